@@ -1,0 +1,17 @@
+#include "app/startwindow.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Qorlexikon"));
+    QApplication::setApplicationVersion(QStringLiteral(QOR_VERSION));
+    QApplication::setOrganizationName(QStringLiteral("Taverlin"));
+    // The run ends when the last visible window closes; hidden helper windows
+    // (the radical picture store, the capture window) do not keep it alive.
+    QApplication::setQuitOnLastWindowClosed(true);
+    Main();
+    return app.exec();
+}

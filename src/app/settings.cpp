@@ -1,0 +1,227 @@
+#include "app/settings.h"
+
+#include "platform/ansitext.h"
+#include "platform/programfolder.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <array>
+#include <cmath>
+#include <limits>
+
+SettingsRecord gSettings;
+
+namespace {
+
+constexpr std::array<int, SettingsFieldCount> kWidths = {
+    5, 2, 10, 10, 10, 10, 10, 10, 6, 10, 10, 10, 10, 10, 10, 15, 10, 2,
+    2, 2, 5, 5, 140, 10, 10, 10, 10, 10, 10, 2, 3, 2, 2, 10, 10, 15,
+};
+
+constexpr std::array<int, SettingsFieldCount> makeOffsets()
+{
+    std::array<int, SettingsFieldCount> o{};
+    int at = 0;
+    for (int i = 0; i < SettingsFieldCount; ++i) {
+        o[i] = at;
+        at += kWidths[i];
+    }
+    return o;
+}
+constexpr std::array<int, SettingsFieldCount> kOffsets = makeOffsets();
+static_assert(kOffsets[SettingsFieldCount - 1] + kWidths[SettingsFieldCount - 1] == SettingsRecord::kFieldBytes);
+static_assert(kOffsets[alwaysOnTop] == 164 && kOffsets[autoStartEnglish] == 364 && kOffsets[imeFontName] == 403);
+
+// VB-style rounding of a number to an integer: halves go to the even neighbour.
+std::optional<qint64> roundEven(double v)
+{
+    if (!std::isfinite(v))
+        return std::nullopt;
+    return static_cast<qint64>(std::nearbyint(v));
+}
+
+} // namespace
+
+std::optional<double> parseNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    // Plain decimal notation only: optional sign, digits, optional fraction.
+    int i = 0;
+    if (t[0] == QLatin1Char('+') || t[0] == QLatin1Char('-'))
+        ++i;
+    bool digits = false, point = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.isDigit() && c.unicode() < 128)
+            digits = true;
+        else if (c == QLatin1Char('.') && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    if (!digits)
+        return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<qint16> toInt16(std::optional<double> v)
+{
+    if (!v)
+        return std::nullopt;
+    const auto r = roundEven(*v);
+    if (!r || *r < std::numeric_limits<qint16>::min() || *r > std::numeric_limits<qint16>::max())
+        return std::nullopt;
+    return static_cast<qint16>(*r);
+}
+
+std::optional<qint32> toInt32(std::optional<double> v)
+{
+    if (!v)
+        return std::nullopt;
+    const auto r = roundEven(*v);
+    if (!r || *r < std::numeric_limits<qint32>::min() || *r > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    return static_cast<qint32>(*r);
+}
+
+SettingsRecord::SettingsRecord() : m_bytes(kRecordBytes, ' ') {}
+
+int SettingsRecord::width(SettingsField f) { return kWidths[f]; }
+int SettingsRecord::offset(SettingsField f) { return kOffsets[f]; }
+
+QString SettingsRecord::raw(SettingsField f) const
+{
+    return platform::fromAnsi(m_bytes.mid(kOffsets[f], kWidths[f]));
+}
+
+void SettingsRecord::set(SettingsField f, const QString &value)
+{
+    QByteArray b = platform::toAnsi(value).left(kWidths[f]);
+    b.append(QByteArray(kWidths[f] - b.size(), ' '));
+    m_bytes.replace(kOffsets[f], kWidths[f], b);
+}
+
+std::optional<qint16> SettingsRecord::int16(SettingsField f) const { return toInt16(parseNumber(raw(f))); }
+std::optional<qint32> SettingsRecord::int32(SettingsField f) const { return toInt32(parseNumber(raw(f))); }
+
+std::optional<float> SettingsRecord::single(SettingsField f) const
+{
+    const auto v = parseNumber(raw(f));
+    if (!v || std::fabs(*v) > std::numeric_limits<float>::max())
+        return std::nullopt;
+    return static_cast<float>(*v);
+}
+
+std::optional<bool> SettingsRecord::yesNo(SettingsField f) const
+{
+    const QString t = raw(f).trimmed();
+    if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (const auto v = parseNumber(t))
+        return *v != 0.0;
+    return std::nullopt;
+}
+
+QString SettingsRecord::text(SettingsField f) const
+{
+    QString t = raw(f);
+    while (!t.isEmpty() && t.back() == QLatin1Char(' '))
+        t.chop(1);
+    return t;
+}
+
+void SettingsRecord::setBytes(const QByteArray &stored)
+{
+    m_bytes = stored.left(kRecordBytes);
+    m_bytes.append(QByteArray(kRecordBytes - m_bytes.size(), ' '));
+}
+
+void SettingsRecord::copyFields(const SettingsRecord &from, const QList<SettingsField> &fields)
+{
+    for (SettingsField f : fields)
+        m_bytes.replace(kOffsets[f], kWidths[f], from.m_bytes.mid(kOffsets[f], kWidths[f]));
+}
+
+QString settingsFilePath() { return platform::programFile(QStringLiteral("inst.ini")); }
+
+namespace {
+
+// Reads record 1 as the file holds it; a missing file is created empty.
+bool readStored(SettingsRecord &into)
+{
+    QFile file(settingsFilePath());
+    if (!file.exists()) {
+        if (file.open(QIODevice::WriteOnly))
+            file.close();
+        into.setBytes(QByteArray());
+        return true;
+    }
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    into.setBytes(file.read(SettingsRecord::kRecordBytes));
+    return true;
+}
+
+bool writeStored(const SettingsRecord &record)
+{
+    const QString path = settingsFilePath();
+    QByteArray bytes = record.bytes();
+    // Records after the first, which the program never uses, are kept.
+    QFile old(path);
+    if (old.open(QIODevice::ReadOnly)) {
+        if (old.size() > SettingsRecord::kRecordBytes) {
+            old.seek(SettingsRecord::kRecordBytes);
+            bytes.append(old.readAll());
+        }
+        old.close();
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace
+
+bool ReadSettingsRecord()
+{
+    SettingsRecord r;
+    if (!readStored(r))
+        return false;
+    gSettings = r;
+    return true;
+}
+
+bool WriteSettingsRecord(const QList<SettingsField> &ownFields)
+{
+    SettingsRecord onDisk;
+    if (!readStored(onDisk))
+        return false;
+    onDisk.copyFields(gSettings, ownFields);
+    return writeStored(onDisk);
+}
+
+bool WriteSettingsRecordWhole()
+{
+    SettingsRecord onDisk;
+    readStored(onDisk);
+    // Field 19 and the unused bytes after the fields are never ours to change.
+    QList<SettingsField> all;
+    for (int i = 0; i < SettingsFieldCount; ++i)
+        if (i != reserved)
+            all.append(SettingsField(i));
+    onDisk.copyFields(gSettings, all);
+    return writeStored(onDisk);
+}

@@ -1,0 +1,112 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The program's settings: one record of 36 fixed-width text fields kept as
+// record 1 of "inst.ini" in the program folder (836-byte records, of which
+// the first 418 bytes hold the fields back to back, windows-1252, blank-filled).
+
+enum SettingsField : int {
+    simplifiedChars = 0,
+    radicalsOption,
+    fontName,
+    fontSize,
+    editorFontName,
+    editorFontSize,
+    editorForeColor,
+    editorBackColor,
+    editorScript,
+    charLineForeColor,
+    charLineBackColor,
+    pinyinBackColor,
+    pinyinForeColor,
+    cedictBackColor,
+    cedictTextColor,
+    cedictFontName,
+    cedictFontSize,
+    cedictBold,
+    cedictItalic,
+    reserved,
+    alwaysOnTop,
+    autoLookup,
+    backgroundPicture,
+    cedictLeft,
+    cedictTop,
+    cedictWidth,
+    cedictHeight,
+    autoStartSwedish,
+    autoStartEnglish,
+    imeTraditional,
+    imeFontSize,
+    imeBold,
+    imeItalic,
+    imeBackColor,
+    imeForeColor,
+    imeFontName,
+    SettingsFieldCount
+};
+
+class SettingsRecord
+{
+public:
+    static constexpr int kFieldBytes = 418;
+    static constexpr int kRecordBytes = 836;
+
+    SettingsRecord();
+
+    static int width(SettingsField f);
+    static int offset(SettingsField f);
+
+    // Raw field text, blanks included.
+    QString raw(SettingsField f) const;
+    // Writes a value's text into a field: blank-filled, or cut to the width.
+    void set(SettingsField f, const QString &value);
+    void setNumber(SettingsField f, qint64 value) { set(f, QString::number(value)); }
+    void setFlag(SettingsField f, bool yes) { set(f, yes ? QStringLiteral("True") : QStringLiteral("False")); }
+
+    // Reading conversions; an empty optional means "no value": the caller
+    // skips the step that needed it.
+    std::optional<qint16> int16(SettingsField f) const;
+    std::optional<qint32> int32(SettingsField f) const;
+    std::optional<float> single(SettingsField f) const;
+    std::optional<bool> yesNo(SettingsField f) const;
+    // The text without trailing blanks (empty when blank).
+    QString text(SettingsField f) const;
+
+    // The whole 836-byte record as stored.
+    const QByteArray &bytes() const { return m_bytes; }
+    // Takes the stored bytes of a file; a short file leaves the rest blank.
+    void setBytes(const QByteArray &stored);
+    // Copies the named fields from another record.
+    void copyFields(const SettingsRecord &from, const QList<SettingsField> &fields);
+
+private:
+    QByteArray m_bytes;
+};
+
+// Text read as a decimal number (blanks around it ignored); nullopt when it
+// is no number. Shared by the settings fields and the windows' own inputs.
+std::optional<double> parseNumber(const QString &text);
+std::optional<qint16> toInt16(std::optional<double> v);
+std::optional<qint32> toInt32(std::optional<double> v);
+
+extern SettingsRecord gSettings;
+
+// Reads record 1 of inst.ini into gSettings. A missing file is created
+// empty and gives blank fields. Returns false when the file could not be read.
+bool ReadSettingsRecord();
+
+// Writes the named fields of gSettings into record 1 of inst.ini. The file
+// is re-read first and only these fields are replaced, so what another window
+// saved in the meantime is kept; every other byte goes through unchanged. The
+// file is replaced whole (never half-written). Returns false, leaving the old
+// file in place, when it could not be written.
+bool WriteSettingsRecord(const QList<SettingsField> &ownFields);
+
+// Writes all 36 fields of gSettings (the first-run installation owns no
+// single window's fields and starts the record afresh).
+bool WriteSettingsRecordWhole();
+
+QString settingsFilePath();

@@ -1,0 +1,150 @@
+#include "app/startwindow.h"
+
+#include "app/globals.h"
+#include "app/mainwindowfactory.h"
+#include "app/settings.h"
+#include "platform/programfolder.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QVersionNumber>
+
+#ifdef QOR_HAVE_PINYININDEX
+#include "pinyinindex/pinyinindex.h"
+#endif
+
+namespace {
+
+QLabel *pictureLabel(QWidget *parent, const QString &file, QSize size)
+{
+    auto *label = new QLabel(parent);
+    label->setFixedSize(size);
+    label->setAlignment(Qt::AlignCenter);
+    QPixmap pm(platform::programFile(file));
+    if (!pm.isNull())
+        label->setPixmap(pm.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return label;
+}
+
+QFont makeFont(const char *family, qreal points, bool bold)
+{
+    QFont f(QString::fromLatin1(family));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+StartWindow::StartWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("start"));
+    setWindowTitle(QStringLiteral("Chinese Dictionary"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(500, 330);
+
+    fraMainFrame = new QFrame(this);
+    fraMainFrame->setFrameShape(QFrame::Box);
+    fraMainFrame->setGeometry(8, 8, 484, 266);
+
+    picLogo = pictureLabel(fraMainFrame, QStringLiteral("logo.gif"), QSize(81, 112));
+    picLogo->move(14, 14);
+
+    lblProductName = new QLabel(QStringLiteral("Chinese Dictionary"), fraMainFrame);
+    lblProductName->setFont(makeFont("Arial Black", 20.25, true));
+    lblProductName->setGeometry(108, 14, 366, 44);
+
+    lblCompanyProduct = new QLabel(QStringLiteral("Taverlin"), fraMainFrame);
+    lblCompanyProduct->setFont(makeFont("Arial", 18, true));
+    lblCompanyProduct->setGeometry(108, 60, 366, 34);
+
+    lblversion = new QLabel(QStringLiteral("Version"), fraMainFrame);
+    lblversion->setFont(makeFont("Arial", 12, true));
+    lblversion->setGeometry(108, 96, 366, 24);
+
+    Image1 = pictureLabel(fraMainFrame, QStringLiteral("start.gif"), QSize(201, 108));
+    Image1->move(141, 146);
+
+    Command1 = new QPushButton(QStringLiteral("English"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(96, 284, 140, 34);
+    Command2 = new QPushButton(QStringLiteral("Svenska"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(264, 284, 140, 34);
+
+    connect(Command1, &QPushButton::clicked, this, &StartWindow::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &StartWindow::Command2_Click);
+
+    // Without a title bar the system's close keystroke is the only way out.
+    auto *closeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+    connect(closeKey, &QShortcut::activated, this, &QWidget::close);
+
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect r = geometry();
+        r.moveCenter(screen->availableGeometry().center());
+        move(r.topLeft());
+    }
+}
+
+QString StartWindow::versionText()
+{
+    const QVersionNumber v = QVersionNumber::fromString(QCoreApplication::applicationVersion());
+    return QStringLiteral("Version %1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
+}
+
+void StartWindow::Form_Load()
+{
+    gBackgroundPath = platform::programFile(QStringLiteral("2.gif"));
+    lblversion->setText(versionText());
+    ReadSettingsRecord();
+    const auto swedish = parseNumber(gSettings.raw(autoStartSwedish));
+    if (swedish && *swedish != 0)
+        Command2_Click();
+    const auto english = parseNumber(gSettings.raw(autoStartEnglish));
+    if (english && *english != 0)
+        Command1_Click();
+}
+
+void StartWindow::showStart()
+{
+    Form_Load();
+    if (!m_unloaded)
+        show();
+}
+
+void StartWindow::Command1_Click() { choose(English); }
+void StartWindow::Command2_Click() { choose(Swedish); }
+
+void StartWindow::choose(int language)
+{
+    gUiLanguage = qint16(language);
+    // The main window is shown before the start window goes, so the program
+    // never sees a moment without a visible window and does not end.
+    showMainWindow(language);
+    unload();
+}
+
+void StartWindow::unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    hide();
+    deleteLater();
+}
+
+StartWindow *Main()
+{
+#ifdef QOR_HAVE_PINYININDEX
+    LoadSimplifiedTables();
+#endif
+    auto *start = new StartWindow;
+    start->showStart();
+    return start->isUnloaded() ? nullptr : start;
+}

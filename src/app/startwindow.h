@@ -1,0 +1,50 @@
+#pragma once
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QFrame;
+
+// The language-choice window shown at start: borderless, centred, with the
+// program's name, the maker, the version line and "English" / "Svenska".
+// When the settings ask for it, its load opens a main window by itself and
+// the window itself never appears.
+class StartWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit StartWindow(QWidget *parent = nullptr);
+
+    // Runs the load and then shows the window unless the load unloaded it.
+    void showStart();
+    bool isUnloaded() const { return m_unloaded; }
+
+    QLabel *versionLabel() const { return lblversion; }
+    QPushButton *englishButton() const { return Command1; }
+    QPushButton *swedishButton() const { return Command2; }
+
+    static QString versionText();
+
+public slots:
+    void Form_Load();
+    void Command1_Click();
+    void Command2_Click();
+
+private:
+    void choose(int language);
+    void unload();
+
+    QFrame *fraMainFrame = nullptr;
+    QLabel *picLogo = nullptr;
+    QLabel *lblProductName = nullptr;
+    QLabel *lblCompanyProduct = nullptr;
+    QLabel *lblversion = nullptr;
+    QLabel *Image1 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    bool m_unloaded = false;
+};
+
+// The program's start procedure: loads the simplified pinyin index and shows
+// the start window. Returns the start window (nullptr once it unloaded itself).
+StartWindow *Main();

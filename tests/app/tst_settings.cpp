@@ -1,0 +1,179 @@
+#include "app/settings.h"
+#include "testfolder.h"
+
+#include <QtTest>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void layoutMatchesTheRecord()
+    {
+        QCOMPARE(SettingsRecord::offset(radicalsOption), 5);
+        QCOMPARE(SettingsRecord::offset(backgroundPicture), 174);
+        QCOMPARE(SettingsRecord::width(backgroundPicture), 140);
+        QCOMPARE(SettingsRecord::offset(cedictLeft), 314);
+        QCOMPARE(SettingsRecord::offset(imeFontName) + SettingsRecord::width(imeFontName), 418);
+    }
+
+    void writtenBytesStandAtTheirOffsets()
+    {
+        TestProgramFolder folder;
+        QVERIFY(ReadSettingsRecord());
+        gSettings.setNumber(simplifiedChars, 1);
+        gSettings.setNumber(radicalsOption, 1);
+        gSettings.set(fontName, QStringLiteral("MS Song"));
+        gSettings.set(fontSize, QStringLiteral("72"));
+        gSettings.setFlag(alwaysOnTop, false);
+        gSettings.setFlag(autoLookup, true);
+        gSettings.setNumber(autoStartEnglish, 1);
+        QVERIFY(WriteSettingsRecord({simplifiedChars, radicalsOption, fontName, fontSize, alwaysOnTop,
+                                     autoLookup, autoStartEnglish}));
+        const QByteArray b = folder.read(QStringLiteral("inst.ini"));
+        QCOMPARE(b.size(), 836);
+        QVERIFY(b.startsWith("1    1 MS Song   72        "));
+        QCOMPARE(b.mid(164, 5), QByteArray("False"));
+        QCOMPARE(b.mid(169, 5), QByteArray("True "));
+        QCOMPARE(b.mid(364, 10), QByteArray("1         "));
+    }
+
+    void valuesAreCutToTheirWidth()
+    {
+        SettingsRecord r;
+        r.set(fontName, QStringLiteral("ABCDEFGHIJKL"));
+        QCOMPARE(r.text(fontName), QStringLiteral("ABCDEFGHIJ"));
+        r.set(imeFontSize, QStringLiteral("10.5"));
+        QCOMPARE(r.raw(imeFontSize), QStringLiteral("10."));
+        QCOMPARE(*r.single(imeFontSize), 10.0f);
+        r.set(backgroundPicture, QStringLiteral("/home/anna/Bilder/blå.gif"));
+        QCOMPARE(r.text(backgroundPicture), QStringLiteral("/home/anna/Bilder/blå.gif"));
+    }
+
+    void readingRules_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("asInt16"); // invalid = no value
+        QTest::addColumn<QVariant>("asYesNo");
+        QTest::newRow("blanks around a digit") << " 7 " << QVariant(7) << QVariant(true);
+        QTest::newRow("true in any case") << "tRUE" << QVariant() << QVariant(true);
+        QTest::newRow("false") << "False" << QVariant() << QVariant(false);
+        QTest::newRow("minus one") << "-1" << QVariant(-1) << QVariant(true);
+        QTest::newRow("zero") << "0" << QVariant(0) << QVariant(false);
+        QTest::newRow("yes is no flag") << "Yes" << QVariant() << QVariant();
+        QTest::newRow("blank") << "" << QVariant() << QVariant();
+        QTest::newRow("too large for 16 bits") << "40000" << QVariant() << QVariant(true);
+        QTest::newRow("fraction rounds") << "7.5" << QVariant(8) << QVariant(true);
+        QTest::newRow("letters after digits") << "7x" << QVariant() << QVariant();
+    }
+    void readingRules()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, asInt16);
+        QFETCH(QVariant, asYesNo);
+        SettingsRecord r;
+        r.set(autoStartSwedish, text);
+        const auto n = r.int16(autoStartSwedish);
+        QCOMPARE(n.has_value(), asInt16.isValid());
+        if (n)
+            QCOMPARE(int(*n), asInt16.toInt());
+        const auto y = r.yesNo(autoStartSwedish);
+        QCOMPARE(y.has_value(), asYesNo.isValid());
+        if (y)
+            QCOMPARE(*y, asYesNo.toBool());
+        QCOMPARE(r.text(autoStartSwedish) + QString(text.size() - r.text(autoStartSwedish).size(), QLatin1Char(' ')), text);
+    }
+
+    void fileSizes_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("expectedFontName");
+        QTest::newRow("missing") << QByteArray() << QString();
+        QTest::newRow("empty") << QByteArray("") << QString();
+        QTest::newRow("short, cut inside field 2") << QByteArray("1    0 Arial") << QStringLiteral("Arial");
+        QTest::newRow("over-long") << (QByteArray("0    0 Kai       ") + QByteArray(2000, 'x')) << QStringLiteral("Kai");
+    }
+    void fileSizes()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, expectedFontName);
+        TestProgramFolder folder;
+        if (QByteArray(QTest::currentDataTag()) != "missing")
+            QVERIFY(folder.write(QStringLiteral("inst.ini"), stored));
+        QVERIFY(ReadSettingsRecord());
+        QVERIFY(QFile::exists(folder.file(QStringLiteral("inst.ini"))));
+        QCOMPARE(gSettings.text(fontName), expectedFontName);
+        QVERIFY(!gSettings.int16(autoStartSwedish));
+        gSettings.set(fontSize, QStringLiteral("24"));
+        QVERIFY(WriteSettingsRecord({fontSize}));
+        const QByteArray after = folder.read(QStringLiteral("inst.ini"));
+        QCOMPARE(after.size(), qMax(836, int(stored.size())));
+        QCOMPARE(after.mid(17, 10), QByteArray("24        "));
+        QCOMPARE(after.mid(7, 10), gSettings.bytes().mid(7, 10));
+        if (stored.size() > 836)
+            QCOMPARE(after.mid(836), stored.mid(836));
+    }
+
+    void twoWindowsKeepEachOthersFields()
+    {
+        TestProgramFolder folder;
+        ReadSettingsRecord();
+        SettingsRecord mainWindowView = gSettings;
+        // The CEDICT window opens, then the main window saves, then the CEDICT window saves.
+        gSettings.set(cedictFontName, QStringLiteral("MS Song"));
+        QVERIFY(WriteSettingsRecord({cedictFontName}));
+        gSettings = mainWindowView;
+        gSettings.set(fontName, QStringLiteral("Kai"));
+        QVERIFY(WriteSettingsRecord({fontName}));
+        gSettings.set(cedictFontSize, QStringLiteral("14"));
+        QVERIFY(WriteSettingsRecord({cedictFontSize}));
+        QVERIFY(ReadSettingsRecord());
+        QCOMPARE(gSettings.text(cedictFontName), QStringLiteral("MS Song"));
+        QCOMPARE(gSettings.text(fontName), QStringLiteral("Kai"));
+        QCOMPARE(gSettings.text(cedictFontSize), QStringLiteral("14"));
+    }
+
+    void reservedAndTailBytesSurviveWrites()
+    {
+        TestProgramFolder folder;
+        QByteArray stored(836, ' ');
+        stored[162] = char(0xA7);
+        stored[163] = char(0x5A);
+        stored.replace(418, 4, QByteArray("\0\1\2\3", 4));
+        QVERIFY(folder.write(QStringLiteral("inst.ini"), stored));
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(ReadSettingsRecord());
+            gSettings.set(reserved, QStringLiteral("zz")); // nobody owns it; never written
+            gSettings.setNumber(simplifiedChars, i);
+            QVERIFY(WriteSettingsRecord({simplifiedChars}));
+            QVERIFY(WriteSettingsRecordWhole());
+        }
+        const QByteArray after = folder.read(QStringLiteral("inst.ini"));
+        QCOMPARE(after.mid(162, 2), QByteArray("\xA7\x5A"));
+        QCOMPARE(after.mid(418, 4), QByteArray("\0\1\2\3", 4));
+        QCOMPARE(after.left(5), QByteArray("2    "));
+    }
+
+    void unwritableFileIsReported()
+    {
+        if (geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        TestProgramFolder folder;
+        QVERIFY(folder.write(QStringLiteral("inst.ini"), QByteArray(836, ' ')));
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder.file(QStringLiteral("inst.ini")), QFileDevice::ReadOwner);
+        gSettings.set(fontName, QStringLiteral("X"));
+        QVERIFY(!WriteSettingsRecord({fontName}));
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(folder.read(QStringLiteral("inst.ini")), QByteArray(836, ' '));
+    }
+
+    void unwritableFolderIsReportedEvenAsRoot()
+    {
+        TestProgramFolder folder;
+        platform::setProgramFolder(folder.file(QStringLiteral("no/such/folder")));
+        QVERIFY(!WriteSettingsRecord({fontName}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
