@@ -1,0 +1,105 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+
+namespace platform {
+
+// One condition on one field of a table. The value is always passed to the
+// database as a bound parameter; it is never spliced into SQL text.
+//  - Equal: the field is the value and nothing more (text ignores letter case).
+//  - Like: the field matches a pattern made of optional "any run" wildcards
+//    around a literal text; every character of the literal, %, _, *, ?, [
+//    and ' included, stands for itself. Letter case is ignored.
+struct Criterion
+{
+    enum class Op { Equal, Like };
+    QString field;
+    Op op = Op::Equal;
+    QVariant value;
+    bool anyBefore = false; // "*" before the literal
+    bool anyAfter = false;  // "*" after the literal
+
+    static Criterion equals(const QString &field, const QVariant &value);
+    static Criterion contains(const QString &field, const QString &text);   // like '*text*'
+    static Criterion startsWith(const QString &field, const QString &text); // like 'text*'
+};
+
+// A view of one table of one SQLite file: find first / find next in table
+// order (rowid), a no-match flag, the current record and its fields, adding
+// and updating records, and controls bound to fields that follow the
+// current record. A find that matches nothing (or fails) sets the no-match
+// flag and leaves the current record where it was.
+class DataView : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DataView(QObject *parent = nullptr);
+    ~DataView() override;
+
+    // Binds the view to a table of a database file. Returns false, leaving
+    // the view unbound, when the file is missing or holds no such table.
+    bool open(const QString &file, const QString &table = QStringLiteral("Tabell1"));
+    void close();
+    bool isBound() const { return !m_connection.isEmpty(); }
+    QString fileName() const { return m_file; }
+    QString tableName() const { return m_table; }
+    QString lastError() const { return m_error; }
+    // Name of the underlying connection, for queries the view does not cover
+    // (read-only walks that need one indexed query). Empty when unbound.
+    QString connectionName() const { return m_connection; }
+
+    bool findFirst(const Criterion &c);
+    bool findNext(const Criterion &c);
+    bool noMatch() const { return m_noMatch; }
+
+    // Moves to the first record of the table; false when it is empty.
+    bool moveFirst();
+    // Makes a record current by its rowid (for walks that found it otherwise).
+    bool moveTo(qint64 rowid);
+
+    bool hasCurrent() const { return m_rowid >= 0; }
+    qint64 currentRowId() const { return m_rowid; }
+    QVariant value(const QString &field) const;
+    // The field as its bound box shows it: empty for NULL.
+    QString text(const QString &field) const;
+    int recordCount() const;
+
+    // Adds a record with these field values and makes it current.
+    bool addNew(const QVariantHash &values);
+    // Changes fields of the current record.
+    bool update(const QVariantHash &values);
+
+    // The control shows the field of the current record after every move
+    // (QLineEdit, QLabel, QPlainTextEdit, QTextEdit, or any widget with a
+    // "text" property).
+    void bind(QWidget *control, const QString &field);
+
+signals:
+    void currentChanged();
+
+private:
+    bool find(const Criterion &c, qint64 afterRowId);
+    bool load(qint64 rowid);
+    void refreshBound();
+
+    QString m_connection;
+    QString m_file;
+    QString m_table;
+    QString m_error;
+    QStringList m_fields; // as the table declares them
+    QHash<QString, QVariant> m_current; // keyed by lower-case field name
+    qint64 m_rowid = -1;
+    bool m_noMatch = false;
+    QList<QPair<QPointer<QWidget>, QString>> m_bound;
+};
+
+// Quotes an SQL identifier (a field or table name from the fixed lists).
+QString quoteIdentifier(const QString &name);
+
+} // namespace platform
