@@ -104,6 +104,25 @@ private slots:
         QTRY_VERIFY(start.isNull());
         initTestCase();
     }
+
+    // Hidden helper windows (the radical picture store, the capture window)
+    // must not keep the program running once the user closed the last window.
+    void programEndsWithTheLastVisibleWindow()
+    {
+        QWidget hiddenHelper;
+        hiddenHelper.setAttribute(Qt::WA_DontShowOnScreen);
+        auto *main = new QWidget;
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        main->show();
+        QTimer::singleShot(50, main, &QWidget::close);
+        QTimer guard;
+        bool timedOut = false;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, this, [&] { timedOut = true; qApp->exit(1); });
+        guard.start(5000);
+        QCOMPARE(qApp->exec(), 0);
+        QVERIFY(!timedOut);
+    }
 };
 
 QTEST_MAIN(TestStartWindow)
