@@ -1,4 +1,6 @@
+#include "app/mainwindow.h"
 #include "app/startwindow.h"
+#include "app/windowhooks.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -12,6 +14,8 @@ int main(int argc, char **argv)
     // The run ends when the last visible window closes; hidden helper windows
     // (the radical picture store, the capture window) do not keep it alive.
     QApplication::setQuitOnLastWindowClosed(true);
+    MainWindow::registerCreator();
+    // Windows of the other folders register their openers here (windowhooks.h).
     Main();
     return app.exec();
 }

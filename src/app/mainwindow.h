@@ -1,0 +1,275 @@
+#pragma once
+#include <QFont>
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace platform {
+class DataView;
+}
+
+// The main dictionary window. One class serves both language twins:
+// `omvandlingeng` (language 1, English captions, fixed size) and
+// `omvandling` (language 2, Swedish captions, sizable). Each twin has one
+// default instance (instance()); creating it runs the opening steps
+// (Form_Load) without showing it.
+//
+// Every control is a public member named as the window's design names it,
+// and carries that name as its objectName, so that windows in other folders
+// can reach it through findChild() on mainWindowFor(language).
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(int language, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The default instance of a language (1 English, 2 Swedish), created and
+    // loaded on first use but not shown.
+    static MainWindow *instance(int language);
+    // The default instance if it exists, without creating it.
+    static MainWindow *existing(int language);
+    // Makes the start window (and showMainWindow) open this class.
+    static void registerCreator();
+
+    int language() const { return m_language; }
+    bool isEnglish() const { return m_language != 2; }
+
+    // ---- the common dialog `cd1`: the character panel's font and the file
+    // dialog's start folder, as the dialog keeps them between uses.
+    struct CommonDialog
+    {
+        QString fontName = QStringLiteral("MS Song");
+        float fontSize = 72.0f;
+        bool fontBold = false;
+        bool fontItalic = false;
+        bool fontUnderline = false;
+        bool fontStrikeout = false;
+        QString initDir;
+        QString filter;
+    };
+    CommonDialog cd1;
+
+    // ---- controls, in the order of the window's design ----------------------
+    QLineEdit *Text20 = nullptr;   // hidden: codes of the shown characters
+    QPushButton *Command3 = nullptr; // "Translate to simplified form"
+    QLineEdit *Text2 = nullptr;    // hidden: Data2.teckenkoder
+    platform::DataView *Data2 = nullptr; // kinesiskBIG5kod.db
+    QLineEdit *Unicode = nullptr;  // hidden: piece of the code string being looked up
+    platform::DataView *Data3 = nullptr; // BIG5.db
+    QLineEdit *Text4 = nullptr;    // hidden: Data3.unicode
+    QLineEdit *Text5 = nullptr;    // hidden: Data3.big5
+    QLineEdit *Text6 = nullptr;    // English-word search box
+    QPushButton *Command1 = nullptr; // "Translate to traditional form"
+    QLineEdit *text1 = nullptr;    // hidden: Data4.forenklaform
+    platform::DataView *Data4 = nullptr; // Qordata.db
+    QLineEdit *Text7 = nullptr;    // hidden
+    QLineEdit *radikalnummer = nullptr; // hidden: Data4.kinesisktradikal
+    QLineEdit *Text9 = nullptr;    // hidden: Data2.translation1
+    QPushButton *Command2 = nullptr; // "Search more" (translations)
+    std::array<QLineEdit *, 10> Text10{}; // hidden: Data2.translation1..10
+    std::array<QLineEdit *, 10> radnr{};  // radical number per shown character
+    QPushButton *Command4 = nullptr; // "Search more" (pinyin)
+    QLineEdit *Text8 = nullptr;    // pinyin search box
+    QPushButton *Command5 = nullptr; // "Exact spelling" (translations)
+    QPushButton *Command6 = nullptr; // "Exact spelling" (pinyin)
+    QTimer *Timer1 = nullptr;      // tone rewrite, 10 ms, one-shot, off
+    // hidden legend of the pinyin font codes: a, e, o, i, u, ü
+    QLineEdit *Text13 = nullptr;
+    QLineEdit *Text14 = nullptr;
+    QLineEdit *Text15 = nullptr;
+    QLineEdit *Text16 = nullptr;
+    QLineEdit *Text17 = nullptr;
+    QLineEdit *Text18 = nullptr;
+    // hidden: Data4.meaning1..meaning10
+    QLineEdit *meaning1 = nullptr;
+    QLineEdit *meaning2 = nullptr;
+    QLineEdit *meaning3 = nullptr;
+    QLineEdit *meaning4 = nullptr;
+    QLineEdit *meaning5 = nullptr;
+    QLineEdit *meaning6 = nullptr;
+    QLineEdit *meaning7 = nullptr;
+    QLineEdit *meaning8 = nullptr;
+    QLineEdit *meaning9 = nullptr;
+    QLineEdit *meaning10 = nullptr;
+    QLineEdit *kinarad = nullptr;  // hidden: Data4.teckenkod
+    QLineEdit *Text21 = nullptr;   // radical or stroke input
+    QPushButton *Command9 = nullptr;  // "Search on radical/strokes"
+    QPushButton *Command11 = nullptr; // "Search on a specific radical"
+    std::array<QLineEdit *, 3> japkun1{};   // hidden: Data4.japanskkun1..3
+    std::array<QLineEdit *, 3> japon{};     // hidden: Data4.japanskon1, japanskon1, japanskon3
+    std::array<QLineEdit *, 3> kanton{};    // hidden: Data4.kantonesiska1..3
+    std::array<QLineEdit *, 3> Koreanska{}; // hidden: Data4.Koreanska1..3
+    QLineEdit *pinyin = nullptr;   // hidden: Data4.pinyin1
+    QPushButton *Command17 = nullptr; // "Number of strokes"
+    platform::DataView *Data1 = nullptr; // Qordata.db
+    QLineEdit *Text22 = nullptr;   // hidden: Data1.teckenkod
+    QLineEdit *Text23 = nullptr;   // hidden: Data1.kinesisktradikal
+    QLineEdit *Text24 = nullptr;   // hidden: Data4.forenklaform
+    std::array<QRadioButton *, 2> Option1{}; // "Radicals" / "No radicals"
+    QCheckBox *Check1 = nullptr;   // "Simplified characters"
+    QTimer *Timer2 = nullptr;      // clipboard poll, 50 ms, off
+    QTimer *Timer3 = nullptr;      // menu-bar clock, 1000 ms, on
+    std::array<QLabel *, 10> rad1{}; // radical picture per shown character
+    QLineEdit *Text3 = nullptr;    // hidden: Data2.pinyin
+    QFrame *Shape1 = nullptr;      // frame around the radical slots
+    QPlainTextEdit *TextBox2 = nullptr; // character panel
+    QLabel *Label1 = nullptr;      // "Search on English words"
+    QLabel *Image1 = nullptr;      // hidden, holds no picture: the blank picture
+    QLabel *Label2 = nullptr;      // "Search on Pinyin"
+    QLabel *Image2 = nullptr;      // hidden, unused
+    QLabel *Image3 = nullptr;      // decorative picture of the panel
+    QPlainTextEdit *TextBox1 = nullptr; // list box of readings and radical lists
+    QLabel *Label5 = nullptr;      // "Search on radicals/strokes"
+    QLabel *Label6 = nullptr;      // caption over the radical slots
+    QPushButton *command10 = nullptr; // "Mandarin"
+    QPushButton *command13 = nullptr; // "Japanese "kun""
+    QPushButton *Command15 = nullptr; // "Japanese "on""
+    QPushButton *Command12 = nullptr; // "Cantonese"
+    QPushButton *Command14 = nullptr; // "Korean"
+    QLabel *Label3 = nullptr;      // "Translate all to:"
+    QPlainTextEdit *Text11 = nullptr; // result line
+    QLineEdit *Text19 = nullptr;   // hidden, unused
+    QLineEdit *Text25 = nullptr;   // copy of the numbered pinyin
+    QLineEdit *Text12 = nullptr;   // tone-marked pinyin, "Orvel's PinYin Serif"
+    QLabel *Image15 = nullptr;     // holder of the background tile
+
+    // ---- menus ----------------------------------------------------------------
+    QMenu *file1 = nullptr;
+    QAction *overstalltid = nullptr; // check item "Always on top"
+    QAction *autoseekon = nullptr;   // check item "Auto lookup on"
+    QAction *bakgrund = nullptr;     // "Change background"
+    QAction *autoeng = nullptr;      // check item, English window only
+    QAction *startasv = nullptr;     // check item, Swedish window only
+    QAction *printit = nullptr;
+    QMenu *interne = nullptr;
+    QAction *fel = nullptr;
+    QAction *tilagg = nullptr;
+    QAction *svensk = nullptr;       // Swedish window only
+    QAction *hem = nullptr;
+    QAction *ced = nullptr;
+    QAction *unic = nullptr;
+    QMenu *rs = nullptr;
+    QAction *forrad = nullptr;
+    QAction *tradrad = nullptr;
+    QMenu *f = nullptr;
+    QAction *fonter = nullptr;
+    QMenu *che = nullptr;
+    QAction *teed = nullptr;
+    QMenu *p = nullptr;
+    QAction *pinedit = nullptr;
+    QMenu *auto_ = nullptr;          // the menu named "auto"
+    QAction *autol = nullptr;
+    QAction *ime = nullptr;
+    QAction *plu = nullptr;          // English window only
+    QAction *pl = nullptr;           // Swedish window only
+    QMenu *epost = nullptr;
+    QAction *asd = nullptr;
+    QMenu *inl = nullptr;
+    QAction *inlasning = nullptr;
+    QMenu *hjalp = nullptr;
+    QAction *hjalpen = nullptr;
+    QMenu *o = nullptr;
+    QAction *omprodukten = nullptr;
+    QAction *mnutime = nullptr;      // the clock on the menu bar
+
+    // ---- window-level values --------------------------------------------------
+    qint16 exactSearchStarted = 0; // owned by the word search
+    qint16 LastState = 0;          // last state that was not minimized: 0 normal, 2 maximized
+
+public slots:
+    // ---- opening, closing, saved state (mainwindow.cpp) ----------------------
+    void Form_Load();
+    void Ladda();
+    void Form_Resize();
+    void Timer2_Timer();
+    void Timer3_Timer();
+
+    // ---- menus (mainwindow.cpp) ----------------------------------------------
+    void overstalltid_Click();
+    void autoseekon_Click();
+    void bakgrund_Click();
+    void autoeng_Click();
+    void startasv_Click();
+    void printit_Click();
+    void fel_Click();
+    void tilagg_Click();
+    void svensk_Click();
+    void hem_Click();
+    void ced_Click();
+    void unic_Click();
+    void forrad_Click();
+    void tradrad_Click();
+    void fonter_Click();
+    void teed_Click();
+    void pinedit_Click();
+    void autol_Click();
+    void ime_Click();
+    void plu_Click();
+    void pl_Click();
+    void asd_Click();
+    void inlasning_Click();
+    void hjalpen_Click();
+    void omprodukten_Click();
+    void MailTo(const QString &address);
+
+    // ---- word search (mainwindow_words.cpp) ----------------------------------
+    void Command2_Click(); // "Search more" on the translations
+    void Command4_Click(); // "Search more" on the pinyin
+    void Command5_Click(); // "Exact spelling" on the translations
+    void Command6_Click(); // "Exact spelling" on the pinyin
+    void Text6_GotFocus();
+    void Text6_MouseDown();
+    void Text8_GotFocus();
+    void Text8_MouseDown();
+    void Text3_Change();
+
+    // ---- character panel (mainwindow_characters.cpp) -------------------------
+    void Command1_Click();  // traditional display
+    void Command3_Click();  // simplified display
+    void Timer1_Timer();    // tone rewrite
+    void command10_Click(); // Mandarin list
+    void Command12_Click(); // Cantonese list
+    void command13_Click(); // Japanese kun list
+    void Command14_Click(); // Korean list
+    void Command15_Click(); // Japanese on list
+    void Command9_Click();  // search on radical/strokes
+    void Command11_Click(); // search on a specific radical
+    void Command17_Click(); // number of strokes
+    void RadikalLista();    // list of the radical in gRadikalNr
+    void Text21_GotFocus();
+    void Text21_MouseDown();
+
+public:
+    // Key presses that reach a search box as characters (Enter = 13,
+    // Backspace = 8). Setting KeyAscii to 0 consumes the key; another value
+    // is typed instead of the pressed one.
+    void Text6_KeyPress(int &KeyAscii); // word search (mainwindow_words.cpp)
+    void Text8_KeyPress(int &KeyAscii); // word search (mainwindow_words.cpp)
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void applyCaptions();
+    void setTabOrder();
+    void connectHandlers();
+
+    int m_language;
+};
