@@ -1,0 +1,61 @@
+#pragma once
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "platform/dataview.h"
+
+// The character database "Qordata.db" (table "Tabell1", one record per
+// character), reached through a main window's data view `Data4`.
+//
+// findCode() is the look-up by character code: the first record, in table
+// order, whose `teckenkod` equals the code (letter case ignored). It moves the
+// view, so its bound holders show the found record. Codes are looked up in an
+// index of the table built on the first look-up after the view was opened,
+// so a look-up costs one record read.
+//
+// forView() gives the one look-up object of a view, so that every part of a
+// window that looks characters up through `Data4` shares its index.
+class CharacterDatabase : public QObject
+{
+    Q_OBJECT
+public:
+    // Field names of the table.
+    static constexpr const char *kCode = "teckenkod";
+    static constexpr const char *kSimplified = "forenklaform";
+    static constexpr const char *kTraditional = "traditionellform";
+    static constexpr const char *kRadical = "kinesisktradikal";
+    static constexpr const char *kStrokes = "summa";
+    static constexpr const char *kPinyin = "pinyin1";
+
+    // The database file in the program folder.
+    static QString file();
+
+    // Works on the given view (not owned); the view may be opened and closed
+    // at any time.
+    explicit CharacterDatabase(platform::DataView *view, QObject *parent = nullptr);
+    // The look-up object of a view, created on first use as the view's child.
+    static CharacterDatabase *forView(platform::DataView *view);
+    platform::DataView *view() const { return m_view; }
+
+    // Finds the first record of the code and makes it current. On no match
+    // (or when the view has no open table) the current record stays where it
+    // was and noMatch() is true.
+    bool findCode(const QString &code);
+    bool noMatch() const { return m_noMatch; }
+
+    // A field of the current record as its box shows it (empty for null).
+    QString text(const char *field) const;
+
+    // Forgets the index (when the table was changed behind the view's back).
+    void invalidate();
+
+private:
+    bool ensureIndex();
+
+    QPointer<platform::DataView> m_view;
+    QString m_indexedConnection;
+    QHash<QString, qint64> m_firstRow; // upper-case code -> rowid of its first record
+    bool m_noMatch = false;
+};

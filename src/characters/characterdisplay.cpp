@@ -1,0 +1,48 @@
+#include "characters/characterdisplay.h"
+
+#include "characters/characterdatabase.h"
+#include "dictionary/charcode.h"
+
+namespace characterdisplay {
+
+int radicalNumber(const QString &radicalText)
+{
+    const qsizetype stop = radicalText.left(6).indexOf(QLatin1Char('.'));
+    const QString r = stop < 0 ? radicalText : radicalText.left(stop);
+    bool ok = false;
+    const int n = r.trimmed().toInt(&ok);
+    return ok && n >= 0 && n <= 214 ? n : -1;
+}
+
+Result show(const QString &codeString, Form form, bool radicals, CharacterDatabase &db)
+{
+    Result out;
+    const QString codes = codeString.trimmed();
+    for (qsizetype p = 0; p + charcode::kLength <= codes.size(); p += charcode::kLength) {
+        const QString piece = codes.mid(p, charcode::kLength);
+        out.lastPiece = form == Form::Traditional ? piece : QString();
+        const auto own = charcode::character(piece);
+        if (!own)
+            continue;
+        const bool found = db.findCode(piece);
+
+        QChar shown = *own;
+        if (found && form == Form::Simplified) {
+            if (const auto simplified = charcode::character(db.text(CharacterDatabase::kSimplified)))
+                shown = *simplified;
+        }
+        out.characters += shown;
+
+        if (radicals && out.radicalSlots.size() < kSlots) {
+            RadicalSlot slot;
+            if (found) {
+                slot.text = db.text(CharacterDatabase::kRadical);
+                slot.radical = radicalNumber(slot.text);
+            }
+            out.radicalSlots.append(slot);
+        }
+    }
+    return out;
+}
+
+} // namespace characterdisplay

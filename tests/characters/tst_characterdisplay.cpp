@@ -1,0 +1,259 @@
+#include "characters/characterdatabase.h"
+#include "characters/characterdisplay.h"
+#include "characters/radicalpicturestore.h"
+#include "dictionary/charcode.h"
+#include "platform/dataview.h"
+#include "testfolder.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+using characterdisplay::Form;
+
+namespace {
+
+// A character database with the fields the panel reads and a few records.
+bool writeCharacterDatabase(const QString &file)
+{
+    bool ok;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(file);
+        ok = db.open();
+        QSqlQuery q(db);
+        ok = ok && q.exec("CREATE TABLE Tabell1 (teckenkod TEXT, nummer INTEGER, forenklaform TEXT, "
+                          "traditionellform TEXT, kinesisktradikal TEXT, summa INTEGER, pinyin1 TEXT, meaning1 TEXT)");
+        const QList<QStringList> rows = {
+            {"&H9580", "&H95E8", "169.0", "men2"}, // 門
+            {"&H95E8", "", "169.0", "men2"},       // 门
+            {"&H53E3", "", "30.0", "kou3"},        // 口
+            {"&H4E2D", "", "2.3", "zhong1"},       // 中
+            {"&H4E2D", "", "99.9", "second"},      // a second record of 中: never found
+            {"&H6C34", "", "85", "shui3"},         // 水: radical text without a full stop
+            {"&H8A9E", "&H8BED", "149.7", "yu3"},  // 語
+            {"&h6587", "", "67.0", "wen2"},        // 文, stored in lower case
+            {"&H4EBA", "", "300.2", "ren2"},       // 人 with a radical the store has no picture for
+            {"&H5927", "&HZZ", "37.0", "da4"},     // 大 with a broken simplified form
+        };
+        for (const QStringList &r : rows) {
+            q.prepare("INSERT INTO Tabell1 (teckenkod, forenklaform, kinesisktradikal, pinyin1) VALUES (?, ?, ?, ?)");
+            for (const QString &v : r)
+                q.addBindValue(v.isEmpty() ? QVariant() : QVariant(v));
+            ok = ok && q.exec();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    return ok;
+}
+
+QByteArray picture(int width, int height)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+QStringList slotTexts(const characterdisplay::Result &r)
+{
+    QStringList out;
+    for (const auto &s : r.radicalSlots)
+        out << s.text;
+    return out;
+}
+
+QList<int> slotRadicals(const characterdisplay::Result &r)
+{
+    QList<int> out;
+    for (const auto &s : r.radicalSlots)
+        out << s.radical;
+    return out;
+}
+
+} // namespace
+
+class TestCharacterDisplay : public QObject
+{
+    Q_OBJECT
+    TestProgramFolder m_folder;
+    platform::DataView m_view;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(writeCharacterDatabase(CharacterDatabase::file()));
+        QVERIFY(m_view.open(CharacterDatabase::file()));
+    }
+
+    void show_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<bool>("simplified");
+        QTest::addColumn<QString>("characters");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("radicals");
+
+        const QString menkou = QStringLiteral("門口");
+        QTest::newRow("門口 traditional") << menkou << false << QStringLiteral("門口") << QStringList{"169.0", "30.0"}
+                                         << QList<int>{169, 30};
+        QTest::newRow("門口 simplified") << menkou << true << QStringLiteral("门口") << QStringList{"169.0", "30.0"}
+                                        << QList<int>{169, 30};
+        // 丁 has no record: itself, with an empty slot, and never the radical of 門 before it.
+        QTest::newRow("middle character without record") << QStringLiteral("門丁口") << true << QStringLiteral("门丁口")
+                                                         << QStringList{"169.0", "", "30.0"} << QList<int>{169, -1, 30};
+        QTest::newRow("first record of a code wins") << QStringLiteral("中") << false << QStringLiteral("中")
+                                                     << QStringList{"2.3"} << QList<int>{2};
+        QTest::newRow("radical text without full stop") << QStringLiteral("水") << false << QStringLiteral("水")
+                                                        << QStringList{"85"} << QList<int>{85};
+        QTest::newRow("letter case of the stored code") << QStringLiteral("文") << false << QStringLiteral("文")
+                                                        << QStringList{"67.0"} << QList<int>{67};
+        QTest::newRow("radical beyond 214 has no picture") << QStringLiteral("人") << false << QStringLiteral("人")
+                                                           << QStringList{"300.2"} << QList<int>{-1};
+        QTest::newRow("broken simplified form shows the character") << QStringLiteral("大語") << true << QStringLiteral("大语")
+                                                                    << QStringList{"37.0", "149.7"} << QList<int>{37, 149};
+        QTest::newRow("empty word") << QString() << true << QString() << QStringList{} << QList<int>{};
+    }
+    void show()
+    {
+        QFETCH(QString, word);
+        QFETCH(bool, simplified);
+        QFETCH(QString, characters);
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, radicals);
+        CharacterDatabase db(&m_view);
+        const auto r = characterdisplay::show(charcode::CharCodeString(word),
+                                              simplified ? Form::Simplified : Form::Traditional, true, db);
+        QCOMPARE(r.characters, characters);
+        QCOMPARE(slotTexts(r), texts);
+        QCOMPARE(slotRadicals(r), radicals);
+    }
+
+    void twelveCharactersFillTenSlots()
+    {
+        CharacterDatabase db(&m_view);
+        const QString word = QStringLiteral("門口中水文門口中水文門口");
+        const auto r = characterdisplay::show(charcode::CharCodeString(word), Form::Simplified, true, db);
+        QCOMPARE(r.characters, QStringLiteral("门口中水文门口中水文门口"));
+        QCOMPARE(r.radicalSlots.size(), 10);
+        QCOMPARE(r.radicalSlots[9].text, QStringLiteral("67.0"));
+
+        const auto none = characterdisplay::show(charcode::CharCodeString(word), Form::Traditional, false, db);
+        QCOMPARE(none.characters, word);
+        QVERIFY(none.radicalSlots.isEmpty());
+    }
+
+    void oddCodeStrings_data()
+    {
+        QTest::addColumn<QString>("codes");
+        QTest::addColumn<QString>("characters");
+        QTest::newRow("short trailing piece") << "&H4E2D&H53" << QStringLiteral("中");
+        QTest::newRow("blanks around") << "  &H4E2D&H53E3 " << QStringLiteral("中口");
+        QTest::newRow("piece that is no code") << "&H4E2D&HZZZZ&H53E3" << QStringLiteral("中口");
+        QTest::newRow("code of a character without record") << "&H00B7" << QStringLiteral("·");
+    }
+    void oddCodeStrings()
+    {
+        QFETCH(QString, codes);
+        QFETCH(QString, characters);
+        CharacterDatabase db(&m_view);
+        QCOMPARE(characterdisplay::show(codes, Form::Traditional, true, db).characters, characters);
+    }
+
+    void viewAndHoldersFollowTheLookUps()
+    {
+        QLineEdit text1, radikalnummer;
+        m_view.bind(&text1, QStringLiteral("forenklaform"));
+        m_view.bind(&radikalnummer, QStringLiteral("kinesisktradikal"));
+        CharacterDatabase db(&m_view);
+        const auto r = characterdisplay::show(QStringLiteral("&H53E3&H9580"), Form::Traditional, true, db);
+        QCOMPARE(r.lastPiece, QStringLiteral("&H9580"));
+        QCOMPARE(text1.text(), QStringLiteral("&H95E8"));
+        QCOMPARE(radikalnummer.text(), QStringLiteral("169.0"));
+        QVERIFY(db.findCode(QStringLiteral("&H53E3")));
+        QVERIFY(!db.findCode(QStringLiteral("&H4E01")));
+        QVERIFY(db.noMatch());
+        QCOMPARE(radikalnummer.text(), QStringLiteral("30.0")); // a miss leaves the record where it was
+        QCOMPARE(characterdisplay::show(QStringLiteral("&H9580"), Form::Simplified, true, db).lastPiece, QString());
+    }
+
+    void missingDatabaseShowsTheCharactersThemselves()
+    {
+        platform::DataView unbound;
+        QVERIFY(!unbound.open(m_folder.file("none.db")));
+        CharacterDatabase db(&unbound);
+        const auto r = characterdisplay::show(charcode::CharCodeString(QStringLiteral("門口")), Form::Simplified, true, db);
+        QCOMPARE(r.characters, QStringLiteral("門口"));
+        QCOMPARE(slotTexts(r), (QStringList{"", ""}));
+        QCOMPARE(slotRadicals(r), (QList<int>{-1, -1}));
+    }
+
+    void reopenedViewIsIndexedAgain()
+    {
+        platform::DataView view;
+        CharacterDatabase db(&view);
+        QVERIFY(!db.findCode(QStringLiteral("&H4E2D")));
+        QVERIFY(view.open(CharacterDatabase::file()));
+        QVERIFY(db.findCode(QStringLiteral("&H4E2D")));
+        QCOMPARE(db.text(CharacterDatabase::kRadical), QStringLiteral("2.3"));
+    }
+
+    void radicalNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("radical");
+        QTest::newRow("R.S") << "85.3" << 85;
+        QTest::newRow("no full stop") << "85" << 85;
+        QTest::newRow("zero") << "0.4" << 0;
+        QTest::newRow("last radical") << "214.0" << 214;
+        QTest::newRow("beyond") << "215.1" << -1;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("letters") << "ab.1" << -1;
+        QTest::newRow("full stop beyond six characters") << "1234567.1" << -1;
+    }
+    void radicalNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, radical);
+        QCOMPARE(characterdisplay::radicalNumber(text), radical);
+    }
+
+    void pictureStore()
+    {
+        // Each file gets its own width, so the picture tells which file was read.
+        QVERIFY(m_folder.write("r001.gif", picture(1, 1)));
+        QVERIFY(m_folder.write("r030.gif", picture(30, 1)));
+        QVERIFY(m_folder.write("r169.gif", picture(169, 1)));
+        QVERIFY(m_folder.write("rs169.gif", picture(69, 2)));
+        QVERIFY(m_folder.write("r213.gif", picture(213, 1)));
+        QVERIFY(m_folder.write("rs213.gif", picture(13, 2)));
+        auto &store = RadicalPictureStore::instance();
+        store.clear();
+        QCOMPARE(RadicalPictureStore::imageIndex(120), 1);
+        QCOMPARE(RadicalPictureStore::imageIndex(169), 8);
+        QCOMPARE(RadicalPictureStore::imageIndex(213), 21);
+        QCOMPARE(RadicalPictureStore::imageIndex(30), 0);
+        QCOMPARE(store.slotPicture(169, true).width(), 169);  // 門
+        QCOMPARE(store.slotPicture(169, false).width(), 69);  // 门
+        QCOMPARE(store.image(8).width(), 169);
+        QCOMPARE(store.radikalbild(213).width(), 13);
+        QCOMPARE(store.slotPicture(30, true).width(), 30);
+        QCOMPARE(store.slotPicture(30, false).width(), 30);
+        QCOMPARE(store.radikalbild(0).width(), 1); // element 0 holds radical 1
+        QVERIFY(store.radikalbild(215).isNull());
+        QVERIFY(store.radikalbild(-1).isNull());
+        QVERIFY(store.radikalbild(5).isNull()); // no file: an empty slot
+        // Kept in memory: a file removed after the first read is still shown.
+        QVERIFY(QFile::remove(m_folder.file("r030.gif")));
+        QCOMPARE(store.radikalbild(30).width(), 30);
+    }
+};
+
+QTEST_MAIN(TestCharacterDisplay)
+#include "tst_characterdisplay.moc"
