@@ -1,0 +1,500 @@
+// qordatagen: makes the program's databases and its Big5 dictionary file
+// from public sources. It uses the program's own Big5 conversion and
+// character codes, so what it writes is exactly what the program reads.
+//
+//   qordatagen big5 OUT.db
+//   qordatagen template OUT.db
+//   qordatagen cedict CEDICT.u8 OUT.b5
+//   qordatagen qordata UNIHAN_DIR CEDICT.u8 OUT.db
+#include "dictionary/charcode.h"
+#include "platform/ansitext.h"
+#include "sqlitefile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+void say(const QString &text) { std::fprintf(stdout, "%s\n", qPrintable(text)); }
+int fail(const QString &text)
+{
+    std::fprintf(stderr, "qordatagen: %s\n", qPrintable(text));
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Big5: every code with lead byte A1..F9 and trail byte 40..7E or A1..FE
+// that the program's CP950 conversion decodes to one character.
+
+struct Big5Row
+{
+    QString code; // "A4A4"
+    QChar ch;
+};
+
+QList<Big5Row> big5Rows()
+{
+    QList<Big5Row> rows;
+    for (int lead = 0xA1; lead <= 0xF9; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail > 0x7E && trail < 0xA1)
+                continue;
+            const char bytes[2] = {char(lead), char(trail)};
+            bool ok = false;
+            const QString s = platform::fromBig5(QByteArray(bytes, 2), &ok);
+            if (!ok || s.size() != 1 || s.at(0) == QChar(QChar::ReplacementCharacter))
+                continue;
+            rows.append({QStringLiteral("%1%2").arg(lead, 2, 16).arg(trail, 2, 16).toUpper(), s.at(0)});
+        }
+    }
+    return rows;
+}
+
+int makeBig5(const QString &out)
+{
+    const QList<Big5Row> rows = big5Rows();
+    SqliteFile db(out);
+    if (!db.open()
+        || !db.exec(QStringLiteral("CREATE TABLE Tabell1 (bigfive TEXT, unicode TEXT, big5 TEXT)"))
+        || !db.prepareInsert(QStringLiteral("Tabell1"), {QStringLiteral("bigfive"), QStringLiteral("unicode"), QStringLiteral("big5")}))
+        return fail(db.error());
+    for (const Big5Row &r : rows)
+        if (!db.addRow({r.code, charcode::CharCode(r.ch), QString(r.ch)}))
+            return fail(db.error());
+    if (!db.exec(QStringLiteral("CREATE INDEX bigfive_index ON Tabell1 (bigfive COLLATE NOCASE)"))
+        || !db.exec(QStringLiteral("CREATE INDEX unicode_index ON Tabell1 (unicode COLLATE NOCASE)"))
+        || !db.commit())
+        return fail(db.error());
+    say(QStringLiteral("BIG5.db: %1 records").arg(rows.size()));
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The empty word database that the dictionary update copies and fills.
+
+int makeTemplate(const QString &out)
+{
+    QStringList columns = {QStringLiteral("tecken TEXT"), QStringLiteral("teckenkoder TEXT"), QStringLiteral("pinyin TEXT")};
+    for (int i = 1; i <= 10; ++i)
+        columns << QStringLiteral("translation%1 TEXT").arg(i);
+    SqliteFile db(out);
+    if (!db.open()
+        || !db.exec(QStringLiteral("CREATE TABLE Tabell1 (%1)").arg(columns.join(QStringLiteral(", "))))
+        || !db.exec(QStringLiteral("CREATE INDEX teckenkoder_index ON Tabell1 (teckenkoder COLLATE NOCASE)"))
+        || !db.commit())
+        return fail(db.error());
+    say(QStringLiteral("empty word database: table Tabell1, %1 fields, no records").arg(columns.size()));
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// CC-CEDICT: "TRADITIONAL SIMPLIFIED [pin1 yin1] /gloss/gloss/"
+
+struct CedictEntry
+{
+    QString traditional;
+    QString simplified;
+    QString pinyin;
+    QStringList glosses;
+};
+
+bool parseCedict(const QString &line, CedictEntry &e)
+{
+    const qsizetype sp1 = line.indexOf(QLatin1Char(' '));
+    const qsizetype sp2 = sp1 < 0 ? -1 : line.indexOf(QLatin1Char(' '), sp1 + 1);
+    const qsizetype open = sp2 < 0 ? -1 : line.indexOf(QLatin1Char('['), sp2);
+    const qsizetype close = open < 0 ? -1 : line.indexOf(QLatin1Char(']'), open);
+    const qsizetype slash = close < 0 ? -1 : line.indexOf(QLatin1Char('/'), close);
+    if (slash < 0)
+        return false;
+    e.traditional = line.left(sp1);
+    e.simplified = line.mid(sp1 + 1, sp2 - sp1 - 1);
+    e.pinyin = line.mid(open + 1, close - open - 1);
+    QString rest = line.mid(slash).trimmed();
+    e.glosses = rest.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return !e.traditional.isEmpty() && !e.glosses.isEmpty();
+}
+
+QStringList readLines(const QString &path, bool *ok)
+{
+    QFile f(path);
+    *ok = f.open(QIODevice::ReadOnly);
+    if (!*ok)
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    for (QString &l : lines)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    return lines;
+}
+
+// Big5 bytes of a text, or nothing when the program's conversion cannot
+// carry every character of it both ways.
+std::optional<QByteArray> big5Exact(const QString &text)
+{
+    bool ok = false;
+    const QByteArray bytes = platform::toBig5(text, &ok);
+    if (!ok)
+        return std::nullopt;
+    bool back = false;
+    if (platform::fromBig5(bytes, &back) != text || !back)
+        return std::nullopt;
+    return bytes;
+}
+
+// Big5 bytes of a gloss or a pinyin text. A character Big5 cannot hold is
+// written as its unaccented letter when it has one (café -> cafe; ü as
+// "u:", as CC-CEDICT writes it in pinyin), else as "?". *changed tells
+// whether anything was replaced.
+QByteArray big5Lenient(const QString &text, bool *changed)
+{
+    bool ascii = true;
+    for (QChar c : text)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return text.toLatin1();
+    if (auto exact = big5Exact(text))
+        return *exact;
+    static QHash<char32_t, QByteArray> cache;
+    QByteArray out;
+    for (char32_t cp : text.toUcs4()) {
+        auto it = cache.constFind(cp);
+        if (it == cache.constEnd()) {
+            const QString one = QString::fromUcs4(&cp, 1);
+            QByteArray bytes;
+            if (auto exact = big5Exact(one)) {
+                bytes = *exact;
+            } else if (cp == U'\u00FC' || cp == U'\u00DC') {
+                bytes = QByteArray(cp == U'\u00FC' ? "\0u:" : "\0U:", 3); // CC-CEDICT's own way to write ü
+            } else {
+                QString plain;
+                for (QChar c : one.normalized(QString::NormalizationForm_KD))
+                    if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
+                        plain += c;
+                bytes = plain.isEmpty() ? QByteArray("?") : plain.toLatin1();
+                bytes.prepend('\0'); // marks a replacement in the cache
+            }
+            it = cache.insert(cp, bytes);
+        }
+        if (it->startsWith('\0')) {
+            *changed = true;
+            out += it->mid(1);
+        } else {
+            out += *it;
+        }
+    }
+    return out;
+}
+
+int makeCedict(const QString &in, const QString &out)
+{
+    bool ok = false;
+    const QStringList lines = readLines(in, &ok);
+    if (!ok)
+        return fail(QStringLiteral("cannot read %1").arg(in));
+
+    // A cross reference "傳統|传统[chuan2 tong3]" keeps its traditional form.
+    static const QRegularExpression crossRef(QStringLiteral("([^\\x{0}-\\x{7F}|\\[\\]/]+)\\|[^\\x{0}-\\x{7F}|\\[\\]/]+"));
+
+    QByteArrayList header;
+    QByteArrayList body;
+    int written = 0, skipped = 0, malformed = 0, replaced = 0;
+    for (const QString &line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (line.startsWith(QLatin1Char('#'))) {
+            header << line.toUtf8();
+            continue;
+        }
+        CedictEntry e;
+        if (!parseCedict(line, e)) {
+            ++malformed;
+            continue;
+        }
+        const auto head = big5Exact(e.traditional);
+        if (!head) {
+            ++skipped;
+            continue;
+        }
+        bool changed = false;
+        QByteArray text = *head + " [" + big5Lenient(e.pinyin, &changed) + "] /";
+        for (QString gloss : e.glosses) {
+            if (gloss.contains(QLatin1Char('|')))
+                gloss.replace(crossRef, QStringLiteral("\\1"));
+            text += big5Lenient(gloss, &changed) + '/';
+        }
+        replaced += changed ? 1 : 0;
+        body << text;
+        ++written;
+    }
+
+    // Keep the licence header; its description lines now tell this file's
+    // own encoding and size.
+    QByteArrayList top;
+    for (QByteArray h : header) {
+        if (h.startsWith("#! charset="))
+            h = "#! charset=Big5 (CP950)";
+        else if (h.startsWith("#! entries="))
+            h = "#! entries=" + QByteArray::number(written);
+        else if (h.startsWith("#! format=ts"))
+            h = "#! format=t";
+        bool unused = false;
+        top << big5Lenient(QString::fromUtf8(h), &unused);
+    }
+    top << "#"
+        << "# This copy is adapted for Qorlexikon: traditional headwords only, Big5 (CP950)"
+        << "# encoding, CR LF line ends. " + QByteArray::number(skipped)
+               + " entries whose headword Big5 cannot hold are left out."
+        << "# It is shared under the same licence, CC BY-SA 4.0.";
+
+    QSaveFile f(out);
+    if (!f.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("cannot write %1").arg(out));
+    for (const QByteArray &l : std::as_const(top))
+        f.write(l + "\r\n");
+    for (const QByteArray &l : std::as_const(body))
+        f.write(l + "\r\n");
+    if (!f.commit())
+        return fail(QStringLiteral("cannot write %1").arg(out));
+    say(QStringLiteral("cedict.b5: %1 entries written, %2 left out (headword not in Big5), %3 malformed lines, "
+                       "%4 entries with a gloss character replaced")
+            .arg(written).arg(skipped).arg(malformed).arg(replaced));
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The character database from Unihan.
+
+struct UnihanChar
+{
+    QString rs, strokes, mandarin, definition, cantonese, hangul, kun, on, simplified, traditional;
+};
+
+bool readUnihan(const QString &file, const std::function<void(char32_t, QStringView, const QString &)> &take)
+{
+    QProcess p;
+    p.start(QStringLiteral("bzip2"), {QStringLiteral("-dc"), file});
+    if (!p.waitForStarted() || !p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return false;
+    const QByteArray all = p.readAllStandardOutput();
+    qsizetype pos = 0;
+    while (pos < all.size()) {
+        qsizetype end = all.indexOf('\n', pos);
+        if (end < 0)
+            end = all.size();
+        const QByteArray line = all.mid(pos, end - pos);
+        pos = end + 1;
+        if (!line.startsWith("U+"))
+            continue;
+        const qsizetype t1 = line.indexOf('\t');
+        const qsizetype t2 = t1 < 0 ? -1 : line.indexOf('\t', t1 + 1);
+        if (t2 < 0)
+            continue;
+        bool ok = false;
+        const char32_t cp = line.mid(2, t1 - 2).toUInt(&ok, 16);
+        if (!ok)
+            continue;
+        const QString key = QString::fromLatin1(line.mid(t1 + 1, t2 - t1 - 1));
+        take(cp, key, QString::fromUtf8(line.mid(t2 + 1)).trimmed());
+    }
+    return true;
+}
+
+QStringList words(const QString &value) { return value.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+// First BMP code of a variant list ("U+7EDF U+...") other than the character.
+QString firstOtherCode(const QString &variants, char32_t self)
+{
+    for (QString w : words(variants)) {
+        w = w.section(QLatin1Char('<'), 0, 0);
+        if (!w.startsWith(QLatin1String("U+")))
+            continue;
+        bool ok = false;
+        const uint cp = w.mid(2).toUInt(&ok, 16);
+        if (ok && cp != self && cp <= 0xFFFF)
+            return charcode::CharCode(QChar(char16_t(cp)));
+    }
+    return QString();
+}
+
+QList<char32_t> allCodes(const QString &variants)
+{
+    QList<char32_t> out;
+    for (QString w : words(variants)) {
+        w = w.section(QLatin1Char('<'), 0, 0);
+        bool ok = false;
+        const uint cp = w.mid(2).toUInt(&ok, 16);
+        if (w.startsWith(QLatin1String("U+")) && ok)
+            out << cp;
+    }
+    return out;
+}
+
+int makeQordata(const QString &unihanDir, const QString &cedictFile, const QString &out)
+{
+    QHash<char32_t, UnihanChar> unihan;
+    const auto take = [&](char32_t cp, QStringView key, const QString &value) {
+        static const QHash<QString, QString UnihanChar::*> fields = {
+            {QStringLiteral("kRSUnicode"), &UnihanChar::rs},
+            {QStringLiteral("kTotalStrokes"), &UnihanChar::strokes},
+            {QStringLiteral("kMandarin"), &UnihanChar::mandarin},
+            {QStringLiteral("kDefinition"), &UnihanChar::definition},
+            {QStringLiteral("kCantonese"), &UnihanChar::cantonese},
+            {QStringLiteral("kHangul"), &UnihanChar::hangul},
+            {QStringLiteral("kJapaneseKun"), &UnihanChar::kun},
+            {QStringLiteral("kJapaneseOn"), &UnihanChar::on},
+            {QStringLiteral("kSimplifiedVariant"), &UnihanChar::simplified},
+            {QStringLiteral("kTraditionalVariant"), &UnihanChar::traditional},
+        };
+        const auto it = fields.constFind(key.toString());
+        if (it != fields.constEnd())
+            unihan[cp].*(*it) = value;
+    };
+    for (const char *name : {"Unihan_IRGSources.txt.bz2", "Unihan_Readings.txt.bz2", "Unihan_Variants.txt.bz2"}) {
+        const QString file = unihanDir + QLatin1Char('/') + QLatin1String(name);
+        if (!readUnihan(file, take))
+            return fail(QStringLiteral("cannot read %1 (through bzip2)").arg(file));
+    }
+
+    // Glosses of one-character CC-CEDICT entries, for characters that Unihan
+    // gives no definition; an entry under the traditional form comes first.
+    bool ok = false;
+    const QStringList cedictLines = readLines(cedictFile, &ok);
+    if (!ok)
+        return fail(QStringLiteral("cannot read %1").arg(cedictFile));
+    QHash<char32_t, QStringList> byTraditional, bySimplified;
+    for (const QString &line : cedictLines) {
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        CedictEntry e;
+        if (!parseCedict(line, e))
+            continue;
+        const auto t = e.traditional.toUcs4();
+        const auto s = e.simplified.toUcs4();
+        if (t.size() == 1 && !byTraditional.contains(t[0]))
+            byTraditional.insert(t[0], e.glosses);
+        if (s.size() == 1 && !bySimplified.contains(s[0]))
+            bySimplified.insert(s[0], e.glosses);
+    }
+
+    // Which characters: every Big5 ideograph and every simplified form it
+    // points to, in the Basic Multilingual Plane, in code-point order.
+    QMap<char32_t, bool> chosen; // value: is a Big5 ideograph
+    for (const Big5Row &r : big5Rows()) {
+        const char32_t cp = r.ch.unicode();
+        const auto it = unihan.constFind(cp);
+        if (it == unihan.constEnd() || it->rs.isEmpty())
+            continue;
+        chosen[cp] = true;
+    }
+    int simplifiedOnly = 0;
+    for (char32_t cp : chosen.keys()) {
+        for (char32_t s : allCodes(unihan.value(cp).simplified)) {
+            if (s > 0xFFFF || chosen.contains(s) || unihan.value(s).rs.isEmpty())
+                continue;
+            chosen.insert(s, false);
+            ++simplifiedOnly;
+        }
+    }
+
+    QStringList fields = {QStringLiteral("teckenkod"), QStringLiteral("nummer"), QStringLiteral("forenklaform"),
+                          QStringLiteral("traditionellform"), QStringLiteral("kinesisktradikal"), QStringLiteral("summa"),
+                          QStringLiteral("pinyin1")};
+    for (int i = 1; i <= 10; ++i)
+        fields << QStringLiteral("meaning%1").arg(i);
+    for (const char *group : {"kantonesiska", "Koreanska", "japanskkun"})
+        for (int i = 1; i <= 3; ++i)
+            fields << QStringLiteral("%1%2").arg(QLatin1String(group)).arg(i);
+    fields << QStringLiteral("japanskon1") << QStringLiteral("japanskon3");
+
+    QStringList columns;
+    for (const QString &f : fields)
+        columns << f + ((f == QLatin1String("nummer") || f == QLatin1String("summa")) ? QStringLiteral(" INTEGER") : QStringLiteral(" TEXT"));
+
+    SqliteFile db(out);
+    if (!db.open() || !db.exec(QStringLiteral("CREATE TABLE Tabell1 (%1)").arg(columns.join(QStringLiteral(", "))))
+        || !db.prepareInsert(QStringLiteral("Tabell1"), fields))
+        return fail(db.error());
+
+    const auto nth = [](const QStringList &list, int i) { return i < list.size() ? list.at(i) : QString(); };
+    int fromCedict = 0, noMeaning = 0;
+    for (auto it = chosen.constBegin(); it != chosen.constEnd(); ++it) {
+        const char32_t cp = it.key();
+        const UnihanChar u = unihan.value(cp);
+
+        QStringList meanings;
+        for (const QString &m : u.definition.split(QLatin1Char(';')))
+            if (!m.trimmed().isEmpty())
+                meanings << m.trimmed();
+        if (meanings.isEmpty()) {
+            meanings = byTraditional.value(cp, bySimplified.value(cp));
+            fromCedict += meanings.isEmpty() ? 0 : 1;
+            noMeaning += meanings.isEmpty() ? 1 : 0;
+        }
+        if (meanings.size() > 10) // the tenth field keeps the rest
+            meanings = meanings.mid(0, 9) << meanings.mid(9).join(QStringLiteral("; "));
+
+        QStringList korean;
+        for (const QString &w : words(u.hangul)) {
+            const QString reading = w.section(QLatin1Char(':'), 0, 0);
+            if (!korean.contains(reading))
+                korean << reading;
+        }
+        const QStringList cantonese = words(u.cantonese), kun = words(u.kun), on = words(u.on);
+        const QString firstStrokes = words(u.strokes).value(0);
+
+        QVariantList row;
+        row << charcode::CharCode(QChar(char16_t(cp))) << int(cp) << firstOtherCode(u.simplified, cp)
+            << firstOtherCode(u.traditional, cp) << words(u.rs).value(0).remove(QLatin1Char('\''))
+            << (firstStrokes.isEmpty() ? QVariant() : QVariant(firstStrokes.toInt())) << words(u.mandarin).value(0);
+        for (int i = 0; i < 10; ++i)
+            row << nth(meanings, i);
+        for (const QStringList *group : std::initializer_list<const QStringList *>{&cantonese, &korean, &kun})
+            for (int i = 0; i < 3; ++i)
+                row << nth(*group, i);
+        row << nth(on, 0) << nth(on, 1);
+        for (QVariant &v : row) // an empty field holds the empty text, not NULL
+            if (v.typeId() == QMetaType::QString && v.toString().isNull())
+                v = QString(QLatin1String(""));
+        if (!db.addRow(row))
+            return fail(db.error());
+    }
+    if (!db.exec(QStringLiteral("CREATE INDEX teckenkod_index ON Tabell1 (teckenkod COLLATE NOCASE)"))
+        || !db.exec(QStringLiteral("CREATE INDEX kinesisktradikal_index ON Tabell1 (kinesisktradikal COLLATE NOCASE)"))
+        || !db.exec(QStringLiteral("CREATE INDEX summa_index ON Tabell1 (summa)"))
+        || !db.exec(QStringLiteral("CREATE INDEX nummer_index ON Tabell1 (nummer)")) || !db.commit())
+        return fail(db.error());
+    say(QStringLiteral("Qordata.db: %1 records (%2 Big5 ideographs, %3 simplified forms); meanings from CC-CEDICT "
+                       "for %4, none for %5")
+            .arg(chosen.size()).arg(chosen.size() - simplifiedOnly).arg(simplifiedOnly).arg(fromCedict).arg(noMeaning));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const QString what = args.value(0);
+    if (what == QLatin1String("big5") && args.size() == 2)
+        return makeBig5(args[1]);
+    if (what == QLatin1String("template") && args.size() == 2)
+        return makeTemplate(args[1]);
+    if (what == QLatin1String("cedict") && args.size() == 3)
+        return makeCedict(args[1], args[2]);
+    if (what == QLatin1String("qordata") && args.size() == 4)
+        return makeQordata(args[1], args[2], args[3]);
+    return fail(QStringLiteral("usage: qordatagen big5 OUT.db | template OUT.db | cedict IN.u8 OUT.b5 | "
+                               "qordata UNIHAN_DIR CEDICT.u8 OUT.db"));
+}
