@@ -3,63 +3,15 @@
 #include "characters/radicalpicturestore.h"
 #include "dictionary/charcode.h"
 #include "platform/dataview.h"
+#include "displayfixture.h"
 #include "testfolder.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QLineEdit>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QtTest>
 
 using characterdisplay::Form;
 
 namespace {
-
-// A character database with the fields the panel reads and a few records.
-bool writeCharacterDatabase(const QString &file)
-{
-    bool ok;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
-        db.setDatabaseName(file);
-        ok = db.open();
-        QSqlQuery q(db);
-        ok = ok && q.exec("CREATE TABLE Tabell1 (teckenkod TEXT, nummer INTEGER, forenklaform TEXT, "
-                          "traditionellform TEXT, kinesisktradikal TEXT, summa INTEGER, pinyin1 TEXT, meaning1 TEXT)");
-        const QList<QStringList> rows = {
-            {"&H9580", "&H95E8", "169.0", "men2"}, // 門
-            {"&H95E8", "", "169.0", "men2"},       // 门
-            {"&H53E3", "", "30.0", "kou3"},        // 口
-            {"&H4E2D", "", "2.3", "zhong1"},       // 中
-            {"&H4E2D", "", "99.9", "second"},      // a second record of 中: never found
-            {"&H6C34", "", "85", "shui3"},         // 水: radical text without a full stop
-            {"&H8A9E", "&H8BED", "149.7", "yu3"},  // 語
-            {"&h6587", "", "67.0", "wen2"},        // 文, stored in lower case
-            {"&H4EBA", "", "300.2", "ren2"},       // 人 with a radical the store has no picture for
-            {"&H5927", "&HZZ", "37.0", "da4"},     // 大 with a broken simplified form
-        };
-        for (const QStringList &r : rows) {
-            q.prepare("INSERT INTO Tabell1 (teckenkod, forenklaform, kinesisktradikal, pinyin1) VALUES (?, ?, ?, ?)");
-            for (const QString &v : r)
-                q.addBindValue(v.isEmpty() ? QVariant() : QVariant(v));
-            ok = ok && q.exec();
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
-    return ok;
-}
-
-QByteArray picture(int width, int height)
-{
-    QImage img(width, height, QImage::Format_RGB32);
-    img.fill(Qt::white);
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return bytes;
-}
 
 QStringList slotTexts(const characterdisplay::Result &r)
 {
@@ -88,7 +40,7 @@ class TestCharacterDisplay : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(writeCharacterDatabase(CharacterDatabase::file()));
+        QVERIFY(fixture::writeCharacterDatabase(CharacterDatabase::file()));
         QVERIFY(m_view.open(CharacterDatabase::file()));
     }
 
@@ -227,12 +179,7 @@ private slots:
     void pictureStore()
     {
         // Each file gets its own width, so the picture tells which file was read.
-        QVERIFY(m_folder.write("r001.gif", picture(1, 1)));
-        QVERIFY(m_folder.write("r030.gif", picture(30, 1)));
-        QVERIFY(m_folder.write("r169.gif", picture(169, 1)));
-        QVERIFY(m_folder.write("rs169.gif", picture(69, 2)));
-        QVERIFY(m_folder.write("r213.gif", picture(213, 1)));
-        QVERIFY(m_folder.write("rs213.gif", picture(13, 2)));
+        QVERIFY(fixture::writeRadicalPictures(m_folder));
         auto &store = RadicalPictureStore::instance();
         store.clear();
         QCOMPARE(RadicalPictureStore::imageIndex(120), 1);
