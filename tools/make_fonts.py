@@ -11,6 +11,7 @@ MSSONG.ttf, family "MS Song": the Taiwan face of AR PL UMing, renamed.
     make_fonts.py --dejavu DejaVuSerif.ttf --uming uming.ttc --out-dir DIR
 """
 import argparse
+import datetime
 import os
 import tempfile
 
@@ -33,15 +34,19 @@ PINYIN_FONT_CODES = [
 ]
 
 
-def set_names(font, family, postscript, version_note):
-    """Gives the font its own family name on every platform it names."""
+def set_names(font, family, postscript, change_note):
+    """Gives the font its own family name on every platform it names, and a
+    notice of how and when it was changed (name ID 10, the description),
+    as the fonts' licences ask of modified files."""
     name = font["name"]
+    today = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d")
     values = {
         1: family,
         2: "Regular",
-        3: f"{postscript}: {version_note}",
+        3: f"{postscript}: {change_note}",
         4: family,
         6: postscript,
+        10: f"Modified on {today} by the Qorlexikon build: {change_note}.",
     }
     for rec in list(name.names):
         if rec.nameID in (16, 17, 21, 22):  # typographic/WWS names: drop, 1 and 2 say it all
@@ -59,6 +64,7 @@ def save_atomically(font, path):
     os.close(fd)
     try:
         font.save(tmp)
+        os.chmod(tmp, 0o644)
         os.replace(tmp, path)
     finally:
         if os.path.exists(tmp):
@@ -79,7 +85,8 @@ def make_pyserif(dejavu, out):
         if table.isUnicode():
             for code, glyph in moves.items():
                 table.cmap[code] = glyph
-    set_names(font, "Orvel's PinYin Serif", "OrvelsPinYinSerif", "DejaVu Serif with pinyin tone vowels")
+    set_names(font, "Orvel's PinYin Serif", "OrvelsPinYinSerif",
+              "DejaVu Serif renamed, its tone-marked vowels also mapped onto the Latin-1 codes of the pinyin font table")
     save_atomically(font, out)
     return len(moves)
 
@@ -92,7 +99,7 @@ def make_mssong(uming, out, face_name="AR PL UMing TW"):
             face = f
     if face is None:
         raise SystemExit(f"make_fonts: {uming} has no face {face_name!r}")
-    set_names(face, "MS Song", "MSSong", "AR PL UMing TW renamed")
+    set_names(face, "MS Song", "MSSong", "the face AR PL UMing TW taken out of uming.ttc and renamed MS Song")
     save_atomically(face, out)
 
 
