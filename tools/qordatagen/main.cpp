@@ -257,15 +257,19 @@ int makeCedict(const QString &in, const QString &out)
                + " entries whose headword Big5 cannot hold are left out."
         << "# It is shared under the same licence, CC BY-SA 4.0.";
 
-    QSaveFile f(out);
-    if (!f.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("cannot write %1").arg(out));
+    QByteArray all;
     for (const QByteArray &l : std::as_const(top))
-        f.write(l + "\r\n");
+        all += l + "\r\n";
     for (const QByteArray &l : std::as_const(body))
-        f.write(l + "\r\n");
-    if (!f.commit())
-        return fail(QStringLiteral("cannot write %1").arg(out));
+        all += l + "\r\n";
+    QFile old(out);
+    const bool unchanged = old.open(QIODevice::ReadOnly) && old.size() == all.size() && old.readAll() == all;
+    old.close();
+    if (!unchanged) { // an unchanged file stays untouched, so its readers are not rebuilt
+        QSaveFile f(out);
+        if (!f.open(QIODevice::WriteOnly) || f.write(all) != all.size() || !f.commit())
+            return fail(QStringLiteral("cannot write %1").arg(out));
+    }
     say(QStringLiteral("cedict.b5: %1 entries written, %2 left out (headword not in Big5), %3 malformed lines, "
                        "%4 entries with a gloss character replaced")
             .arg(written).arg(skipped).arg(malformed).arg(replaced));

@@ -9,6 +9,17 @@
 
 #include <cstdio>
 
+bool sameContents(const QString &a, const QString &b)
+{
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly) || fa.size() != fb.size())
+        return false;
+    while (!fa.atEnd())
+        if (fa.read(1 << 20) != fb.read(1 << 20))
+            return false;
+    return true;
+}
+
 SqliteFile::SqliteFile(const QString &target)
     : m_target(target),
       m_temp(target + QStringLiteral(".part")),
@@ -94,6 +105,13 @@ bool SqliteFile::commit()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connection);
+    // An unchanged result leaves the target untouched, so that the build
+    // does not redo the steps that read it.
+    if (sameContents(m_temp, m_target)) {
+        QFile::remove(m_temp);
+        m_done = true;
+        return true;
+    }
     // rename(2) replaces the target in one step.
     if (std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0) {
         m_error = QStringLiteral("cannot rename %1 to %2").arg(m_temp, m_target);

@@ -9,6 +9,9 @@
 
 class QSqlQuery;
 
+// True when both files exist and hold the same bytes.
+bool sameContents(const QString &a, const QString &b);
+
 class SqliteFile
 {
 public:
@@ -21,7 +24,8 @@ public:
     // Prepares "INSERT INTO table (fields...) VALUES (?...)" for addRow().
     bool prepareInsert(const QString &table, const QStringList &fields);
     bool addRow(const QVariantList &values);
-    // Ends the transaction, closes the file and renames it into place.
+    // Ends the transaction, closes the file and renames it into place
+    // (leaving the target as it is when the new file is the same).
     bool commit();
 
     QString error() const { return m_error; }
