@@ -1,12 +1,31 @@
 #include "app/mainwindow.h"
 
+#include "app/firstrun.h"
 #include "app/globals.h"
+#include "app/hemsidan.h"
 #include "app/mainwindowfactory.h"
+#include "app/settings.h"
+#include "app/tiling.h"
 #include "app/windowhooks.h"
+#include "platform/ansitext.h"
 #include "platform/dataview.h"
+#include "platform/programfolder.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoopLocker>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSet>
+#include <QSystemTrayIcon>
+#include <QTime>
+#include <QUrl>
 #include <QEvent>
 #include <QFrame>
 #include <QCoreApplication>
@@ -109,6 +128,24 @@ QLineEdit *hiddenBox(QWidget *parent, const QString &name)
     return box;
 }
 
+QIcon programIcon()
+{
+    const QString file = platform::programFile(QStringLiteral("qorlexikon.png"));
+    QPixmap pm(file);
+    if (pm.isNull()) {
+        // Without the program's picture the icon is drawn: 字 on red.
+        pm = QPixmap(32, 32);
+        pm.fill(QColor(176, 32, 30));
+        QPainter painter(&pm);
+        painter.setPen(Qt::white);
+        QFont font(QStringLiteral("MS Song"));
+        font.setPixelSize(24);
+        painter.setFont(font);
+        painter.drawText(pm.rect(), Qt::AlignCenter, QString(QChar(0x5B57)));
+    }
+    return QIcon(pm);
+}
+
 } // namespace
 
 MainWindow::MainWindow(int language, QWidget *parent)
@@ -116,6 +153,7 @@ MainWindow::MainWindow(int language, QWidget *parent)
 {
     setObjectName(isEnglish() ? QStringLiteral("omvandlingeng") : QStringLiteral("omvandling"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(programIcon());
     buildControls();
     buildMenus();
     applyCaptions();
@@ -384,7 +422,13 @@ void MainWindow::buildControls()
     Command17 = button("Command17");
     place(Command17, 630, 542, 142, 30);
 
+    Image3->setPixmap(QPixmap(platform::programFile(QStringLiteral("banner.gif"))));
     Image15->lower();
+
+    // Design places of the visible controls, for the sizable window.
+    for (QWidget *w : c->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        if (!w->isHidden() || w == TextBox1)
+            m_designGeometry.append({w, w->geometry()});
 }
 
 void MainWindow::buildMenus()
@@ -689,37 +733,463 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 // ---- opening, closing, saved state -------------------------------------------
 
-void MainWindow::Form_Load()
+const QString MainWindow::kSupportAddress;
+
+namespace {
+
+int gTrayOverride = -1;
+
+// The largest character size the font dialog offers the panel.
+constexpr float kMaxFontSize = 2160.0f;
+
+QString dataFileMessage(bool english, const QStringList &files)
 {
-    exactSearchStarted = 0;
-    Timer3->start();
+    QStringList quoted;
+    for (const QString &f : files)
+        quoted << QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(f));
+    if (english)
+        return QStringLiteral("The database file %1 is missing or cannot be read. Searches that need it will find "
+                              "nothing until the file is in place.")
+            .arg(quoted.join(QStringLiteral(", ")));
+    return QStringLiteral("Databasfilen %1 saknas eller kan inte läsas. Sökningar som behöver den hittar ingenting "
+                          "förrän filen finns på plats.")
+        .arg(quoted.join(QStringLiteral(", ")));
 }
 
-void MainWindow::Ladda() {}
+// Files already reported in this run: each is named once, not once per window.
+QSet<QString> &reportedDataFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
 
-void MainWindow::Form_Resize() {}
+} // namespace
+
+QString MainWindow::clockText(const QTime &time) { return time.toString(QStringLiteral("H:mm:ss")); }
+
+void MainWindow::showMessage(const QString &text)
+{
+    m_messages << text;
+    auto *box = new QMessageBox(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("message"));
+    box->setWindowModality(Qt::NonModal);
+    // Shown once the window itself is on the screen, above it.
+    QTimer::singleShot(0, box, [box] {
+        box->show();
+        box->raise();
+        box->activateWindow();
+    });
+}
+
+void MainWindow::Form_Load()
+{
+    QStringList notes;
+
+    // 1. A rebuilt word database waiting from the dictionary update goes in
+    //    place before any view opens it.
+    if (firstrun::installPendingWordDatabase() == firstrun::PendingSwap::Failed)
+        notes << (isEnglish() ? QStringLiteral("The rebuilt dictionary \"%1\" could not be put in place. The old "
+                                               "dictionary is used; the new one is kept and tried again next time.")
+                              : QStringLiteral("Den nya ordlistan \"%1\" kunde inte tas i bruk. Den gamla används; "
+                                               "den nya sparas och prövas igen nästa gång."))
+                     .arg(QDir::toNativeSeparators(platform::programFile(QStringLiteral("kinesiskBIG5kod1.db"))));
+
+    // 2.
+    exactSearchStarted = 0;
+
+    // 3. First run: the fonts.
+    if (firstrun::fontInstallationRequested())
+        runFirstRunInstallation();
+    firstrun::ensureProgramFontsRegistered();
+
+    // 4. Data views.
+    const QStringList missing = openDataViews();
+    QStringList unreported;
+    for (const QString &file : missing)
+        if (!reportedDataFiles().contains(file)) {
+            reportedDataFiles().insert(file);
+            unreported << file;
+        }
+    if (!unreported.isEmpty())
+        notes << dataFileMessage(isEnglish(), unreported);
+
+    // 5. The panel font from the dialog's design values.
+    applyPanelFont();
+
+    // 6.–11. Saved settings.
+    ReadSettingsRecord();
+    const QString face = gSettings.text(fontName);
+    if (!face.isEmpty())
+        cd1.fontName = face;
+    if (const auto size = gSettings.single(fontSize); size && *size > 0 && *size <= kMaxFontSize)
+        cd1.fontSize = *size;
+    if (const auto simplified = gSettings.int16(simplifiedChars); simplified && (*simplified == 0 || *simplified == 1))
+        Check1->setChecked(*simplified == 1);
+    applyPanelFont();
+    if (const auto top = gSettings.yesNo(alwaysOnTop))
+        overstalltid->setChecked(*top);
+    if (const auto lookup = gSettings.yesNo(autoLookup))
+        autoseekon->setChecked(*lookup);
+    if (const auto option = gSettings.int16(radicalsOption))
+        Option1[*option == 0 ? 0 : 1]->setChecked(true);
+
+    // 12. The clipboard poll.
+    if (autoseekon->isChecked())
+        Timer2->start();
+
+    // 13. Tray icon.
+    TrayAdd();
+
+    // 14. Always on top.
+    applyAlwaysOnTop(overstalltid->isChecked());
+
+    // 15.–17. Dialog folder and background.
+    cd1.initDir = platform::programFolder();
+    const QString background = gSettings.text(backgroundPicture);
+    if (!background.isEmpty())
+        gBackgroundPath = background;
+    TileBackground(this, gBackgroundPath);
+
+    // 18. Auto-start entry.
+    const auto autoStart = gSettings.int16(isEnglish() ? autoStartEnglish : autoStartSwedish);
+    (isEnglish() ? autoeng : startasv)->setChecked(autoStart && *autoStart == 1);
+
+    Timer3->start();
+    for (const QString &note : notes)
+        showMessage(note);
+}
+
+void MainWindow::runFirstRunInstallation()
+{
+    const QString tile = platform::programFile(QStringLiteral("2.gif"));
+    TileBackground(this, tile);
+    gSettings.set(backgroundPicture, tile);
+
+    const firstrun::FontInstallResult result = firstrun::installFonts();
+    firstrun::startVessa();
+    // The marker says "installed" only when the fonts are; a failure is told
+    // once in a run and the installation is tried again at the next start.
+    static bool reported = false;
+    if (result.ok()) {
+        firstrun::writeFontsInstalledMarker();
+    } else if (!reported) {
+        reported = true;
+        showMessage((isEnglish() ? QStringLiteral("The program's fonts could not be installed (%1). Chinese "
+                                                  "characters and tone marks may not show correctly; the "
+                                                  "installation is tried again at the next start.")
+                                 : QStringLiteral("Programmets typsnitt kunde inte installeras (%1). Kinesiska "
+                                                  "tecken och tonmärken kanske inte visas rätt; installationen "
+                                                  "prövas igen nästa gång programmet startar."))
+                        .arg(result.problems.join(QStringLiteral("; "))));
+    }
+
+    gSettings.set(backgroundPicture, tile);
+    WriteSettingsRecord({backgroundPicture});
+}
+
+QStringList MainWindow::openDataViews()
+{
+    QStringList missing;
+    const struct
+    {
+        platform::DataView *view;
+        const char *file;
+        const char *table;
+    } views[] = {{Data2, "kinesiskBIG5kod.db", "Tabell1"},
+                 {Data3, "BIG5.db", "Tabell1"},
+                 {Data4, "Qordata.db", "Tabell1"},
+                 {Data1, "Qordata.db", "tabell1"}};
+    for (const auto &v : views) {
+        const QString file = platform::programFile(QString::fromLatin1(v.file));
+        if (!v.view->open(file, QString::fromLatin1(v.table)) && !missing.contains(file))
+            missing << file;
+    }
+    return missing;
+}
+
+void MainWindow::applyPanelFont()
+{
+    QFont font(cd1.fontName);
+    font.setPointSizeF(cd1.fontSize);
+    font.setBold(cd1.fontBold);
+    font.setItalic(cd1.fontItalic);
+    font.setUnderline(cd1.fontUnderline);
+    font.setStrikeOut(cd1.fontStrikeout);
+    TextBox2->setFont(font);
+    font.setPointSizeF(cd1.fontSize / 4);
+    TextBox1->setFont(font);
+}
+
+void MainWindow::setPanelFont(const QFont &font)
+{
+    cd1.fontName = font.family();
+    if (font.pointSizeF() > 0)
+        cd1.fontSize = float(font.pointSizeF());
+    cd1.fontBold = font.bold();
+    cd1.fontItalic = font.italic();
+    cd1.fontUnderline = font.underline();
+    cd1.fontStrikeout = font.strikeOut();
+    applyPanelFont();
+}
+
+void MainWindow::Ladda()
+{
+    gSettings.set(simplifiedChars, Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    gSettings.set(radicalsOption, Option1[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+    gSettings.set(fontName, cd1.fontName);
+    gSettings.set(fontSize, QString::number(double(cd1.fontSize), 'g', 7));
+    gSettings.setFlag(autoLookup, autoseekon->isChecked());
+    gSettings.setFlag(alwaysOnTop, overstalltid->isChecked());
+    const SettingsField autoStart = isEnglish() ? autoStartEnglish : autoStartSwedish;
+    gSettings.set(autoStart, (isEnglish() ? autoeng : startasv)->isChecked() ? QStringLiteral("1")
+                                                                             : QStringLiteral("0"));
+    WriteSettingsRecord({simplifiedChars, radicalsOption, fontName, fontSize, autoLookup, alwaysOnTop, autoStart});
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_unloaded) {
+        m_unloaded = true;
+        TrayRemove();
+        Ladda();
+        Timer1->stop();
+        Timer2->stop();
+        Timer3->stop();
+    }
+    event->accept();
+}
+
+// ---- resizing, tray ------------------------------------------------------------
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    relayout();
+    Form_Resize();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void MainWindow::Form_Resize()
+{
+    TileBackground(this, gBackgroundPath);
+    if (windowState() & Qt::WindowMinimized) {
+        // Hidden once the minimize has finished, so the system does not show
+        // the window again on its way out.
+        if (m_trayIcon)
+            QMetaObject::invokeMethod(this, &MainWindow::hideToTray, Qt::QueuedConnection);
+        return;
+    }
+    LastState = (windowState() & Qt::WindowMaximized) ? 2 : 0;
+}
+
+void MainWindow::relayout()
+{
+    // The Swedish window is sizable: the result line, the pinyin box and the
+    // panel take the extra width, the panel the extra height, and the rows
+    // below the panel keep their distance from the bottom edge.
+    if (isEnglish() || m_designGeometry.isEmpty())
+        return;
+    QWidget *c = centralWidget();
+    const int dx = qMax(0, c->width() - kDesignWidth);
+    const int dy = qMax(0, c->height() - kDesignHeight);
+    for (const auto &[w, r] : m_designGeometry) {
+        if (w == Text11 || w == Text12)
+            w->setGeometry(r.x(), r.y(), r.width() + dx, r.height());
+        else if (w == TextBox1 || w == TextBox2)
+            w->setGeometry(r.x(), r.y(), r.width() + dx, r.height() + dy);
+        else if (w == Image3)
+            w->setGeometry(r.translated(dx / 2, dy / 2));
+        else if (w == Label6 || w == Shape1)
+            w->setGeometry(r.x(), r.y() + dy, r.width() + dx, r.height());
+        else if (w == Command3 || w == Command1)
+            w->setGeometry(r.translated(dx, 0));
+        else
+            w->setGeometry(r.translated(0, dy));
+    }
+}
+
+void MainWindow::setTrayAvailableOverride(int available) { gTrayOverride = available; }
+
+bool MainWindow::trayAvailable()
+{
+    if (gTrayOverride >= 0)
+        return gTrayOverride > 0;
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void MainWindow::TrayAdd()
+{
+    if (m_trayIcon || !trayAvailable())
+        return;
+    m_trayIcon = new QSystemTrayIcon(windowIcon(), this);
+    m_trayIcon->setObjectName(QStringLiteral("trayIcon"));
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        // A left click (or a double click) brings the window back; the
+        // right button does nothing.
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            restoreFromTray();
+    });
+    m_trayIcon->show();
+}
+
+void MainWindow::TrayRemove()
+{
+    if (!m_trayIcon)
+        return;
+    m_trayIcon->hide();
+    delete m_trayIcon;
+    m_trayIcon = nullptr;
+    m_trayLock.reset();
+}
+
+void MainWindow::hideToTray()
+{
+    // The window leaves the screen and the taskbar; it keeps its size,
+    // place and state, and its icon brings it back.
+    if (!m_trayIcon || !(windowState() & Qt::WindowMinimized))
+        return;
+    if (!m_trayLock)
+        m_trayLock = std::make_unique<QEventLoopLocker>();
+    hide();
+    setWindowState(LastState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+}
+
+void MainWindow::restoreFromTray()
+{
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(LastState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    show();
+    raise();
+    activateWindow();
+    m_trayLock.reset();
+}
 
 void MainWindow::Timer2_Timer() { runClipboardPoll(this); }
 
-void MainWindow::Timer3_Timer() {}
+void MainWindow::Timer3_Timer() { mnutime->setText(clockText(QTime::currentTime())); }
 
 // ---- menus ------------------------------------------------------------------
+// The check items change their mark themselves when chosen; their handlers
+// act on the new mark.
 
-void MainWindow::overstalltid_Click() {}
-void MainWindow::autoseekon_Click() {}
-void MainWindow::bakgrund_Click() {}
-void MainWindow::autoeng_Click() {}
-void MainWindow::startasv_Click() {}
+void MainWindow::applyAlwaysOnTop(bool on)
+{
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == on)
+        return;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible)
+        show();
+}
+
+void MainWindow::overstalltid_Click() { applyAlwaysOnTop(overstalltid->isChecked()); }
+
+void MainWindow::autoseekon_Click()
+{
+    if (autoseekon->isChecked())
+        Timer2->start();
+    else
+        Timer2->stop();
+}
+
+void MainWindow::autoeng_Click() {}   // saved when the window closes
+void MainWindow::startasv_Click() {}  // saved when the window closes
+
+void MainWindow::bakgrund_Click()
+{
+    cd1.filter = QStringLiteral("Image files (*.bmp *.gif *.jpg)");
+    const QString chosen = QFileDialog::getOpenFileName(this, QString(), cd1.initDir, cd1.filter);
+    if (chosen.isEmpty())
+        return; // nothing chosen: no picture changes and nothing is saved
+    changeBackground(chosen);
+}
+
+bool MainWindow::changeBackground(const QString &chosenFile)
+{
+    const QString path = chosenFile;
+    const int width = SettingsRecord::width(backgroundPicture);
+    if (path.size() > width) {
+        showMessage((isEnglish() ? QStringLiteral("The picture's path is longer than %1 characters and cannot be "
+                                                  "saved as the background. Move the picture to a folder with a "
+                                                  "shorter path and choose it again.\n\n%2")
+                                 : QStringLiteral("Bildens sökväg är längre än %1 tecken och kan inte sparas som "
+                                                  "bakgrund. Flytta bilden till en mapp med kortare sökväg och "
+                                                  "välj den igen.\n\n%2"))
+                        .arg(width)
+                        .arg(path));
+        return false;
+    }
+    if (platform::fromAnsi(platform::toAnsi(path)) != path) {
+        showMessage((isEnglish() ? QStringLiteral("The picture's path holds characters that the settings file "
+                                                  "cannot store. Move the picture to a folder whose name uses "
+                                                  "Western letters only and choose it again.\n\n%1")
+                                 : QStringLiteral("Bildens sökväg innehåller tecken som inställningsfilen inte "
+                                                  "kan spara. Flytta bilden till en mapp med västerländska "
+                                                  "bokstäver i namnet och välj den igen.\n\n%1"))
+                        .arg(path));
+        return false;
+    }
+    QImageReader reader(path);
+    if (!reader.canRead() || reader.read().isNull()) {
+        showMessage((isEnglish() ? QStringLiteral("\"%1\" is not a picture that can be shown. The background is "
+                                                  "unchanged.")
+                                 : QStringLiteral("\"%1\" är ingen bild som kan visas. Bakgrunden är oförändrad."))
+                        .arg(path));
+        return false;
+    }
+    gBackgroundPath = path;
+    TileBackground(this, gBackgroundPath);
+    gSettings.set(backgroundPicture, gBackgroundPath);
+    WriteSettingsRecord({backgroundPicture});
+    return true;
+}
+
 void MainWindow::printit_Click() { openRegisteredWindow(QStringLiteral("printit"), this); }
-void MainWindow::fel_Click() {}
-void MainWindow::tilagg_Click() {}
-void MainWindow::svensk_Click() {}
-void MainWindow::hem_Click() {}
-void MainWindow::ced_Click() {}
-void MainWindow::unic_Click() {}
+
+void MainWindow::showHelpPage(const QString &pageFile)
+{
+    gHelpPage = platform::programFolder() + QLatin1Char('/') + pageFile;
+    Hemsidan::showWindow();
+}
+
+void MainWindow::fel_Click() { showHelpPage(isEnglish() ? QStringLiteral("feleng.html") : QStringLiteral("fel.html")); }
+void MainWindow::tilagg_Click()
+{
+    showHelpPage(isEnglish() ? QStringLiteral("tilaggeng.html") : QStringLiteral("tilagg.html"));
+}
+void MainWindow::svensk_Click() { showHelpPage(QStringLiteral("svtillagg.html")); }
+void MainWindow::hem_Click() { showHelpPage(isEnglish() ? QStringLiteral("indexeng.html") : QStringLiteral("index.htm")); }
+void MainWindow::ced_Click() { showHelpPage(QStringLiteral("cedict.html")); }
+void MainWindow::unic_Click() { showHelpPage(QStringLiteral("unicode.html")); }
+void MainWindow::hjalpen_Click() { showHelpPage(isEnglish() ? QStringLiteral("helpeng.html") : QStringLiteral("help.html")); }
+void MainWindow::omprodukten_Click() { showHelpPage(isEnglish() ? QStringLiteral("about.html") : QStringLiteral("om.html")); }
+
 void MainWindow::forrad_Click() { openRegisteredWindow(QStringLiteral("Forenklad"), this); }
 void MainWindow::tradrad_Click() { openRegisteredWindow(QStringLiteral("Traditionell"), this); }
-void MainWindow::fonter_Click() {}
+
+void MainWindow::fonter_Click()
+{
+    QFont current(cd1.fontName);
+    current.setPointSizeF(cd1.fontSize);
+    current.setBold(cd1.fontBold);
+    current.setItalic(cd1.fontItalic);
+    current.setUnderline(cd1.fontUnderline);
+    current.setStrikeOut(cd1.fontStrikeout);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, current, this);
+    if (ok && chosen.pointSizeF() > 0 && chosen.pointSizeF() <= kMaxFontSize)
+        setPanelFont(chosen);
+    else
+        applyPanelFont(); // Cancel keeps the dialog's values, which apply again
+}
+
 void MainWindow::teed_Click() { openRegisteredWindow(QStringLiteral("Kinaeditor"), this); }
 void MainWindow::pinedit_Click()
 {
@@ -729,8 +1199,11 @@ void MainWindow::autol_Click() { openRegisteredWindow(QStringLiteral("soka"), th
 void MainWindow::ime_Click() { openRegisteredWindow(QStringLiteral("Soka2"), this); }
 void MainWindow::plu_Click() { openRegisteredWindow(QStringLiteral("Kina"), this); }
 void MainWindow::pl_Click() { openRegisteredWindow(QStringLiteral("Kina"), this); }
-void MainWindow::asd_Click() {}
+void MainWindow::asd_Click() { MailTo(kSupportAddress); }
 void MainWindow::inlasning_Click() { openRegisteredWindow(QStringLiteral("Form4"), this); }
-void MainWindow::hjalpen_Click() {}
-void MainWindow::omprodukten_Click() {}
-void MainWindow::MailTo(const QString &address) { Q_UNUSED(address); }
+
+void MainWindow::MailTo(const QString &address)
+{
+    // The desktop's mail program, through a mailto: address; no shell.
+    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + address));
+}

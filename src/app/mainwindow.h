@@ -1,13 +1,17 @@
 #pragma once
 #include <QFont>
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
+class QEventLoopLocker;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -16,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSystemTrayIcon;
+class QTime;
 class QTimer;
 
 namespace platform {
@@ -48,6 +53,36 @@ public:
 
     int language() const { return m_language; }
     bool isEnglish() const { return m_language != 2; }
+
+    // The maker's support address that "Send e-mail" writes to (none is known).
+    static const QString kSupportAddress;
+    // The clock's text for a time: hours without a leading zero, "h:nn:ss".
+    static QString clockText(const QTime &time);
+
+    // Tray icon: one per main window while it is loaded. Where the desktop
+    // has no tray the window minimizes normally. Tests may force the answer
+    // (1 a tray exists, 0 none, -1 ask the desktop).
+    static void setTrayAvailableOverride(int available);
+    static bool trayAvailable();
+    void TrayAdd();
+    void TrayRemove();
+    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
+    // A left click on the tray icon: the window comes back in its last state.
+    void restoreFromTray();
+
+    // "Change background" after the dialog: refuses (with a message) a file
+    // that is not a readable picture, or whose path does not fit the
+    // settings field; otherwise tiles it and saves it. True when taken.
+    bool changeBackground(const QString &chosenFile);
+    // The character panel's font as `cd1` holds it: the chosen size in
+    // TextBox2, a quarter of it in TextBox1.
+    void applyPanelFont();
+    void setPanelFont(const QFont &font);
+    // Shows a page of the program folder in the help browser.
+    void showHelpPage(const QString &pageFile);
+
+    // Messages this window has shown (the latest last).
+    const QStringList &messages() const { return m_messages; }
 
     // ---- the common dialog `cd1`: the character panel's font and the file
     // dialog's start folder, as the dialog keeps them between uses.
@@ -263,8 +298,18 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void showMessage(const QString &text);
+    void runFirstRunInstallation();
+    QStringList openDataViews();
+    void applyAlwaysOnTop(bool on);
+    void hideToTray();
+    void relayout();
+
     void buildControls();
     void buildMenus();
     void applyCaptions();
@@ -272,4 +317,9 @@ private:
     void connectHandlers();
 
     int m_language;
+    QSystemTrayIcon *m_trayIcon = nullptr;
+    std::unique_ptr<QEventLoopLocker> m_trayLock; // keeps the run alive while hidden in the tray
+    QStringList m_messages;
+    QList<QPair<QWidget *, QRect>> m_designGeometry;
+    bool m_unloaded = false;
 };

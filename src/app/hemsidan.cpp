@@ -1,0 +1,277 @@
+#include "app/hemsidan.h"
+
+#include "app/globals.h"
+#include "platform/programfolder.h"
+#include "platform/twips.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+using platform::twipsToPixels;
+
+namespace {
+
+QPointer<Hemsidan> &theInstance()
+{
+    static QPointer<Hemsidan> w;
+    return w;
+}
+
+// Design places in twips.
+constexpr int kToolBarHeight = 540;
+constexpr int kPanelTop = 540;
+constexpr int kPanelHeight = 675;
+constexpr int kMargin = 100;
+constexpr int kBrowserLeft = 50;
+constexpr int kBrowserTop = 1215;
+
+QString homePage()
+{
+    return platform::programFile(gUiLanguage == Swedish ? QStringLiteral("index.htm")
+                                                        : QStringLiteral("indexeng.html"));
+}
+
+} // namespace
+
+Hemsidan::Hemsidan(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("Hemsidan"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    tbToolBar = new QToolBar(this);
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setIconSize(QSize(24, 24));
+    tbToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    auto button = [this](const QString &key, QStyle::StandardPixmap icon) {
+        QAction *a = tbToolBar->addAction(style()->standardIcon(icon), key);
+        a->setObjectName(key);
+        a->setToolTip(key);
+        connect(a, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
+        return a;
+    };
+    btnBack = button(QStringLiteral("Back"), QStyle::SP_ArrowBack);
+    btnForward = button(QStringLiteral("Forward"), QStyle::SP_ArrowForward);
+    btnStop = button(QStringLiteral("Stop"), QStyle::SP_BrowserStop);
+    btnRefresh = button(QStringLiteral("Refresh"), QStyle::SP_BrowserReload);
+    btnHome = button(QStringLiteral("Home"), QStyle::SP_DirHomeIcon);
+    btnSearch = button(QStringLiteral("Search"), QStyle::SP_FileDialogContentsView);
+
+    picAddress = new QWidget(this);
+    picAddress->setObjectName(QStringLiteral("picAddress"));
+    lblAddress = new QLabel(QStringLiteral("&Adress:"), picAddress);
+    lblAddress->setObjectName(QStringLiteral("lblAddress"));
+    lblAddress->setGeometry(twipsToPixels(45), twipsToPixels(60), twipsToPixels(3075), twipsToPixels(255));
+    cboAddress = new QComboBox(picAddress);
+    cboAddress->setObjectName(QStringLiteral("cboAddress"));
+    cboAddress->setEditable(true);
+    cboAddress->setInsertPolicy(QComboBox::NoInsert); // typed addresses are not added to the list
+    cboAddress->setGeometry(twipsToPixels(45), twipsToPixels(300), twipsToPixels(3795), 24);
+    lblAddress->setBuddy(cboAddress);
+    cboAddress->lineEdit()->installEventFilter(this);
+    connect(cboAddress, &QComboBox::activated, this, [this](int) { cboAddress_Click(); });
+
+    brwWebBrowser = new QTextBrowser(this);
+    brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
+    brwWebBrowser->setOpenLinks(false);
+    brwWebBrowser->setOpenExternalLinks(false);
+    connect(brwWebBrowser, &QTextBrowser::anchorClicked, this, &Hemsidan::openLink);
+    connect(brwWebBrowser, &QTextBrowser::sourceChanged, this, &Hemsidan::brwWebBrowser_DownloadComplete);
+
+    timTimer = new QTimer(this);
+    timTimer->setObjectName(QStringLiteral("timTimer"));
+    timTimer->setInterval(5);
+    connect(timTimer, &QTimer::timeout, this, &Hemsidan::timTimer_Timer);
+
+    // The designed client area is 5475 × 4980 twips; pages read better in a
+    // larger window, which the layout below follows.
+    resize(760, 600);
+}
+
+Hemsidan::~Hemsidan() = default;
+
+Hemsidan *Hemsidan::existing() { return theInstance().data(); }
+
+Hemsidan *Hemsidan::showWindow()
+{
+    QPointer<Hemsidan> &w = theInstance();
+    if (w) {
+        if (w->isMinimized())
+            w->showNormal();
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return w;
+    }
+    w = new Hemsidan;
+    w->Form_Load();
+    return w;
+}
+
+void Hemsidan::Form_Load()
+{
+    show();
+    tbToolBar->update();
+    Form_Resize();
+    cboAddress->move(twipsToPixels(50), lblAddress->y() + lblAddress->height() + twipsToPixels(15));
+    if (!gHelpPage.isEmpty()) {
+        cboAddress->setEditText(gHelpPage);
+        cboAddress->addItem(gHelpPage);
+        cboAddress->setCurrentIndex(0);
+        timTimer->start();
+        navigate(gHelpPage);
+    }
+}
+
+void Hemsidan::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void Hemsidan::Form_Resize()
+{
+    const int inner = width();
+    const int innerHeight = height();
+    tbToolBar->setGeometry(0, 0, inner, twipsToPixels(kToolBarHeight));
+    picAddress->setGeometry(0, twipsToPixels(kPanelTop), inner, twipsToPixels(kPanelHeight));
+    const int margin = twipsToPixels(kMargin);
+    const int boxWidth = inner - margin;
+    if (boxWidth > 0)
+        cboAddress->resize(boxWidth, cboAddress->height());
+    const int browserWidth = inner - margin;
+    const int browserHeight = innerHeight - twipsToPixels(kPanelTop + kPanelHeight) - margin;
+    brwWebBrowser->move(twipsToPixels(kBrowserLeft), twipsToPixels(kBrowserTop));
+    if (browserWidth > 0 && browserHeight > 0)
+        brwWebBrowser->resize(browserWidth, browserHeight);
+}
+
+bool Hemsidan::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            cboAddress_Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Hemsidan::cboAddress_Click()
+{
+    const QString address = cboAddress->currentText().trimmed();
+    if (address.isEmpty())
+        return;
+    timTimer->start();
+    navigate(address);
+}
+
+void Hemsidan::navigate(const QString &address)
+{
+    const QString text = address.trimmed();
+    if (text.isEmpty())
+        return;
+    QUrl url(text);
+    QString localPath;
+    if (QFileInfo(text).isAbsolute() || url.scheme().isEmpty())
+        localPath = QFileInfo(text).isAbsolute() ? text : platform::programFile(text);
+    else if (url.isLocalFile())
+        localPath = url.toLocalFile();
+    else if (url.scheme().size() == 1) // a drive letter read as a scheme
+        localPath = text;
+
+    if (localPath.isEmpty()) {
+        // Web and mail addresses belong to the desktop's browser.
+        QDesktopServices::openUrl(url);
+        timTimer_Timer();
+        return;
+    }
+
+    m_busy = true;
+    setWindowTitle(QStringLiteral("Working..."));
+    if (QFileInfo(localPath).isFile()) {
+        brwWebBrowser->setSource(QUrl::fromLocalFile(QFileInfo(localPath).absoluteFilePath()));
+    } else {
+        brwWebBrowser->setHtml(QStringLiteral("<html><head><title>Page not found</title></head><body>"
+                                              "<h2>Page not found</h2><p>%1</p></body></html>")
+                                   .arg(localPath.toHtmlEscaped()));
+    }
+    m_busy = false;
+    brwWebBrowser_DownloadComplete();
+}
+
+void Hemsidan::openLink(const QUrl &link)
+{
+    const QUrl url = brwWebBrowser->source().resolved(link);
+    if (link.toString().startsWith(QLatin1Char('#'))) {
+        brwWebBrowser->scrollToAnchor(link.fragment());
+        return;
+    }
+    if (url.isLocalFile() || url.scheme().isEmpty()) {
+        timTimer->start();
+        navigate(url.isLocalFile() ? url.toLocalFile() : url.toString());
+        if (url.hasFragment())
+            brwWebBrowser->scrollToAnchor(url.fragment());
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}
+
+QString Hemsidan::locationName() const
+{
+    const QString title = brwWebBrowser->documentTitle().trimmed();
+    if (!title.isEmpty())
+        return title;
+    return brwWebBrowser->source().fileName();
+}
+
+void Hemsidan::brwWebBrowser_DownloadComplete() { setWindowTitle(locationName()); }
+
+void Hemsidan::timTimer_Timer()
+{
+    if (m_busy) {
+        setWindowTitle(QStringLiteral("Working..."));
+        return;
+    }
+    timTimer->stop();
+    setWindowTitle(locationName());
+}
+
+void Hemsidan::tbToolBar_ButtonClick(const QString &key)
+{
+    timTimer->start();
+    if (key == QLatin1String("Back")) {
+        brwWebBrowser->backward();
+    } else if (key == QLatin1String("Forward")) {
+        brwWebBrowser->forward();
+    } else if (key == QLatin1String("Refresh")) {
+        brwWebBrowser->reload();
+    } else if (key == QLatin1String("Home")) {
+        navigate(homePage());
+    } else if (key == QLatin1String("Search")) {
+        // The browser's search page: find a text in the page shown.
+        bool ok = false;
+        const QString text = QInputDialog::getText(this, QStringLiteral("Search"), QStringLiteral("Find:"),
+                                                   QLineEdit::Normal, QString(), &ok);
+        if (ok && !text.isEmpty() && !brwWebBrowser->find(text)) {
+            brwWebBrowser->moveCursor(QTextCursor::Start);
+            brwWebBrowser->find(text);
+        }
+    } else if (key == QLatin1String("Stop")) {
+        timTimer->stop();
+        m_busy = false;
+        setWindowTitle(locationName());
+    }
+}

@@ -1,0 +1,109 @@
+#include "app/tiling.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+const char kHolderName[] = "Image15";
+
+// Draws the holder's picture as a tiled brush under the surface's own painting.
+class TilePainter : public QObject
+{
+public:
+    TilePainter(QWidget *surface, QLabel *holder) : QObject(surface), m_holder(holder)
+    {
+        setObjectName(QStringLiteral("TilePainter"));
+        surface->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched == parent()) {
+            const QPixmap tile = m_holder->pixmap();
+            if (!tile.isNull() && tile.width() > 0 && tile.height() > 0) {
+                auto *surface = static_cast<QWidget *>(watched);
+                QPainter painter(surface);
+                painter.setBrushOrigin(0, 0);
+                painter.fillRect(static_cast<QPaintEvent *>(event)->rect(), QBrush(tile));
+            }
+        }
+        return false;
+    }
+
+private:
+    QLabel *m_holder;
+};
+
+QWidget *surfaceOf(QWidget *window)
+{
+    if (auto *main = qobject_cast<QMainWindow *>(window))
+        if (main->centralWidget())
+            return main->centralWidget();
+    return window;
+}
+
+QString trimTrailingBlanks(QString path)
+{
+    while (!path.isEmpty() && path.back() == QLatin1Char(' '))
+        path.chop(1);
+    return path;
+}
+
+} // namespace
+
+QLabel *tileHolder(QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    QWidget *surface = surfaceOf(window);
+    return surface->findChild<QLabel *>(QString::fromLatin1(kHolderName), Qt::FindDirectChildrenOnly);
+}
+
+bool TileBackground(QWidget *window, const QString &picturePath)
+{
+    if (!window)
+        return false;
+    QWidget *surface = surfaceOf(window);
+    QLabel *holder = tileHolder(window);
+    if (!holder) {
+        holder = new QLabel(surface);
+        holder->setObjectName(QString::fromLatin1(kHolderName));
+        holder->hide();
+    }
+    if (!surface->findChild<QObject *>(QStringLiteral("TilePainter"), Qt::FindDirectChildrenOnly))
+        new TilePainter(surface, holder);
+
+    const QString path = trimTrailingBlanks(picturePath);
+    const QFileInfo info(path);
+    // A resize tiles the same picture again: reuse it while the file is unchanged.
+    if (!path.isEmpty() && !holder->pixmap().isNull() && holder->property("tilePath").toString() == path
+        && info.exists() && holder->property("tileStamp").toDateTime() == info.lastModified()) {
+        surface->update();
+        return true;
+    }
+    QPixmap picture;
+    const bool loaded = !path.isEmpty() && picture.load(path) && !picture.isNull();
+    if (loaded) {
+        holder->setPixmap(picture);
+        holder->resize(picture.size());
+        holder->setProperty("tilePath", path);
+        holder->setProperty("tileStamp", info.lastModified());
+    }
+    surface->update();
+    return loaded;
+}
+
+TileGrid tileGrid(QSize area, QSize tile)
+{
+    if (tile.width() <= 0 || tile.height() <= 0 || area.width() < 0 || area.height() < 0)
+        return {};
+    return {area.width() / tile.width() + 1, area.height() / tile.height() + 1};
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include <QSize>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// Background tiling shared by every window that has a patterned background.
+//
+// TileBackground(window, picture) loads the picture into the window's tile
+// holder `Image15` (a hidden label at the top-left corner of the window's
+// drawing surface, created on first use, that keeps the picture at its
+// natural size) and repeats it in rows and columns from the top-left corner
+// over the whole client area. The surface is the central widget of a
+// QMainWindow and the window itself otherwise. The pattern is drawn with one
+// tiled-brush fill per paint, and it follows every later resize by itself.
+//
+// A picture that cannot be loaded (missing, unreadable, not a picture) leaves
+// the tile the window had, which is drawn on; a window that never had a tile
+// draws nothing. Trailing blanks of the path (the settings field is
+// blank-padded) are ignored. Returns true when the new picture was loaded.
+bool TileBackground(QWidget *window, const QString &picturePath);
+
+// The window's tile holder, or nullptr before its first tiling.
+QLabel *tileHolder(QWidget *window);
+
+// The grid of draws a tiling makes over an area: columns × rows, counted
+// from the top-left corner, each of the tile's size. A column or row that
+// starts exactly at the area's edge is counted too (it lies outside the
+// area); a tile without width or height makes no draws.
+struct TileGrid
+{
+    int columns = 0;
+    int rows = 0;
+    int draws() const { return columns * rows; }
+};
+TileGrid tileGrid(QSize area, QSize tile);

@@ -1,0 +1,537 @@
+#include "app/globals.h"
+#include "app/hemsidan.h"
+#include "app/mainwindow.h"
+#include "app/settings.h"
+#include "fixtures.h"
+
+#include "platform/dataview.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSystemTrayIcon>
+#include <QTime>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QByteArray settingsBytes(const QList<QPair<SettingsField, QString>> &fields)
+{
+    SettingsRecord r;
+    for (const auto &[field, value] : fields)
+        r.set(field, value);
+    return r.bytes();
+}
+
+QAction *menuItem(QMainWindow *w, const QString &name)
+{
+    for (QAction *a : w->menuBar()->findChildren<QAction *>(name))
+        return a;
+    for (QAction *a : w->menuBar()->actions())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    // Builds and loads a main window on the current program folder.
+    static MainWindow *open(int language)
+    {
+        auto *w = new MainWindow(language);
+        w->Form_Load();
+        return w;
+    }
+
+private slots:
+    void init()
+    {
+        gSettings = SettingsRecord();
+        gBackgroundPath.clear();
+        gHelpPage.clear();
+        gUiLanguage = 0;
+        MainWindow::setTrayAvailableOverride(0);
+    }
+
+    // ---- opening -----------------------------------------------------------------
+
+    void openingAppliesSettings_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<bool>("simplified");
+        QTest::addColumn<bool>("radicals");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<double>("panelSize");
+        QTest::addColumn<bool>("onTop");
+        QTest::addColumn<bool>("autoLookupOn");
+        QTest::addColumn<bool>("autoStart");
+
+        QTest::newRow("empty file: design state") << QByteArray() << true << false << "MS Song" << 72.0 << false
+                                                 << false << false;
+        QTest::newRow("all set") << settingsBytes({{simplifiedChars, "0"}, {radicalsOption, "0"},
+                                                  {fontName, "DejaVu Serif"}, {fontSize, "24"},
+                                                  {alwaysOnTop, "True"}, {autoLookup, "true"},
+                                                  {autoStartEnglish, "1"}})
+                                 << false << true << "DejaVu Ser" << 24.0 << true << true << true;
+        QTest::newRow("numbers count as yes/no") << settingsBytes({{alwaysOnTop, "-1"}, {autoLookup, "0"}})
+                                                 << true << false << "MS Song" << 72.0 << true << false << false;
+        QTest::newRow("no radicals, odd flags skipped")
+            << settingsBytes({{radicalsOption, "1"}, {alwaysOnTop, "Yes"}, {autoLookup, "x"}, {simplifiedChars, "7"},
+                              {fontSize, "abc"}, {autoStartEnglish, "2"}})
+            << true << false << "MS Song" << 72.0 << false << false << false;
+        QTest::newRow("blank radicals keeps no radicals") << settingsBytes({{radicalsOption, " "}, {fontSize, " 7 "}})
+                                                          << true << false << "MS Song" << 7.0 << false << false
+                                                          << false;
+        QTest::newRow("zero size is skipped") << settingsBytes({{fontSize, "0"}}) << true << false << "MS Song" << 72.0
+                                              << false << false << false;
+    }
+    void openingAppliesSettings()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, simplified);
+        QFETCH(bool, radicals);
+        QFETCH(QString, face);
+        QFETCH(double, panelSize);
+        QFETCH(bool, onTop);
+        QFETCH(bool, autoLookupOn);
+        QFETCH(bool, autoStart);
+
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        QVERIFY(folder.write(QStringLiteral("inst.ini"), settings));
+        std::unique_ptr<MainWindow> w(open(English));
+
+        QCOMPARE(w->objectName(), QStringLiteral("omvandlingeng"));
+        QCOMPARE(w->Check1->isChecked(), simplified);
+        QCOMPARE(w->Option1[0]->isChecked(), radicals);
+        QCOMPARE(w->Option1[1]->isChecked(), !radicals);
+        QCOMPARE(w->TextBox2->font().family(), face);
+        QCOMPARE(w->TextBox1->font().family(), face);
+        QCOMPARE(w->TextBox2->font().pointSizeF(), panelSize);
+        QCOMPARE(w->TextBox1->font().pointSizeF(), panelSize / 4);
+        QCOMPARE(w->overstalltid->isChecked(), onTop);
+        QCOMPARE(bool(w->windowFlags() & Qt::WindowStaysOnTopHint), onTop);
+        QCOMPARE(w->autoseekon->isChecked(), autoLookupOn);
+        QCOMPARE(w->Timer2->isActive(), autoLookupOn);
+        QCOMPARE(w->autoeng->isChecked(), autoStart);
+        QVERIFY(w->Timer3->isActive());
+        QVERIFY(w->messages().isEmpty());
+        QCOMPARE(w->exactSearchStarted, qint16(0));
+    }
+
+    void swedishWindowReadsItsOwnAutoStartField()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        QVERIFY(folder.write(QStringLiteral("inst.ini"),
+                             settingsBytes({{autoStartSwedish, "1"}, {autoStartEnglish, "0"}})));
+        std::unique_ptr<MainWindow> sv(open(Swedish));
+        QCOMPARE(sv->objectName(), QStringLiteral("omvandling"));
+        QVERIFY(sv->startasv->isChecked());
+        QVERIFY(!sv->autoeng);
+        std::unique_ptr<MainWindow> en(open(English));
+        QVERIFY(!en->autoeng->isChecked());
+        QVERIFY(!en->startasv);
+    }
+
+    void openingTilesTheSavedBackground()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        QVERIFY(markedTile(7, 5).save(folder.file(QStringLiteral("tile.png"))));
+        QVERIFY(folder.write(QStringLiteral("inst.ini"),
+                             settingsBytes({{backgroundPicture, folder.file(QStringLiteral("tile.png"))}})));
+        gBackgroundPath = folder.file(QStringLiteral("2.gif"));
+        std::unique_ptr<MainWindow> w(open(English));
+        QCOMPARE(gBackgroundPath, folder.file(QStringLiteral("tile.png")));
+        QCOMPARE(w->Image15->pixmap().size(), QSize(7, 5));
+    }
+
+    // A missing database names its file once, and the window still opens.
+    void missingDatabaseIsReportedOnce()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeDatabase(folder.file(QStringLiteral("kinesiskBIG5kod.db")), {QStringLiteral("pinyin")}));
+        QVERIFY(makeDatabase(folder.file(QStringLiteral("BIG5.db")), {QStringLiteral("big5")}));
+        QVERIFY(folder.write(QStringLiteral("Qordata.db"), "this is not a database"));
+        std::unique_ptr<MainWindow> w(open(English));
+        QCOMPARE(w->messages().size(), 1);
+        QVERIFY(w->messages().first().contains(QStringLiteral("Qordata.db")));
+        QVERIFY(!w->messages().first().contains(QStringLiteral("BIG5.db")));
+        QVERIFY(!w->Data4->isBound());
+        QVERIFY(!w->Data1->isBound());
+        QVERIFY(w->Data2->isBound());
+        w->show();
+        QVERIFY(w->isVisible());
+        // The other language's window does not repeat it.
+        std::unique_ptr<MainWindow> sv(open(Swedish));
+        QVERIFY(sv->messages().isEmpty());
+    }
+
+    // ---- closing -----------------------------------------------------------------
+
+    void closingWritesItsFields()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        SettingsRecord before;
+        before.set(reserved, QStringLiteral("%$"));
+        before.set(backgroundPicture, QStringLiteral("/pictures/kept.gif"));
+        before.set(cedictFontName, QStringLiteral("Kept Face"));
+        QVERIFY(folder.write(QStringLiteral("inst.ini"), before.bytes()));
+
+        QPointer<MainWindow> w = open(English);
+        w->Check1->setChecked(true);
+        w->Option1[1]->setChecked(true);
+        w->autoseekon->trigger();
+        w->autoeng->trigger();
+        QVERIFY(w->Timer2->isActive());
+        w->show();
+        QVERIFY(w->close());
+        QTRY_VERIFY(w.isNull());
+
+        const QByteArray file = folder.read(QStringLiteral("inst.ini"));
+        QCOMPARE(file.size(), SettingsRecord::kRecordBytes);
+        QCOMPARE(file.left(27), QByteArray("1    1 MS Song   72        "));
+        QCOMPARE(file.mid(164, 10), QByteArray("FalseTrue "));
+        QCOMPARE(file.mid(364, 10), QByteArray("1         "));
+        QCOMPARE(file.mid(354, 10), QByteArray(10, ' ')); // the Swedish field is not this window's
+        QCOMPARE(file.mid(162, 2), QByteArray("%$"));
+        QCOMPARE(file.mid(174, 18), QByteArray("/pictures/kept.gif"));
+        QCOMPARE(file.mid(133, 15), QByteArray("Kept Face      "));
+    }
+
+    void closedWithAutoLookupStartsThePollNextTime()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        QPointer<MainWindow> w = open(Swedish);
+        QVERIFY(!w->Timer2->isActive());
+        w->autoseekon->trigger();
+        w->startasv->trigger();
+        QFont chosen(QStringLiteral("DejaVu Sans Mono Bold"));
+        chosen.setPointSizeF(10.5);
+        w->setPanelFont(chosen);
+        w->close();
+        QTRY_VERIFY(w.isNull());
+        const QByteArray file = folder.read(QStringLiteral("inst.ini"));
+        QCOMPARE(file.mid(7, 20), QByteArray("DejaVu San10.5      "));
+        QCOMPARE(file.mid(354, 2), QByteArray("1 "));
+
+        std::unique_ptr<MainWindow> again(open(Swedish));
+        QVERIFY(again->Timer2->isActive());
+        QVERIFY(again->startasv->isChecked());
+        QCOMPARE(again->TextBox2->font().family(), QStringLiteral("DejaVu San"));
+        QCOMPARE(again->TextBox1->font().pointSizeF(), 10.5 / 4);
+    }
+
+    // ---- menus -------------------------------------------------------------------
+
+    void menuCaptions_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("swedish");
+        const char *rows[][3] = {
+            {"file1", "File", "File"},
+            {"overstalltid", "Always on top", "Alltid överst"},
+            {"autoseekon", "Auto lookup on", "Autosök på"},
+            {"bakgrund", "Change background", "Byt bakgrund"},
+            {"autoeng", "Auto start English", nullptr},
+            {"startasv", nullptr, "Starta svensk"},
+            {"printit", "Print", "Print"},
+            {"interne", "Internet", "Internet"},
+            {"fel", "Report errors", "Rapportera fel"},
+            {"tilagg", "Report supplements", "Rapportera tillägg"},
+            {"svensk", nullptr, "Rapportera Svensk översättning"},
+            {"hem", "Taverlin's home page", "Taverlin's hemsida"},
+            {"ced", "Cedicts homepage", "Cedicts hemsida"},
+            {"unic", "Unicodes home page", "Unicodes hemsida"},
+            {"rs", "Radical search", "Radikalsök"},
+            {"forrad", "Simplified radicals", "Förenklade radikaler"},
+            {"tradrad", "Traditional radiclas", "Traditionella radikaler"},
+            {"f", "Font", "Font"},
+            {"fonter", "Change font", "Ändra font, storlek etc"},
+            {"che", "Chinese editor", "Kinesisk editor"},
+            {"teed", "Chinese text editor", "Chinese text editor"},
+            {"p", "Pinyin editor", "Pinyin editor"},
+            {"pinedit", "Chinese pinyin editor", "Chinese pinyin editor"},
+            {"auto", "Auto Lookup", "Auto Lookup"},
+            {"autol", "Auto Lookup", "Auto Lookup Decoded"},
+            {"ime", "Auto Lookup IME", "Auto lookup IME"},
+            {"plu", "Page look up", nullptr},
+            {"pl", nullptr, "Page lookup"},
+            {"epost", "E-post", "E-post"},
+            {"asd", "Send e-mail to Taverlin", "Skicka E-post till Taverlin"},
+            {"inl", "Update", "Inläsning"},
+            {"inlasning", "Update", "Inläsning av ny cedict fil"},
+            {"hjalp", "Help", "Hjälp"},
+            {"hjalpen", "Help", "Hjälp"},
+            {"o", "About", "Om"},
+            {"omprodukten", "About", "Om"},
+            {"mnutime", "Time", "Time"},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r[0]) << QString::fromUtf8(r[0]) << (r[1] ? QString::fromUtf8(r[1]) : QString())
+                                << (r[2] ? QString::fromUtf8(r[2]) : QString());
+    }
+    void menuCaptions()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, english);
+        QFETCH(QString, swedish);
+        TestProgramFolder folder;
+        for (int language : {1, 2}) {
+            MainWindow w(language);
+            const QString expected = language == 1 ? english : swedish;
+            QAction *a = menuItem(&w, item);
+            if (expected.isNull()) {
+                QVERIFY2(!a, qPrintable(item));
+                continue;
+            }
+            QVERIFY2(a, qPrintable(item));
+            QCOMPARE(a->text(), expected);
+            QVERIFY(a->shortcut().isEmpty());
+        }
+    }
+
+    void menuBarOrder()
+    {
+        MainWindow w(English);
+        QStringList titles;
+        for (QAction *a : w.menuBar()->actions())
+            titles << a->text();
+        QCOMPARE(titles, QStringList({"File", "Internet", "Radical search", "Font", "Chinese editor", "Pinyin editor",
+                                      "Auto Lookup", "E-post", "Update", "Help", "About", "Time"}));
+    }
+
+    void clockText_data()
+    {
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("midnight") << QTime(0, 0, 0) << "0:00:00";
+        QTest::newRow("morning") << QTime(9, 5, 7) << "9:05:07";
+        QTest::newRow("noon") << QTime(12, 0, 0) << "12:00:00";
+        QTest::newRow("last second") << QTime(23, 59, 59) << "23:59:59";
+    }
+    void clockText()
+    {
+        QFETCH(QTime, time);
+        QFETCH(QString, text);
+        QCOMPARE(MainWindow::clockText(time), text);
+    }
+
+    void clockTicksAfterOneSecond()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        std::unique_ptr<MainWindow> w(open(English));
+        QCOMPARE(w->mnutime->text(), QStringLiteral("Time"));
+        QCOMPARE(w->Timer3->interval(), 1000);
+        w->Timer3_Timer();
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{1,2}:\\d\\d:\\d\\d$")).match(w->mnutime->text()).hasMatch());
+    }
+
+    void checkItemsToggleTheirEffect()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        std::unique_ptr<MainWindow> w(open(English));
+        w->show();
+        w->overstalltid->trigger();
+        QVERIFY(w->overstalltid->isChecked());
+        QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(w->isVisible());
+        w->overstalltid->trigger();
+        QVERIFY(!w->overstalltid->isChecked());
+        QVERIFY(!(w->windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(w->isVisible());
+        for (int i = 0; i < 5; ++i) {
+            w->autoseekon->trigger();
+            QCOMPARE(w->Timer2->isActive(), w->autoseekon->isChecked());
+        }
+    }
+
+    void changeFontKeepsTheQuarterRule()
+    {
+        MainWindow w(English);
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPointSizeF(20);
+        font.setItalic(true);
+        w.setPanelFont(font);
+        QCOMPARE(w.TextBox2->font().pointSizeF(), 20.0);
+        QCOMPARE(w.TextBox1->font().pointSizeF(), 5.0);
+        QVERIFY(w.TextBox1->font().italic());
+        QCOMPARE(w.cd1.fontName, QStringLiteral("DejaVu Serif"));
+    }
+
+    void pageItemsOpenTheBrowser_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("en help") << 1 << "hjalpen" << "helpeng.html";
+        QTest::newRow("sv help") << 2 << "hjalpen" << "help.html";
+        QTest::newRow("en errors") << 1 << "fel" << "feleng.html";
+        QTest::newRow("sv home") << 2 << "hem" << "index.htm";
+        QTest::newRow("sv swedish") << 2 << "svensk" << "svtillagg.html";
+        QTest::newRow("en about") << 1 << "omprodukten" << "about.html";
+        QTest::newRow("sv cedict") << 2 << "ced" << "cedict.html";
+    }
+    void pageItemsOpenTheBrowser()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, item);
+        QFETCH(QString, page);
+        TestProgramFolder folder;
+        QVERIFY(folder.write(page, "<html><head><title>The page</title></head><body>x</body></html>"));
+        MainWindow w(language);
+        menuItem(&w, item)->trigger();
+        QCOMPARE(gHelpPage, folder.path() + QLatin1Char('/') + page);
+        QPointer<Hemsidan> browser = Hemsidan::existing();
+        QVERIFY(browser);
+        QTRY_COMPARE(browser->windowTitle(), QStringLiteral("The page"));
+        delete browser;
+    }
+
+    // ---- background ------------------------------------------------------------
+
+    void changeBackground()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        QVERIFY(markedTile(4, 4).save(folder.file(QStringLiteral("first.png"))));
+        QVERIFY(markedTile(6, 3).save(folder.file(QStringLiteral("second.bmp"))));
+        QVERIFY(folder.write(QStringLiteral("notapicture.gif"), "GIF? no"));
+        QVERIFY(folder.write(QStringLiteral("inst.ini"),
+                             settingsBytes({{backgroundPicture, folder.file(QStringLiteral("first.png"))}})));
+        std::unique_ptr<MainWindow> w(open(Swedish));
+        const QByteArray saved = folder.read(QStringLiteral("inst.ini"));
+
+        // Not a picture: refused, nothing changes.
+        QVERIFY(!w->changeBackground(folder.file(QStringLiteral("notapicture.gif"))));
+        QCOMPARE(w->messages().size(), 1);
+        QCOMPARE(gBackgroundPath, folder.file(QStringLiteral("first.png")));
+        QCOMPARE(w->Image15->pixmap().size(), QSize(4, 4));
+        QCOMPARE(folder.read(QStringLiteral("inst.ini")), saved);
+
+        // A path longer than the field: refused rather than cut.
+        const QString longPath = folder.path() + QLatin1Char('/') + QString(150, QLatin1Char('a')) + ".png";
+        QVERIFY(!w->changeBackground(longPath));
+        QCOMPARE(w->messages().size(), 2);
+        QCOMPARE(folder.read(QStringLiteral("inst.ini")), saved);
+
+        // A picture: tiled and stored.
+        QVERIFY(w->changeBackground(folder.file(QStringLiteral("second.bmp"))));
+        QCOMPARE(gBackgroundPath, folder.file(QStringLiteral("second.bmp")));
+        QCOMPARE(w->Image15->pixmap().size(), QSize(6, 3));
+        ReadSettingsRecord();
+        QCOMPARE(gSettings.text(backgroundPicture), folder.file(QStringLiteral("second.bmp")));
+    }
+
+    void resizeTilesTheSharedPicture()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        QVERIFY(markedTile(4, 4).save(folder.file(QStringLiteral("a.png"))));
+        QVERIFY(markedTile(9, 2).save(folder.file(QStringLiteral("b.png"))));
+        gBackgroundPath = folder.file(QStringLiteral("a.png"));
+        std::unique_ptr<MainWindow> sv(open(Swedish));
+        std::unique_ptr<MainWindow> en(open(English));
+        sv->show();
+        QVERIFY(en->changeBackground(folder.file(QStringLiteral("b.png"))));
+        sv->resize(sv->width() + 40, sv->height() + 30);
+        QTRY_COMPARE(sv->Image15->pixmap().size(), QSize(9, 2));
+        // A deleted picture keeps the old pattern.
+        QVERIFY(QFile::remove(folder.file(QStringLiteral("b.png"))));
+        gBackgroundPath = folder.file(QStringLiteral("c.png"));
+        sv->resize(sv->width() + 10, sv->height());
+        QCoreApplication::processEvents();
+        QCOMPARE(sv->Image15->pixmap().size(), QSize(9, 2));
+        // The Swedish window is sizable; its panel follows the size.
+        QVERIFY(sv->TextBox2->width() > 760);
+    }
+
+    void englishWindowIsFixedSize()
+    {
+        MainWindow en(English);
+        en.show();
+        QCOMPARE(en.minimumSize(), en.maximumSize());
+        QVERIFY(!(en.windowFlags() & Qt::WindowMaximizeButtonHint));
+        MainWindow sv(Swedish);
+        QVERIFY(sv.minimumSize() != sv.maximumSize());
+    }
+
+    // ---- tray ---------------------------------------------------------------------
+
+    void minimizeHidesToTheTray()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        MainWindow::setTrayAvailableOverride(1);
+        QPointer<MainWindow> w = open(Swedish);
+        QVERIFY(w->trayIcon());
+        QVERIFY(w->trayIcon()->toolTip().isEmpty());
+        w->show();
+        w->move(40, 30);
+        const QRect place = w->geometry();
+        w->showMinimized();
+        QTRY_VERIFY(!w->isVisible());
+        QVERIFY(w->trayIcon());
+        w->restoreFromTray();
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isMinimized());
+        QCOMPARE(w->geometry(), place);
+        QCOMPARE(w->LastState, qint16(0));
+
+        // Maximized before: maximized again.
+        w->showMaximized();
+        QTRY_COMPARE(w->LastState, qint16(2));
+        w->showMinimized();
+        QTRY_VERIFY(!w->isVisible());
+        w->restoreFromTray();
+        QVERIFY(w->isVisible());
+        QVERIFY(w->isMaximized());
+        QPointer<QSystemTrayIcon> icon = w->trayIcon();
+        w->close();
+        QVERIFY(icon.isNull());
+        QTRY_VERIFY(w.isNull());
+    }
+
+    void withoutTrayTheWindowMinimizesNormally()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        MainWindow::setTrayAvailableOverride(0);
+        std::unique_ptr<MainWindow> w(open(English));
+        QVERIFY(!w->trayIcon());
+        w->show();
+        w->showMinimized();
+        QVERIFY(w->isMinimized());
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->LastState, qint16(0));
+    }
+
+    void typingReachesTheSearchBoxes()
+    {
+        MainWindow w(English);
+        w.show();
+        w.Text6->setFocus();
+        QTest::keyClicks(w.Text6, QStringLiteral("ab"));
+        QCOMPARE(w.Text6->text(), QStringLiteral("ab"));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
