@@ -16,6 +16,8 @@ constexpr char16_t kCp1252High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
+} // namespace
+
 // ICU names the CP950 mapping in several ways; take the first it knows.
 const char *big5CodecName()
 {
@@ -29,8 +31,6 @@ const char *big5CodecName()
     }();
     return name;
 }
-
-} // namespace
 
 QByteArray toAnsi(const QString &text)
 {

@@ -1,6 +1,9 @@
 #include "platform/dataview.h"
 
+#include "platform/textindex.h"
+
 #include <QAtomicInt>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextEdit>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -118,7 +122,12 @@ Criterion Criterion::startsWith(const QString &field, const QString &text)
 
 DataView::DataView(QObject *parent) : QObject(parent) {}
 
-DataView::~DataView() { close(); }
+DataView::~DataView()
+{
+    close();
+    if (m_indexThread)
+        m_indexThread->wait();
+}
 
 bool DataView::open(const QString &file, const QString &table)
 {
@@ -167,11 +176,14 @@ bool DataView::open(const QString &file, const QString &table)
     }
     m_connection = name;
     m_error.clear();
+    if (!m_indexFields.isEmpty())
+        startIndexBuild();
     return true;
 }
 
 void DataView::close()
 {
+    dropIndex();
     if (m_connection.isEmpty())
         return;
     {
@@ -200,6 +212,15 @@ bool DataView::find(const Criterion &c, qint64 afterRowId)
             field = f;
     if (field.isEmpty())
         return false;
+
+    if (m_index) {
+        if (const std::optional<qint64> rowid = m_index->find(c, afterRowId)) {
+            if (*rowid < 0 || !load(*rowid))
+                return false;
+            m_noMatch = false;
+            return true;
+        }
+    }
 
     const QString column = quoteIdentifier(field);
     QString condition;
@@ -293,6 +314,7 @@ bool DataView::addNew(const QVariantHash &values)
 {
     if (!isBound() || values.isEmpty())
         return false;
+    dropIndex();
     QStringList columns, marks;
     QVariantList params;
     for (auto it = values.begin(); it != values.end(); ++it) {
@@ -321,6 +343,7 @@ bool DataView::update(const QVariantHash &values)
 {
     if (!isBound() || !hasCurrent() || values.isEmpty())
         return false;
+    dropIndex();
     QStringList sets;
     QVariantList params;
     for (auto it = values.begin(); it != values.end(); ++it) {
@@ -342,6 +365,58 @@ bool DataView::update(const QVariantHash &values)
         return false;
     }
     return load(m_rowid);
+}
+
+void DataView::setIndexedFields(const QStringList &fields)
+{
+    if (fields == m_indexFields)
+        return;
+    m_indexFields = fields;
+    dropIndex();
+    if (isBound() && !fields.isEmpty())
+        startIndexBuild();
+}
+
+void DataView::dropIndex()
+{
+    ++m_indexGeneration;
+    m_index.reset();
+    if (m_indexCancel)
+        m_indexCancel->store(true);
+    m_indexCancel.reset();
+}
+
+void DataView::startIndexBuild()
+{
+    dropIndex();
+    const quint64 generation = m_indexGeneration;
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_indexCancel = cancel;
+    auto result = std::make_shared<std::shared_ptr<const TextIndex>>();
+    const QString file = m_file, table = m_table;
+    const QStringList fields = m_indexFields;
+    QThread *thread = QThread::create([=] { *result = TextIndex::build(file, table, fields, cancel.get()); });
+    QPointer<DataView> self(this);
+    connect(thread, &QThread::finished, this, [self, result, generation] {
+        if (self && self->m_indexGeneration == generation && *result) {
+            self->m_index = *result;
+            self->m_indexCancel.reset();
+        }
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // An earlier build still running was told to stop; it cleans up itself.
+    m_indexThread = thread;
+    thread->start(QThread::LowPriority);
+}
+
+bool DataView::waitForTextIndex()
+{
+    if (m_indexThread) {
+        m_indexThread->wait();
+        // Deliver the finished signal's result now.
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+    return m_index != nullptr;
 }
 
 void DataView::bind(QWidget *control, const QString &field)

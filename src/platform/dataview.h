@@ -4,11 +4,17 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 #include <QVariant>
+
+#include <atomic>
+#include <memory>
 
 class QWidget;
 
 namespace platform {
+
+class TextIndex;
 
 // One condition on one field of a table. The value is always passed to the
 // database as a bound parameter; it is never spliced into SQL text.
@@ -80,11 +86,23 @@ public:
     // "text" property).
     void bind(QWidget *control, const QString &field);
 
+    // Keeps an in-memory copy of these text fields (TextIndex) so that finds
+    // on them need not scan the table; the finds give the same records
+    // either way. The copy is read on a worker thread each time the view
+    // opens a file (at once when it is open already); until it is ready,
+    // and after the view writes a record, finds go to the database.
+    void setIndexedFields(const QStringList &fields);
+    bool hasTextIndex() const { return m_index != nullptr; }
+    // Waits until the copy is ready (or could not be made); true when ready.
+    bool waitForTextIndex();
+
 signals:
     void currentChanged();
 
 private:
     bool find(const Criterion &c, qint64 afterRowId);
+    void startIndexBuild();
+    void dropIndex();
     bool load(qint64 rowid);
     void refreshBound();
 
@@ -97,6 +115,11 @@ private:
     qint64 m_rowid = -1;
     bool m_noMatch = false;
     QList<QPair<QPointer<QWidget>, QString>> m_bound;
+    QStringList m_indexFields;
+    std::shared_ptr<const TextIndex> m_index;
+    QPointer<QThread> m_indexThread;
+    std::shared_ptr<std::atomic<bool>> m_indexCancel;
+    quint64 m_indexGeneration = 0;
 };
 
 // Quotes an SQL identifier (a field or table name from the fixed lists).

@@ -1,0 +1,51 @@
+#pragma once
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+// Rebuilding the word database from a CEDICT file in Big5.
+//
+// The template is copied to a temporary file next to the output, filled in
+// one transaction (an empty first record, then one record per entry in file
+// order), synced and renamed over the output. Whatever goes wrong, the
+// output is either the complete new database or what it was before; the
+// live word database is never written here (the main window swaps a
+// rebuilt file in when it opens).
+namespace dictupdate {
+
+struct Options
+{
+    QString cedictFile;   // the chosen CEDICT file
+    QString templateFile; // the empty word database
+    QString big5File;     // the Big5 table
+    QString outputFile;   // the rebuilt word database
+};
+
+// The program folder's files, for a chosen CEDICT file: the template
+// "empty/kinesiskBIG5kod1.db", "BIG5.db" and the output "kinesiskBIG5kod1.db".
+Options programFolderOptions(const QString &cedictFile);
+
+struct Result
+{
+    enum class Status { Ready, Cancelled, UnreadableFile, MissingTemplate, BadTemplate, WriteFailed };
+    Status status = Status::Ready;
+    QString message;     // for the user; empty when Ready
+    int entries = 0;     // records written after the empty first one
+    int skippedLines = 0;   // blank lines and "#" lines
+    int damagedLines = 0;   // lines with bytes that are no Big5 character
+    int malformedLines = 0; // lines without "[pinyin]" or without a gloss
+    bool big5Table = false; // the Big5 table was read (else codes come from decoding alone)
+    bool ok() const { return status == Status::Ready; }
+};
+
+// Progress: bytes of the file read so far and its size. Called now and then
+// on the thread that runs the update.
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
+// Runs the update on the calling thread (it opens its own connections, so
+// any thread will do). Setting `cancel` stops it soon, leaving the output
+// as it was.
+Result run(const Options &options, const Progress &progress = {}, const std::atomic<bool> *cancel = nullptr);
+
+} // namespace dictupdate

@@ -1,0 +1,219 @@
+#include "dictionary/form4.h"
+
+#include "platform/programfolder.h"
+#include "platform/twips.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+
+Form4::Tiler &tiler()
+{
+    static Form4::Tiler t;
+    return t;
+}
+
+QPointer<Form4> &defaultInstance()
+{
+    static QPointer<Form4> w;
+    return w;
+}
+
+void place(QWidget *w, int left, int top, int width, int height)
+{
+    using platform::twipsToPixels;
+    w->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+} // namespace
+
+QString Form4::instructions()
+{
+    return QStringLiteral(
+               "To update the database with the latest Cedict file, do like this: Download the file from our "
+               "homepage. (use the link from the menu \"Internet\"). Download the Big five code!  Press the "
+               "\"Start\" button. Look for the file (Cedict.b5) and select it. Now the update starts. On a slow "
+               "computer it can take a while. On a Pentium III 450 MHz it takes about 20 minutes! When it is done, "
+               "the textbox will have the text \"Ready!\". That's all, now your database is updated and ready to "
+               "use. Close the window and restart the software. The database in this software are from start from "
+               "the Cedict file of 10 januari 2000.");
+}
+
+void Form4::setBackgroundTiler(Tiler t) { tiler() = std::move(t); }
+
+Form4::Form4(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Update with the latest cedict file, BIG5 cod"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The designed inner area, with one row more for the progress bar.
+    setFixedSize(platform::twipsToPixels(6630), platform::twipsToPixels(6540 + 495));
+
+    text1 = new QPlainTextEdit(this);
+    text1->setObjectName(QStringLiteral("text1"));
+    QFont big(QStringLiteral("Arial"));
+    big.setPointSizeF(27.75);
+    big.setBold(true);
+    text1->setFont(big);
+    text1->setReadOnly(true);
+    place(text1, 240, 120, 6255, 855);
+
+    Command1 = new QPushButton(QStringLiteral("Start"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    QFont button(QStringLiteral("Arial"));
+    button.setPointSizeF(24);
+    button.setBold(true);
+    Command1->setFont(button);
+    QPalette yellow = Command1->palette();
+    yellow.setColor(QPalette::Button, QColor(255, 255, 192));
+    Command1->setPalette(yellow);
+    Command1->setAutoFillBackground(true);
+    place(Command1, 1440, 1080, 3615, 975);
+
+    Label1 = new QLabel(instructions(), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setAttribute(Qt::WA_TranslucentBackground);
+    QFont small(QStringLiteral("MS Sans Serif"));
+    small.setPointSizeF(13.5);
+    Label1->setFont(small);
+    QPalette blue = Label1->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 64));
+    Label1->setPalette(blue);
+    place(Label1, 0, 2160, 6495, 4695);
+
+    progress = new QProgressBar(this);
+    progress->setObjectName(QStringLiteral("progress"));
+    progress->setRange(0, 1000);
+    progress->setValue(0);
+    progress->setTextVisible(true);
+    progress->setFormat(QString());
+    place(progress, 240, 6540 + 60, 6150, 330);
+
+    chooseFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), m_startFolder, QStringLiteral("Cedict files (*.b5)"));
+    };
+    connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
+}
+
+Form4::~Form4() { stopAndWait(); }
+
+Form4 *Form4::instance()
+{
+    QPointer<Form4> &w = defaultInstance();
+    if (!w) {
+        w = new Form4;
+        w->Form_Load();
+    }
+    return w;
+}
+
+void Form4::showDefault()
+{
+    Form4 *w = instance();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void Form4::Form_Load()
+{
+    if (tiler())
+        tiler()(this, platform::programFile(QStringLiteral("2.gif")));
+    m_startFolder = platform::programFolder();
+}
+
+void Form4::Command1_Click()
+{
+    if (isRunning())
+        return;
+    const QString file = chooseFile ? chooseFile() : QString();
+    if (file.isEmpty())
+        return; // Cancel changes nothing
+    startUpdate(file);
+}
+
+bool Form4::startUpdate(const QString &cedictFile)
+{
+    if (isRunning())
+        return false;
+    text1->clear();
+    Command1->setEnabled(false);
+    progress->setValue(0);
+    progress->setFormat(QStringLiteral("Reading %p%"));
+
+    const dictupdate::Options options = dictupdate::programFolderOptions(cedictFile);
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_cancel = cancel;
+    auto result = std::make_shared<dictupdate::Result>();
+    QThread *thread = QThread::create([options, cancel, result, bar = QPointer<QProgressBar>(progress)] {
+        *result = dictupdate::run(
+            options,
+            [bar](qint64 done, qint64 total) {
+                const int value = total > 0 ? int(done * 1000 / total) : 1000;
+                QMetaObject::invokeMethod(
+                    bar, [bar, value] { if (bar) bar->setValue(value); }, Qt::QueuedConnection);
+            },
+            cancel.get());
+    });
+    connect(thread, &QThread::finished, this, [this, result] { finish(*result); });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_thread = thread;
+    thread->start();
+    return true;
+}
+
+void Form4::finish(const dictupdate::Result &result)
+{
+    m_thread = nullptr;
+    m_cancel.reset();
+    m_result = result;
+    Command1->setEnabled(true);
+    if (result.ok()) {
+        text1->setPlainText(QStringLiteral("Ready!"));
+        progress->setValue(progress->maximum());
+        QString summary = QStringLiteral("%1 words").arg(QLocale(QLocale::English).toString(result.entries));
+        if (result.damagedLines > 0)
+            summary += QStringLiteral(", %1 lines with damaged characters").arg(result.damagedLines);
+        progress->setFormat(summary);
+    } else {
+        text1->setPlainText(QStringLiteral("Not updated"));
+        progress->setValue(0);
+        progress->setFormat(QString());
+        if (result.status != dictupdate::Result::Status::Cancelled) {
+            auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), result.message, QMessageBox::Ok, this);
+            box->setObjectName(QStringLiteral("updateError"));
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        }
+    }
+    emit updateFinished(result.ok());
+}
+
+void Form4::stopAndWait()
+{
+    if (!m_thread)
+        return;
+    if (m_cancel)
+        m_cancel->store(true);
+    m_thread->wait();
+    // The thread's finished signal would reach a window that is going away.
+    m_thread->disconnect(this);
+    m_thread = nullptr;
+}
+
+void Form4::closeEvent(QCloseEvent *event)
+{
+    // Closing stops a running update; the word database stays as it was.
+    stopAndWait();
+    QWidget::closeEvent(event);
+}

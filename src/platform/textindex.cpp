@@ -1,0 +1,176 @@
+#include "platform/textindex.h"
+
+#include "platform/dataview.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr char kSeparator = '\0';
+constexpr int kTrigramBits = 20; // 2^20 bits per column: few collisions for a dictionary's glosses
+
+inline char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+inline quint32 trigramSlot(unsigned char a, unsigned char b, unsigned char c)
+{
+    const quint32 key = (quint32(a) << 16) | (quint32(b) << 8) | quint32(c);
+    return (key * 2654435761u) >> (32 - kTrigramBits);
+}
+
+bool plainAscii(const QString &s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x80 || c.unicode() == 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool TextIndex::Column::mayContain(const QByteArray &needle) const
+{
+    for (qsizetype i = 0; i + 2 < needle.size(); ++i) {
+        const quint32 slot = trigramSlot(uchar(needle[i]), uchar(needle[i + 1]), uchar(needle[i + 2]));
+        if (!(trigrams[slot >> 6] & (quint64(1) << (slot & 63))))
+            return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const TextIndex> TextIndex::build(const QString &file, const QString &table, const QStringList &fields,
+                                                  const std::atomic<bool> *cancel)
+{
+    if (!QFileInfo(file).isFile() || fields.isEmpty())
+        return nullptr;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFileInfo(file).absoluteFilePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    QStringList columns;
+    for (const QString &f : fields)
+        columns << quoteIdentifier(f);
+    const QByteArray sql = QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                               .arg(columns.join(QLatin1Char(',')), quoteIdentifier(table))
+                               .toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+
+    auto index = std::make_shared<TextIndex>();
+    index->m_file = file;
+    index->m_table = table;
+    for (const QString &f : fields) {
+        auto col = std::make_unique<Column>();
+        col->name = f;
+        col->text.append(kSeparator);
+        index->m_columns.push_back(std::move(col));
+    }
+
+    int rc;
+    qint64 rows = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (cancel && (++rows & 4095) == 0 && cancel->load(std::memory_order_relaxed))
+            break;
+        const qint64 rowid = sqlite3_column_int64(stmt, 0);
+        for (int i = 0; i < int(index->m_columns.size()); ++i) {
+            Column &col = *index->m_columns[i];
+            if (sqlite3_column_type(stmt, i + 1) == SQLITE_NULL)
+                continue;
+            const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i + 1));
+            const int size = sqlite3_column_bytes(stmt, i + 1);
+            if (size > 0 && std::memchr(value, kSeparator, size))
+                col.usable = false;
+            col.starts.push_back(quint32(col.text.size()));
+            col.rowids.push_back(rowid);
+            const qsizetype at = col.text.size();
+            col.text.resize(at + size + 1);
+            char *out = col.text.data() + at;
+            for (int k = 0; k < size; ++k)
+                out[k] = foldAscii(value[k]);
+            out[size] = kSeparator;
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (rc != SQLITE_DONE || (cancel && cancel->load()))
+        return nullptr;
+
+    for (auto &col : index->m_columns) {
+        if (quint64(col->text.size()) > 0xFFFFFFF0u)
+            col->usable = false;
+        col->trigrams.assign(size_t(1) << (kTrigramBits - 6), 0);
+        const auto *t = reinterpret_cast<const uchar *>(col->text.constData());
+        for (qsizetype i = 0; i + 2 < col->text.size(); ++i) {
+            const quint32 slot = trigramSlot(t[i], t[i + 1], t[i + 2]);
+            col->trigrams[slot >> 6] |= quint64(1) << (slot & 63);
+        }
+    }
+    return index;
+}
+
+const TextIndex::Column *TextIndex::column(const QString &field) const
+{
+    for (const auto &col : m_columns)
+        if (col->name.compare(field, Qt::CaseInsensitive) == 0)
+            return col->usable ? col.get() : nullptr;
+    return nullptr;
+}
+
+bool TextIndex::covers(const QString &field) const { return column(field) != nullptr; }
+
+std::optional<qint64> TextIndex::find(const Criterion &c, qint64 afterRowId) const
+{
+    const Column *col = column(c.field);
+    if (!col || c.value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString literal = c.value.toString();
+    if (!plainAscii(literal))
+        return std::nullopt;
+
+    // The pattern to look for in the folded text: the separators stand for
+    // the ends of a value where the criterion pins the literal to them.
+    const bool pinStart = c.op == Criterion::Op::Equal || !c.anyBefore;
+    const bool pinEnd = c.op == Criterion::Op::Equal || !c.anyAfter;
+    QByteArray pattern;
+    pattern.reserve(literal.size() + 2);
+    if (pinStart)
+        pattern.append(kSeparator);
+    for (QChar ch : literal)
+        pattern.append(foldAscii(char(ch.unicode())));
+    if (pinEnd)
+        pattern.append(kSeparator);
+
+    // First value of a record after afterRowId.
+    const auto first = std::upper_bound(col->rowids.begin(), col->rowids.end(), afterRowId);
+    if (first == col->rowids.end())
+        return qint64(-1);
+    const size_t k = size_t(first - col->rowids.begin());
+    if (pattern.isEmpty()) // "like '**'": any value, the empty one included
+        return col->rowids[k];
+    if (!col->mayContain(pattern))
+        return qint64(-1);
+
+    const char *text = col->text.constData();
+    const size_t from = col->starts[k] - (pinStart ? 1 : 0);
+    const size_t size = size_t(col->text.size());
+    const void *hit = memmem(text + from, size - from, pattern.constData(), size_t(pattern.size()));
+    if (!hit)
+        return qint64(-1);
+    // The value that holds the hit (the one after the leading separator).
+    const quint32 offset = quint32(static_cast<const char *>(hit) - text + (pinStart ? 1 : 0));
+    const auto row = std::upper_bound(col->starts.begin(), col->starts.end(), offset) - 1;
+    return col->rowids[size_t(row - col->starts.begin())];
+}
+
+} // namespace platform

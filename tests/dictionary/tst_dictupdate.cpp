@@ -1,0 +1,193 @@
+#include "dictfixtures.h"
+#include "testfolder.h"
+
+#include "dictionary/dictionaryupdate.h"
+#include "dictionary/worddatabase.h"
+
+#include <QDir>
+#include <QtTest>
+
+using fixtures::record;
+using fixtures::Record;
+
+namespace {
+
+QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+
+// The same dictionary in every line-end convention: a comment, a blank
+// line, 中文, 很久 (trail byte 0x5B), 門口 (門 missing from the Big5 table)
+// and an entry with an over-long first gloss.
+QByteArray cedict(const QByteArray &eol)
+{
+    const QList<QByteArray> lines = {
+        "# CC-CEDICT",
+        hex("A4A4A4E5") + " [zhong1 wen2] /Chinese/Chinese language/",
+        "",
+        hex("ABDCA45B") + " [hen3 jiu3] /(for) a long time/",
+        hex("AAF9A466") + " [men2 kou3] /doorway/gate/",
+        hex("A4F4") + " [shui3] /" + QByteArray(160, 'w') + "/water/",
+    };
+    return lines.join(eol) + eol;
+}
+
+QList<Record> expectedRecords()
+{
+    return {
+        record({}, {}, {}, {}),
+        record("A4A4A4E5", "&H4E2D&H6587", "zhong1 wen2", {"Chinese", "Chinese language"}),
+        record("ABDCA45B", "&H5F88&H4E45", "hen3 jiu3", {"(for) a long time"}),
+        record("AAF9A466", "&H9580&H53E3", "men2 kou3", {"doorway", "gate"}),
+        record("A4F4", "&H6C34", "shui3", {QString(160, QLatin1Char('w')), "water"}),
+    };
+}
+
+} // namespace
+
+class TestDictUpdate : public QObject
+{
+    Q_OBJECT
+
+    // A program folder with the template, the Big5 table and a live word database.
+    void setUp(TestProgramFolder &folder)
+    {
+        QVERIFY(QDir().mkpath(folder.file("empty")));
+        QVERIFY(worddb::createEmpty(folder.file(worddb::kTemplateFile)));
+        QVERIFY(fixtures::makeBig5Table(folder.file(worddb::kBig5File), {{"A4A4", QChar(0x4E2D)},
+                                                                          {"A4E5", QChar(0x6587)},
+                                                                          {"ABDC", QChar(0x5F88)},
+                                                                          {"A45B", QChar(0x4E45)},
+                                                                          {"A466", QChar(0x53E3)},
+                                                                          {"A4F4", QChar(0x6C34)}}));
+        QVERIFY(folder.write(worddb::kLiveFile, "the live database"));
+    }
+
+    QStringList folderFiles(const TestProgramFolder &folder)
+    {
+        return QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+    }
+
+private slots:
+    void writesTheRecords_data()
+    {
+        QTest::addColumn<QByteArray>("eol");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR") << QByteArray("\r");
+    }
+    void writesTheRecords()
+    {
+        QFETCH(QByteArray, eol);
+        TestProgramFolder folder;
+        setUp(folder);
+        QVERIFY(folder.write("cedict.b5", cedict(eol)));
+        qint64 last = -1, total = 0;
+        const dictupdate::Result r = dictupdate::run(dictupdate::programFolderOptions(folder.file("cedict.b5")),
+                                                     [&](qint64 done, qint64 size) {
+                                                         QVERIFY(done >= last);
+                                                         last = done;
+                                                         total = size;
+                                                     });
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QCOMPARE(r.entries, 4);
+        QCOMPARE(r.skippedLines, 2);
+        QCOMPARE(r.damagedLines, 0);
+        QVERIFY(r.big5Table);
+        QCOMPARE(last, total);
+        QCOMPARE(fixtures::readWordDatabase(folder.file(worddb::kRebuiltFile)), expectedRecords());
+        // The live database is left alone, and no temporary file stays behind.
+        QCOMPARE(folder.read(worddb::kLiveFile), QByteArray("the live database"));
+        QCOMPARE(folderFiles(folder), (QStringList{"BIG5.db", "cedict.b5", "kinesiskBIG5kod.db", "kinesiskBIG5kod1.db"}));
+    }
+
+    void aSecondRunStartsFromTheTemplate()
+    {
+        TestProgramFolder folder;
+        setUp(folder);
+        QVERIFY(folder.write("a.b5", cedict("\r\n")));
+        QVERIFY(dictupdate::run(dictupdate::programFolderOptions(folder.file("a.b5"))).ok());
+        QVERIFY(folder.write("b.b5", hex("A4F4") + " [shui3] /water/\r\n"));
+        QVERIFY(dictupdate::run(dictupdate::programFolderOptions(folder.file("b.b5"))).ok());
+        QCOMPARE(fixtures::readWordDatabase(folder.file(worddb::kRebuiltFile)),
+                 (QList<Record>{record({}, {}, {}, {}), record("A4F4", "&H6C34", "shui3", {"water"})}));
+    }
+
+    void emptyFileGivesTheEmptyRecordOnly()
+    {
+        TestProgramFolder folder;
+        setUp(folder);
+        QVERIFY(folder.write("empty.b5", QByteArray()));
+        const dictupdate::Result r = dictupdate::run(dictupdate::programFolderOptions(folder.file("empty.b5")));
+        QVERIFY(r.ok());
+        QCOMPARE(fixtures::readWordDatabase(folder.file(worddb::kRebuiltFile)), (QList<Record>{record({}, {}, {}, {})}));
+    }
+
+    void withoutTheBig5TableCodesComeFromDecoding()
+    {
+        TestProgramFolder folder;
+        setUp(folder);
+        QVERIFY(QFile::remove(folder.file(worddb::kBig5File)));
+        QVERIFY(folder.write("cedict.b5", cedict("\n")));
+        const dictupdate::Result r = dictupdate::run(dictupdate::programFolderOptions(folder.file("cedict.b5")));
+        QVERIFY(r.ok());
+        QVERIFY(!r.big5Table);
+        QCOMPARE(fixtures::readWordDatabase(folder.file(worddb::kRebuiltFile)), expectedRecords());
+    }
+
+    // Every failure says why, never "Ready", and leaves an earlier rebuilt
+    // database and the live one as they were.
+    void failuresLeaveEverythingAsItWas_data()
+    {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("messagePart");
+        QTest::newRow("missing template") << "template" << int(dictupdate::Result::Status::MissingTemplate)
+                                          << "is missing";
+        QTest::newRow("damaged template") << "bad template" << int(dictupdate::Result::Status::BadTemplate)
+                                          << "is damaged";
+        QTest::newRow("missing file") << "no file" << int(dictupdate::Result::Status::UnreadableFile)
+                                      << "Could not read the dictionary file";
+        QTest::newRow("folder for a file") << "folder" << int(dictupdate::Result::Status::UnreadableFile)
+                                           << "Could not read the dictionary file";
+        QTest::newRow("cannot write") << "unwritable" << int(dictupdate::Result::Status::WriteFailed)
+                                      << "Could not write the new word database";
+        QTest::newRow("stopped") << "cancel" << int(dictupdate::Result::Status::Cancelled) << "stopped";
+    }
+    void failuresLeaveEverythingAsItWas()
+    {
+        QFETCH(QString, problem);
+        QFETCH(int, status);
+        QFETCH(QString, messagePart);
+        TestProgramFolder folder;
+        setUp(folder);
+        QVERIFY(folder.write("cedict.b5", cedict("\r\n")));
+        QVERIFY(folder.write(worddb::kRebuiltFile, "an earlier rebuilt database"));
+        dictupdate::Options o = dictupdate::programFolderOptions(folder.file("cedict.b5"));
+        std::atomic<bool> cancel = false;
+        if (problem == "template")
+            QVERIFY(QFile::remove(o.templateFile));
+        if (problem == "bad template") {
+            QVERIFY(QFile::remove(o.templateFile));
+            QVERIFY(fixtures::exec(o.templateFile, [](QSqlQuery &q) { return q.exec("CREATE TABLE other (x TEXT)"); }));
+        }
+        if (problem == "no file")
+            o.cedictFile = folder.file("nothere.b5");
+        if (problem == "folder")
+            o.cedictFile = folder.path();
+        if (problem == "unwritable")
+            o.outputFile = folder.file("no/such/folder/kinesiskBIG5kod1.db");
+        if (problem == "cancel")
+            cancel = true;
+        const QStringList before = folderFiles(folder);
+
+        const dictupdate::Result r = dictupdate::run(o, {}, &cancel);
+        QCOMPARE(int(r.status), status);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.message.contains(messagePart), qPrintable(r.message));
+        QCOMPARE(folder.read(worddb::kRebuiltFile), QByteArray("an earlier rebuilt database"));
+        QCOMPARE(folder.read(worddb::kLiveFile), QByteArray("the live database"));
+        QCOMPARE(folderFiles(folder), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDictUpdate)
+#include "tst_dictupdate.moc"

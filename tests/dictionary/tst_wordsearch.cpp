@@ -1,0 +1,276 @@
+#include "dictfixtures.h"
+
+#include "dictionary/wordsearch.h"
+#include "platform/dataview.h"
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using fixtures::record;
+using wordsearch::Kind;
+using wordsearch::Outcome;
+
+Q_DECLARE_METATYPE(wordsearch::Kind)
+
+namespace {
+
+// One step of a search session: the action, the text and what it gives
+// (the rowid of the current entry afterwards, and the outcome).
+struct Step
+{
+    enum Field { Translation, Pinyin } field;
+    Kind kind;
+    QString text;
+    Outcome outcome;
+    qint64 current;
+};
+using Steps = QList<Step>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Steps)
+
+class TestWordSearch : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_file;
+
+    void openView(platform::DataView &view, bool indexed)
+    {
+        QVERIFY(view.open(m_file));
+        QVERIFY(view.moveFirst());
+        if (indexed) {
+            view.setIndexedFields(wordsearch::searchedFields());
+            QVERIFY(view.waitForTextIndex());
+        }
+        QCOMPARE(view.hasTextIndex(), indexed);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_file = m_dir.filePath("words.db");
+        QVERIFY(fixtures::makeWordDatabase(
+            m_file, {
+                        record({}, {}, {}, {}),                                             // 1
+                        record("A4F4", "&H6C34", "shui3", {"water", "river"}),               // 2
+                        record("", "", "dian3", {"it is 5 o'clock"}),                       // 3
+                        record("", "", "zhe2", {"50% off"}),                                // 4
+                        record("", "", "a", {"a_b"}),                                       // 5
+                        record("", "", "b", {"axb"}),                                       // 6
+                        record("", "", "ban1 ma3", {"horse", "", "zebra"}),                 // 7
+                        record("", "", "shi1 zi5", {"cat", "lion"}),                        // 8
+                        record("", "", "ma3", {"HORSE-like", "", "Zebra crossing"}),        // 9
+                        record("", "", "shi1 wang2", {"Lion King"}),                        // 10
+                        record("", "", "ni3 hao3", {"hello", "hi"}),                        // 11
+                        record("", "", "shui3 lian2", {"water lily"}),                      // 12
+                        record("", "", "he1 shui3", {"to drink water", "Water"}),           // 13
+                    }));
+    }
+
+    void sessions_data()
+    {
+        QTest::addColumn<Steps>("steps");
+        using S = Step;
+        const auto T = Step::Translation;
+        const auto P = Step::Pinyin;
+        QTest::newRow("only in translation3 of two rows")
+            << Steps{{T, Kind::First, "zebra", Outcome::Found, 7},
+                     {T, Kind::More, "zebra", Outcome::Found, 9},
+                     {T, Kind::More, "zebra", Outcome::NoMore, 9}};
+        QTest::newRow("an earlier translation2 hit is never reached")
+            << Steps{{T, Kind::First, "lion", Outcome::Found, 10}, {T, Kind::More, "lion", Outcome::NoMore, 10}};
+        QTest::newRow("quote is literal") << Steps{{T, Kind::First, "o'clock", Outcome::Found, 3}};
+        QTest::newRow("percent is literal") << Steps{{T, Kind::First, "50%", Outcome::Found, 4}};
+        QTest::newRow("underscore is literal")
+            << Steps{{T, Kind::First, "a_b", Outcome::Found, 5}, {T, Kind::More, "a_b", Outcome::NoMore, 5}};
+        QTest::newRow("star and question mark are literal")
+            << Steps{{T, Kind::First, "a*b", Outcome::NotFound, 1}, {T, Kind::First, "a?b", Outcome::NotFound, 1}};
+        QTest::newRow("sql stays text") << Steps{{T, Kind::First, "x' OR '1'='1", Outcome::NotFound, 1}};
+        QTest::newRow("letter case")
+            << Steps{{T, Kind::First, "WATER", Outcome::Found, 2},
+                     {T, Kind::More, "WATER", Outcome::Found, 12},
+                     {T, Kind::More, "WATER", Outcome::Found, 13},
+                     {T, Kind::More, "WATER", Outcome::NoMore, 13}};
+        QTest::newRow("exact spelling continues, then ends")
+            << Steps{{T, Kind::Exact, "water", Outcome::Found, 2},
+                     {T, Kind::Exact, "water", Outcome::Found, 13},
+                     {T, Kind::Exact, "water", Outcome::NoMore, 13}};
+        QTest::newRow("exact spelling does not find more") << Steps{{T, Kind::Exact, "horse", Outcome::Found, 7},
+                                                                    {T, Kind::Exact, "horse", Outcome::NoMore, 7}};
+        QTest::newRow("empty text finds the first entry with a translation1")
+            << Steps{{T, Kind::First, "", Outcome::Found, 2}};
+        QTest::newRow("a blank at the end is kept") << Steps{{T, Kind::First, "water ", Outcome::Found, 12}};
+        QTest::newRow("a failed search keeps the current entry")
+            << Steps{{T, Kind::First, "cat", Outcome::Found, 8}, {T, Kind::First, "qzx", Outcome::NotFound, 8}};
+        QTest::newRow("pinyin syllables without tones")
+            << Steps{{P, Kind::First, "ni hao", Outcome::NotFound, 1}, {P, Kind::First, "hao3", Outcome::Found, 11}};
+        QTest::newRow("pinyin search more")
+            << Steps{{P, Kind::First, "SHUI3", Outcome::Found, 2},
+                     {P, Kind::More, "shui3", Outcome::Found, 12},
+                     {P, Kind::More, "shui3", Outcome::Found, 13},
+                     {P, Kind::More, "shui3", Outcome::NoMore, 13}};
+        QTest::newRow("pinyin exact") << Steps{{P, Kind::Exact, "MA3", Outcome::Found, 9},
+                                               {P, Kind::Exact, "ma3", Outcome::NoMore, 9}};
+        Q_UNUSED(S{});
+    }
+    void sessions()
+    {
+        QFETCH(Steps, steps);
+        for (const bool indexed : {false, true}) {
+            platform::DataView view;
+            openView(view, indexed);
+            wordsearch::WordSearch search(view);
+            qint16 exactSearchStarted = 0;
+            int n = 0;
+            for (const Step &s : steps) {
+                const Outcome got = s.field == Step::Translation
+                                        ? search.byTranslation(s.kind, s.text, exactSearchStarted)
+                                        : search.byPinyin(s.kind, s.text, exactSearchStarted);
+                const QByteArray where = QStringLiteral("step %1 (%2), indexed %3").arg(n++).arg(s.text).arg(indexed).toUtf8();
+                QVERIFY2(got == s.outcome, where.constData());
+                QVERIFY2(view.currentRowId() == s.current, where.constData());
+            }
+        }
+    }
+
+    void exactSearchStartedFlag()
+    {
+        platform::DataView view;
+        openView(view, false);
+        wordsearch::WordSearch search(view);
+        qint16 flag = 0;
+        QCOMPARE(search.byTranslation(Kind::Exact, "nothing at all", flag), Outcome::NotFound);
+        QCOMPARE(flag, qint16(1)); // set whether or not anything matched
+        QCOMPARE(search.byTranslation(Kind::Exact, "hello", flag), Outcome::Found); // continues after record 1
+        QCOMPARE(search.byTranslation(Kind::Exact, "hello", flag), Outcome::NoMore);
+        flag = 0; // a key press starts over
+        QCOMPARE(search.byTranslation(Kind::Exact, "hello", flag), Outcome::Found);
+        QCOMPARE(view.currentRowId(), qint64(11));
+        // "Search more" and Enter leave it alone.
+        search.byTranslation(Kind::More, "hi", flag);
+        QCOMPARE(flag, qint16(1));
+    }
+
+    void resultLine_data()
+    {
+        QTest::addColumn<QStringList>("translations");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("first and third") << QStringList{"horse", "", "zebra", "", "", "", "", "", "", ""}
+                                         << "horse,   zebra";
+        QTest::newRow("one") << QStringList{"water"} << "water";
+        QTest::newRow("none") << QStringList{"", ""} << "";
+        QTest::newRow("only the tenth") << QStringList{"", "", "", "", "", "", "", "", "", "x"} << "x";
+    }
+    void resultLine()
+    {
+        QFETCH(QStringList, translations);
+        QFETCH(QString, line);
+        QCOMPARE(wordsearch::resultLine(translations), line);
+    }
+
+    void resultLineOfTheCurrentEntry()
+    {
+        platform::DataView view;
+        openView(view, true);
+        wordsearch::WordSearch search(view);
+        qint16 flag = 0;
+        QCOMPARE(search.byTranslation(Kind::First, "zebra", flag), Outcome::Found);
+        QCOMPARE(wordsearch::resultLine(search.translations()), QStringLiteral("horse,   zebra"));
+    }
+
+    void notFoundLines()
+    {
+        QCOMPARE(wordsearch::notFoundLine(1, Outcome::NotFound, "qzx"), QStringLiteral("No word found for \"qzx\"."));
+        QCOMPARE(wordsearch::notFoundLine(1, Outcome::NoMore, "qzx"), QStringLiteral("No more words found for \"qzx\"."));
+        QCOMPARE(wordsearch::notFoundLine(2, Outcome::NotFound, "qzx"), QStringLiteral("Inga ord hittades för \"qzx\"."));
+        QCOMPARE(wordsearch::notFoundLine(2, Outcome::NoMore, "qzx"),
+                 QStringLiteral("Inga fler ord hittades för \"qzx\"."));
+    }
+
+    // The index answers every criterion exactly as the database does: the
+    // same records in the same order, for random texts taken from the
+    // values, in random letter case, with every kind of pattern.
+    void indexAgreesWithTheDatabase()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("random.db");
+        const QStringList values = {
+            "Water", "water lily", "WATERFALL", "", "o'clock", "50% off", "a_b", "axb", "naïve café", "Öl",
+            QString::fromUtf8("5 \u212A"), "to drink water", "x", "xx", "abcabc", "cab", "%", "_", "a b ", " lead",
+        };
+        QList<fixtures::Record> records;
+        QRandomGenerator rng(20240601);
+        for (int i = 0; i < 120; ++i) {
+            QStringList glosses;
+            for (int f = 0; f < 3; ++f)
+                glosses << (rng.bounded(4) == 0 ? fixtures::kNull : values[rng.bounded(values.size())]);
+            fixtures::Record r{fixtures::kNull, fixtures::kNull, fixtures::kNull};
+            for (int f = 0; f < 10; ++f)
+                r << (f < 3 ? glosses[f] : fixtures::kNull);
+            records << r;
+        }
+        QVERIFY(fixtures::makeWordDatabase(file, records));
+
+        platform::DataView plain, indexed;
+        QVERIFY(plain.open(file));
+        QVERIFY(indexed.open(file));
+        indexed.setIndexedFields({"translation1", "translation2", "translation3"});
+        QVERIFY(indexed.waitForTextIndex());
+
+        int answeredByIndex = 0;
+        for (int round = 0; round < 300; ++round) {
+            const QString value = values[rng.bounded(values.size())];
+            const int from = value.isEmpty() ? 0 : rng.bounded(value.size());
+            QString text = value.mid(from, rng.bounded(value.size() - from + 1));
+            for (QChar &c : text)
+                if (rng.bounded(2))
+                    c = c.isUpper() ? c.toLower() : c.toUpper();
+            platform::Criterion c;
+            c.field = QStringLiteral("translation%1").arg(1 + rng.bounded(3));
+            c.value = text;
+            switch (rng.bounded(4)) {
+            case 0: c = platform::Criterion::equals(c.field, text); break;
+            case 1: c = platform::Criterion::contains(c.field, text); break;
+            case 2: c = platform::Criterion::startsWith(c.field, text); break;
+            default: c = platform::Criterion::contains(c.field, text); c.anyAfter = false; break;
+            }
+            bool ascii = true;
+            for (QChar ch : text)
+                ascii = ascii && ch.unicode() < 0x80;
+            answeredByIndex += ascii ? 1 : 0;
+            QList<qint64> a, b;
+            for (bool ok = plain.findFirst(c); ok; ok = plain.findNext(c))
+                a << plain.currentRowId();
+            for (bool ok = indexed.findFirst(c); ok; ok = indexed.findNext(c))
+                b << indexed.currentRowId();
+            QVERIFY2(a == b, qPrintable(QStringLiteral("%1 '%2'").arg(c.field, text)));
+            QVERIFY(indexed.noMatch());
+        }
+        QVERIFY(answeredByIndex > 150);
+    }
+
+    void writingDropsTheIndex()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("w.db");
+        QVERIFY(QFile::copy(m_file, file));
+        platform::DataView view;
+        QVERIFY(view.open(file));
+        view.setIndexedFields(wordsearch::searchedFields());
+        QVERIFY(view.waitForTextIndex());
+        QVERIFY(view.addNew({{"translation1", "brand new"}}));
+        QVERIFY(!view.hasTextIndex());
+        QVERIFY(view.findFirst(platform::Criterion::contains("translation1", "brand")));
+        QCOMPARE(view.text("translation1"), QStringLiteral("brand new"));
+        // Opening again builds it again.
+        QVERIFY(view.open(file));
+        QVERIFY(view.waitForTextIndex());
+        QVERIFY(view.findFirst(platform::Criterion::contains("translation1", "BRAND")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWordSearch)
+#include "tst_wordsearch.moc"
