@@ -45,6 +45,8 @@ namespace {
 // Client-area size of the window as designed, in pixels.
 constexpr int kDesignWidth = 784;
 constexpr int kDesignHeight = 584;
+// The controls below this line keep their distance from the bottom edge.
+constexpr int kPanelBottom = 358;
 
 // The captions of one language twin.
 struct Captions
@@ -947,16 +949,21 @@ void MainWindow::Ladda()
     WriteSettingsRecord({simplifiedChars, radicalsOption, fontName, fontSize, autoLookup, alwaysOnTop, autoStart});
 }
 
+void MainWindow::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    TrayRemove();
+    Ladda();
+    Timer1->stop();
+    Timer2->stop();
+    Timer3->stop();
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_unloaded) {
-        m_unloaded = true;
-        TrayRemove();
-        Ladda();
-        Timer1->stop();
-        Timer2->stop();
-        Timer3->stop();
-    }
+    Form_Unload();
     event->accept();
 }
 
@@ -1010,8 +1017,10 @@ void MainWindow::relayout()
             w->setGeometry(r.x(), r.y() + dy, r.width() + dx, r.height());
         else if (w == Command3 || w == Command1)
             w->setGeometry(r.translated(dx, 0));
-        else
+        else if (r.top() >= kPanelBottom)
             w->setGeometry(r.translated(0, dy));
+        else
+            w->setGeometry(r);
     }
 }
 

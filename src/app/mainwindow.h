@@ -229,6 +229,7 @@ public:
 public slots:
     // ---- opening, closing, saved state (mainwindow.cpp) ----------------------
     void Form_Load();
+    void Form_Unload(); // runs when the window closes: tray icon off, settings saved
     void Ladda();
     void Form_Resize();
     void Timer2_Timer();

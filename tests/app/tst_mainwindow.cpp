@@ -503,10 +503,15 @@ private slots:
         w->restoreFromTray();
         QVERIFY(w->isVisible());
         QVERIFY(w->isMaximized());
+        // Each window has its own icon; closing one removes only its own.
+        std::unique_ptr<MainWindow> other(open(English));
+        QVERIFY(other->trayIcon());
+        QVERIFY(other->trayIcon() != w->trayIcon());
         QPointer<QSystemTrayIcon> icon = w->trayIcon();
         w->close();
         QVERIFY(icon.isNull());
         QTRY_VERIFY(w.isNull());
+        QVERIFY(other->trayIcon());
     }
 
     void withoutTrayTheWindowMinimizesNormally()
