@@ -145,6 +145,8 @@ int main(int argc, char **argv)
     // The main window's handlers, with every widget update.
     MainWindow w(1);
     w.Form_Load();
+    if (!w.Data4->isBound())
+        w.Data4->open(CharacterDatabase::file());
     w.Option1[0]->setChecked(true);
     w.Text2->setText(codes);
     w.Text3->setText(QStringLiteral("Zhong1 hua2 min2 guo2"));

@@ -25,11 +25,13 @@ bool CharacterDatabase::ensureIndex()
         return false;
     if (m_indexedConnection == m_view->connectionName())
         return true;
-    m_firstRow.clear();
+    m_first.clear();
     QSqlQuery q(QSqlDatabase::database(m_view->connectionName()));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                    .arg(platform::quoteIdentifier(QLatin1String(kCode)), platform::quoteIdentifier(m_view->tableName()))))
+    using platform::quoteIdentifier;
+    if (!q.exec(QStringLiteral("SELECT rowid, %1, %2, %3 FROM %4 ORDER BY rowid")
+                    .arg(quoteIdentifier(QLatin1String(kCode)), quoteIdentifier(QLatin1String(kSimplified)),
+                         quoteIdentifier(QLatin1String(kRadical)), quoteIdentifier(m_view->tableName()))))
         return false;
     while (q.next()) {
         const QVariant code = q.value(1);
@@ -37,20 +39,30 @@ bool CharacterDatabase::ensureIndex()
             continue;
         // The first record of a code wins.
         const QString key = code.toString().toUpper();
-        if (!m_firstRow.contains(key))
-            m_firstRow.insert(key, q.value(0).toLongLong());
+        if (!m_first.contains(key))
+            m_first.insert(key, Entry{q.value(0).toLongLong(), q.value(2).toString(), q.value(3).toString()});
     }
     m_indexedConnection = m_view->connectionName();
     return true;
 }
 
+std::optional<CharacterDatabase::Entry> CharacterDatabase::lookUp(const QString &code)
+{
+    if (!ensureIndex())
+        return std::nullopt;
+    const auto it = m_first.constFind(code.toUpper());
+    if (it == m_first.constEnd())
+        return std::nullopt;
+    return it.value();
+}
+
+bool CharacterDatabase::moveTo(const Entry &entry) { return m_view && m_view->moveTo(entry.rowid); }
+
 bool CharacterDatabase::findCode(const QString &code)
 {
     m_noMatch = true;
-    if (!ensureIndex())
-        return false;
-    const auto it = m_firstRow.constFind(code.toUpper());
-    if (it == m_firstRow.constEnd() || !m_view->moveTo(it.value()))
+    const auto entry = lookUp(code);
+    if (!entry || !moveTo(*entry))
         return false;
     m_noMatch = false;
     return true;
@@ -64,5 +76,5 @@ QString CharacterDatabase::text(const char *field) const
 void CharacterDatabase::invalidate()
 {
     m_indexedConnection.clear();
-    m_firstRow.clear();
+    m_first.clear();
 }

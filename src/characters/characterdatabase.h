@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 #include "platform/dataview.h"
 
 // The character database "Qordata.db" (table "Tabell1", one record per
@@ -12,8 +14,10 @@
 // findCode() is the look-up by character code: the first record, in table
 // order, whose `teckenkod` equals the code (letter case ignored). It moves the
 // view, so its bound holders show the found record. Codes are looked up in an
-// index of the table built on the first look-up after the view was opened,
-// so a look-up costs one record read.
+// index of the table built on the first look-up after the view was opened
+// (the program never writes this database), so a look-up costs one record
+// read; lookUp() answers the fields the character panel needs from the index
+// alone, without moving the view.
 //
 // forView() gives the one look-up object of a view, so that every part of a
 // window that looks characters up through `Data4` shares its index.
@@ -39,6 +43,19 @@ public:
     static CharacterDatabase *forView(platform::DataView *view);
     platform::DataView *view() const { return m_view; }
 
+    // What the index holds of the first record of a code.
+    struct Entry
+    {
+        qint64 rowid = -1;
+        QString simplified; // `forenklaform`
+        QString radical;    // `kinesisktradikal`
+    };
+    // The first record of the code, without moving the view; nullopt when the
+    // code has no record or the view has no open table.
+    std::optional<Entry> lookUp(const QString &code);
+    // Makes a record that lookUp() gave the current record of the view.
+    bool moveTo(const Entry &entry);
+
     // Finds the first record of the code and makes it current. On no match
     // (or when the view has no open table) the current record stays where it
     // was and noMatch() is true.
@@ -56,6 +73,6 @@ private:
 
     QPointer<platform::DataView> m_view;
     QString m_indexedConnection;
-    QHash<QString, qint64> m_firstRow; // upper-case code -> rowid of its first record
+    QHash<QString, Entry> m_first; // upper-case code -> its first record
     bool m_noMatch = false;
 };

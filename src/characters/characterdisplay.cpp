@@ -17,6 +17,7 @@ int radicalNumber(const QString &radicalText)
 Result show(const QString &codeString, Form form, bool radicals, CharacterDatabase &db)
 {
     Result out;
+    std::optional<CharacterDatabase::Entry> last; // the record the view stands on after the look-ups
     const QString codes = codeString.trimmed();
     for (qsizetype p = 0; p + charcode::kLength <= codes.size(); p += charcode::kLength) {
         const QString piece = codes.mid(p, charcode::kLength);
@@ -24,24 +25,30 @@ Result show(const QString &codeString, Form form, bool radicals, CharacterDataba
         const auto own = charcode::character(piece);
         if (!own)
             continue;
-        const bool found = db.findCode(piece);
+        const auto record = db.lookUp(piece);
+        if (record)
+            last = record;
 
         QChar shown = *own;
-        if (found && form == Form::Simplified) {
-            if (const auto simplified = charcode::character(db.text(CharacterDatabase::kSimplified)))
+        if (record && form == Form::Simplified) {
+            if (const auto simplified = charcode::character(record->simplified))
                 shown = *simplified;
         }
         out.characters += shown;
 
         if (radicals && out.radicalSlots.size() < kSlots) {
             RadicalSlot slot;
-            if (found) {
-                slot.text = db.text(CharacterDatabase::kRadical);
+            if (record) {
+                slot.text = record->radical;
                 slot.radical = radicalNumber(slot.text);
             }
             out.radicalSlots.append(slot);
         }
     }
+    // One move for the whole word: the view ends on the last record found,
+    // as a find per character would leave it.
+    if (last)
+        db.moveTo(*last);
     return out;
 }
 

@@ -33,7 +33,8 @@ int radicalNumber(const QString &radicalText);
 // Shows a word: `codeString` is its CharCodeString (the entry's
 // `teckenkoder`; blanks at either end are ignored, a trailing piece shorter
 // than six characters shows nothing). Each piece is looked up in the
-// character database (the view moves to the found record). A character
+// character database; afterwards the view stands on the last record found,
+// as after one find per character. A character
 // without a record is shown as itself and gets an empty slot; a piece that is
 // no character code is left out. With `radicals` false no slot is filled.
 Result show(const QString &codeString, Form form, bool radicals, CharacterDatabase &db);
