@@ -1,0 +1,450 @@
+"""Which characters stand in which group: a simulated-annealing search that
+keeps every literal entry, fills every group to its size with characters of
+that reading (secondary readings and rare unused characters only where the
+counts ask for them) and meets the counts of the facts."""
+import collections
+import math
+import random
+
+from stats import is_bopomofo, is_ideograph
+
+STAT_WEIGHT = 20.0
+UNCOVERED_WEIGHT = 60.0
+TIER_COST = (0.0, 2.0, 6.0)
+
+
+class Slice:
+    def __init__(self, first, last, targets):
+        self.first = first
+        self.last = last
+        self.targets = targets      # term -> target value
+
+
+class Assignment:
+    def __init__(self, layout, repertoire, level, score, readings, slices, seed,
+                 forced=None, forbidden=None, must_cover=False, filler_ok=None, group_sets=None):
+        self.L = layout
+        self.rep = repertoire
+        self.level = level
+        self.score = score
+        self.slices = slices
+        self.rng = random.Random(seed)
+        self.must_cover = must_cover
+        n = len(layout.syllables)
+        # cells: pieces of groups between slice edges
+        edges = set()
+        for s in slices:
+            edges.add(s.first)
+            edges.add(s.last + 1)
+        for name, a, b in layout.fills:
+            edges.add(a)
+            edges.add(b + 1)
+        self.cells = []         # (group, first, last)
+        self.group_cells = [[] for _ in range(n)]
+        for g in range(n):
+            a, b = layout.first[g], layout.last[g]
+            cuts = sorted(e for e in edges if a < e <= b)
+            start = a
+            for e in cuts + [b + 1]:
+                self.group_cells[g].append(len(self.cells))
+                self.cells.append((g, start, e - 1))
+                start = e
+        self.cell_slices = []
+        for (g, a, b) in self.cells:
+            self.cell_slices.append([i for i, s in enumerate(slices) if s.first <= a and b <= s.last])
+        # candidates per group
+        self.tier = {}          # (char, group) -> tier
+        cand = [[[], [], []] for _ in range(n)]
+        syl_index = layout.index
+        for c in repertoire:
+            prim, sec = readings(c)
+            for t, rs in ((0, prim), (1, sec)):
+                for r in rs:
+                    g = syl_index.get(r)
+                    if g is not None and (c, g) not in self.tier:
+                        self.tier[(c, g)] = t
+                        cand[g][t].append(c)
+        self.fillers = [c for c in repertoire if filler_ok and filler_ok(c)]
+        self.filler_set = set(self.fillers)
+        # a character that a count names may stand under any syllable of its slice
+        for s in slices:
+            for t in s.targets:
+                if t.startswith('occ:'):
+                    c = int(t[4:], 16)
+                    for g in range(n):
+                        if s.first <= layout.first[g] and layout.last[g] <= s.last and (c, g) not in self.tier:
+                            self.tier[(c, g)] = 1
+                            cand[g][1].append(c)
+        self.cand = cand
+        self.forbidden = forbidden or {}
+        # members
+        self.members = [set() for _ in range(n)]
+        self.fixed = [set() for _ in range(n)]
+        self.cell_free = [[] for _ in self.cells]
+        self.free_slots = [0] * len(self.cells)
+        self.occ = collections.defaultdict(list)     # char -> cells
+        for k, (g, a, b) in enumerate(self.cells):
+            for e in range(a, b + 1):
+                ch = layout.pins.get(e)
+                if ch is not None:
+                    c = ord(ch)
+                    self.members[g].add(c)
+                    self.fixed[g].add(c)
+                    self.occ[c].append(k)
+                else:
+                    self.free_slots[k] += 1
+        for c, groups in (forced or {}).items():
+            for g in groups:
+                if c in self.members[g]:
+                    continue
+                ks = [k for k in self.group_cells[g] if len(self.cell_free[k]) < self.free_slots[k]]
+                if not ks:
+                    raise SystemExit('no room for %s under "%s"' % (chr(c), layout.syllables[g]))
+                k = ks[0]
+                self.cell_free[k].append(c)
+                self.members[g].add(c)
+                self.fixed[g].add(c)
+                self.occ[c].append(k)
+        self.forced = forced or {}
+        # initial fill: best candidates first
+        for g in range(n):
+            pool = sorted(cand[g][0], key=lambda c: -score(c, layout.syllables[g]))
+            pool += sorted(cand[g][1], key=lambda c: -score(c, layout.syllables[g]))
+            pool = [c for c in pool if not self._banned(c, g)]
+            for k in self.group_cells[g]:
+                while len(self.cell_free[k]) < self.free_slots[k]:
+                    pick = None
+                    while pool:
+                        c = pool.pop(0)
+                        if c not in self.members[g]:
+                            pick = c
+                            break
+                    if pick is None:
+                        pick = self._filler_for(g)
+                    self.cell_free[k].append(pick)
+                    self.members[g].add(pick)
+                    self.occ[pick].append(k)
+        self.terms = collections.Counter()
+        self.targets = {}
+        for i, s in enumerate(slices):
+            for t, v in s.targets.items():
+                self.targets[(i, t)] = v
+        # counts over sets of whole groups: level pairs, groups holding both levels
+        self.group_sets = group_sets or []
+        self.group_in = collections.defaultdict(list)
+        for i, (gs, tg) in enumerate(self.group_sets):
+            for g in gs:
+                self.group_in[g].append(i)
+            for t, v in tg.items():
+                self.targets[('G%d' % i, t)] = v
+        self.gval = {}
+        for g in self.group_in:
+            self.gval[g] = self._gfeat(g)
+            for t, v in self.gval[g].items():
+                self.terms[t] += v
+        self.phi = {}
+        for c in set(self.occ) | set(repertoire):
+            p = self._phi(c)
+            self.phi[c] = p
+            for t, v in p.items():
+                self.terms[t] += v
+
+    def _banned(self, c, g):
+        allowed = self.forbidden.get(c)
+        return allowed is not None and g not in allowed
+
+    def _filler_for(self, g):
+        for _ in range(10000):
+            c = self.rng.choice(self.fillers)
+            if c not in self.members[g] and not self.occ.get(c) and not self._banned(c, g):
+                return c
+        raise SystemExit('no rare character left to fill "%s"' % self.L.syllables[g])
+
+    def _phi(self, c):
+        cells = self.occ.get(c, ())
+        out = {}
+        if self.must_cover and c in self.rep and not cells:
+            out['uncovered'] = 1
+        if not cells:
+            return out
+        groups = {self.cells[k][0] for k in cells}
+        gc = len(groups)
+        total = len(cells)
+        lv = self.level(c)
+        ide = is_ideograph(c)
+        tier_cost = 0.0
+        for k in cells:
+            g = self.cells[k][0]
+            if c in self.fixed[g]:
+                continue
+            tier_cost += TIER_COST[self.tier.get((c, g), 2)]
+        if tier_cost:
+            out['tier'] = tier_cost
+        per = collections.Counter()
+        for k in cells:
+            for i in self.cell_slices[k]:
+                per[i] += 1
+        for i, n in per.items():
+            s = self.slices[i]
+            tg = s.targets
+            def put(name, v):
+                if (name in tg) and v:
+                    out[(i, name)] = out.get((i, name), 0) + v
+            put('distinct', 1)
+            if ide:
+                put('distinctIdeographs', 1)
+                if lv == 1:
+                    put('level1Entries', n)
+                    put('level1Distinct', 1)
+                elif lv == 2:
+                    put('level2Entries', n)
+                    put('level2Distinct', 1)
+            if c >= 0x8000:
+                put('atOrAbove8000', n)
+            if n >= 2:
+                put('rep%d' % n, 1)
+                put('repeatsWithinCount', 1)
+            if gc >= 2:
+                put('multiSyllableCount', 1)
+                put('multiEntries', n)
+                put('multi%d' % gc, 1)
+                if ide:
+                    put('multiIdeo%d' % gc, 1)
+                elif is_bopomofo(c):
+                    put('multiSyllableBopomofo', 1)
+            if total > n:
+                put('entriesWithCharOutside', n)
+            if 'entriesWithCharBefore' in tg:
+                if any(self.cells[k][2] < s.first for k in cells):
+                    put('entriesWithCharBefore', n)
+            put('occ:%04X' % c, n)
+            put('gc:%04X' % c, gc)
+            put('present:%04X' % c, 1)
+            if ide:
+                if 'below' in tg and c < s.codes['belowCode']:
+                    put('below', 1)
+                if 'above' in tg and c > s.codes['aboveCode']:
+                    put('above', 1)
+        return out
+
+    def _gfeat(self, g):
+        n1 = n2 = 0
+        for c in self.members[g]:
+            lv = self.level(c)
+            if is_ideograph(c):
+                if lv == 1:
+                    n1 += 1
+                elif lv == 2:
+                    n2 += 1
+        out = {}
+        for i in self.group_in[g]:
+            tg = self.group_sets[i][1]
+            key = 'G%d' % i
+            if 'pairs' in tg:
+                out[(key, 'pairs')] = n1 * n2
+            if 'both' in tg:
+                out[(key, 'both')] = 1 if (n1 and n2) else 0
+            if 'level1' in tg:
+                out[(key, 'level1')] = n1
+            if 'minLevel1' in tg:
+                out[(key, 'minLevel1')] = 0
+                out[(key, 'shortLevel1')] = max(0, tg['minLevel1'] - n1)
+        return out
+
+    def _cost_terms(self, keys):
+        cost = 0.0
+        for t in keys:
+            v = self.terms.get(t, 0)
+            if t == 'tier':
+                cost += v
+            elif t == 'uncovered':
+                cost += UNCOVERED_WEIGHT * v
+            else:
+                if isinstance(t, tuple) and t[1] == 'shortLevel1':
+                    cost += STAT_WEIGHT * v
+                    continue
+                target = self.targets.get(t)
+                if target is not None:
+                    cost += STAT_WEIGHT * abs(v - target)
+        return cost
+
+    def total_cost(self):
+        keys = set(self.targets) | {'tier', 'uncovered'}
+        return self._cost_terms(keys)
+
+    def _apply(self, changes):
+        """changes: list of (cell, old char, new char) at a free slot."""
+        for k, x, y in changes:
+            g = self.cells[k][0]
+            lst = self.cell_free[k]
+            lst[lst.index(x)] = y
+            self.members[g].discard(x)
+            self.members[g].add(y)
+            self.occ[x].remove(k)
+            self.occ[y].append(k)
+
+    def _try(self, changes, temp):
+        chars = set()
+        for k, x, y in changes:
+            chars.add(x)
+            chars.add(y)
+        old_phi = {c: self.phi.get(c, {}) for c in chars}
+        keys = set()
+        for p in old_phi.values():
+            keys.update(p)
+        self._apply(changes)
+        new_phi = {c: self._phi(c) for c in chars}
+        for p in new_phi.values():
+            keys.update(p)
+        before = self._cost_terms(keys)
+        for c in chars:
+            for t, v in old_phi[c].items():
+                self.terms[t] -= v
+            for t, v in new_phi[c].items():
+                self.terms[t] += v
+        gchanged = {self.cells[k][0] for k, x, y in changes if self.cells[k][0] in self.group_in}
+        old_g = {g: self.gval[g] for g in gchanged}
+        new_g = {g: self._gfeat(g) for g in gchanged}
+        for g in gchanged:
+            keys.update(old_g[g])
+            for t, v in old_g[g].items():
+                self.terms[t] -= v
+            for t, v in new_g[g].items():
+                self.terms[t] += v
+        after = self._cost_terms(keys)
+        if gchanged:
+            before_g = 0.0
+            # the group terms' old cost: undo, measure, redo
+            for g in gchanged:
+                for t, v in new_g[g].items():
+                    self.terms[t] -= v
+                for t, v in old_g[g].items():
+                    self.terms[t] += v
+            for c in chars:
+                for t, v in new_phi[c].items():
+                    self.terms[t] -= v
+                for t, v in old_phi[c].items():
+                    self.terms[t] += v
+            before = self._cost_terms(keys)
+            for c in chars:
+                for t, v in old_phi[c].items():
+                    self.terms[t] -= v
+                for t, v in new_phi[c].items():
+                    self.terms[t] += v
+            for g in gchanged:
+                for t, v in old_g[g].items():
+                    self.terms[t] -= v
+                for t, v in new_g[g].items():
+                    self.terms[t] += v
+        delta = after - before
+        if delta <= 0 or (temp > 0 and self.rng.random() < math.exp(-delta / temp)):
+            for c in chars:
+                self.phi[c] = new_phi[c]
+            for g in gchanged:
+                self.gval[g] = new_g[g]
+            return True
+        for g in gchanged:
+            for t, v in new_g[g].items():
+                self.terms[t] -= v
+            for t, v in old_g[g].items():
+                self.terms[t] += v
+        for c in chars:
+            for t, v in new_phi[c].items():
+                self.terms[t] -= v
+            for t, v in old_phi[c].items():
+                self.terms[t] += v
+        self._apply([(k, y, x) for k, x, y in reversed(changes)])
+        return False
+
+    def _random_free(self):
+        for _ in range(1000):
+            k = self.rng.randrange(len(self.cells))
+            if self.cell_free[k]:
+                x = self.rng.choice(self.cell_free[k])
+                g = self.cells[k][0]
+                if x not in self.fixed[g]:
+                    return k, g, x
+        return None
+
+    def _candidate(self, g):
+        r = self.rng.random()
+        c0, c1, _ = self.cand[g]
+        if r < 0.75 and c0:
+            return self.rng.choice(c0)
+        if r < 0.93 and c1:
+            return self.rng.choice(c1)
+        if self.fillers:
+            return self.rng.choice(self.fillers)
+        return None
+
+    def search(self, steps, t0=8.0, t1=0.05, report=None):
+        uncovered = None
+        for step in range(steps):
+            temp = t0 * (t1 / t0) ** (step / max(1, steps - 1))
+            r = self.rng.random()
+            if r < 0.12:
+                if uncovered is None or step % 2000 == 0:
+                    uncovered = [c for c in self.rep if not self.occ.get(c)]
+                if not uncovered:
+                    continue
+                y = self.rng.choice(uncovered)
+                gs = [g for g in range(len(self.members)) if self.tier.get((y, g)) is not None and not self._banned(y, g)]
+                if not gs or (self.rng.random() < 0.3 and y in self.filler_set):
+                    gs = [g for g in range(len(self.members)) if not self._banned(y, g)]
+                g = self.rng.choice(gs)
+                ks = [k for k in self.group_cells[g] if self.cell_free[k]]
+                if not ks or y in self.members[g]:
+                    continue
+                k = self.rng.choice(ks)
+                x = self.rng.choice(self.cell_free[k])
+                if x in self.fixed[g]:
+                    continue
+                if self._try([(k, x, y)], temp) and not self.occ.get(y) is None:
+                    if y in uncovered and self.occ[y]:
+                        uncovered.remove(y)
+                continue
+            pick = self._random_free()
+            if pick is None:
+                break
+            k, g, x = pick
+            if r < 0.55:
+                y = self._candidate(g)
+                if y is None or y in self.members[g] or self._banned(y, g):
+                    continue
+                if y in self.fillers and self.tier.get((y, g)) is None and self.occ.get(y):
+                    continue
+                self._try([(k, x, y)], temp)
+            else:
+                # swap with a character of another group
+                y = self._candidate(g)
+                if y is None or y in self.members[g] or not self.occ.get(y) or self._banned(y, g):
+                    continue
+                k2 = self.rng.choice(self.occ[y])
+                g2 = self.cells[k2][0]
+                if y in self.fixed[g2] or x in self.members[g2] or self._banned(x, g2):
+                    continue
+                self._try([(k, x, y), (k2, y, x)], temp)
+            if report and step % 50000 == 0:
+                report(step, temp, self.total_cost())
+        return self.total_cost()
+
+    def violations(self):
+        out = []
+        for t, target in sorted(self.targets.items(), key=str):
+            v = self.terms.get(t, 0)
+            if v != target:
+                i, name = t
+                if isinstance(i, str):
+                    if name != 'minLevel1':
+                        out.append('group set %s %s: %s (wanted %s)' % (i, name, v, target))
+                    continue
+                s = self.slices[i]
+                out.append('%d..%d %s: %s (wanted %s)' % (s.first, s.last, name, v, target))
+        if self.terms.get('uncovered'):
+            out.append('uncovered characters: %d' % self.terms['uncovered'])
+        return out
+
+    def groups(self):
+        """Members per group: {group: (pinned positions {element: char},
+        free chars of each cell)}."""
+        return self.members

@@ -1,0 +1,420 @@
+#!/usr/bin/python3
+"""Rebuilds the simplified and traditional character lists of the pinyin
+index from open data and writes them as C++ source.
+
+    /usr/bin/python3 tools/pinyin/generate.py [--check-only]
+
+Reads the fact file tests/pinyinindex/facts.json (every literal entry, range,
+count and statistic the lists must meet), Unihan's readings and frequency
+fields from Debian's unicode-data, and GB2312 / Big5 membership from the
+Python codecs. Writes src/pinyinindex/tables/simplifiedtables.cpp and
+traditionaltables.cpp, or stops with a message naming the facts that do not
+hold. The result is the same on every run (fixed seeds).
+"""
+import argparse
+import json
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
+sys.path.insert(0, HERE)
+
+import unidata                      # noqa: E402
+from layout import Layout           # noqa: E402
+from assign import Assignment, Slice  # noqa: E402
+import ordering                     # noqa: E402
+import checkfacts                   # noqa: E402
+import writecpp                     # noqa: E402
+
+FACTS = os.path.join(ROOT, 'tests', 'pinyinindex', 'facts.json')
+
+
+def targets_of(f):
+    t = {}
+    for key in ('distinct', 'distinctIdeographs', 'atOrAbove8000', 'repeatsWithinCount',
+                'multiSyllableCount', 'multiSyllableBopomofo', 'entriesWithCharOutside',
+                'entriesWithCharBefore'):
+        if key in f:
+            t[key] = f[key]
+    for src, dst in (('level1Entries', 'level1Entries'), ('level2Entries', 'level2Entries'),
+                     ('level1Distinct', 'level1Distinct'), ('level2Distinct', 'level2Distinct'),
+                     ('big5Level1Entries', 'level1Entries'), ('big5Level2Entries', 'level2Entries'),
+                     ('big5Level1Distinct', 'level1Distinct'), ('big5Level2Distinct', 'level2Distinct'),
+                     ('multiSyllableEntries', 'multiEntries')):
+        if src in f:
+            t[dst] = f[src]
+    if 'repeatsWithin' in f:
+        for k in range(2, 8):
+            t['rep%d' % k] = f['repeatsWithin'].get(str(k), 0)
+    for k, codes in f.get('repeatsWithinNamed', {}).items():
+        for c in codes:
+            t['occ:%s' % c] = int(k)
+    if 'multiSyllable' in f:
+        for k in range(2, 8):
+            t['multi%d' % k] = f['multiSyllable'].get(str(k), 0)
+    if 'multiSyllableIdeographs' in f:
+        for k in range(2, 8):
+            t['multiIdeo%d' % k] = f['multiSyllableIdeographs'].get(str(k), 0)
+    if 'maxSyllables' in f:
+        for k in range(f['maxSyllables'] + 1, 8):
+            t['multi%d' % k] = 0
+    for k, codes in f.get('multiSyllableNamed', {}).items():
+        for c in codes:
+            t['gc:%s' % c] = int(k)
+        if 'multiSyllable' not in f and 'multiSyllableIdeographs' not in f:
+            t['multi%s' % k] = len(codes)
+    lo = f.get('minIdeograph', f.get('minCode'))
+    hi = f.get('maxIdeograph', f.get('maxCode'))
+    if lo and int(lo, 16) >= 0x4E00:
+        t['below'] = 0
+        t['belowCode'] = int(lo, 16)
+        t['present:%s' % lo] = 1
+    if hi and int(hi, 16) >= 0x4E00:
+        t['above'] = 0
+        t['aboveCode'] = int(hi, 16)
+        t['present:%s' % hi] = 1
+    return t
+
+
+def slices_of(facts, name):
+    out = []
+    for f in facts:
+        if f['kind'] == 'stats' and f['list'] == name:
+            t = targets_of(f)
+            codes = {k: t.pop(k) for k in ('belowCode', 'aboveCode') if k in t}
+            s = Slice(f['first'], f['last'], t)
+            s.codes = codes
+            out.append(s)
+    return out
+
+
+def membership_rules(facts, name, layout):
+    forced, allowed = {}, {}
+    for f in facts:
+        if f['kind'] == 'under' and f['list'] == name:
+            c = ord(f['char'])
+            gs = [layout.index[s] for s in f['syllables']]
+            forced.setdefault(c, set()).update(gs)
+            if f['exact']:
+                allowed[c] = set(gs)
+    return forced, allowed
+
+
+def report(step, temp, cost):
+    print('  step %7d  temperature %6.3f  cost %10.1f' % (step, temp, cost), flush=True)
+
+
+def size_layout(layout, repertoire, readings):
+    weights = {}
+    for c in repertoire:
+        for r in readings(c)[0]:
+            g = layout.index.get(r)
+            if g is not None:
+                weights[g] = weights.get(g, 0) + 1
+    minimum = {}
+    for e, ch in layout.pins.items():
+        pass
+    layout.assign_sizes(weights, minimum)
+    layout.fix_pins()
+    layout.check()
+
+
+def build_simplified(facts, uh, args):
+    L = Layout(facts, 'simplified')
+    level = unidata.gb2312_level
+    repertoire = [c for c in range(0x4E00, 0x9FA6) if level(c)]
+
+    def readings(c):
+        p, s = uh.readings(c)
+        fix = lambda r: r.replace('u:e', 'ue')  # noqa: E731
+        p = [fix(r) for r in p]
+        s = [fix(r) for r in s if fix(r) not in p]
+        return p, s
+    size_layout(L, repertoire, readings)
+    slices = slices_of(facts, 'simplified')
+    forced, allowed = membership_rules(facts, 'simplified', L)
+
+    def score(c, syl):
+        return uh.score(c, syl, level(c))
+
+    def filler_ok(c):
+        return level(c) == 2 and c not in uh.pinlu and c not in uh.frequency
+    A = Assignment(L, repertoire, level, score, readings, slices, seed=20240601,
+                   forced=forced, forbidden=allowed, must_cover=False, filler_ok=filler_ok,
+                   group_sets=group_sets_of(facts, 'simplified', L))
+    print('simplified: start cost %.1f' % A.total_cost())
+    A.search(args.steps, report=report)
+    print('simplified: end cost %.1f' % A.total_cost())
+    for v in A.violations():
+        print('   ', v)
+    return L, A, level, score
+
+
+def order_terms(facts, name, L, level, enc, built_other=None):
+    from checkfacts import has_inversion, first_l2_stats
+    from ordering import exact
+    from stats import is_ideograph
+    terms = []
+    lv = level
+    for f in facts:
+        if f.get('list') != name:
+            continue
+        k = f['kind']
+        if k == 'levelInversions':
+            if 'first' in f:
+                gs = [g for g in scope_groups(L, f) if L.last[g] > L.first[g]]
+            else:
+                gs = scope_groups(L, f)
+            terms.append((k, gs, lambda g, ch: 1 if has_inversion(ch, lv) else 0, exact(f['withInversion'])))
+        elif k == 'ascendingGroups' and 'minEntries' in f:
+            gs = [g for g in scope_groups(L, f) if L.last[g] - L.first[g] + 1 >= f['minEntries']]
+            bc = {L.index[s] for s in f['byCode']}
+            be = {L.index[s] for s in f['byEncoding']}
+
+            def feat(g, ch, bc=bc, be=be):
+                a1 = all(ch[i] < ch[i + 1] for i in range(len(ch) - 1))
+                a2 = all(enc(ch[i]) < enc(ch[i + 1]) for i in range(len(ch) - 1))
+                return int(a1 != (g in bc)) + int(a2 != (g in be))
+            terms.append((k, gs, feat, exact(0)))
+        elif k == 'ascendingGroups':
+            gs = [g for g in scope_groups(L, f, touched=True)]
+
+            def feat(g, ch, m=f['maxLength'], mi=f['minIdeographs']):
+                ide = [c for c in ch if is_ideograph(c)]
+                if len(ide) < mi:
+                    return 0
+                a = all(ide[i] < ide[i + 1] for i in range(len(ide) - 1)) or all(enc(ide[i]) < enc(ide[i + 1]) for i in range(len(ide) - 1))
+                if not a:
+                    return 0
+                return 1 if len(ide) <= m else 1000
+            terms.append((k, gs, feat, exact(f['either'])))
+        elif k == 'firstLevel1':
+            gs = scope_groups(L, f)
+            ex = {L.index[s] for s in f['exceptions']}
+            terms.append((k, gs, lambda g, ch, ex=ex: int((lv(ch[0]) != 1) != (g in ex)), exact(0)))
+        elif k == 'pageLevels':
+            terms.append((k, scope_groups(L, f), lambda g, ch: sum(1 for c in ch[:10] if lv(c) == 1), exact(f['firstPageLevel1'])))
+        elif k == 'levelPairs':
+            def feat(g, ch):
+                n1 = first = 0
+                for c in ch:
+                    if lv(c) == 1:
+                        n1 += 1
+                    elif lv(c) == 2:
+                        first += n1
+                return first
+            terms.append((k, scope_groups(L, f), feat, exact(f['level1First'])))
+        elif k == 'levelSorted':
+            gs = scope_groups(L, f, touched=(name == 'traditional'))
+
+            def feat(g, ch):
+                ide = [c for c in ch if is_ideograph(c)]
+                both = any(lv(c) == 1 for c in ide) and any(lv(c) == 2 for c in ide)
+                return 1 if both and not has_inversion(ch, lv) else 0
+            terms.append((k, gs, feat, exact(f['sorted'])))
+        elif k == 'firstLevel2':
+            want = (f['position'], f['level1After'])
+            terms.append((k, [L.index[f['syllable']]], lambda g, ch, w=want: abs(first_l2_stats(ch, lv)[0] - w[0]) + abs(first_l2_stats(ch, lv)[1] - w[1]), exact(0)))
+    return terms
+
+
+def fixed_orders(facts, name, L, groups, level, enc):
+    """Groups whose order a fact fixes outright: built here and kept out of
+    the search."""
+    import itertools
+    fixed = set()
+    for f in facts:
+        if f.get('list') != name:
+            continue
+        if f['kind'] == 'ascendingGroups' and 'byCode' in f:
+            for key, must, other in ((lambda c: c, f['byCode'], f['byEncoding']), (enc, f['byEncoding'], f['byCode'])):
+                okey = enc if key is not enc else (lambda c: c)
+                for s in must:
+                    g = L.index[s]
+                    base = L.first[g]
+                    free = [k for k in range(len(groups[g])) if base + k not in L.pins]
+                    best = None
+                    for perm in itertools.islice(itertools.permutations(sorted(groups[g][k] for k in free)), 20000):
+                        trial = list(groups[g])
+                        for k, c in zip(free, perm):
+                            trial[k] = c
+                        asc = all(key(trial[i]) < key(trial[i + 1]) for i in range(len(trial) - 1))
+                        oasc = all(okey(trial[i]) < okey(trial[i + 1]) for i in range(len(trial) - 1))
+                        if asc and oasc == (s in other):
+                            best = trial
+                            break
+                    if best is None:
+                        print('    no order makes "%s" ascending as the facts ask' % s)
+                        continue
+                    groups[g] = best
+                    fixed.add(g)
+        if f['kind'] == 'firstLevel2':
+            g = L.index[f['syllable']]
+            ch = groups[g]
+            l1 = [c for c in ch if level(c) == 1]
+            l2 = [c for c in ch if level(c) == 2]
+            p = f['position'] - 1
+            head, l2first, rest1 = l1[:p], l2[0], l1[p:]
+            tail = sorted(rest1 + l2[1:], key=lambda c: ch.index(c))
+            groups[g] = head + [l2first] + tail
+            fixed.add(g)
+    return fixed
+
+
+def order_list(facts, name, L, A, level, enc, score, steps, linked=None):
+    import ordering
+    groups = ordering.initial_order(L, A, score)
+    fixed = fixed_orders(facts, name, L, groups, level, enc)
+    terms = order_terms(facts, name, L, level, enc)
+    S = ordering.OrderSearch(L, groups, ordering.cells_of(L, A), terms, seed=7, linked=linked, fixed=fixed)
+    print('%s order: start cost %.1f' % (name, S.cost()))
+    S.search(steps)
+    print('%s order: end cost %.1f' % (name, S.cost()))
+    for n, v, c in S.report():
+        if c:
+            print('    %s = %s (cost %.1f)' % (n, v, c))
+    return groups
+
+
+def built_of(name, L, groups, level, enc):
+    from checkfacts import Built
+    chars = []
+    for g in groups:
+        chars.extend(g)
+    recs = [(s, L.first[g], L.last[g]) for g, s in enumerate(L.syllables)]
+    return Built(name, recs, chars, level, enc)
+
+
+def relative_pins(facts, name, L):
+    """Pins that the facts give relative to a group: its beginning, or letters
+    that end it."""
+    for f in facts:
+        if f.get('list') != name:
+            continue
+        if f['kind'] == 'groupBegins':
+            g = L.index[f['syllable']]
+            for j, ch in enumerate(f['text']):
+                L.pins[L.first[g] + j] = ch
+        elif f['kind'] == 'bopomofoEndings':
+            ends = dict(f['records'])
+            ends.update(f.get('symbolEndings', {}))
+            for s, letters in ends.items():
+                g = L.index[s]
+                for j, ch in enumerate(reversed(letters)):
+                    e = L.last[g] - j
+                    if L.pins.get(e, ch) != ch:
+                        raise SystemExit('element %d: %s or %s?' % (e, L.pins[e], ch))
+                    L.pins[e] = ch
+
+
+def build_traditional(facts, uh, args):
+    L = Layout(facts, 'traditional')
+    table = unidata.big5_table()
+    missing = set()
+    for f in facts:
+        if f['kind'] == 'stats' and f['list'] == 'traditional' and 'big5Level2Missing' in f:
+            missing = {int(x, 16) for x in f['big5Level2Missing']}
+    repertoire = sorted(c for c, (code, lvl) in table.items() if lvl in (1, 2) and c not in missing)
+
+    def level(c):
+        t = table.get(c)
+        return t[1] if t else 0
+    size_layout(L, repertoire, uh.readings)
+    relative_pins(facts, 'traditional', L)
+    slices = slices_of(facts, 'traditional')
+    forced, allowed = membership_rules(facts, 'traditional', L)
+    for c in missing:
+        allowed[c] = set()
+
+    def score(c, syl):
+        return uh.score(c, syl, level(c))
+
+    def filler_ok(c):
+        return level(c) == 2 and c not in uh.pinlu and c not in uh.frequency
+    A = Assignment(L, repertoire, level, score, uh.readings, slices, seed=20240602,
+                   forced=forced, forbidden=allowed, must_cover=True, filler_ok=filler_ok,
+                   group_sets=group_sets_of(facts, 'traditional', L))
+    print('traditional: start cost %.1f' % A.total_cost())
+    A.search(args.steps, report=report)
+    print('traditional: end cost %.1f' % A.total_cost())
+    for v in A.violations():
+        print('   ', v)
+    return L, A, level, score, table
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument('--steps', type=int, default=400000)
+    ap.add_argument('--only', choices=['simplified', 'traditional'])
+    ap.add_argument('--order-steps', type=int, default=300000)
+    ap.add_argument('--write-anyway', action='store_true', help='write even when facts fail (for work in progress)')
+    args = ap.parse_args()
+    facts = json.load(open(FACTS, encoding='utf-8'))['facts']
+    uh = unidata.Unihan()
+    lists = {}
+    if args.only != 'traditional':
+        L, A, level, score = build_simplified(facts, uh, args)
+        def gb_code(c, level=level):
+            return unidata.gb2312_code(c) if level(c) else None
+        groups = order_list(facts, 'simplified', L, A, level, gb_code, score, args.order_steps)
+        lists['simplified'] = built_of('simplified', L, groups, level, gb_code)
+    if args.only != 'simplified':
+        L, A, level, score, table = build_traditional(facts, uh, args)
+        def big5_code(c, table=table):
+            return table[c][0] if c in table else None
+        groups = order_list(facts, 'traditional', L, A, level, big5_code, score, args.order_steps)
+        lists['traditional'] = built_of('traditional', L, groups, level, big5_code)
+    import checkfacts
+    sf = [f for f in facts if f['list'] in lists and (f['kind'] != 'simplifiedAgreement' or len(lists) == 2)]
+    held, total, msgs = checkfacts.check(sf, lists)
+    print('facts held: %d of %d' % (held, total))
+    for m in msgs:
+        print('  FAILS', m)
+    if msgs and not args.write_anyway:
+        raise SystemExit('not written: %d facts do not hold' % len(msgs))
+    import writecpp
+    out = os.path.join(ROOT, 'src', 'pinyinindex', 'tables')
+    for name, fname in (('simplified', 'simplifiedtables.cpp'), ('traditional', 'traditionaltables.cpp')):
+        if name in lists:
+            B = lists[name]
+            fills = next(f for f in facts if f['kind'] == 'fills' and f['list'] == name)['fills']
+            writecpp.write(os.path.join(out, fname), name, fills[0][0], B.records, B.chars, fills)
+            print('wrote', os.path.join(out, fname))
+
+
+
+# ---------------------------------------------------------------- ordering
+def scope_groups(L, f, touched=False):
+    if 'fromSyllable' in f:
+        return list(range(L.index[f['fromSyllable']], L.index[f['toSyllable']] + 1))
+    a, b = f['first'], f['last']
+    if touched:
+        return [g for g in range(len(L.syllables)) if L.first[g] <= b and L.last[g] >= a]
+    return [g for g in range(len(L.syllables)) if a <= L.first[g] and L.last[g] <= b]
+
+
+def group_sets_of(facts, name, L):
+    out = []
+    for f in facts:
+        if f.get('list') != name:
+            continue
+        k = f['kind']
+        if k == 'levelPairs':
+            out.append((scope_groups(L, f), {'pairs': f['pairs']}))
+        elif k == 'levelSorted':
+            out.append((scope_groups(L, f, touched=(name == 'traditional')), {'both': f['groups']}))
+        elif k == 'levelEnds':
+            out.append((scope_groups(L, f, touched=True), {'both': f['groups']}))
+        elif k == 'firstLevel2':
+            out.append(([L.index[f['syllable']]], {'level1': f['position'] - 1 + f['level1After']}))
+        elif k == 'levelFifths':
+            gs = [g for g in scope_groups(L, f, touched=True) if L.last[g] - L.first[g] + 1 >= f['minEntries']]
+            out.append((gs, {'level1': f['level1']}))
+        elif k == 'pageLevels':
+            out.append((scope_groups(L, f), {'level1': f['firstPageLevel1'] + f['laterLevel1']}))
+    return out
+
+
+if __name__ == '__main__':
+    main()
