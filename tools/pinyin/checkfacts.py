@@ -265,7 +265,7 @@ def check_stats(f, B):
         if st[key] != want[key]:
             return False, '%s is %d, not %d' % (key, st[key], want[key])
     if 'repeatsWithin' in f:
-        got = {str(n): st['rep%d' % n] for n in range(2, 8) if st['rep%d' % n]}
+        got = {str(n): st['rep%d' % n] for n in range(2, 13) if st['rep%d' % n]}
         if got != f['repeatsWithin']:
             return False, 'repeats %s, not %s' % (got, f['repeatsWithin'])
     for n, codes in f.get('repeatsWithinNamed', {}).items():
@@ -274,7 +274,7 @@ def check_stats(f, B):
             return False, 'characters at %s elements: %s' % (n, got)
     if 'multiSyllable' in f or 'multiSyllableIdeographs' in f:
         key, pre = ('multiSyllable', 'multi') if 'multiSyllable' in f else ('multiSyllableIdeographs', 'multiIdeo')
-        got = {str(n): st['%s%d' % (pre, n)] for n in range(2, 8) if st['%s%d' % (pre, n)]}
+        got = {str(n): st['%s%d' % (pre, n)] for n in range(2, 13) if st['%s%d' % (pre, n)]}
         if got != f[key]:
             return False, 'syllable counts %s, not %s' % (got, f[key])
     for n, codes in f.get('multiSyllableNamed', {}).items():

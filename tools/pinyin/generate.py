@@ -12,6 +12,7 @@ traditionaltables.cpp, or stops with a message naming the facts that do not
 hold. The result is the same on every run (fixed seeds).
 """
 import argparse
+import math
 import json
 import os
 import sys
@@ -45,19 +46,19 @@ def targets_of(f):
         if src in f:
             t[dst] = f[src]
     if 'repeatsWithin' in f:
-        for k in range(2, 8):
+        for k in range(2, 13):
             t['rep%d' % k] = f['repeatsWithin'].get(str(k), 0)
     for k, codes in f.get('repeatsWithinNamed', {}).items():
         for c in codes:
             t['occ:%s' % c] = int(k)
     if 'multiSyllable' in f:
-        for k in range(2, 8):
+        for k in range(2, 13):
             t['multi%d' % k] = f['multiSyllable'].get(str(k), 0)
     if 'multiSyllableIdeographs' in f:
-        for k in range(2, 8):
+        for k in range(2, 13):
             t['multiIdeo%d' % k] = f['multiSyllableIdeographs'].get(str(k), 0)
     if 'maxSyllables' in f:
-        for k in range(f['maxSyllables'] + 1, 8):
+        for k in range(f["maxSyllables"] + 1, 13):
             t['multi%d' % k] = 0
     for k, codes in f.get('multiSyllableNamed', {}).items():
         for c in codes:
@@ -151,11 +152,20 @@ def build_simplified(facts, uh, args):
     return L, A, level, score
 
 
-def order_terms(facts, name, L, level, enc, built_other=None):
+terms_linked = {}
+
+
+def range_cost(lo, hi):
+    from ordering import WEIGHT
+    return lambda v: 0.0 if lo <= v <= hi else WEIGHT * (lo - v if v < lo else v - hi)
+
+
+def order_terms(facts, name, L, level, enc, groups=None, simplified=None):
     from checkfacts import has_inversion, first_l2_stats
     from ordering import exact
     from stats import is_ideograph
     terms = []
+    terms_linked.clear()
     lv = level
     for f in facts:
         if f.get('list') != name:
@@ -213,6 +223,91 @@ def order_terms(facts, name, L, level, enc, built_other=None):
                 both = any(lv(c) == 1 for c in ide) and any(lv(c) == 2 for c in ide)
                 return 1 if both and not has_inversion(ch, lv) else 0
             terms.append((k, gs, feat, exact(f['sorted'])))
+        elif k == 'levelEnds':
+            def feat(g, ch):
+                ide = [c for c in ch if is_ideograph(c)]
+                if not (any(lv(c) == 1 for c in ide) and any(lv(c) == 2 for c in ide)):
+                    return 0
+                return int(lv(ide[0]) != 1 or lv(ide[-1]) != 2)
+            terms.append((k, scope_groups(L, f, touched=True), feat, exact(0)))
+        elif k == 'levelFifths':
+            gs = [g for g in scope_groups(L, f, touched=True) if L.last[g] - L.first[g] + 1 >= f['minEntries']]
+            nf = [0] * 5
+            for g in gs:
+                n = L.last[g] - L.first[g] + 1
+                for q in range(n):
+                    nf[5 * q // n] += 1
+            for i in range(5):
+                lo = math.ceil((f['percent'][i] - 0.05) * nf[i] / 100 - 1e-9)
+                hi = math.floor((f['percent'][i] + 0.05) * nf[i] / 100 - 1e-9)
+
+                def feat(g, ch, i=i):
+                    n = len(ch)
+                    return sum(1 for q, c in enumerate(ch) if 5 * q // n == i and is_ideograph(c) and lv(c) == 1)
+                terms.append(('fifth%d' % (i + 1), gs, feat, range_cost(lo, hi)))
+            terms.append(('fifthsFirstPage', gs, lambda g, ch: sum(1 for c in ch[:10] if is_ideograph(c) and lv(c) == 1), exact(f['firstPageLevel1'])))
+        elif k == 'leadLevel1':
+            gs = scope_groups(L, f)
+            terms.append((k, gs, lambda g, ch: int(sum(1 for c in ch if is_ideograph(c)) >= 5 and all(is_ideograph(c) and lv(c) == 1 for c in ch[:5])),
+                          exact(f['leadingFive'])))
+        elif k == 'orderPair':
+            x, y = ord(f['before']), ord(f['after'])
+            gs = [L.index[s] for s in f['syllables']]
+            terms.append((k, gs, lambda g, ch, x=x, y=y: int(x in ch and y in ch and ch.index(x) > ch.index(y)), exact(0)))
+        elif k == 'simplifiedAgreement' and simplified is not None and groups is not None:
+            gs = scope_groups(L, f)
+            pos = {}
+            for g in gs:
+                syl = L.syllables[g]
+                if syl in simplified.index:
+                    pos[g] = {c: i for i, c in enumerate(simplified.group(syl))}
+            total = 0
+            for g in pos:
+                m = sum(1 for c in groups[g] if c in pos[g])
+                total += m * (m - 1) // 2
+
+            def feat(g, ch):
+                p = pos.get(g)
+                if not p:
+                    return 0
+                common = [p[c] for c in ch if c in p]
+                return sum(1 for i in range(len(common)) for j in range(i + 1, len(common)) if common[i] < common[j])
+            lo = math.ceil((f['percent'] - 0.5) * total / 100)
+            hi = math.floor((f['percent'] + 0.5) * total / 100 - 1e-9)
+            terms.append((k, list(pos), feat, range_cost(lo, hi)))
+        elif k == 'pairOrder' and groups is not None:
+            where = {}
+            for g, ch in enumerate(groups):
+                for c in ch:
+                    where.setdefault(c, []).append(g)
+            pairs = {}
+            for g in scope_groups(L, f, touched=True):
+                multi = [c for c in groups[g] if len(where[c]) >= 2]
+                for i in range(len(multi)):
+                    for j in range(i + 1, len(multi)):
+                        a, b = min(multi[i], multi[j]), max(multi[i], multi[j])
+                        common = set(where[a]) & set(where[b])
+                        if len(common) >= 2:
+                            pairs[(a, b)] = sorted(common)
+            by_group = {}
+            for pr, gs in pairs.items():
+                for g in gs:
+                    by_group.setdefault(g, []).append((pr, gs))
+            linked = {}
+            for g, lst in by_group.items():
+                linked[g] = {h for pr, gs in lst for h in gs}
+
+            def feat(g, ch, by_group=by_group):
+                bad = 0
+                for (a, b), gs in by_group.get(g, ()):
+                    mine = ch.index(a) < ch.index(b)
+                    for h in gs:
+                        if h != g:
+                            other = groups[h]
+                            bad += (other.index(a) < other.index(b)) != mine
+                return bad
+            terms.append((k, sorted(by_group), feat, exact(0)))
+            terms_linked.update(linked)
         elif k == 'firstLevel2':
             want = (f['position'], f['level1After'])
             terms.append((k, [L.index[f['syllable']]], lambda g, ch, w=want: abs(first_l2_stats(ch, lv)[0] - w[0]) + abs(first_l2_stats(ch, lv)[1] - w[1]), exact(0)))
@@ -262,12 +357,12 @@ def fixed_orders(facts, name, L, groups, level, enc):
     return fixed
 
 
-def order_list(facts, name, L, A, level, enc, score, steps, linked=None):
+def order_list(facts, name, L, A, level, enc, score, steps, simplified=None):
     import ordering
     groups = ordering.initial_order(L, A, score)
     fixed = fixed_orders(facts, name, L, groups, level, enc)
-    terms = order_terms(facts, name, L, level, enc)
-    S = ordering.OrderSearch(L, groups, ordering.cells_of(L, A), terms, seed=7, linked=linked, fixed=fixed)
+    terms = order_terms(facts, name, L, level, enc, groups=groups, simplified=simplified)
+    S = ordering.OrderSearch(L, groups, ordering.cells_of(L, A), terms, seed=7, linked=dict(terms_linked), fixed=fixed)
     print('%s order: start cost %.1f' % (name, S.cost()))
     S.search(steps)
     print('%s order: end cost %.1f' % (name, S.cost()))
@@ -320,7 +415,15 @@ def build_traditional(facts, uh, args):
     def level(c):
         t = table.get(c)
         return t[1] if t else 0
-    size_layout(L, repertoire, uh.readings)
+    def readings(c):
+        p, sec = uh.readings(c)
+        sec = list(sec)
+        for v in uh.simplified_of.get(c, ()):
+            for r in uh.readings(v)[0]:
+                if r not in p and r not in sec:
+                    sec.append(r)
+        return p, sec
+    size_layout(L, repertoire, readings)
     relative_pins(facts, 'traditional', L)
     slices = slices_of(facts, 'traditional')
     forced, allowed = membership_rules(facts, 'traditional', L)
@@ -332,7 +435,7 @@ def build_traditional(facts, uh, args):
 
     def filler_ok(c):
         return level(c) == 2 and c not in uh.pinlu and c not in uh.frequency
-    A = Assignment(L, repertoire, level, score, uh.readings, slices, seed=20240602,
+    A = Assignment(L, repertoire, level, score, readings, slices, seed=20240602,
                    forced=forced, forbidden=allowed, must_cover=True, filler_ok=filler_ok,
                    group_sets=group_sets_of(facts, 'traditional', L))
     print('traditional: start cost %.1f' % A.total_cost())
@@ -363,7 +466,8 @@ def main():
         L, A, level, score, table = build_traditional(facts, uh, args)
         def big5_code(c, table=table):
             return table[c][0] if c in table else None
-        groups = order_list(facts, 'traditional', L, A, level, big5_code, score, args.order_steps)
+        groups = order_list(facts, 'traditional', L, A, level, big5_code, score, args.order_steps,
+                            simplified=lists.get('simplified'))
         lists['traditional'] = built_of('traditional', L, groups, level, big5_code)
     import checkfacts
     sf = [f for f in facts if f['list'] in lists and (f['kind'] != 'simplifiedAgreement' or len(lists) == 2)]

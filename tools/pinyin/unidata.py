@@ -66,9 +66,9 @@ def big5_table():
                 continue
             big5 = (lead << 8) | trail
             cp = ord(ch)
-            if 0xA440 <= big5 <= 0xC67E:
+            if 0xA440 <= big5 <= 0xC67E and 0x4E00 <= cp <= 0x9FFF:
                 level = 1
-            elif 0xC940 <= big5 <= 0xF9D5:
+            elif 0xC940 <= big5 <= 0xF9D5 and 0x4E00 <= cp <= 0x9FFF:
                 level = 2
             elif 0x3105 <= cp <= 0x3129:
                 level = 0
@@ -142,6 +142,12 @@ class Unihan:
         """How common the character is under the reading: higher first."""
         s = 0.0
         pl = self.pinlu.get(c)
+        if pl is None:
+            # a traditional form counts as often as its simplified form
+            for v in self.simplified_of.get(c, ()):
+                if v in self.pinlu:
+                    pl = self.pinlu[v]
+                    break
         if pl:
             n = sum(v for k, v in pl.items() if k == syllable or k.replace(':', '') == syllable.replace(':', ''))
             s += 12.0 * math.log10(1 + n) + 6.0
