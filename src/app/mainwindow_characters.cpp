@@ -52,6 +52,7 @@ void showWord(MainWindow *w, characterdisplay::Form form)
     }
 
     w->Text12->setText(w->Text3->text());
+    w->Text12->setCursorPosition(0); // a long reading shows from its start
     w->Timer1->start();
     w->Text20->setText(w->Text2->text());
     PrintPage::instance()->TextBox1->setPlainText(w->TextBox2->toPlainText());
@@ -70,6 +71,7 @@ void MainWindow::Timer1_Timer()
 {
     Timer1->stop();
     Text12->setText(tonerewrite::rewrite(Text12->text()));
+    Text12->setCursorPosition(0);
 }
 void MainWindow::command10_Click() {}
 void MainWindow::Command12_Click() {}
