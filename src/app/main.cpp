@@ -1,6 +1,8 @@
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
+#include "app/tiling.h"
 #include "app/windowhooks.h"
+#include "dictionary/form4.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -16,6 +18,8 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(true);
     MainWindow::registerCreator();
     // Windows of the other folders register their openers here (windowhooks.h).
+    Form4::setBackgroundTiler(TileBackground);
+    registerWindowOpener(QStringLiteral("Form4"), [](QWidget *) { Form4::showDefault(); });
     Main();
     return app.exec();
 }

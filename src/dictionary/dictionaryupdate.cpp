@@ -59,6 +59,9 @@ QString copyTemplate(const QString &templateFile, const QString &outputFile, QSt
         return QString();
     }
     temp.close();
+    // A temporary file is private to its owner; the database gets the
+    // template's permissions instead.
+    QFile::setPermissions(name, source.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return name;
 }
 

@@ -64,6 +64,8 @@ Form4::Form4(QWidget *parent) : QWidget(parent, Qt::Window)
     big.setBold(true);
     text1->setFont(big);
     text1->setReadOnly(true);
+    text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     place(text1, 240, 120, 6255, 855);
 
     Command1 = new QPushButton(QStringLiteral("Start"), this);

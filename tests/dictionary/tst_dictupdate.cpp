@@ -94,6 +94,8 @@ private slots:
         QVERIFY(r.big5Table);
         QCOMPARE(last, total);
         QCOMPARE(fixtures::readWordDatabase(folder.file(worddb::kRebuiltFile)), expectedRecords());
+        QCOMPARE(QFile::permissions(folder.file(worddb::kRebuiltFile)),
+                 QFile::permissions(folder.file(worddb::kTemplateFile)) | QFile::ReadOwner | QFile::WriteOwner);
         // The live database is left alone, and no temporary file stays behind.
         QCOMPARE(folder.read(worddb::kLiveFile), QByteArray("the live database"));
         QCOMPARE(folderFiles(folder), (QStringList{"BIG5.db", "cedict.b5", "kinesiskBIG5kod.db", "kinesiskBIG5kod1.db"}));

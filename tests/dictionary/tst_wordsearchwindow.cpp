@@ -1,0 +1,229 @@
+// The word search as the main window runs it: keys, buttons, focus and the
+// boxes they fill or empty.
+#include "dictfixtures.h"
+#include "testfolder.h"
+
+#include "app/mainwindow.h"
+#include "platform/dataview.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using fixtures::record;
+
+namespace {
+
+// The character database with the fields the display reads.
+bool makeQordata(const QString &file)
+{
+    return fixtures::exec(file, [](QSqlQuery &q) {
+        QStringList columns{"teckenkod TEXT", "nummer INTEGER", "forenklaform TEXT", "traditionellform TEXT",
+                            "kinesisktradikal TEXT", "summa INTEGER", "pinyin1 TEXT"};
+        for (int i = 1; i <= 10; ++i)
+            columns << QStringLiteral("meaning%1 TEXT").arg(i);
+        for (const char *f : {"kantonesiska1", "kantonesiska2", "kantonesiska3", "Koreanska1", "Koreanska2",
+                              "Koreanska3", "japanskkun1", "japanskkun2", "japanskkun3", "japanskon1", "japanskon3"})
+            columns << QString::fromLatin1(f) + " TEXT";
+        bool ok = q.exec("CREATE TABLE Tabell1 (" + columns.join(", ") + ")");
+        ok = ok && q.exec("INSERT INTO Tabell1 (teckenkod, kinesisktradikal) VALUES ('&H6C34', '85.0')");
+        ok = ok && q.exec("INSERT INTO Tabell1 (teckenkod, forenklaform, kinesisktradikal) "
+                          "VALUES ('&H9580', '&H95E8', '169.0')");
+        ok = ok && q.exec("INSERT INTO Tabell1 (teckenkod, kinesisktradikal) VALUES ('&H53E3', '30.0')");
+        return ok;
+    });
+}
+
+} // namespace
+
+class TestWordSearchWindow : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestProgramFolder> m_folder;
+
+    MainWindow *open(int language)
+    {
+        auto *w = new MainWindow(language);
+        w->Form_Load();
+        w->show();
+        return w;
+    }
+
+    void enter(QLineEdit *box, const QString &text)
+    {
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_folder = std::make_unique<TestProgramFolder>();
+        QVERIFY(fixtures::makeWordDatabase(
+            m_folder->file("kinesiskBIG5kod.db"),
+            {
+                record({}, {}, {}, {}),                                                  // 1
+                record("A4F4", "&H6C34", "shui3", {"water", "river"}),                   // 2
+                record("AAF9A466", "&H9580&H53E3", "men2 kou3", {"doorway", "", "gate"}), // 3
+                record("", "&H6C34", "ban1 ma3", {"horse", "", "zebra"}),                // 4
+                record("", "&H53E3", "ma3", {"HORSE-like", "", "Zebra crossing"}),       // 5
+                record("", "&H6C34", "ni3 hao3", {"hello", "hi"}),                       // 6
+                record("", "&H6C34", "shui3", {"to drink water", "Water"}),              // 7
+            }));
+        QVERIFY(fixtures::makeBig5Table(m_folder->file("BIG5.db"), {{"A4F4", QChar(0x6C34)}}));
+        QVERIFY(makeQordata(m_folder->file("Qordata.db")));
+    }
+    void cleanupTestCase() { m_folder.reset(); }
+
+    void enterShowsTheEntry()
+    {
+        std::unique_ptr<MainWindow> w(open(1));
+        enter(w->Text6, "doorway");
+        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("doorway,   gate"));
+        QCOMPARE(w->Text25->text(), QStringLiteral("men2 kou3"));
+        QCOMPARE(w->Text20->text(), QStringLiteral("&H9580&H53E3"));
+        // "Simplified characters" is ticked: the simplified display.
+        QVERIFY(w->Check1->isChecked());
+        QCOMPARE(w->TextBox2->toPlainText(), QString::fromUtf8("门口"));
+        QVERIFY(w->Text6->text() == "doorway"); // Enter never reaches the box
+        w->Check1->setChecked(false);
+        enter(w->Text6, "doorway");
+        QCOMPARE(w->TextBox2->toPlainText(), QString::fromUtf8("門口"));
+    }
+
+    void searchMoreThenNothingMore()
+    {
+        std::unique_ptr<MainWindow> w(open(1));
+        enter(w->Text6, "zebra");
+        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("horse,   zebra"));
+        QCOMPARE(w->Data2->currentRowId(), qint64(4));
+        w->Command2->click();
+        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("HORSE-like,   Zebra crossing"));
+        QCOMPARE(w->Text25->text(), QStringLiteral("ma3"));
+        w->Command2->click();
+        // Nothing after it: said in the result line, nothing of the old entry shown.
+        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("No more words found for \"zebra\"."));
+        QVERIFY(w->TextBox2->toPlainText().isEmpty());
+        QVERIFY(w->Text12->text().isEmpty());
+        QVERIFY(w->Text20->text().isEmpty());
+        QVERIFY(w->Text25->text().isEmpty());
+        QCOMPARE(w->Data2->currentRowId(), qint64(5));
+        // A later hit with the same pinyin shows the pinyin line again.
+        enter(w->Text8, "ma3");
+        QCOMPARE(w->Data2->currentRowId(), qint64(4));
+        QCOMPARE(w->Text25->text(), QStringLiteral("ban1 ma3"));
+    }
+
+    void nothingFoundInEitherLanguage()
+    {
+        std::unique_ptr<MainWindow> en(open(1));
+        enter(en->Text6, "qzx");
+        QCOMPARE(en->Text11->toPlainText(), QStringLiteral("No word found for \"qzx\"."));
+        std::unique_ptr<MainWindow> sv(open(2));
+        enter(sv->Text8, "qzx");
+        QCOMPARE(sv->Text11->toPlainText(), QString::fromUtf8("Inga ord hittades för \"qzx\"."));
+    }
+
+    void pinyinSearchBuildsTheLineAfterTheDisplay()
+    {
+        std::unique_ptr<MainWindow> w(open(1));
+        enter(w->Text8, "HAO3");
+        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("hello,   hi"));
+        QCOMPARE(w->Text25->text(), QStringLiteral("ni3 hao3"));
+        w->Command4->click();
+        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("No more words found for \"HAO3\"."));
+    }
+
+    void exactSpelling()
+    {
+        std::unique_ptr<MainWindow> w(open(1));
+        w->Text6->setText("water");
+        w->Command5->click();
+        QCOMPARE(w->exactSearchStarted, qint16(1));
+        QCOMPARE(w->Data2->currentRowId(), qint64(2));
+        w->Command5->click();
+        QCOMPARE(w->Data2->currentRowId(), qint64(7)); // its translation2 is "Water"
+        // Typing starts over.
+        w->Text6->setFocus();
+        QTest::keyClick(w->Text6, Qt::Key_Backspace);
+        QCOMPARE(w->exactSearchStarted, qint16(0));
+        QTest::keyClick(w->Text6, Qt::Key_R);
+        w->Command5->click();
+        QCOMPARE(w->Data2->currentRowId(), qint64(2));
+        // The pinyin box shares the flag.
+        w->Text8->setText("shui3");
+        w->Command6->click();
+        QCOMPARE(w->Data2->currentRowId(), qint64(7));
+        QVERIFY(w->Text6->text().isEmpty());
+    }
+
+    void emptyBoxesAndKeys()
+    {
+        std::unique_ptr<MainWindow> w(open(1));
+        // Enter in the empty word box shows the first entry with a translation1.
+        enter(w->Text6, QString());
+        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("water,   river"));
+        // "Search more" and "Exact spelling" with an empty box do nothing at all.
+        w->Text8->setText("keep");
+        for (QPushButton *b : {w->Command2, w->Command5}) {
+            b->click();
+            QCOMPARE(w->Text11->toPlainText(), QStringLiteral("water,   river"));
+            QCOMPARE(w->Text8->text(), QStringLiteral("keep"));
+        }
+        w->Text6->setText("keep");
+        w->Text8->clear();
+        for (QPushButton *b : {w->Command4, w->Command6}) {
+            b->click();
+            QCOMPARE(w->Text6->text(), QStringLiteral("keep"));
+        }
+        // A key in the pinyin box empties the result line and the word box.
+        w->Text8->setFocus();
+        w->Text6->setText("water");
+        QTest::keyClick(w->Text8, Qt::Key_S);
+        QVERIFY(w->Text11->toPlainText().isEmpty());
+        QVERIFY(w->Text6->text().isEmpty());
+        QCOMPARE(w->Text8->text(), QStringLiteral("s"));
+        // A key in the word box empties the pinyin box but not the result line.
+        enter(w->Text6, "river");
+        w->Text8->setText("x");
+        QTest::keyClick(w->Text6, Qt::Key_S);
+        QVERIFY(w->Text8->text().isEmpty());
+        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("water,   river"));
+    }
+
+    void focusAndMouse()
+    {
+        std::unique_ptr<MainWindow> w(open(1));
+        QApplication::setActiveWindow(w.get());
+        enter(w->Text6, "water");
+        QCOMPARE(w->Text20->text(), QStringLiteral("&H6C34"));
+        w->Text21->setFocus();
+        w->Text8->setText("p");
+        w->Text21->setText("85");
+        w->Text6->setFocus();
+        QVERIFY(w->Text8->text().isEmpty());
+        QVERIFY(w->Text21->text().isEmpty());
+        QVERIFY(w->Text20->text().isEmpty());
+        QTest::mouseClick(w->Text6, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(w->Text6->selectedText(), QStringLiteral("water"));
+        w->Text6->setText("w");
+        w->Text8->setFocus();
+        QVERIFY(w->Text6->text().isEmpty());
+    }
+
+    void theWordViewGetsItsIndex()
+    {
+        std::unique_ptr<MainWindow> w(open(1));
+        enter(w->Text6, "water");
+        QVERIFY(w->Data2->waitForTextIndex());
+        enter(w->Text6, "RIVER");
+        QCOMPARE(w->Data2->currentRowId(), qint64(2));
+    }
+};
+
+QTEST_MAIN(TestWordSearchWindow)
+#include "tst_wordsearchwindow.moc"
