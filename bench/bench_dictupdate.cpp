@@ -106,7 +106,7 @@ int main(int argc, char **argv)
     std::printf("  3 runs: median %.2f s, min %.2f s, max %.2f s   (%.1f us per word)\n", seconds[1], seconds[0],
                 seconds[2], seconds[1] * 1e6 / std::max(r.entries, 1));
 
-    const int sample = 1500;
+    const int sample = 500;
     const double plain = plainUpdate(o.cedictFile, o.templateFile, o.big5File, out.filePath("plain.db"), sample);
     if (plain < 0) {
         std::fprintf(stderr, "plain approach failed\n");

@@ -74,10 +74,11 @@ bool syncFile(const QString &file)
 }
 
 // Fills the temporary database. Returns an empty text on success, else
-// the reason; `badTemplate` tells a template without the word table.
+// the reason; `badTemplate` tells a template without the word table, and
+// `notDictionary` a file whose lines are mostly not dictionary entries.
 QString fill(const QString &dbFile, const QList<QByteArrayView> &lines, qint64 fileSize, const big5::Table &table,
              const Progress &progress, const std::atomic<bool> *cancel, Result &result, bool *badTemplate,
-             bool *cancelled)
+             bool *cancelled, bool *notDictionary)
 {
     static QAtomicInt counter;
     const QString connection = QStringLiteral("qor-dictupdate-%1").arg(counter.fetchAndAddRelaxed(1));
@@ -125,6 +126,7 @@ QString fill(const QString &dbFile, const QList<QByteArrayView> &lines, qint64 f
                 if (!ok)
                     error = (insert.lastError().isValid() ? insert.lastError() : q.lastError()).text();
 
+                int unreadable = 0; // entries with damaged characters or without pinyin or gloss
                 const QVariant null{QMetaType::fromType<QString>()};
                 auto text = [&](const QString &s) { return s.isEmpty() ? null : QVariant(s); };
                 cedict::LineReader reader(table);
@@ -146,6 +148,7 @@ QString fill(const QString &dbFile, const QList<QByteArrayView> &lines, qint64 f
                     }
                     result.damagedLines += e->damaged ? 1 : 0;
                     result.malformedLines += e->malformed ? 1 : 0;
+                    unreadable += e->damaged || e->malformed ? 1 : 0;
                     insert.bindValue(0, text(e->tecken));
                     insert.bindValue(1, text(e->teckenkoder));
                     insert.bindValue(2, text(e->pinyin));
@@ -157,6 +160,15 @@ QString fill(const QString &dbFile, const QList<QByteArrayView> &lines, qint64 f
                         break;
                     }
                     ++result.entries;
+                }
+                // A file that is no CEDICT file in Big5 (another encoding, or
+                // no dictionary at all) must not replace the dictionary.
+                if (ok && (result.entries == 0 || unreadable * 2 > result.entries)) {
+                    *notDictionary = true;
+                    error = result.entries == 0
+                                ? QStringLiteral("it holds no dictionary entries")
+                                : QStringLiteral("%1 of its %2 entries could not be read").arg(unreadable).arg(result.entries);
+                    ok = false;
                 }
                 if (ok && !db.commit()) {
                     error = db.lastError().text();
@@ -222,9 +234,9 @@ Result run(const Options &options, const Progress &progress, const std::atomic<b
                        QStringLiteral("Could not write the new word database \"%1\": %2. The word database was not updated.")
                            .arg(nativePath(options.outputFile), error));
 
-    bool badTemplate = false, cancelled = false;
+    bool badTemplate = false, cancelled = false, notDictionary = false;
     const QList<QByteArrayView> lines = cedict::splitLines(bytes);
-    error = fill(temp, lines, bytes.size(), table, progress, cancel, result, &badTemplate, &cancelled);
+    error = fill(temp, lines, bytes.size(), table, progress, cancel, result, &badTemplate, &cancelled, &notDictionary);
     if (error.isEmpty() && !syncFile(temp))
         error = QStringLiteral("the file could not be saved to disk");
     if (error.isEmpty() && std::rename(QFile::encodeName(temp).constData(),
@@ -236,6 +248,10 @@ Result run(const Options &options, const Progress &progress, const std::atomic<b
         if (cancelled)
             return failure(Result::Status::Cancelled,
                            QStringLiteral("The update was stopped. The word database was not changed."));
+        if (notDictionary)
+            return failure(Result::Status::NotDictionary,
+                           QStringLiteral("\"%1\" is not a CEDICT file in Big5: %2. The word database was not changed.")
+                               .arg(nativePath(options.cedictFile), error));
         if (badTemplate)
             return failure(Result::Status::BadTemplate,
                            QStringLiteral("The empty word database \"%1\" is damaged (%2), so the word database was "

@@ -11,7 +11,8 @@
 // order), synced and renamed over the output. Whatever goes wrong, the
 // output is either the complete new database or what it was before; the
 // live word database is never written here (the main window swaps a
-// rebuilt file in when it opens).
+// rebuilt file in when it opens). A file without entries, or whose entries
+// are mostly unreadable (not Big5, not CEDICT lines), is refused.
 namespace dictupdate {
 
 struct Options
@@ -28,7 +29,7 @@ Options programFolderOptions(const QString &cedictFile);
 
 struct Result
 {
-    enum class Status { Ready, Cancelled, UnreadableFile, MissingTemplate, BadTemplate, WriteFailed };
+    enum class Status { Ready, Cancelled, UnreadableFile, NotDictionary, MissingTemplate, BadTemplate, WriteFailed };
     Status status = Status::Ready;
     QString message;     // for the user; empty when Ready
     int entries = 0;     // records written after the empty first one

@@ -113,14 +113,22 @@ private slots:
                  (QList<Record>{record({}, {}, {}, {}), record("A4F4", "&H6C34", "shui3", {"water"})}));
     }
 
-    void emptyFileGivesTheEmptyRecordOnly()
+    void aFewBadLinesAreStillStored()
     {
         TestProgramFolder folder;
         setUp(folder);
-        QVERIFY(folder.write("empty.b5", QByteArray()));
-        const dictupdate::Result r = dictupdate::run(dictupdate::programFolderOptions(folder.file("empty.b5")));
-        QVERIFY(r.ok());
-        QCOMPARE(fixtures::readWordDatabase(folder.file(worddb::kRebuiltFile)), (QList<Record>{record({}, {}, {}, {})}));
+        QVERIFY(folder.write("cedict.b5", cedict("\n") + "no entry here\n" + hex("A4F4A4") + " [shui3] /water/\n"));
+        const dictupdate::Result r = dictupdate::run(dictupdate::programFolderOptions(folder.file("cedict.b5")));
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QCOMPARE(r.entries, 6);
+        QCOMPARE(r.malformedLines, 1);
+        QCOMPARE(r.damagedLines, 1);
+        const QList<Record> records = fixtures::readWordDatabase(folder.file(worddb::kRebuiltFile));
+        QCOMPARE(records.size(), 7);
+        QCOMPARE(records[5], record("6E6F656E74727968657265",
+                                    "&H006E&H006F&H0065&H006E&H0074&H0072&H0079&H0068&H0065&H0072&H0065",
+                                    {}, {}));
+        QCOMPARE(records[6], record("A4F4A4", "&H6C34&HFFFD", "shui3", {"water"}));
     }
 
     void withoutTheBig5TableCodesComeFromDecoding()
@@ -153,6 +161,12 @@ private slots:
         QTest::newRow("cannot write") << "unwritable" << int(dictupdate::Result::Status::WriteFailed)
                                       << "Could not write the new word database";
         QTest::newRow("stopped") << "cancel" << int(dictupdate::Result::Status::Cancelled) << "stopped";
+        QTest::newRow("empty file") << "empty" << int(dictupdate::Result::Status::NotDictionary)
+                                    << "holds no dictionary entries";
+        QTest::newRow("comments only") << "comments" << int(dictupdate::Result::Status::NotDictionary)
+                                       << "holds no dictionary entries";
+        QTest::newRow("UTF-8 file") << "utf-8" << int(dictupdate::Result::Status::NotDictionary)
+                                    << "is not a CEDICT file in Big5";
     }
     void failuresLeaveEverythingAsItWas()
     {
@@ -179,6 +193,13 @@ private slots:
             o.outputFile = folder.file("no/such/folder/kinesiskBIG5kod1.db");
         if (problem == "cancel")
             cancel = true;
+        if (problem == "empty")
+            QVERIFY(folder.write("cedict.b5", QByteArray()));
+        if (problem == "comments")
+            QVERIFY(folder.write("cedict.b5", "# one\r\n\r\n# two\r\n"));
+        if (problem == "utf-8")
+            QVERIFY(folder.write("cedict.b5", QStringLiteral("中文 [zhong1 wen2] /Chinese/\n很久 [hen3 jiu3] /long/\n"
+                                                             "門口 [men2 kou3] /doorway/\n").toUtf8()));
         const QStringList before = folderFiles(folder);
 
         const dictupdate::Result r = dictupdate::run(o, {}, &cancel);

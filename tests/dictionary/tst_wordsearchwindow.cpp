@@ -201,9 +201,11 @@ private slots:
         QApplication::setActiveWindow(w.get());
         enter(w->Text6, "water");
         QCOMPARE(w->Text20->text(), QStringLiteral("&H6C34"));
-        w->Text21->setFocus();
+        w->Text21->setFocus(); // (the radical box empties both search boxes)
+        w->Text6->setText("water");
         w->Text8->setText("p");
         w->Text21->setText("85");
+        w->Text20->setText("&H6C34");
         w->Text6->setFocus();
         QVERIFY(w->Text8->text().isEmpty());
         QVERIFY(w->Text21->text().isEmpty());
