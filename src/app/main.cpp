@@ -1,4 +1,5 @@
 #include "app/mainwindow.h"
+#include "app/mainwindow_lists.h"
 #include "app/startwindow.h"
 #include "app/tiling.h"
 #include "app/windowhooks.h"
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(true);
     MainWindow::registerCreator();
     // Windows of the other folders register their openers here (windowhooks.h).
+    registerRadicalPickers();
     Form4::setBackgroundTiler(TileBackground);
     registerWindowOpener(QStringLiteral("Form4"), [](QWidget *) { Form4::showDefault(); });
     Main();

@@ -73,14 +73,3 @@ void MainWindow::Timer1_Timer()
     Text12->setText(tonerewrite::rewrite(Text12->text()));
     Text12->setCursorPosition(0);
 }
-void MainWindow::command10_Click() {}
-void MainWindow::Command12_Click() {}
-void MainWindow::command13_Click() {}
-void MainWindow::Command14_Click() {}
-void MainWindow::Command15_Click() {}
-void MainWindow::Command9_Click() {}
-void MainWindow::Command11_Click() {}
-void MainWindow::Command17_Click() {}
-void MainWindow::RadikalLista() {}
-void MainWindow::Text21_GotFocus() {}
-void MainWindow::Text21_MouseDown() {}

@@ -1,0 +1,166 @@
+// Radical lists and stroke searches on the full generated character
+// database: the walk as one query (what the program runs) beside the
+// record-by-record walk with find first / find next through the data view,
+// both giving the same lines; and the main window's handlers with their
+// widget updates.
+//
+// Usage: bench_radicals <program folder>
+#include "app/globals.h"
+#include "app/mainwindow.h"
+#include "characters/radicalsearch.h"
+#include "characters/strokesearch.h"
+#include "platform/dataview.h"
+#include "platform/programfolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Figures
+{
+    double median, p90, min;
+};
+
+Figures measure(int runs, const std::function<void()> &work)
+{
+    work(); // warm up
+    std::vector<double> ms;
+    ms.reserve(runs);
+    QElapsedTimer t;
+    for (int i = 0; i < runs; ++i) {
+        t.start();
+        work();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.front()};
+}
+
+void print(const QString &what, const Figures &f)
+{
+    std::printf("  %-44s median %8.2f ms   p90 %8.2f ms   min %8.2f ms\n", qPrintable(what), f.median, f.p90, f.min);
+}
+
+bool copyInto(const QString &from, const QString &to, const QString &name)
+{
+    QDir().mkpath(QFileInfo(to + QLatin1Char('/') + name).absolutePath());
+    return QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+}
+
+// How SQLite runs the walk's query.
+void printPlan(const platform::DataView &view, const QString &where, const QVariant &value)
+{
+    QSqlQuery q(QSqlDatabase::database(view.connectionName()));
+    q.prepare(QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM Tabell1 WHERE %1 ORDER BY rowid").arg(where));
+    q.addBindValue(value);
+    if (q.exec())
+        while (q.next())
+            std::printf("  plan: %s\n", qPrintable(q.value(3).toString()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <program folder>\n", argv[0]);
+        return 2;
+    }
+    const QString built = QString::fromLocal8Bit(argv[1]);
+
+    // A private copy of the program folder's data: the window's opening may write files.
+    QTemporaryDir dir;
+    for (const QString &n : QDir(built).entryList({"*.db", "*.gif", "*.ttf"}, QDir::Files))
+        copyInto(built, dir.path(), n);
+    copyInto(built, dir.path(), QStringLiteral("empty/kinesiskBIG5kod1.db"));
+    {
+        QFile f(dir.filePath(QStringLiteral("font.log")));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("\"Ja\"\r\n"); // fonts counted as installed: no first-run work
+    }
+    platform::setProgramFolder(dir.path());
+    const QString file = platform::programFile(QStringLiteral("Qordata.db"));
+    platform::DataView view;
+    if (!view.open(file)) {
+        std::fprintf(stderr, "no Qordata.db in %s\n", qPrintable(built));
+        return 1;
+    }
+    std::printf("Qordata.db: %d records, %d cores\n", view.recordCount(), QThread::idealThreadCount());
+    printPlan(view, QStringLiteral("kinesisktradikal LIKE ? ESCAPE '\\'"), QStringLiteral("85.%"));
+    printPlan(view, QStringLiteral("summa = ?"), 8);
+
+    bool same = true;
+    double worst = 0;
+    struct Case
+    {
+        QString name;
+        platform::Criterion criterion;
+        characters::FirstLine first;
+    };
+    const QList<Case> cases{
+        {QStringLiteral("radical 85 (water)"), characters::radicalCriterion(QStringLiteral("85")), characters::FirstLine::Plain},
+        {QStringLiteral("radical 64 (hand)"), characters::radicalCriterion(QStringLiteral("64")), characters::FirstLine::Plain},
+        {QStringLiteral("radical 1"), characters::radicalCriterion(QStringLiteral("1")), characters::FirstLine::Plain},
+        {QStringLiteral("radical/strokes 85.3"), characters::radicalStrokesCriterion(QStringLiteral("85.3")),
+         characters::FirstLine::Plain},
+        {QStringLiteral("12 strokes"), *characters::strokeCriterion(QStringLiteral("12")), characters::FirstLine::Wide},
+    };
+    for (const Case &c : cases) {
+        characters::Walk fast, slow;
+        const Figures one = measure(50, [&] { fast = characters::walk(view, c.criterion, c.first); });
+        const Figures each = measure(5, [&] { slow = characters::walkByFind(view, c.criterion, c.first); });
+        const bool equal = fast.lines == slow.lines && fast.count == slow.count && fast.lastRowId == slow.lastRowId;
+        same = same && equal;
+        std::printf("%s: %d records, %lld lines%s\n", qPrintable(c.name), fast.count,
+                    static_cast<long long>(fast.lines.count(QLatin1Char('\n'))), equal ? "" : "  ** DIFFERENT RESULTS **");
+        print(QStringLiteral("one query"), one);
+        print(QStringLiteral("find first / find next, record by record"), each);
+        std::printf("  ratio: %.0f x\n", each.median / one.median);
+        worst = std::max(worst, one.median);
+    }
+
+    // The main window's handlers, list box and all.
+    MainWindow w(1);
+    w.Form_Load();
+    for (int radical : {85, 64}) {
+        gRadikalNr = qint16(radical);
+        const Figures f = measure(20, [&] { w.RadikalLista(); });
+        print(QStringLiteral("main window, RadikalLista of %1").arg(radical), f);
+        worst = std::max(worst, f.median);
+    }
+    w.Text21->setText(QStringLiteral("85"));
+    const Figures search = measure(20, [&] {
+        w.Text21->setText(QStringLiteral("85"));
+        w.Command11_Click();
+    });
+    print(QStringLiteral("main window, search on radical 85 (Command11)"), search);
+    std::printf("  %s\n", qPrintable(w.Text21->text()));
+    const Figures strokes = measure(20, [&] {
+        w.Text21->setText(QStringLiteral("12"));
+        w.Command17_Click();
+    });
+    print(QStringLiteral("main window, 12 strokes (Command17)"), strokes);
+    std::printf("  %s\n", qPrintable(w.Text21->text()));
+    worst = std::max({worst, search.median, strokes.median});
+
+    std::printf("goal: a radical's list under 50 ms; slowest median here %.2f ms; results %s\n", worst,
+                same ? "identical" : "DIFFERENT");
+    return same && worst < 50 ? 0 : 1;
+}

@@ -1,0 +1,199 @@
+// The main window's list box: the five reading lists of the shown word, the
+// searches on a radical, on radical/strokes and on the number of strokes,
+// the list of a radical picked in a radical picker, and the radical box.
+#include "app/mainwindow_lists.h"
+
+#include "app/globals.h"
+#include "app/mainwindow.h"
+#include "app/windowhooks.h"
+#include "characters/radicalpicker.h"
+#include "characters/radicalsearch.h"
+#include "characters/readinglists.h"
+#include "characters/strokesearch.h"
+#include "platform/dataview.h"
+#include "platform/programfolder.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+namespace {
+
+// The ten radical slots of the character panel, emptied.
+void clearRadicalSlots(MainWindow *w)
+{
+    for (int i = 0; i < 10; ++i) {
+        w->rad1[i]->clear();
+        w->radnr[i]->clear();
+    }
+}
+
+// The list box shows its text from the first line, nothing selected.
+void caretToStart(QPlainTextEdit *box)
+{
+    QTextCursor c = box->textCursor();
+    c.movePosition(QTextCursor::Start);
+    box->setTextCursor(c);
+    box->ensureCursorVisible();
+}
+
+// List mode of the panel: the list box in place of the characters and the
+// result line.
+void showListBox(MainWindow *w)
+{
+    w->TextBox1->show();
+    w->TextBox2->hide();
+    w->Text11->hide();
+}
+
+void readingList(MainWindow *w, characters::Reading kind)
+{
+    const QString codes = w->Text20->text();
+    if (codes.isEmpty())
+        return;
+    w->Image3->clear();
+    w->Text8->clear();
+    w->Text6->clear();
+    w->Text11->hide();
+    w->TextBox2->hide();
+    w->TextBox1->show();
+    w->exactSearchStarted = 0;
+    w->Image3->hide();
+    w->TextBox2->clear();
+    w->TextBox1->clear();
+    clearRadicalSlots(w);
+    if (w->Data4)
+        w->TextBox1->setPlainText(
+            characters::readingList(*w->Data4, kind, codes, w->Check1->checkState() == Qt::Checked));
+    if (characters::copiesWordPinyin(kind, w->language()))
+        w->Text12->setText(w->Text3->text());
+    w->Timer1->start(); // the tone rewrite of Text12
+    caretToStart(w->TextBox1);
+}
+
+// What the three searches share after the box was found not empty: the
+// list and the count message.
+void showSearch(MainWindow *w, const characters::SearchResult &r)
+{
+    w->TextBox1->setPlainText(r.list);
+    w->Text21->setText(r.message);
+    w->Text21->setCursorPosition(0); // the message reads from its start
+    caretToStart(w->TextBox1);
+}
+
+void openPicker(characters::RadicalPicker *picker, QWidget *fromMainWindow)
+{
+    picker->setOpener(fromMainWindow);
+    picker->show();
+    picker->raise();
+    picker->activateWindow();
+}
+
+} // namespace
+
+// "Mandarin"
+void MainWindow::command10_Click() { readingList(this, characters::Reading::Mandarin); }
+// "Cantonese" / "Kantonesiska"
+void MainWindow::Command12_Click() { readingList(this, characters::Reading::Cantonese); }
+// "Japanese "kun""
+void MainWindow::command13_Click() { readingList(this, characters::Reading::JapaneseKun); }
+// "Korean" / "Koreanska"
+void MainWindow::Command14_Click() { readingList(this, characters::Reading::Korean); }
+// "Japanese "on""
+void MainWindow::Command15_Click() { readingList(this, characters::Reading::JapaneseOn); }
+
+// "Search on a specific radical"
+void MainWindow::Command11_Click()
+{
+    const QString typed = Text21->text();
+    clearRadicalSlots(this);
+    if (typed.isEmpty())
+        return;
+    Image3->clear();
+    const characters::SearchResult r = Data4 ? characters::searchRadical(*Data4, typed) : characters::SearchResult{};
+    // The picture of the radical searched for; none when the text names no radical.
+    if (r.pictureRadical > 0) {
+        const QPixmap picture(platform::programFile(characters::radicalPictureName(r.pictureRadical)));
+        if (!picture.isNull())
+            rad1[0]->setPixmap(picture);
+    }
+    TextBox1->clear();
+    showListBox(this);
+    showSearch(this, Data4 ? r : characters::SearchResult{{}, characters::radicalCountMessage(0, typed), 0});
+}
+
+// "Search on radical/strokes"
+void MainWindow::Command9_Click()
+{
+    const QString typed = Text21->text();
+    clearRadicalSlots(this);
+    if (typed.isEmpty())
+        return;
+    Image3->clear();
+    TextBox1->clear();
+    showListBox(this);
+    showSearch(this, Data4 ? characters::searchRadicalStrokes(*Data4, typed)
+                           : characters::SearchResult{{}, characters::radicalCountMessage(0, typed), 0});
+}
+
+// "Number of strokes" / "Antal streck"
+void MainWindow::Command17_Click()
+{
+    const QString typed = Text21->text();
+    clearRadicalSlots(this);
+    if (typed.isEmpty())
+        return;
+    Image3->clear();
+    TextBox1->clear();
+    showListBox(this);
+    showSearch(this, Data4 ? characters::searchStrokes(*Data4, typed)
+                           : characters::SearchResult{{}, characters::strokeCountMessage(0, characters::trimBlanks(typed)), 0});
+}
+
+// The characters of the radical in gRadikalNr, from a radical picker.
+void MainWindow::RadikalLista()
+{
+    Image3->clear();
+    TextBox1->clear();
+    showListBox(this);
+    if (Data4)
+        TextBox1->setPlainText(characters::radicalList(*Data4, gRadikalNr));
+    caretToStart(TextBox1);
+}
+
+// Entering the radical box empties the word and pinyin boxes and the codes
+// of the shown word (the reading buttons wait for the next display).
+void MainWindow::Text21_GotFocus()
+{
+    Text8->clear();
+    Text6->clear();
+    Text20->clear();
+}
+
+// A press of any mouse button in the radical box selects its whole text.
+void MainWindow::Text21_MouseDown() { Text21->setSelection(0, int(Text21->text().size())); }
+
+void registerRadicalPickers()
+{
+    characters::RadicalPicker::setPickHandler([](int radical, QWidget *opener) {
+        gRadikalNr = qint16(radical);
+        // The window whose menu opened the picker; when it is gone, the main
+        // window of the current language.
+        MainWindow *w = qobject_cast<MainWindow *>(opener);
+        if (!w && (gUiLanguage == English || gUiLanguage == Swedish))
+            w = MainWindow::instance(gUiLanguage);
+        if (!w)
+            return;
+        w->restoreFromTray(); // shown, also from the tray or minimized
+        w->RadikalLista();
+    });
+    registerWindowOpener(QStringLiteral("Traditionell"), [](QWidget *from) {
+        openPicker(characters::Traditionell::instance(), from);
+    });
+    registerWindowOpener(QStringLiteral("Forenklad"), [](QWidget *from) {
+        openPicker(characters::Forenklad::instance(), from);
+    });
+}

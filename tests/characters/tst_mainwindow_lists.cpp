@@ -1,0 +1,339 @@
+// The main window's list box driven through its handlers: reading lists,
+// the radical and stroke searches, and the radical pickers' lists.
+#include "app/fixtures.h"
+#include "app/globals.h"
+#include "app/mainwindow.h"
+#include "app/mainwindow_lists.h"
+#include "app/settings.h"
+#include "app/windowhooks.h"
+#include "characters/radicalpicker.h"
+#include "qordatafixture.h"
+#include "testfolder.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using fixture::character;
+
+namespace {
+
+QList<QVariantHash> records()
+{
+    QVariantHash han = character("&H6F22", "85.11", 14, "han4", {"Chinese", "Han"});
+    han.insert("forenklaform", "&H6C49");
+    han.insert("kantonesiska1", "hon3");
+    QVariantHash water = character("&H6C34", "85.0", 4, "shui3", {"water"});
+    water.insert("kantonesiska1", "seoi2");
+    water.insert("kantonesiska3", "seoi3x");
+    return {
+        han,
+        water,
+        character("&H4E59", "5.0", 1, "yi3", {"second"}),
+        character("&H5DFE", "50.0", 3, "jin1", {"towel"}),
+        character("&H6C5F", "85.3", 6, "jiang1", {"river"}),
+        character("&H4E5E", "5.2", 3, "qi3", {"beg"}),
+        character("&H6C60", "85.3", 6, "chi2", {"pool"}),
+        character("&H6C41", "85.2", 5, "zhi1", {"juice"}),
+        character("&H751F", "100.0", 5, "sheng1", {"life"}),
+        character("&H9FA0", "214.0", 17, "yue4", {"flute"}),
+    };
+}
+
+QByteArray gif()
+{
+    QImage img(32, 32, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "GIF") || img.save(&buf, "PNG");
+    return bytes;
+}
+
+QString lines(const QString &crlf)
+{
+    QString t = crlf;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return t;
+}
+
+bool listMode(MainWindow *w)
+{
+    return !w->TextBox1->isHidden() && w->TextBox2->isHidden() && w->Text11->isHidden();
+}
+
+} // namespace
+
+class TestMainWindowLists : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestProgramFolder> m_folder;
+
+    static MainWindow *open(int language)
+    {
+        auto *w = new MainWindow(language);
+        w->Form_Load();
+        return w;
+    }
+
+    // Something in every control a list may change.
+    static void fillPanel(MainWindow *w)
+    {
+        w->Text6->setText("water");
+        w->Text8->setText("shui");
+        w->exactSearchStarted = 1;
+        w->TextBox2->setPlainText("水");
+        w->TextBox2->show();
+        w->Text11->show();
+        w->TextBox1->setPlainText("old list");
+        w->TextBox1->hide();
+        w->Image3->setPixmap(QPixmap(8, 8));
+        w->Image3->show();
+        w->radnr[3]->setText("85.0");
+        w->rad1[3]->setPixmap(QPixmap(8, 8));
+        w->Text12->setText("tone box");
+        w->Text3->setText("han4 shui3");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_folder = std::make_unique<TestProgramFolder>();
+        QVERIFY(makeProgramDatabases(*m_folder));
+        QFile::remove(m_folder->file("Qordata.db"));
+        QVERIFY(fixture::writeQordata(m_folder->file("Qordata.db"), records()));
+        QVERIFY(m_folder->write("r005.gif", gif()));
+        QVERIFY(m_folder->write("r085.gif", gif()));
+        MainWindow::setTrayAvailableOverride(0);
+        registerRadicalPickers();
+    }
+
+    void cleanupTestCase() { m_folder.reset(); }
+
+    void init()
+    {
+        gSettings = SettingsRecord();
+        gUiLanguage = English;
+        gRadikalNr = 0;
+    }
+
+    // ---- reading lists --------------------------------------------------------------
+
+    void readingListWithoutWord()
+    {
+        std::unique_ptr<MainWindow> w(open(English));
+        fillPanel(w.get());
+        w->Text20->clear();
+        w->Command12_Click();
+        QCOMPARE(w->Text6->text(), QString("water"));
+        QCOMPARE(w->exactSearchStarted, qint16(1));
+        QVERIFY(w->TextBox1->isHidden());
+        QCOMPARE(w->TextBox1->toPlainText(), QString("old list"));
+        QCOMPARE(w->radnr[3]->text(), QString("85.0"));
+        QVERIFY(!w->Timer1->isActive());
+    }
+
+    void readingList_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("toneBox");
+        const QString mandarin = "汉,  han4, Chinese, Han, \r\n水,  shui3, water, \r\n";
+        const QString cantonese = "漢,  hon3, \r\n水,  seoi2, seoi3x, \r\n";
+        QTest::newRow("Mandarin en") << 1 << 10 << mandarin << "tone box";
+        QTest::newRow("Mandarin sv") << 2 << 10 << mandarin << "tone box";
+        QTest::newRow("Cantonese en") << 1 << 12 << cantonese << "han4 shui3";
+        QTest::newRow("Cantonese sv") << 2 << 12 << cantonese << "tone box";
+        QTest::newRow("Korean sv") << 2 << 14 << "漢,  , \r\n水,  , \r\n" << "han4 shui3";
+    }
+
+    // 漢 中 水: 中 has no record and gets no line.
+    void readingList()
+    {
+        QFETCH(int, language);
+        QFETCH(int, button);
+        QFETCH(QString, list);
+        QFETCH(QString, toneBox);
+        std::unique_ptr<MainWindow> w(open(language));
+        fillPanel(w.get());
+        w->Check1->setChecked(true);
+        w->Text20->setText("&H6F22&H4E2D&H6C34");
+        switch (button) {
+        case 10: w->command10_Click(); break;
+        case 12: w->Command12_Click(); break;
+        case 14: w->Command14_Click(); break;
+        }
+        QCOMPARE(w->TextBox1->toPlainText(), lines(list));
+        QVERIFY(listMode(w.get()));
+        QVERIFY(w->Image3->isHidden());
+        QVERIFY(w->Image3->pixmap().isNull());
+        QCOMPARE(w->Text6->text(), QString());
+        QCOMPARE(w->Text8->text(), QString());
+        QCOMPARE(w->TextBox2->toPlainText(), QString());
+        QCOMPARE(w->exactSearchStarted, qint16(0));
+        QCOMPARE(w->radnr[3]->text(), QString());
+        QVERIFY(w->rad1[3]->pixmap().isNull());
+        QCOMPARE(w->Text20->text(), QString("&H6F22&H4E2D&H6C34")); // another button lists the same word
+        QVERIFY(w->Timer1->isActive());
+        QCOMPARE(w->Text12->text(), toneBox);
+        QCOMPARE(w->TextBox1->textCursor().position(), 0);
+        QVERIFY(!w->TextBox1->textCursor().hasSelection());
+    }
+
+    void mandarinHeadsFollowCheck1()
+    {
+        std::unique_ptr<MainWindow> w(open(English));
+        w->Text20->setText("&H6F22");
+        w->Check1->setChecked(false);
+        w->command10_Click();
+        QCOMPARE(w->TextBox1->toPlainText(), QString("漢汉,  han4, Chinese, Han, \n"));
+    }
+
+    // ---- searches -----------------------------------------------------------------------
+
+    void emptyBoxOnlyClearsSlots()
+    {
+        std::unique_ptr<MainWindow> w(open(English));
+        for (int button : {9, 11, 17}) {
+            fillPanel(w.get());
+            w->Text21->clear();
+            button == 9 ? w->Command9_Click() : button == 11 ? w->Command11_Click() : w->Command17_Click();
+            QCOMPARE(w->radnr[3]->text(), QString());
+            QVERIFY(w->rad1[3]->pixmap().isNull());
+            QCOMPARE(w->TextBox1->toPlainText(), QString("old list"));
+            QVERIFY(w->TextBox1->isHidden());
+            QVERIFY(!w->Image3->pixmap().isNull());
+            QCOMPARE(w->Text21->text(), QString());
+        }
+    }
+
+    void searches_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("radical 5") << 11 << "5" << "乙,  yi3,  second, \r\n乞,  qi3,  beg, \r\n"
+                                   << "Hittade 2 tecken med radikal N.r: 5" << true;
+        QTest::newRow("radical 85.3 shows r085.gif") << 11 << "85.3"
+                                                     << "漢,  han4,  Chinese, Han, \r\n水,  shui3,  water, \r\n"
+                                                        "江,  jiang1,  river, \r\n池,  chi2,  pool, \r\n汁,  zhi1,  juice, \r\n"
+                                                     << "Hittade 5 tecken med radikal N.r: 85.3" << true;
+        QTest::newRow("radical 85,3") << 11 << "85,3" << "" << "Hittade 0 tecken med radikal N.r: 85,3" << false;
+        QTest::newRow("radical above 214") << 11 << "300" << "" << "Hittade 0 tecken med radikal N.r: 300" << false;
+        QTest::newRow("radical 214 without picture file") << 11 << " 214 " << "" << "Hittade 0 tecken med radikal N.r: 214"
+                                                          << false;
+        QTest::newRow("radical/strokes 85,3") << 9 << "85,3" << "江,  jiang1,  river, \r\n池,  chi2,  pool, \r\n"
+                                              << "Hittade 2 tecken med radikal N.r: 85,3" << false;
+        QTest::newRow("strokes 5") << 17 << " 5" << "汁,   zhi1,  juice, \r\n生,  sheng1,  life, \r\n"
+                                   << "Hittade 2 tecken med 5 streck" << false;
+        QTest::newRow("strokes x") << 17 << "x" << "" << "Hittade 0 tecken med x streck" << false;
+    }
+
+    void searches()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, typed);
+        QFETCH(QString, list);
+        QFETCH(QString, message);
+        QFETCH(bool, picture);
+        for (int language : {English, Swedish}) {
+            std::unique_ptr<MainWindow> w(open(language));
+            fillPanel(w.get());
+            w->Text21->setText(typed);
+            button == 9 ? w->Command9_Click() : button == 11 ? w->Command11_Click() : w->Command17_Click();
+            QCOMPARE(w->TextBox1->toPlainText(), lines(list));
+            QCOMPARE(w->Text21->text(), message); // Swedish in both windows
+            QVERIFY(listMode(w.get()));
+            QVERIFY(w->Image3->pixmap().isNull());
+            QVERIFY(!w->Image3->isHidden());
+            QCOMPARE(!w->rad1[0]->pixmap().isNull(), picture);
+            for (int i = 1; i < 10; ++i)
+                QVERIFY(w->rad1[i]->pixmap().isNull());
+            QCOMPARE(w->radnr[3]->text(), QString());
+            QCOMPARE(w->TextBox1->textCursor().position(), 0);
+            QCOMPARE(w->Text6->text(), QString("water")); // the searches leave the word boxes alone
+        }
+    }
+
+    void radicalBoxFocus()
+    {
+        std::unique_ptr<MainWindow> w(open(English));
+        fillPanel(w.get());
+        w->Text20->setText("&H6C34");
+        w->Text21->setText("Hittade 2 tecken med radikal N.r: 5");
+        w->Text21_GotFocus();
+        QCOMPARE(w->Text6->text(), QString());
+        QCOMPARE(w->Text8->text(), QString());
+        QCOMPARE(w->Text20->text(), QString());
+        QVERIFY(!w->Text21->hasSelectedText());
+        w->Text21_MouseDown();
+        QCOMPARE(w->Text21->selectedText(), w->Text21->text());
+        // The reading buttons now do nothing.
+        w->command10_Click();
+        QCOMPARE(w->TextBox1->toPlainText(), QString("old list"));
+    }
+
+    // ---- radical pickers --------------------------------------------------------------
+
+    // The list goes to the window that opened the picker (here the Swedish
+    // one while the language is English), which is shown; a second pick
+    // replaces the list.
+    void pickerListsIntoItsOpener()
+    {
+        std::unique_ptr<MainWindow> sv(open(Swedish));
+        fillPanel(sv.get());
+        sv->Text21->setText("typed");
+        gUiLanguage = English;
+        QVERIFY(openRegisteredWindow(QStringLiteral("Forenklad"), sv.get()));
+        auto *picker = characters::Forenklad::existing();
+        QVERIFY(picker);
+        QVERIFY(picker->isVisible());
+        QTest::mouseClick(picker->radikal[84], Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(gRadikalNr, qint16(85));
+        QVERIFY(sv->isVisible());
+        QVERIFY(MainWindow::existing(English) == nullptr);
+        QCOMPARE(sv->TextBox1->toPlainText(), lines("漢,  han4,  Chinese, Han, \r\n水,  shui3,  water, \r\n"
+                                                    "江,  jiang1,  river, \r\n池,  chi2,  pool, \r\n汁,  zhi1,  juice, \r\n"));
+        QVERIFY(listMode(sv.get()));
+        QVERIFY(sv->Image3->pixmap().isNull());
+        QCOMPARE(sv->Text21->text(), QString("typed"));    // no count message
+        QCOMPARE(sv->radnr[3]->text(), QString("85.0")); // slots untouched
+        QTRY_VERIFY(characters::Forenklad::existing() == nullptr);
+
+        QVERIFY(openRegisteredWindow(QStringLiteral("Traditionell"), sv.get()));
+        QTest::mouseClick(characters::Traditionell::existing()->radikal[4], Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(gRadikalNr, qint16(5));
+        QCOMPARE(sv->TextBox1->toPlainText(), lines("乙,  yi3,  second, \r\n乞,  qi3,  beg, \r\n"));
+        QTRY_VERIFY(characters::Traditionell::existing() == nullptr);
+        sv->hide();
+    }
+
+    // An alternative form picks its radical; a radical without characters
+    // shows an empty list.
+    void alternativeFormAndEmptyRadical()
+    {
+        std::unique_ptr<MainWindow> en(open(English));
+        fillPanel(en.get());
+        QVERIFY(openRegisteredWindow(QStringLiteral("Forenklad"), en.get()));
+        QTest::mouseClick(characters::Forenklad::existing()->del4.value(170), Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(gRadikalNr, qint16(170));
+        QCOMPARE(en->TextBox1->toPlainText(), QString());
+        QVERIFY(listMode(en.get()));
+        QTRY_VERIFY(characters::Forenklad::existing() == nullptr);
+        en->hide();
+    }
+};
+
+QTEST_MAIN(TestMainWindowLists)
+#include "tst_mainwindow_lists.moc"
