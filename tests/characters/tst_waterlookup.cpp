@@ -1,0 +1,73 @@
+// From the English box to the character panel on the generated data: typing
+// "water" and Enter finds the entry, fills the result line, shows the
+// characters with their radicals and, a moment later, the tone-marked pinyin.
+#include "app/mainwindow.h"
+#include "characters/radicalpicturestore.h"
+#include "platform/dataview.h"
+#include "printing/printpage.h"
+#include "testfolder.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+class TestWaterLookup : public QObject
+{
+    Q_OBJECT
+    TestProgramFolder m_folder;
+
+private slots:
+    void initTestCase()
+    {
+        for (const char *name : {"kinesiskBIG5kod.db", "Qordata.db", "BIG5.db", "pyserif.ttf", "MSSONG.ttf"})
+            QVERIFY2(m_folder.copyFromBuilt(QString::fromLatin1(name)), name);
+        const QDir built(qEnvironmentVariable("QOR_TEST_PROGRAM_DIR"));
+        for (const QString &picture : built.entryList({"r*.gif"}, QDir::Files))
+            QVERIFY(m_folder.copyFromBuilt(picture));
+        QVERIFY(m_folder.write("font.log", "\"Ja\"\r\n")); // fonts counted as installed
+        RadicalPictureStore::instance().clear();
+    }
+
+    void typeWaterAndEnter()
+    {
+        MainWindow w(1);
+        w.Form_Load();
+        w.Check1->setChecked(true);
+        w.Option1[0]->setChecked(true);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+        w.Text6->setFocus();
+        QTest::keyClicks(w.Text6, QStringLiteral("water"));
+        QCOMPARE(w.Text6->text(), QStringLiteral("water"));
+        QTest::keyClick(w.Text6, Qt::Key_Return);
+
+        // The first entry with "water" in its first translation field, in file order.
+        QCOMPARE(w.Text11->toPlainText(),
+                 QStringLiteral("lit. as clear as water (idiom),   fig. (of officials etc) honest and incorruptible"));
+        QVERIFY(w.Text11->isVisible());
+        QCOMPARE(w.TextBox2->toPlainText(), QStringLiteral("一清如水"));
+        QVERIFY(w.TextBox2->isVisible());
+        QCOMPARE(w.Text20->text(), QStringLiteral("&H4E00&H6E05&H5982&H6C34"));
+        const QStringList radicals{"1.0", "85.8", "38.3", "85.0"};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(w.radnr[i]->text(), radicals[i]);
+            QVERIFY(!w.rad1[i]->pixmap().isNull());
+        }
+        QCOMPARE(w.radnr[4]->text(), QString());
+        QCOMPARE(PrintPage::instance()->TextBox1->toPlainText(), QStringLiteral("一清如水"));
+
+        // The numbered pinyin first, its tone-marked codes after the timer.
+        QCOMPARE(w.Text25->text(), QStringLiteral("yi1 qing1 ru2 shui3"));
+        QTRY_COMPARE(w.Text12->text(), QStringLiteral("y\u00EA  q\u00EAng  r\u00F4  shu\u00ED "));
+        QCOMPARE(w.Text12->font().family(), QStringLiteral("Orvel's PinYin Serif"));
+    }
+};
+
+QTEST_MAIN(TestWaterLookup)
+#include "tst_waterlookup.moc"
