@@ -16,26 +16,6 @@ const QString kRadicalField = QStringLiteral("kinesisktradikal");
 
 QString meaningField(int i) { return QStringLiteral("meaning%1").arg(i); }
 
-bool isAscii(const QString &s)
-{
-    for (QChar c : s)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
-QString escapeLike(const QString &literal)
-{
-    QString out;
-    out.reserve(literal.size() + 4);
-    for (QChar c : literal) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out.append(QLatin1Char('\\'));
-        out.append(c);
-    }
-    return out;
-}
-
 // The condition of a criterion, built as the data view builds it for its
 // finds, so the one query selects exactly the records the finds visit.
 // False when the table has no such field (every find fails then too).
@@ -44,27 +24,7 @@ bool condition(const QSqlRecord &table, const platform::Criterion &c, QString &s
     const int index = table.indexOf(c.field);
     if (c.field.isEmpty() || index < 0)
         return false;
-    const QString column = platform::quoteIdentifier(table.fieldName(index));
-    const bool textValue = c.value.typeId() == QMetaType::QString;
-    if (c.op == platform::Criterion::Op::Equal) {
-        if (textValue && !isAscii(c.value.toString()))
-            sql = QStringLiteral("qor_ilike(%1, ?, 0, 0)").arg(column);
-        else if (textValue)
-            sql = QStringLiteral("%1 = ? COLLATE NOCASE").arg(column);
-        else
-            sql = QStringLiteral("%1 = ?").arg(column);
-        params << c.value;
-        return true;
-    }
-    const QString literal = c.value.toString();
-    if (isAscii(literal)) {
-        sql = QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
-        params << (c.anyBefore ? QStringLiteral("%") : QString()) + escapeLike(literal)
-                      + (c.anyAfter ? QStringLiteral("%") : QString());
-    } else {
-        sql = QStringLiteral("qor_ilike(%1, ?, ?, ?)").arg(column);
-        params << literal << int(c.anyBefore) << int(c.anyAfter);
-    }
+    platform::criterionCondition(platform::quoteIdentifier(table.fieldName(index)), c, sql, params);
     return true;
 }
 

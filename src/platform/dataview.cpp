@@ -91,6 +91,30 @@ QString quoteIdentifier(const QString &name)
     return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
+void criterionCondition(const QString &column, const Criterion &c, QString &sql, QVariantList &params)
+{
+    const bool textValue = c.value.typeId() == QMetaType::QString;
+    if (c.op == Criterion::Op::Equal) {
+        if (textValue && !isAscii(c.value.toString()))
+            sql = QStringLiteral("qor_ilike(%1, ?, 0, 0)").arg(column);
+        else if (textValue)
+            sql = QStringLiteral("%1 = ? COLLATE NOCASE").arg(column);
+        else
+            sql = QStringLiteral("%1 = ?").arg(column);
+        params << c.value;
+        return;
+    }
+    const QString literal = c.value.toString();
+    if (isAscii(literal)) {
+        sql = QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
+        params << (c.anyBefore ? QStringLiteral("%") : QString()) + escapeLike(literal)
+                      + (c.anyAfter ? QStringLiteral("%") : QString());
+    } else {
+        sql = QStringLiteral("qor_ilike(%1, ?, ?, ?)").arg(column);
+        params << literal << int(c.anyBefore) << int(c.anyAfter);
+    }
+}
+
 Criterion Criterion::equals(const QString &field, const QVariant &value)
 {
     Criterion c;
@@ -222,30 +246,9 @@ bool DataView::find(const Criterion &c, qint64 afterRowId)
         }
     }
 
-    const QString column = quoteIdentifier(field);
     QString condition;
     QVariantList params;
-    const bool textValue = c.value.typeId() == QMetaType::QString;
-    if (c.op == Criterion::Op::Equal) {
-        if (textValue && !isAscii(c.value.toString())) {
-            condition = QStringLiteral("qor_ilike(%1, ?, 0, 0)").arg(column);
-        } else if (textValue) {
-            condition = QStringLiteral("%1 = ? COLLATE NOCASE").arg(column);
-        } else {
-            condition = QStringLiteral("%1 = ?").arg(column);
-        }
-        params << c.value;
-    } else {
-        const QString literal = c.value.toString();
-        if (isAscii(literal)) {
-            condition = QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
-            params << (c.anyBefore ? QStringLiteral("%") : QString()) + escapeLike(literal)
-                          + (c.anyAfter ? QStringLiteral("%") : QString());
-        } else {
-            condition = QStringLiteral("qor_ilike(%1, ?, ?, ?)").arg(column);
-            params << literal << int(c.anyBefore) << int(c.anyAfter);
-        }
-    }
+    criterionCondition(quoteIdentifier(field), c, condition, params);
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 AND rowid > ? ORDER BY rowid LIMIT 1")
                   .arg(quoteIdentifier(m_table), condition));

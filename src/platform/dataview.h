@@ -125,4 +125,9 @@ private:
 // Quotes an SQL identifier (a field or table name from the fixed lists).
 QString quoteIdentifier(const QString &name);
 
+// The SQL condition on a (quoted) column that selects what a criterion
+// matches, with its parameters to bind in order. Queries that walk what a
+// run of finds would visit use it, so they select exactly the same records.
+void criterionCondition(const QString &column, const Criterion &c, QString &sql, QVariantList &params);
+
 } // namespace platform
