@@ -13,6 +13,7 @@
 #include "dictionary/charcode.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
+#include "benchutil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,42 +31,6 @@
 #include <functional>
 #include <vector>
 
-namespace {
-
-struct Figures
-{
-    double median, p90, min;
-};
-
-Figures measure(int runs, const std::function<void()> &work)
-{
-    for (int i = 0; i < 20; ++i) // warm up
-        work();
-    std::vector<double> us;
-    us.reserve(runs);
-    QElapsedTimer t;
-    for (int i = 0; i < runs; ++i) {
-        t.start();
-        work();
-        us.push_back(t.nsecsElapsed() / 1000.0);
-    }
-    std::sort(us.begin(), us.end());
-    return {us[us.size() / 2], us[us.size() * 9 / 10], us.front()};
-}
-
-void print(const char *what, const Figures &f)
-{
-    std::printf("%-58s median %9.1f us   p90 %9.1f us   min %9.1f us\n", what, f.median, f.p90, f.min);
-}
-
-bool copyInto(const QString &from, const QString &to, const QString &name)
-{
-    QDir().mkpath(QFileInfo(to + QLatin1Char('/') + name).absolutePath());
-    return QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -79,15 +44,7 @@ int main(int argc, char **argv)
 
     // A private copy of the program folder's data: the window's opening may write files.
     QTemporaryDir dir;
-    const QStringList names = QDir(built).entryList({"*.db", "*.gif", "*.ttf"}, QDir::Files);
-    for (const QString &n : names)
-        copyInto(built, dir.path(), n);
-    copyInto(built, dir.path(), QStringLiteral("empty/kinesiskBIG5kod1.db"));
-    {
-        QFile f(dir.filePath(QStringLiteral("font.log")));
-        if (f.open(QIODevice::WriteOnly))
-            f.write("\"Ja\"\r\n"); // fonts counted as installed: no first-run work
-    }
+    bench::copyProgramData(built, dir.path());
     platform::setProgramFolder(dir.path());
     if (!QFile::exists(CharacterDatabase::file())) {
         std::fprintf(stderr, "no Qordata.db in %s\n", qPrintable(built));
@@ -112,18 +69,18 @@ int main(int argc, char **argv)
     std::printf("%-58s %9.1f ms (once per opened view)\n", "index of codes built on the first look-up", first.nsecsElapsed() / 1e6);
 
     QString shown;
-    const Figures ours = measure(runs, [&] {
+    const bench::Figures ours = bench::measure(runs, [&] {
         const auto r = characterdisplay::show(codes, characterdisplay::Form::Simplified, true, db);
         for (const auto &slot : r.radicalSlots)
             if (slot.radical >= 0)
                 store.slotPicture(slot.radical, false);
         shown = r.characters;
     });
-    print("display (indexed look-up, pictures in memory)", ours);
+    bench::print("display (indexed look-up, pictures in memory)", ours);
     std::printf("  shows %s\n", qPrintable(shown));
 
     // The plain approach: one criterion find per character, pictures read from their files.
-    const Figures plain = measure(runs / 10, [&] {
+    const bench::Figures plain = bench::measure(runs / 10, [&] {
         QString chars;
         for (const QString &piece : charcode::pieces(codes)) {
             view.findFirst(platform::Criterion::equals(QStringLiteral("teckenkod"), piece));
@@ -138,7 +95,7 @@ int main(int argc, char **argv)
         }
         shown = chars;
     });
-    print("plain (criterion find per character, pictures from files)", plain);
+    bench::print("plain (criterion find per character, pictures from files)", plain);
     std::printf("  shows %s\n", qPrintable(shown));
     std::printf("  ratio plain / display: %.1f x\n", plain.median / ours.median);
 
@@ -150,12 +107,12 @@ int main(int argc, char **argv)
     w.Option1[0]->setChecked(true);
     w.Text2->setText(codes);
     w.Text3->setText(QStringLiteral("Zhong1 hua2 min2 guo2"));
-    const Figures simp = measure(runs, [&] { w.Command3_Click(); });
-    print("main window, \"Translate to simplified form\" (Command3)", simp);
+    const bench::Figures simp = bench::measure(runs, [&] { w.Command3_Click(); });
+    bench::print("main window, \"Translate to simplified form\" (Command3)", simp);
     std::printf("  shows %s, radicals %s %s %s %s\n", qPrintable(w.TextBox2->toPlainText()), qPrintable(w.radnr[0]->text()),
                 qPrintable(w.radnr[1]->text()), qPrintable(w.radnr[2]->text()), qPrintable(w.radnr[3]->text()));
-    const Figures trad = measure(runs, [&] { w.Command1_Click(); });
-    print("main window, \"Translate to traditional form\" (Command1)", trad);
+    const bench::Figures trad = bench::measure(runs, [&] { w.Command1_Click(); });
+    bench::print("main window, \"Translate to traditional form\" (Command1)", trad);
     std::printf("  shows %s\n", qPrintable(w.TextBox2->toPlainText()));
     std::printf("goal: under 1000 us for the display of a four-character word\n");
     return ours.median < 1000 && simp.median < 1000 && trad.median < 1000 ? 0 : 1;

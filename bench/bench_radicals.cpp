@@ -11,6 +11,7 @@
 #include "characters/strokesearch.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
+#include "benchutil.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,37 +30,6 @@
 #include <vector>
 
 namespace {
-
-struct Figures
-{
-    double median, p90, min;
-};
-
-Figures measure(int runs, const std::function<void()> &work)
-{
-    work(); // warm up
-    std::vector<double> ms;
-    ms.reserve(runs);
-    QElapsedTimer t;
-    for (int i = 0; i < runs; ++i) {
-        t.start();
-        work();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[ms.size() * 9 / 10], ms.front()};
-}
-
-void print(const QString &what, const Figures &f)
-{
-    std::printf("  %-44s median %8.2f ms   p90 %8.2f ms   min %8.2f ms\n", qPrintable(what), f.median, f.p90, f.min);
-}
-
-bool copyInto(const QString &from, const QString &to, const QString &name)
-{
-    QDir().mkpath(QFileInfo(to + QLatin1Char('/') + name).absolutePath());
-    return QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
-}
 
 // How SQLite runs the walk's query.
 void printPlan(const platform::DataView &view, const QString &where, const QVariant &value)
@@ -87,14 +57,7 @@ int main(int argc, char **argv)
 
     // A private copy of the program folder's data: the window's opening may write files.
     QTemporaryDir dir;
-    for (const QString &n : QDir(built).entryList({"*.db", "*.gif", "*.ttf"}, QDir::Files))
-        copyInto(built, dir.path(), n);
-    copyInto(built, dir.path(), QStringLiteral("empty/kinesiskBIG5kod1.db"));
-    {
-        QFile f(dir.filePath(QStringLiteral("font.log")));
-        if (f.open(QIODevice::WriteOnly))
-            f.write("\"Ja\"\r\n"); // fonts counted as installed: no first-run work
-    }
+    bench::copyProgramData(built, dir.path());
     platform::setProgramFolder(dir.path());
     const QString file = platform::programFile(QStringLiteral("Qordata.db"));
     platform::DataView view;
@@ -124,14 +87,14 @@ int main(int argc, char **argv)
     };
     for (const Case &c : cases) {
         characters::Walk fast, slow;
-        const Figures one = measure(50, [&] { fast = characters::walk(view, c.criterion, c.first); });
-        const Figures each = measure(5, [&] { slow = characters::walkByFind(view, c.criterion, c.first); });
+        const bench::Figures one = bench::measure(50, [&] { fast = characters::walk(view, c.criterion, c.first); });
+        const bench::Figures each = bench::measure(5, [&] { slow = characters::walkByFind(view, c.criterion, c.first); });
         const bool equal = fast.lines == slow.lines && fast.count == slow.count && fast.lastRowId == slow.lastRowId;
         same = same && equal;
         std::printf("%s: %d records, %lld lines%s\n", qPrintable(c.name), fast.count,
                     static_cast<long long>(fast.lines.count(QLatin1Char('\n'))), equal ? "" : "  ** DIFFERENT RESULTS **");
-        print(QStringLiteral("one query"), one);
-        print(QStringLiteral("find first / find next, record by record"), each);
+        bench::print(QStringLiteral("one query"), one);
+        bench::print(QStringLiteral("find first / find next, record by record"), each);
         std::printf("  ratio: %.0f x\n", each.median / one.median);
         worst = std::max(worst, one.median);
     }
@@ -141,26 +104,26 @@ int main(int argc, char **argv)
     w.Form_Load();
     for (int radical : {85, 64}) {
         gRadikalNr = qint16(radical);
-        const Figures f = measure(20, [&] { w.RadikalLista(); });
-        print(QStringLiteral("main window, RadikalLista of %1").arg(radical), f);
+        const bench::Figures f = bench::measure(20, [&] { w.RadikalLista(); });
+        bench::print(QStringLiteral("main window, RadikalLista of %1").arg(radical), f);
         worst = std::max(worst, f.median);
     }
     w.Text21->setText(QStringLiteral("85"));
-    const Figures search = measure(20, [&] {
+    const bench::Figures search = bench::measure(20, [&] {
         w.Text21->setText(QStringLiteral("85"));
         w.Command11_Click();
     });
-    print(QStringLiteral("main window, search on radical 85 (Command11)"), search);
+    bench::print(QStringLiteral("main window, search on radical 85 (Command11)"), search);
     std::printf("  %s\n", qPrintable(w.Text21->text()));
-    const Figures strokes = measure(20, [&] {
+    const bench::Figures strokes = bench::measure(20, [&] {
         w.Text21->setText(QStringLiteral("12"));
         w.Command17_Click();
     });
-    print(QStringLiteral("main window, 12 strokes (Command17)"), strokes);
+    bench::print(QStringLiteral("main window, 12 strokes (Command17)"), strokes);
     std::printf("  %s\n", qPrintable(w.Text21->text()));
     worst = std::max({worst, search.median, strokes.median});
 
-    std::printf("goal: a radical's list under 50 ms; slowest median here %.2f ms; results %s\n", worst,
+    std::printf("goal: a radical's list under 50 ms; slowest median here %.2f ms; results %s\n", worst / 1000.0,
                 same ? "identical" : "DIFFERENT");
-    return same && worst < 50 ? 0 : 1;
+    return same && worst < 50000.0 ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "dictionary/wordsearch.h"
 #include "dictionary/worddatabase.h"
 #include "platform/dataview.h"
+#include "benchutil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,32 +28,6 @@ namespace {
 
 using wordsearch::Kind;
 using wordsearch::Outcome;
-
-struct Figures
-{
-    double median, p90, min;
-};
-
-Figures measure(int runs, const std::function<void()> &work)
-{
-    for (int i = 0; i < std::min(runs, 5); ++i) // warm up
-        work();
-    std::vector<double> us;
-    QElapsedTimer t;
-    for (int i = 0; i < runs; ++i) {
-        t.start();
-        work();
-        us.push_back(t.nsecsElapsed() / 1000.0);
-    }
-    std::sort(us.begin(), us.end());
-    return {us[us.size() / 2], us[us.size() * 9 / 10], us.front()};
-}
-
-void print(const QString &what, const Figures &f)
-{
-    std::printf("  %-52s median %10.1f us   p90 %10.1f us   min %10.1f us\n", qPrintable(what), f.median, f.p90,
-                f.min);
-}
 
 // One search as the window runs it: the finds, then the result line.
 struct Search
@@ -178,10 +153,10 @@ int main(int argc, char **argv)
         }
         std::printf("%s -> %s\n", qPrintable(s.name),
                     a < 0 ? "not found" : qPrintable(QStringLiteral("record %1").arg(a)));
-        const Figures fast = measure(200, [&] { run(indexed, s); });
-        const Figures slow = measure(15, [&] { run(plain, s); });
-        print(QStringLiteral("with the index"), fast);
-        print(QStringLiteral("plain LIKE scan per field"), slow);
+        const bench::Figures fast = bench::measure(200, [&] { run(indexed, s); });
+        const bench::Figures slow = bench::measure(15, [&] { run(plain, s); });
+        bench::print(QStringLiteral("with the index"), fast);
+        bench::print(QStringLiteral("plain LIKE scan per field"), slow);
         const double ratio = slow.median / std::max(fast.median, 0.001);
         std::printf("  %-52s %.0fx\n", "ratio (plain / index, medians)", ratio);
         allFast = allFast && fast.median < 5000.0;

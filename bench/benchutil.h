@@ -1,0 +1,65 @@
+#pragma once
+// What every benchmark shares: timing a piece of work many times and
+// printing its median, and a private copy of the built program folder's data.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace bench {
+
+struct Figures
+{
+    double median, p90, min; // microseconds
+};
+
+inline Figures measure(int runs, const std::function<void()> &work, int warmUp = 5)
+{
+    for (int i = 0; i < std::min(runs, warmUp); ++i)
+        work();
+    std::vector<double> us;
+    us.reserve(runs);
+    QElapsedTimer t;
+    for (int i = 0; i < runs; ++i) {
+        t.start();
+        work();
+        us.push_back(t.nsecsElapsed() / 1000.0);
+    }
+    std::sort(us.begin(), us.end());
+    return {us[us.size() / 2], us[us.size() * 9 / 10], us.front()};
+}
+
+inline void print(const QString &what, const Figures &f)
+{
+    std::printf("  %-56s median %10.1f us   p90 %10.1f us   min %10.1f us\n", qPrintable(what), f.median, f.p90,
+                f.min);
+}
+
+inline bool copyInto(const QString &from, const QString &to, const QString &name)
+{
+    QDir().mkpath(QFileInfo(to + QLatin1Char('/') + name).absolutePath());
+    return QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name);
+}
+
+// Copies the data a main window opens (databases, pictures, fonts, the word
+// template) into a folder of its own, with the fonts counted as installed, so
+// that opening a window there does no first-run work and writes nothing into
+// the built program folder.
+inline void copyProgramData(const QString &built, const QString &to)
+{
+    for (const QString &n : QDir(built).entryList({"*.db", "*.gif", "*.ttf"}, QDir::Files))
+        copyInto(built, to, n);
+    copyInto(built, to, QStringLiteral("empty/kinesiskBIG5kod1.db"));
+    QFile f(to + QStringLiteral("/font.log"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("\"Ja\"\r\n");
+}
+
+} // namespace bench
