@@ -708,6 +708,27 @@ bool checkFact(const QJsonObject &f, const LoadedList &simplified, const LoadedL
     const QString kind = f.value("kind").toString();
     const auto &G = l.groups;
     if (kind == "bounds") {
+        // the index's invariants: ascending texts, contiguous non-empty
+        // ranges from element 0, no character twice within one range
+        for (int g = 0; g < l.syllables.size(); ++g) {
+            if (g > 0 && !(QStringView(l.syllables[g - 1]).compare(l.syllables[g], Qt::CaseSensitive) < 0)) {
+                *why = "records out of order at " + l.syllables[g];
+                return false;
+            }
+            if (l.first[g] != (g == 0 ? 0 : l.last[g - 1] + 1) || l.last[g] < l.first[g]) {
+                *why = "range of " + l.syllables[g] + " does not follow on";
+                return false;
+            }
+            if (QSet<char16_t>(G[g].begin(), G[g].end()).size() != G[g].size()) {
+                *why = "a character twice under " + l.syllables[g];
+                return false;
+            }
+        }
+        for (char16_t c : l.chars)
+            if (c == 0) {
+                *why = "an element that is not one character";
+                return false;
+            }
         return expectInt(l.charsUpper, f.value("charsUpper").toInt(), "upper bound of gChars", why)
             && expectInt(l.syllablesUpper, f.value("syllablesUpper").toInt(), "upper bound of gSyllables", why)
             && expectInt(l.syllables.size(), f.value("records").toInt(), "filled records", why)

@@ -9,8 +9,19 @@ import random
 from stats import is_bopomofo, is_ideograph
 
 STAT_WEIGHT = 20.0
+PAIR_KEY = ('P', 'pairs')
 UNCOVERED_WEIGHT = 60.0
 TIER_COST = (0.0, 2.0, 6.0)
+
+
+def edit_distance(a, b):
+    prev = list(range(len(b) + 1))
+    for i, ca in enumerate(a, 1):
+        cur = [i]
+        for j, cb in enumerate(b, 1):
+            cur.append(min(prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (ca != cb)))
+        prev = cur
+    return prev[-1]
 
 
 class Slice:
@@ -22,7 +33,9 @@ class Slice:
 
 class Assignment:
     def __init__(self, layout, repertoire, level, score, readings, slices, seed,
-                 forced=None, forbidden=None, must_cover=False, filler_ok=None, group_sets=None):
+                 forced=None, forbidden=None, must_cover=False, filler_ok=None, group_sets=None,
+                 pair_spec=None, enc=None):
+        self.enc = enc
         self.L = layout
         self.rep = repertoire
         self.level = level
@@ -31,7 +44,7 @@ class Assignment:
         self.rng = random.Random(seed)
         self.must_cover = must_cover
         n = len(layout.syllables)
-        # cells: pieces of groups between slice edges
+        # cells: parts of groups between slice edges
         edges = set()
         for s in slices:
             edges.add(s.first)
@@ -66,15 +79,20 @@ class Assignment:
                         cand[g][t].append(c)
         self.fillers = [c for c in repertoire if filler_ok and filler_ok(c)]
         self.filler_set = set(self.fillers)
-        # a character that a count names may stand under any syllable of its slice
+        # a character that a count names may also stand under a syllable of its
+        # slice that sounds like one of its readings
         for s in slices:
             for t in s.targets:
                 if t.startswith('occ:'):
                     c = int(t[4:], 16)
+                    prim, sec = readings(c)
                     for g in range(n):
-                        if s.first <= layout.first[g] and layout.last[g] <= s.last and (c, g) not in self.tier:
-                            self.tier[(c, g)] = 1
-                            cand[g][1].append(c)
+                        if not (s.first <= layout.first[g] and layout.last[g] <= s.last) or (c, g) in self.tier:
+                            continue
+                        d = min((edit_distance(layout.syllables[g], r) for r in prim + sec), default=9)
+                        if d <= 2:
+                            self.tier[(c, g)] = 1 if d == 1 else 2
+                            cand[g][self.tier[(c, g)]].append(c)
         self.cand = cand
         self.forbidden = forbidden or {}
         # members
@@ -136,12 +154,32 @@ class Assignment:
             for g in gs:
                 self.group_in[g].append(i)
             for t, v in tg.items():
+                if t in ('mustKey', 'otherAscending'):
+                    continue
                 self.targets[('G%d' % i, t)] = v
         self.gval = {}
         for g in self.group_in:
             self.gval[g] = self._gfeat(g)
             for t, v in self.gval[g].items():
                 self.terms[t] += v
+        # pairs of characters that stand together in two or more groups, one
+        # of them in a given set
+        self.pair_spec = pair_spec
+        if pair_spec:
+            touched, target = pair_spec
+            self.targets[PAIR_KEY] = target
+            self.pair_cnt = collections.Counter()
+            self.pair_cnt_t = collections.Counter()
+            for g, mem in enumerate(self.members):
+                ms = sorted(mem)
+                t = 1 if g in touched else 0
+                for i in range(len(ms)):
+                    for j in range(i + 1, len(ms)):
+                        key = (ms[i], ms[j])
+                        self.pair_cnt[key] += 1
+                        if t:
+                            self.pair_cnt_t[key] += 1
+            self.terms[PAIR_KEY] = sum(1 for key, a in self.pair_cnt.items() if a >= 2 and self.pair_cnt_t.get(key, 0) >= 1)
         self.phi = {}
         for c in set(self.occ) | set(repertoire):
             p = self._phi(c)
@@ -246,6 +284,11 @@ class Assignment:
                 out[(key, 'both')] = 1 if (n1 and n2) else 0
             if 'level1' in tg:
                 out[(key, 'level1')] = n1
+            if 'ascConflict' in tg:
+                ms = sorted(self.members[g], key=(lambda c: c) if tg['mustKey'] == 'code' else self.enc)
+                other = self.enc if tg['mustKey'] == 'code' else (lambda c: c)
+                asc = all(other(ms[i]) < other(ms[i + 1]) for i in range(len(ms) - 1))
+                out[(key, 'ascConflict')] = int(asc != tg['otherAscending'])
             if 'minLevel1' in tg:
                 out[(key, 'minLevel1')] = 0
                 out[(key, 'shortLevel1')] = max(0, tg['minLevel1'] - n1)
@@ -270,7 +313,7 @@ class Assignment:
 
     def total_cost(self):
         keys = set(self.targets) | {'tier', 'uncovered'}
-        return self._cost_terms(keys)
+        return sum(self._value_cost(t, self.terms.get(t, 0)) for t in keys)
 
     def _apply(self, changes):
         """changes: list of (cell, old char, new char) at a free slot."""
@@ -279,80 +322,89 @@ class Assignment:
             lst = self.cell_free[k]
             lst[lst.index(x)] = y
             self.members[g].discard(x)
+            if self.pair_spec:
+                self._pairs(g, x, -1)
             self.members[g].add(y)
+            if self.pair_spec:
+                self._pairs(g, y, +1)
             self.occ[x].remove(k)
             self.occ[y].append(k)
+
+    def _pairs(self, g, x, sign):
+        """Count the pairs of x with the other members of g, which x joins
+        (sign +1) or leaves (sign -1)."""
+        touched = 1 if g in self.pair_spec[0] else 0
+        cnt, cnt_t = self.pair_cnt, self.pair_cnt_t
+        change = 0
+        for z in self.members[g]:
+            if z == x:
+                continue
+            key = (x, z) if x < z else (z, x)
+            a = cnt.get(key, 0)
+            at = cnt_t.get(key, 0)
+            was = a >= 2 and at >= 1
+            a += sign
+            at += sign * touched
+            cnt[key] = a
+            cnt_t[key] = at
+            now = a >= 2 and at >= 1
+            change += now - was
+        if change:
+            self.terms[PAIR_KEY] += change
+
+    def _value_cost(self, t, v):
+        if t == 'tier':
+            return v
+        if t == 'uncovered':
+            return UNCOVERED_WEIGHT * v
+        if isinstance(t, tuple) and t[1] == 'shortLevel1':
+            return STAT_WEIGHT * v
+        target = self.targets.get(t)
+        if target is None:
+            return 0.0
+        return STAT_WEIGHT * abs(v - target)
 
     def _try(self, changes, temp):
         chars = set()
         for k, x, y in changes:
             chars.add(x)
             chars.add(y)
+        gchanged = {self.cells[k][0] for k, x, y in changes if self.cells[k][0] in self.group_in}
         old_phi = {c: self.phi.get(c, {}) for c in chars}
-        keys = set()
-        for p in old_phi.values():
-            keys.update(p)
+        old_g = {g: self.gval[g] for g in gchanged}
+        pair_before = self.terms.get(PAIR_KEY, 0)
         self._apply(changes)
         new_phi = {c: self._phi(c) for c in chars}
-        for p in new_phi.values():
-            keys.update(p)
-        before = self._cost_terms(keys)
+        new_g = {g: self._gfeat(g) for g in gchanged}
+        delta_v = collections.Counter()
         for c in chars:
             for t, v in old_phi[c].items():
-                self.terms[t] -= v
+                delta_v[t] -= v
             for t, v in new_phi[c].items():
-                self.terms[t] += v
-        gchanged = {self.cells[k][0] for k, x, y in changes if self.cells[k][0] in self.group_in}
-        old_g = {g: self.gval[g] for g in gchanged}
-        new_g = {g: self._gfeat(g) for g in gchanged}
+                delta_v[t] += v
         for g in gchanged:
-            keys.update(old_g[g])
             for t, v in old_g[g].items():
-                self.terms[t] -= v
+                delta_v[t] -= v
             for t, v in new_g[g].items():
-                self.terms[t] += v
-        after = self._cost_terms(keys)
-        if gchanged:
-            before_g = 0.0
-            # the group terms' old cost: undo, measure, redo
-            for g in gchanged:
-                for t, v in new_g[g].items():
-                    self.terms[t] -= v
-                for t, v in old_g[g].items():
-                    self.terms[t] += v
-            for c in chars:
-                for t, v in new_phi[c].items():
-                    self.terms[t] -= v
-                for t, v in old_phi[c].items():
-                    self.terms[t] += v
-            before = self._cost_terms(keys)
-            for c in chars:
-                for t, v in old_phi[c].items():
-                    self.terms[t] -= v
-                for t, v in new_phi[c].items():
-                    self.terms[t] += v
-            for g in gchanged:
-                for t, v in old_g[g].items():
-                    self.terms[t] -= v
-                for t, v in new_g[g].items():
-                    self.terms[t] += v
+                delta_v[t] += v
+        before = after = 0.0
+        for t, d in delta_v.items():
+            v = self.terms.get(t, 0)
+            before += self._value_cost(t, v)
+            after += self._value_cost(t, v + d)
+        if self.pair_spec:
+            pv = self.terms.get(PAIR_KEY, 0)
+            before += self._value_cost(PAIR_KEY, pair_before)
+            after += self._value_cost(PAIR_KEY, pv)
         delta = after - before
         if delta <= 0 or (temp > 0 and self.rng.random() < math.exp(-delta / temp)):
+            for t, d in delta_v.items():
+                self.terms[t] += d
             for c in chars:
                 self.phi[c] = new_phi[c]
             for g in gchanged:
                 self.gval[g] = new_g[g]
             return True
-        for g in gchanged:
-            for t, v in new_g[g].items():
-                self.terms[t] -= v
-            for t, v in old_g[g].items():
-                self.terms[t] += v
-        for c in chars:
-            for t, v in new_phi[c].items():
-                self.terms[t] -= v
-            for t, v in old_phi[c].items():
-                self.terms[t] += v
         self._apply([(k, y, x) for k, x, y in reversed(changes)])
         return False
 
@@ -368,16 +420,20 @@ class Assignment:
 
     def _candidate(self, g):
         r = self.rng.random()
-        c0, c1, _ = self.cand[g]
+        c0, c1, c2 = self.cand[g]
         if r < 0.75 and c0:
             return self.rng.choice(c0)
-        if r < 0.93 and c1:
+        if r < 0.91 and c1:
             return self.rng.choice(c1)
+        if r < 0.93 and c2:
+            return self.rng.choice(c2)
         if self.fillers:
             return self.rng.choice(self.fillers)
         return None
 
     def search(self, steps, t0=8.0, t1=0.05, report=None):
+        self.open_groups = [g for g in range(len(self.members))
+                            if any(len(self.cell_free[k]) > len(self.fixed[g] & set(self.cell_free[k])) for k in self.group_cells[g])]
         uncovered = None
         for step in range(steps):
             temp = t0 * (t1 / t0) ** (step / max(1, steps - 1))
@@ -388,9 +444,9 @@ class Assignment:
                 if not uncovered:
                     continue
                 y = self.rng.choice(uncovered)
-                gs = [g for g in range(len(self.members)) if self.tier.get((y, g)) is not None and not self._banned(y, g)]
+                gs = [g for g in self.open_groups if self.tier.get((y, g)) is not None and not self._banned(y, g)]
                 if not gs or (self.rng.random() < 0.3 and y in self.filler_set):
-                    gs = [g for g in range(len(self.members)) if not self._banned(y, g)]
+                    gs = [g for g in self.open_groups if not self._banned(y, g)]
                 g = self.rng.choice(gs)
                 ks = [k for k in self.group_cells[g] if self.cell_free[k]]
                 if not ks or y in self.members[g]:
@@ -440,6 +496,8 @@ class Assignment:
                     continue
                 s = self.slices[i]
                 out.append('%d..%d %s: %s (wanted %s)' % (s.first, s.last, name, v, target))
+        if self.pair_spec and self.terms[PAIR_KEY] != self.targets[PAIR_KEY]:
+            out.append('pairs in two or more groups: %d (wanted %d)' % (self.terms[PAIR_KEY], self.targets[PAIR_KEY]))
         if self.terms.get('uncovered'):
             out.append('uncovered characters: %d' % self.terms['uncovered'])
         return out

@@ -167,6 +167,13 @@ def check_one(f, lists):
     k = f['kind']
     lv = B.level
     if k == 'bounds':
+        for i, (s, a, b) in enumerate(B.records):
+            if i and not B.records[i - 1][0].encode('utf-16-be') < s.encode('utf-16-be'):
+                return False, 'records out of order at ' + s
+            if a != (0 if i == 0 else B.records[i - 1][2] + 1) or b < a:
+                return False, 'range of %s does not follow on' % s
+            if len(set(B.groups[i])) != len(B.groups[i]):
+                return False, 'a character twice under ' + s
         return _cmp((len(B.records), len(B.chars) - 1), (f['records'], f['lastChar']), 'records, last element')
     if k == 'syllables':
         return _cmp([s for s, a, b in B.records], f['texts'], 'syllable texts')

@@ -102,6 +102,13 @@ def membership_rules(facts, name, layout):
     return forced, allowed
 
 
+def pair_spec_of(facts, name, L):
+    for f in facts:
+        if f.get('list') == name and f['kind'] == 'pairOrder':
+            return set(scope_groups(L, f, touched=True)), f['pairs']
+    return None
+
+
 def report(step, temp, cost):
     print('  step %7d  temperature %6.3f  cost %10.1f' % (step, temp, cost), flush=True)
 
@@ -143,9 +150,15 @@ def build_simplified(facts, uh, args):
         return level(c) == 2 and c not in uh.pinlu and c not in uh.frequency
     A = Assignment(L, repertoire, level, score, readings, slices, seed=20240601,
                    forced=forced, forbidden=allowed, must_cover=False, filler_ok=filler_ok,
-                   group_sets=group_sets_of(facts, 'simplified', L))
+                   group_sets=group_sets_of(facts, 'simplified', L),
+                   enc=lambda c: unidata.gb2312_code(c))
     print('simplified: start cost %.1f' % A.total_cost())
     A.search(args.steps, report=report)
+    for _ in range(args.rounds):
+        if not A.violations():
+            break
+        print('simplified: again, cost %.1f' % A.total_cost())
+        A.search(args.steps // 3, t0=2.0)
     print('simplified: end cost %.1f' % A.total_cost())
     for v in A.violations():
         print('   ', v)
@@ -359,12 +372,45 @@ def fixed_orders(facts, name, L, groups, level, enc):
 
 def order_list(facts, name, L, A, level, enc, score, steps, simplified=None):
     import ordering
-    groups = ordering.initial_order(L, A, score)
+    groups = ordering.initial_order(L, A, score, level)
     fixed = fixed_orders(facts, name, L, groups, level, enc)
     terms = order_terms(facts, name, L, level, enc, groups=groups, simplified=simplified)
+    # keep the frequency order wherever no fact asks for a change
+    start = {g: {c: i for i, c in enumerate(ch)} for g, ch in enumerate(groups)}
+    terms.append(('displacement', list(range(len(groups))),
+                  lambda g, ch: sum(abs(i - start[g][c]) for i, c in enumerate(ch)), lambda v: 0.03 * v))
     S = ordering.OrderSearch(L, groups, ordering.cells_of(L, A), terms, seed=7, linked=dict(terms_linked), fixed=fixed)
     print('%s order: start cost %.1f' % (name, S.cost()))
     S.search(steps)
+    for _ in range(6):
+        if all(c == 0 for n, v, c in S.report() if n != 'displacement'):
+            break
+        print('%s order: again, cost %.1f' % (name, S.cost()))
+        S.search(steps // 2, t0=0.5)
+    page = next((f for f in facts if f.get('list') == name and f['kind'] == 'pageLevels'), None)
+    if page and any(c for n, v, c in S.report() if n == 'pageLevels'):
+        # set the first pages' level-1 count outright, then let the search
+        # move nothing across a page border that would change it
+        gs = [g for g in scope_groups(L, page) if g not in fixed]
+        have = sum(1 for g in scope_groups(L, page) for c in groups[g][:10] if level(c) == 1)
+        for g in gs:
+            if have == page['firstPageLevel1']:
+                break
+            ch = groups[g]
+            free = [k for k in range(len(ch)) if L.first[g] + k not in L.pins]
+            up = have < page['firstPageLevel1']
+            src = [k for k in free if (k >= 10) == up and level(ch[k]) == (1 if up else 2)]
+            dst = [k for k in free if (k < 10) == up and level(ch[k]) == (2 if up else 1)]
+            if src and dst and ((up and dst[-1] != 0) or not up):
+                i, j = (src[0], dst[-1]) if up else (src[-1], dst[0])
+                ch[i], ch[j] = ch[j], ch[i]
+                have += 1 if up else -1
+        S = ordering.OrderSearch(L, groups, ordering.cells_of(L, A), terms, seed=8, linked=dict(terms_linked), fixed=fixed,
+                                 lock=lambda g, ch, i, j: (i < 10) != (j < 10) and level(ch[i]) != level(ch[j]))
+        for _ in range(6):
+            S.search(steps // 2, t0=0.5)
+            if all(c == 0 for n, v, c in S.report() if n != 'displacement'):
+                break
     print('%s order: end cost %.1f' % (name, S.cost()))
     for n, v, c in S.report():
         if c:
@@ -437,9 +483,14 @@ def build_traditional(facts, uh, args):
         return level(c) == 2 and c not in uh.pinlu and c not in uh.frequency
     A = Assignment(L, repertoire, level, score, readings, slices, seed=20240602,
                    forced=forced, forbidden=allowed, must_cover=True, filler_ok=filler_ok,
-                   group_sets=group_sets_of(facts, 'traditional', L))
+                   group_sets=group_sets_of(facts, 'traditional', L), pair_spec=pair_spec_of(facts, 'traditional', L))
     print('traditional: start cost %.1f' % A.total_cost())
     A.search(args.steps, report=report)
+    for _ in range(args.rounds):
+        if not A.violations():
+            break
+        print('traditional: again, cost %.1f' % A.total_cost())
+        A.search(args.steps // 3, t0=2.0)
     print('traditional: end cost %.1f' % A.total_cost())
     for v in A.violations():
         print('   ', v)
@@ -448,9 +499,10 @@ def build_traditional(facts, uh, args):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument('--steps', type=int, default=400000)
+    ap.add_argument('--steps', type=int, default=1500000)
     ap.add_argument('--only', choices=['simplified', 'traditional'])
-    ap.add_argument('--order-steps', type=int, default=300000)
+    ap.add_argument('--order-steps', type=int, default=800000)
+    ap.add_argument('--rounds', type=int, default=6)
     ap.add_argument('--write-anyway', action='store_true', help='write even when facts fail (for work in progress)')
     args = ap.parse_args()
     facts = json.load(open(FACTS, encoding='utf-8'))['facts']
@@ -517,6 +569,11 @@ def group_sets_of(facts, name, L):
             out.append((gs, {'level1': f['level1']}))
         elif k == 'pageLevels':
             out.append((scope_groups(L, f), {'level1': f['firstPageLevel1'] + f['laterLevel1']}))
+        elif k == 'ascendingGroups' and 'byCode' in f:
+            for s in f['byCode']:
+                out.append(([L.index[s]], {'ascConflict': 0, 'mustKey': 'code', 'otherAscending': s in f['byEncoding']}))
+            for s in f['byEncoding']:
+                out.append(([L.index[s]], {'ascConflict': 0, 'mustKey': 'encoding', 'otherAscending': s in f['byCode']}))
     return out
 
 

@@ -10,7 +10,7 @@ from stats import is_ideograph
 WEIGHT = 10.0
 
 
-def initial_order(layout, assignment, score):
+def initial_order(layout, assignment, score, level=None):
     """Lay out each group: pinned entries at their elements, the other members
     of each cell by descending score."""
     A = assignment
@@ -19,7 +19,7 @@ def initial_order(layout, assignment, score):
         chars = []
         for k in A.group_cells[g]:
             _, a, b = A.cells[k]
-            free = sorted(A.cell_free[k], key=lambda c: (-score(c, syl), (c * 2654435761) & 0xFFFFFFFF))
+            free = sorted(A.cell_free[k], key=lambda c: ((level(c) != 1) if level else 0, -score(c, syl), (c * 2654435761) & 0xFFFFFFFF))
             for e in range(a, b + 1):
                 ch = layout.pins.get(e)
                 chars.append(ord(ch) if ch is not None else free.pop(0))
@@ -31,7 +31,8 @@ class OrderSearch:
     """terms: list of (name, groups it reads, feature(g, chars) -> number,
     cost(total) -> number). Moves swap two unpinned entries of one cell."""
 
-    def __init__(self, layout, groups, cells, terms, seed, linked=None, fixed=()):
+    def __init__(self, layout, groups, cells, terms, seed, linked=None, fixed=(), lock=None):
+        self.lock = lock
         self.L = layout
         self.groups = groups
         self.terms = terms
@@ -62,21 +63,31 @@ class OrderSearch:
         out.update(self.linked.get(g, ()))
         return out
 
-    def search(self, steps, t0=3.0, t1=0.02):
+    def search(self, steps, t0=1.0, t1=0.01):
         if not self.movable:
             return self.cost()
         weights = [len(p) for _, p in self.movable]
         for step in range(steps):
             temp = t0 * (t1 / t0) ** (step / max(1, steps - 1))
-            g, positions = self.rng.choices(self.movable, weights)[0]
-            if self.rng.random() < 0.5:
-                p = self.rng.randrange(len(positions) - 1)
-                i, j = positions[p], positions[p + 1]
-            else:
-                i, j = self.rng.sample(positions, 2)
-            chars = self.groups[g]
-            chars[i], chars[j] = chars[j], chars[i]
-            aff = self._affected(g)
+            swaps = []
+            for _ in range(2 if self.rng.random() < 0.3 else 1):
+                g, positions = self.rng.choices(self.movable, weights)[0]
+                if self.rng.random() < 0.5:
+                    p = self.rng.randrange(len(positions) - 1)
+                    i, j = positions[p], positions[p + 1]
+                else:
+                    i, j = self.rng.sample(positions, 2)
+                if any(g == h for h, _, _ in swaps):
+                    continue
+                if self.lock and self.lock(g, self.groups[g], i, j):
+                    continue
+                swaps.append((g, i, j))
+            for g, i, j in swaps:
+                chars = self.groups[g]
+                chars[i], chars[j] = chars[j], chars[i]
+            aff = set()
+            for g, i, j in swaps:
+                aff |= self._affected(g)
             changed = []
             before = 0.0
             after = 0.0
@@ -101,7 +112,9 @@ class OrderSearch:
                     for h, v in news.items():
                         self.feat[(t, h)] = v
             else:
-                chars[i], chars[j] = chars[j], chars[i]
+                for g, i, j in reversed(swaps):
+                    chars = self.groups[g]
+                    chars[i], chars[j] = chars[j], chars[i]
         return self.cost()
 
     def report(self):
