@@ -8,10 +8,11 @@ import random
 
 from stats import is_bopomofo, is_ideograph
 
-STAT_WEIGHT = 20.0
+STAT_WEIGHT = 60.0
 PAIR_KEY = ('P', 'pairs')
-UNCOVERED_WEIGHT = 60.0
+UNCOVERED_WEIGHT = 1000.0
 TIER_COST = (0.0, 2.0, 6.0)
+FOREIGN_COST = 15.0
 
 
 def edit_distance(a, b):
@@ -79,6 +80,8 @@ class Assignment:
                         cand[g][t].append(c)
         self.fillers = [c for c in repertoire if filler_ok and filler_ok(c)]
         self.filler_set = set(self.fillers)
+        self.near = set()
+        self._readings = readings
         # a character that a count names may also stand under a syllable of its
         # slice that sounds like one of its readings
         for s in slices:
@@ -215,7 +218,9 @@ class Assignment:
             g = self.cells[k][0]
             if c in self.fixed[g]:
                 continue
-            tier_cost += TIER_COST[self.tier.get((c, g), 2)]
+            t = self.tier.get((c, g), 2)
+            # a common character never stands under a syllable it is not read as
+            tier_cost += TIER_COST[t] if (t < 2 or c in self.filler_set or (c, g) in self.near) else FOREIGN_COST
         if tier_cost:
             out['tier'] = tier_cost
         per = collections.Counter()
@@ -434,6 +439,19 @@ class Assignment:
     def search(self, steps, t0=8.0, t1=0.05, report=None):
         self.open_groups = [g for g in range(len(self.members))
                             if any(len(self.cell_free[k]) > len(self.fixed[g] & set(self.cell_free[k])) for k in self.group_cells[g])]
+        # a character whose readings lead only to groups without room may stand
+        # under a syllable that sounds like one of them
+        open_set = set(self.open_groups)
+        for c in self.rep:
+            if any(self.tier.get((c, g), 2) < 2 for g in open_set):
+                continue
+            prim, sec = self._readings(c)
+            for g in self.open_groups:
+                if (c, g) in self.tier:
+                    continue
+                if min((edit_distance(self.L.syllables[g], r) for r in prim + sec), default=9) <= 1:
+                    self.tier[(c, g)] = 2
+                    self.near.add((c, g))
         uncovered = None
         for step in range(steps):
             temp = t0 * (t1 / t0) ** (step / max(1, steps - 1))
@@ -445,7 +463,7 @@ class Assignment:
                     continue
                 y = self.rng.choice(uncovered)
                 gs = [g for g in self.open_groups if self.tier.get((y, g)) is not None and not self._banned(y, g)]
-                if not gs or (self.rng.random() < 0.3 and y in self.filler_set):
+                if not gs or (y in self.filler_set and self.rng.random() < 0.3):
                     gs = [g for g in self.open_groups if not self._banned(y, g)]
                 g = self.rng.choice(gs)
                 ks = [k for k in self.group_cells[g] if self.cell_free[k]]
@@ -478,6 +496,8 @@ class Assignment:
                 k2 = self.rng.choice(self.occ[y])
                 g2 = self.cells[k2][0]
                 if y in self.fixed[g2] or x in self.members[g2] or self._banned(x, g2):
+                    continue
+                if self.tier.get((x, g2)) is None and x not in self.filler_set:
                     continue
                 self._try([(k, x, y), (k2, y, x)], temp)
             if report and step % 50000 == 0:

@@ -128,6 +128,28 @@ def size_layout(layout, repertoire, readings):
     layout.check()
 
 
+def search_members(name, attempt, args):
+    """Anneal from a fixed sequence of seeds until one result meets every
+    count; the first that does is taken, so every run gives the same lists."""
+    for k in range(args.attempts):
+        seed = {'simplified': 20240601, 'traditional': 20240602}[name] + 1000 * k
+        A = attempt(seed)
+        print('%s: seed %d, start cost %.1f' % (name, seed, A.total_cost()), flush=True)
+        A.search(args.steps, report=report)
+        for r in range(args.rounds):
+            if not A.violations():
+                break
+            print('%s: again, cost %.1f' % (name, A.total_cost()), flush=True)
+            A.search(args.steps // 2, t0=(2.0, 4.0, 1.0, 6.0)[r % 4])
+        print('%s: end cost %.1f' % (name, A.total_cost()))
+        v = A.violations()
+        for line in v:
+            print('   ', line)
+        if not v:
+            break
+    return A
+
+
 def build_simplified(facts, uh, args):
     L = Layout(facts, 'simplified')
     level = unidata.gb2312_level
@@ -148,20 +170,13 @@ def build_simplified(facts, uh, args):
 
     def filler_ok(c):
         return level(c) == 2 and c not in uh.pinlu and c not in uh.frequency
-    A = Assignment(L, repertoire, level, score, readings, slices, seed=20240601,
-                   forced=forced, forbidden=allowed, must_cover=False, filler_ok=filler_ok,
-                   group_sets=group_sets_of(facts, 'simplified', L),
-                   enc=lambda c: unidata.gb2312_code(c))
-    print('simplified: start cost %.1f' % A.total_cost())
-    A.search(args.steps, report=report)
-    for _ in range(args.rounds):
-        if not A.violations():
-            break
-        print('simplified: again, cost %.1f' % A.total_cost())
-        A.search(args.steps // 3, t0=2.0)
-    print('simplified: end cost %.1f' % A.total_cost())
-    for v in A.violations():
-        print('   ', v)
+    def attempt(seed):
+        A = Assignment(L, repertoire, level, score, readings, slices, seed=seed,
+                       forced=forced, forbidden=allowed, must_cover=False, filler_ok=filler_ok,
+                       group_sets=group_sets_of(facts, 'simplified', L),
+                       enc=lambda c: unidata.gb2312_code(c))
+        return A
+    A = search_members('simplified', attempt, args)
     return L, A, level, score
 
 
@@ -481,19 +496,11 @@ def build_traditional(facts, uh, args):
 
     def filler_ok(c):
         return level(c) == 2 and c not in uh.pinlu and c not in uh.frequency
-    A = Assignment(L, repertoire, level, score, readings, slices, seed=20240602,
-                   forced=forced, forbidden=allowed, must_cover=True, filler_ok=filler_ok,
-                   group_sets=group_sets_of(facts, 'traditional', L), pair_spec=pair_spec_of(facts, 'traditional', L))
-    print('traditional: start cost %.1f' % A.total_cost())
-    A.search(args.steps, report=report)
-    for _ in range(args.rounds):
-        if not A.violations():
-            break
-        print('traditional: again, cost %.1f' % A.total_cost())
-        A.search(args.steps // 3, t0=2.0)
-    print('traditional: end cost %.1f' % A.total_cost())
-    for v in A.violations():
-        print('   ', v)
+    def attempt(seed):
+        return Assignment(L, repertoire, level, score, readings, slices, seed=seed,
+                          forced=forced, forbidden=allowed, must_cover=True, filler_ok=filler_ok,
+                          group_sets=group_sets_of(facts, 'traditional', L), pair_spec=pair_spec_of(facts, 'traditional', L))
+    A = search_members('traditional', attempt, args)
     return L, A, level, score, table
 
 
@@ -502,7 +509,8 @@ def main():
     ap.add_argument('--steps', type=int, default=1500000)
     ap.add_argument('--only', choices=['simplified', 'traditional'])
     ap.add_argument('--order-steps', type=int, default=800000)
-    ap.add_argument('--rounds', type=int, default=6)
+    ap.add_argument('--rounds', type=int, default=3)
+    ap.add_argument('--attempts', type=int, default=10)
     ap.add_argument('--write-anyway', action='store_true', help='write even when facts fail (for work in progress)')
     args = ap.parse_args()
     facts = json.load(open(FACTS, encoding='utf-8'))['facts']
