@@ -20,6 +20,9 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 // The ten radical slots of the character panel, emptied.
@@ -74,14 +77,27 @@ void readingList(MainWindow *w, characters::Reading kind)
     caretToStart(w->TextBox1);
 }
 
-// What the three searches share after the box was found not empty: the
-// list and the count message.
-void showSearch(MainWindow *w, const characters::SearchResult &r)
+// What the three searches of the radical box share: the radical slots are
+// emptied; an empty box does nothing more; otherwise the panel switches to
+// list mode and shows the search's list and count message. A window without
+// its character database finds nothing.
+std::optional<characters::SearchResult>
+runSearch(MainWindow *w, const std::function<characters::SearchResult(platform::DataView &)> &search,
+          const QString &nothingFoundMessage)
 {
+    clearRadicalSlots(w);
+    if (w->Text21->text().isEmpty())
+        return std::nullopt;
+    w->Image3->clear();
+    w->TextBox1->clear();
+    showListBox(w);
+    const characters::SearchResult r =
+        w->Data4 ? search(*w->Data4) : characters::SearchResult{{}, nothingFoundMessage, 0};
     w->TextBox1->setPlainText(r.list);
     w->Text21->setText(r.message);
     w->Text21->setCursorPosition(0); // the message reads from its start
     caretToStart(w->TextBox1);
+    return r;
 }
 
 void openPicker(characters::RadicalPicker *picker, QWidget *fromMainWindow)
@@ -109,48 +125,33 @@ void MainWindow::Command15_Click() { readingList(this, characters::Reading::Japa
 void MainWindow::Command11_Click()
 {
     const QString typed = Text21->text();
-    clearRadicalSlots(this);
-    if (typed.isEmpty())
-        return;
-    Image3->clear();
-    const characters::SearchResult r = Data4 ? characters::searchRadical(*Data4, typed) : characters::SearchResult{};
+    const auto r = runSearch(
+        this, [&](platform::DataView &v) { return characters::searchRadical(v, typed); },
+        characters::radicalCountMessage(0, typed));
     // The picture of the radical searched for; none when the text names no radical.
-    if (r.pictureRadical > 0) {
-        const QPixmap picture(platform::programFile(characters::radicalPictureName(r.pictureRadical)));
+    if (r && r->pictureRadical > 0) {
+        const QPixmap picture(platform::programFile(characters::radicalPictureName(r->pictureRadical)));
         if (!picture.isNull())
             rad1[0]->setPixmap(picture);
     }
-    TextBox1->clear();
-    showListBox(this);
-    showSearch(this, Data4 ? r : characters::SearchResult{{}, characters::radicalCountMessage(0, typed), 0});
 }
 
 // "Search on radical/strokes"
 void MainWindow::Command9_Click()
 {
     const QString typed = Text21->text();
-    clearRadicalSlots(this);
-    if (typed.isEmpty())
-        return;
-    Image3->clear();
-    TextBox1->clear();
-    showListBox(this);
-    showSearch(this, Data4 ? characters::searchRadicalStrokes(*Data4, typed)
-                           : characters::SearchResult{{}, characters::radicalCountMessage(0, typed), 0});
+    runSearch(
+        this, [&](platform::DataView &v) { return characters::searchRadicalStrokes(v, typed); },
+        characters::radicalCountMessage(0, typed));
 }
 
 // "Number of strokes" / "Antal streck"
 void MainWindow::Command17_Click()
 {
     const QString typed = Text21->text();
-    clearRadicalSlots(this);
-    if (typed.isEmpty())
-        return;
-    Image3->clear();
-    TextBox1->clear();
-    showListBox(this);
-    showSearch(this, Data4 ? characters::searchStrokes(*Data4, typed)
-                           : characters::SearchResult{{}, characters::strokeCountMessage(0, characters::trimBlanks(typed)), 0});
+    runSearch(
+        this, [&](platform::DataView &v) { return characters::searchStrokes(v, typed); },
+        characters::strokeCountMessage(0, characters::trimBlanks(typed)));
 }
 
 // The characters of the radical in gRadikalNr, from a radical picker.
