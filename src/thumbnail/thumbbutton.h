@@ -13,6 +13,9 @@ namespace halvexthumb {
 class ThumbButton : public QAbstractButton
 {
     Q_OBJECT
+    Q_PROPERTY(bool selected READ isSelected)
+    Q_PROPERTY(QString filePath READ filePath)
+    Q_PROPERTY(QPixmap picture READ picture)
 public:
     ThumbButton(int index, QWidget *parent);
 
