@@ -43,9 +43,9 @@ void ThumbButton::applyGeometry()
                 twipsToPixels(m_twips.height()));
 }
 
-void ThumbButton::setPicture(const QPixmap &picture)
+void ThumbButton::setPicture(const QImage &picture)
 {
-    m_picture = picture;
+    m_picture = picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
     update();
 }
 
@@ -79,13 +79,14 @@ void ThumbButton::paintEvent(QPaintEvent *)
         area.setBottom(captionRect.top() - 1);
     }
     if (!m_picture.isNull() && area.width() > 0 && area.height() > 0) {
-        QSize s = m_picture.deviceIndependentSize().toSize();
+        QSize s = m_picture.size();
         if (s.width() > area.width() || s.height() > area.height())
             s.scale(area.size(), Qt::KeepAspectRatio);
         const QRect r(area.left() + (area.width() - s.width()) / 2, area.top() + (area.height() - s.height()) / 2,
                       s.width(), s.height());
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(r, m_picture);
+        if (s != m_picture.size())
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(r, m_picture);
     }
     if (!caption.isEmpty()) {
         p.setPen(palette().color(QPalette::ButtonText));

@@ -5,7 +5,7 @@
 // size kept in twips.
 
 #include <QAbstractButton>
-#include <QPixmap>
+#include <QImage>
 #include <QRectF>
 
 namespace halvexthumb {
@@ -15,7 +15,7 @@ class ThumbButton : public QAbstractButton
     Q_OBJECT
     Q_PROPERTY(bool selected READ isSelected)
     Q_PROPERTY(QString filePath READ filePath)
-    Q_PROPERTY(QPixmap picture READ picture)
+    Q_PROPERTY(QImage picture READ picture)
 public:
     ThumbButton(int index, QWidget *parent);
 
@@ -28,8 +28,9 @@ public:
     void setTwipsHeight(double h);
     void setTwipsPos(double left, double top);
 
-    const QPixmap &picture() const { return m_picture; }
-    void setPicture(const QPixmap &picture);
+    // Kept as an image of three bytes a pixel: a folder of thumbnails stays small.
+    const QImage &picture() const { return m_picture; }
+    void setPicture(const QImage &picture);
     const QString &filePath() const { return m_filePath; }
     void setFilePath(const QString &path) { m_filePath = path; }
     bool isSelected() const { return m_selected; }
@@ -49,7 +50,7 @@ private:
 
     int m_index;
     QRectF m_twips;
-    QPixmap m_picture;
+    QImage m_picture;
     QString m_filePath;
     bool m_selected = false;
 };

@@ -14,7 +14,8 @@ namespace halvexthumb {
 LoadedControl loadThumbnailControl(const QString &programFolder, QWidget *parent)
 {
     LoadedControl r;
-    const QString file = QDir(programFolder).filePath(QString::fromLatin1(kFileName));
+    // An absolute name: QPluginLoader would look a relative one up in its own search paths.
+    const QString file = QFileInfo(QDir(programFolder).filePath(QString::fromLatin1(kFileName))).absoluteFilePath();
     if (!QFileInfo(file).isFile()) {
         r.error = QCoreApplication::translate("Thumbnail", "The thumbnail control %1 is missing.").arg(file);
         qCWarning(lcThumbHost) << r.error;

@@ -188,7 +188,7 @@ Thumbnail::Thumbnail(QWidget *parent) : QWidget(parent)
     m_bgRect = QRectF(2760, 2460, 555, 495);
 
     auto *tmpl = new ThumbButton(0, this);
-    tmpl->setPicture(QPixmap::fromImage(placeholderPicture()));
+    tmpl->setPicture(placeholderPicture());
     tmpl->setTwipsWidth(405);
     tmpl->setTwipsHeight(375);
     tmpl->setTwipsPos(300, 2460);
@@ -783,12 +783,12 @@ bool Thumbnail::AddThumb(const QString &name, const LoadedPicture &picture)
     if (m_maxThumbIndex + 1 != int(m_buttons.size()))
         return fail(tr("There is no thumbnail %1.").arg(m_maxThumbIndex));
 
-    QPixmap shown;
+    QImage shown;
     if (picture.heightHimetric > 0 && !picture.image.isNull()) {
         const QSize box(twipsToPixels(m_picboxThumbRect.width()), twipsToPixels(m_picboxThumbRect.height()));
         const QSize wmfBox(twipsToPixels(std::max(0, m_thumbXSize)), twipsToPixels(std::max(0, m_thumbYSize)));
         m_renderImage = renderThumbnail(picture, GetExtension(name), box, m_renderBackground, wmfBox);
-        shown = QPixmap::fromImage(m_renderImage);
+        shown = m_renderImage;
     } else {
         // A file that cannot be read as a picture gets the placeholder.
         qCDebug(lcThumb) << "not a readable picture:" << name << picture.error;
@@ -832,7 +832,10 @@ void Thumbnail::clearThumbs()
         m_buttons.pop_back();
         b->disconnect(this);
         b->hide();
-        b->deleteLater(); // it may be the button whose click led here
+        if (b == m_buttonInEvent)
+            b->deleteLater(); // its click led here: it goes once the click is handled
+        else
+            delete b;
     }
     m_markedIndex = -1;
     storeMaxThumbIndex(0);
@@ -871,7 +874,13 @@ void Thumbnail::cmdThumb_MouseDown(int index, Qt::MouseButton button)
         m_stopLoading = true;
         return;
     }
+    // A host that answers ThumbClick may clear the thumbnails (this button
+    // too) or even close the control.
+    const QPointer<Thumbnail> self(this);
+    m_buttonInEvent = qobject_cast<ThumbButton *>(QObject::sender());
     emit ThumbClick(static_cast<short>(index));
+    if (self)
+        m_buttonInEvent = nullptr;
 }
 
 void Thumbnail::SelectThumb(short nIndex)

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPointer>
 #include <QRectF>
 #include <QStringList>
 #include <QWidget>
@@ -162,6 +163,7 @@ private:
     QImage m_renderImage; // the render box's persistent image
     std::vector<ThumbButton *> m_buttons; // element 0 is the template
     int m_markedIndex = -1;               // the button drawn as selected
+    QPointer<ThumbButton> m_buttonInEvent; // the button whose press is being handled
 
     QString m_error;
     std::function<void(int, const QString &)> m_loadObserver;

@@ -63,7 +63,8 @@ QImage unscaledInBox(const QImage &picture, QSize size, const QColor &background
 QImage renderThumbnail(const LoadedPicture &picture, const QString &kind, QSize boxPixels, const QColor &background,
                        QSize wmfBoxPixels)
 {
-    QImage out(boxPixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    // Three bytes a pixel: the form the thumbnail buttons keep.
+    QImage out(boxPixels.expandedTo(QSize(1, 1)), QImage::Format_RGB888);
     out.fill(background);
     if (boxPixels.isEmpty() || picture.heightHimetric <= 0)
         return out;

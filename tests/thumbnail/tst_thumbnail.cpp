@@ -506,8 +506,8 @@ void TestThumbnail::unreadablePicturesGetPlaceholder()
     QCOMPARE(h.c->GetPicFileName(2), dir.path() + QStringLiteral("/b.bmp"));
     QCOMPARE(h.shown(), range(1, 5));
     // The damaged and the empty file show the placeholder; the TIFF is read.
-    const QImage placeholder = h.button(0)->property("picture").value<QPixmap>().toImage();
-    auto pictureOf = [&](int i) { return h.button(i)->property("picture").value<QPixmap>().toImage(); };
+    const QImage placeholder = h.button(0)->property("picture").value<QImage>();
+    auto pictureOf = [&](int i) { return h.button(i)->property("picture").value<QImage>(); };
     QCOMPARE(pictureOf(2), placeholder);
     QCOMPARE(pictureOf(3), placeholder);
     QVERIFY(pictureOf(4) != placeholder);
