@@ -136,6 +136,7 @@ private slots:
     void hostCallsRefusedDuringLoad();
     void controlDestroyedDuringLoad();
     void emptyFolderKeepsThumbnails();
+    void listingOfTheFolder();
     void zeroSizeOrNoCellFails();
     void hostSetMaxThumbIndexNeverIndexesMissingButtons();
     void rightAndLeftClicks();
@@ -580,6 +581,29 @@ void TestThumbnail::emptyFolderKeepsThumbnails()
     QCOMPARE(h.c->MaxThumbIndex(), short(3));
     QCOMPARE(h.c->GetPicFileName(1), dir.path() + QStringLiteral("/01.bmp"));
     QCOMPARE(h.shown(), range(1, 3));
+}
+
+void TestThumbnail::listingOfTheFolder()
+{
+    QTemporaryDir dir;
+    for (const char *n : {"b.BMP", "a.bmp", ".hidden.bmp", "c.txt", "Z.bmp", "d.jpg"})
+        writeBmp(dir.filePath(QString::fromLatin1(n)));
+    MAKE_HOST(h);
+    h.c->putPath(dir.path());
+    h.c->putPictureFilter(QStringLiteral("*.bmp"));
+    QCOMPARE(h.c->ShowThumb(), short(3));
+    QCOMPARE(h.c->GetPicFileName(1), dir.path() + QStringLiteral("/a.bmp"));
+    QCOMPARE(h.c->GetPicFileName(2), dir.path() + QStringLiteral("/b.BMP"));
+    QCOMPARE(h.c->GetPicFileName(3), dir.path() + QStringLiteral("/Z.bmp"));
+    // A folder that does not exist is refused and the old one kept.
+    QSignalSpy notices(h.w(), SIGNAL(propertyChanged(QString)));
+    h.c->putPath(dir.filePath(QStringLiteral("gone")));
+    QVERIFY(!h.c->lastError().isEmpty());
+    QCOMPARE(h.c->Path(), dir.path());
+    QCOMPARE(notices.size(), 0);
+    // A drive stands for the root.
+    h.c->putPath(QStringLiteral("C:\\"));
+    QVERIFY(h.c->lastError().isEmpty());
 }
 
 void TestThumbnail::zeroSizeOrNoCellFails()
