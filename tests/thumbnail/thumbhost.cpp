@@ -50,6 +50,7 @@ public:
         row->addWidget(m_delete);
         col->addLayout(row);
         setCentralWidget(central);
+        statusBar()->showMessage(QStringLiteral("Right click: the file name; left click: select."));
         resize(720, 560);
 
         const LoadedControl loaded = loadThumbnailControl(programFolder, central);
