@@ -106,6 +106,19 @@ void press(QWidget *target, Qt::MouseButton button)
 
 } // namespace
 
+// A host that clears the grid when a thumbnail is right-clicked.
+class ClearOnClick : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ClearOnClick(ThumbnailControl *c) : m_c(c) {}
+public slots:
+    void onThumbClick(short) { m_c->DeleteAllThumbs(); }
+
+private:
+    ThumbnailControl *m_c;
+};
+
 #define MAKE_HOST(h, ...)                                                                                            \
     Host h{__VA_ARGS__};                                                                                             \
     QVERIFY2(h.c, qPrintable(h.error))
@@ -122,6 +135,8 @@ private slots:
     void fitToColsAndRows();
     void fitWithZeroFailsAndChangesNothing();
     void pageOf500();
+    void fitThenLoad();
+    void oneFile();
     void fortyThumbnailsScroll();
     void dragMovesTheGridOnlyAtItsEnd();
     void captionsFrom1400_data();
@@ -276,6 +291,48 @@ void TestThumbnail::pageOf500()
     QVERIFY(h.vs()->isVisible());
     QVERIFY(!h.pb()->isVisible());
     QVERIFY(!h.c->isLoading());
+}
+
+void TestThumbnail::fitThenLoad()
+{
+    // What the print window does: fit two columns and two rows, then load.
+    QTemporaryDir dir;
+    fillFolder(dir.path(), 5);
+    MAKE_HOST(h);
+    h.c->putPath(dir.path());
+    QVERIFY(h.c->FitToCols(2));
+    QVERIFY(h.c->FitToRows(2));
+    QCOMPARE(h.c->ShowThumb(), short(5));
+    QVERIFY(h.c->showsCaptions());
+    QCOMPARE(h.c->twipsGeometry(QStringLiteral("picboxThumb")).size(), QSizeF(1492, 1098));
+    QCOMPARE(h.vs()->pageStep(), 4);
+    QCOMPARE(h.vs()->value(), 2);
+    QCOMPARE(h.shown(), range(2, 5));
+    QCOMPARE(h.c->twipsGeometry(QStringLiteral("cmdThumb"), 5), QRectF(50 + 1642, 50 + 1448, 1592, 1398));
+    QCOMPARE(h.button(5)->text(), QStringLiteral("05.bmp"));
+}
+
+void TestThumbnail::oneFile()
+{
+    QTemporaryDir dir;
+    fillFolder(dir.path(), 1);
+    MAKE_HOST(h);
+    h.c->putPath(dir.path());
+    QSignalSpy notices(h.w(), SIGNAL(propertyChanged(QString)));
+    QCOMPARE(h.c->ShowThumb(), short(1));
+    QCOMPARE(h.pb()->minimum(), 0);
+    QCOMPARE(h.pb()->maximum(), 1);
+    QCOMPARE(h.pb()->value(), 0);
+    QVERIFY(!h.pb()->isVisible());
+    QVERIFY(h.vs()->isVisible());
+    // Clearing and adding report through the property notices.
+    QVERIFY(notices.contains(QVariantList{QStringLiteral("MaxThumbIndex")}));
+    QVERIFY(notices.contains(QVariantList{QStringLiteral("CurrentThumbIndex")}));
+    h.c->DeleteAllThumbs();
+    QCOMPARE(h.c->MaxThumbIndex(), short(0));
+    QCOMPARE(h.c->CurrentThumbIndex(), short(-1));
+    QVERIFY(!h.vs()->isVisible());
+    QCOMPARE(h.shown(), QList<int>{});
 }
 
 void TestThumbnail::fortyThumbnailsScroll()
@@ -689,6 +746,22 @@ void TestThumbnail::rightAndLeftClicks()
     QCOMPARE(h.c->CurrentThumbIndex(), short(1));
     QVERIFY(!third->property("selected").toBool());
     QCOMPARE(never.size(), 0);
+
+    // A new load: nothing is selected until a click.
+    QCOMPARE(h.c->ShowThumb(), short(4));
+    QCOMPARE(h.c->CurrentThumbIndex(), short(-1));
+
+    // The host answers ThumbClick by clearing the grid, the clicked button too.
+    ClearOnClick clear(h.c);
+    QObject::connect(h.w(), SIGNAL(ThumbClick(short)), &clear, SLOT(onThumbClick(short)));
+    QPointer<QAbstractButton> second = h.button(2);
+    QVERIFY(second);
+    press(second, Qt::RightButton);
+    QCOMPARE(clicks.size(), 2);
+    QCOMPARE(h.c->MaxThumbIndex(), short(0));
+    QVERIFY(second); // still there while its click is handled ...
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!second); // ... and gone after it
 }
 
 void TestThumbnail::deleteRemovesOnlyThatFile()
