@@ -68,6 +68,56 @@ inline constexpr qint32 MouseMove = 8;
 inline constexpr qint32 MouseUp = 9;
 } // namespace eventid
 
+// The help strings the control's members and events carry (empty for the others).
+inline const char *helpString(qint32 memberId)
+{
+    switch (memberId) {
+    case dispid::BackColor:
+        return "Returns/sets the background color used to display text and graphics in an object.";
+    case dispid::ForeColor:
+        return "Returns/sets the foreground color used to display text and graphics in an object.";
+    case dispid::Enabled:
+        return "Returns/sets a value that determines whether an object can respond to user-generated events.";
+    case dispid::Font:
+        return "Returns a Font object.";
+    case dispid::BackStyle:
+        return "Indicates whether a Label or the background of a Shape is transparent or opaque.";
+    case dispid::BorderStyle:
+        return "Returns/sets the border style for an object.";
+    case dispid::Path:
+        return "Returns/sets the current path.";
+    case dispid::PictureFilter:
+        return "Returns/sets a value indicating the filenames displayed in a control at run time.";
+    default:
+        return "";
+    }
+}
+
+inline const char *eventHelpString(qint32 eventId)
+{
+    switch (eventId) {
+    case eventid::Click:
+        return "Occurs when the user presses and then releases a mouse button over an object.";
+    case eventid::DblClick:
+        return "Occurs when the user presses and releases a mouse button and then presses and releases it again over "
+               "an object.";
+    case eventid::KeyDown:
+        return "Occurs when the user presses a key while an object has the focus.";
+    case eventid::KeyPress:
+        return "Occurs when the user presses and releases an ANSI key.";
+    case eventid::KeyUp:
+        return "Occurs when the user releases a key while an object has the focus.";
+    case eventid::MouseDown:
+        return "Occurs when the user presses the mouse button while an object has the focus.";
+    case eventid::MouseMove:
+        return "Occurs when the user moves the mouse.";
+    case eventid::MouseUp:
+        return "Occurs when the user releases the mouse button while an object has the focus.";
+    default:
+        return "";
+    }
+}
+
 // How a member is reached through dispatch().
 enum class Invoke { Get, Put, Call };
 
