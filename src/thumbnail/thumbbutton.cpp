@@ -4,8 +4,8 @@
 
 #include <QMouseEvent>
 #include <QPointer>
-#include <QStyleOptionButton>
-#include <QStylePainter>
+#include <QPainter>
+#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -64,11 +64,12 @@ QSize ThumbButton::sizeHint() const
 
 void ThumbButton::paintEvent(QPaintEvent *)
 {
-    QStylePainter p(this);
-    QStyleOptionButton opt;
-    opt.initFrom(this);
-    opt.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
-    p.drawPrimitive(QStyle::PE_PanelButtonCommand, opt);
+    // A flat face with a raised edge: cheap enough to repaint a page of large
+    // buttons after every file of a load.
+    QPainter p(this);
+    const QPalette &pal = palette();
+    p.fillRect(rect(), pal.color(QPalette::Button));
+    qDrawShadePanel(&p, rect(), pal, false, 1);
 
     QRect area = rect().adjusted(2, 2, -2, -2);
     const QString caption = text();
