@@ -147,6 +147,8 @@ private slots:
     void storeWithBadValueFailsAtThatKey();
     void dispatchByNumber();
     void stopAtThirdFile();
+    void clicksOnThumbnailsDuringLoad();
+    void refreshOnlyRereadsTheListing();
     void unreadablePicturesGetPlaceholder();
     void hostCallsRefusedDuringLoad();
     void controlDestroyedDuringLoad();
@@ -535,6 +537,51 @@ void TestThumbnail::stopAtThirdFile()
     QVERIFY(!h.pb()->isVisible());
     QVERIFY(!h.c->isLoading());
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestThumbnail::clicksOnThumbnailsDuringLoad()
+{
+    QTemporaryDir dir;
+    fillFolder(dir.path(), 6);
+    MAKE_HOST(h);
+    h.c->putPath(dir.path());
+    QSignalSpy clicks(h.w(), SIGNAL(ThumbClick(short)));
+    QList<int> opened;
+    int stopAt = 0;
+    h.c->setLoadObserver([&](int n, const QString &) {
+        opened << n;
+        // Thumbnail 1 exists from the second file on.
+        if (n == 3)
+            QTimer::singleShot(0, h.w(), [&] { press(h.button(1), Qt::MiddleButton); });
+        if (n == stopAt)
+            QTimer::singleShot(0, h.w(), [&] { press(h.button(2), Qt::RightButton); });
+    });
+    // A middle click selects and the load goes on.
+    QCOMPARE(h.c->ShowThumb(), short(6));
+    QCOMPARE(h.c->CurrentThumbIndex(), short(1));
+    // A right click stops it, and raises no event.
+    opened.clear();
+    stopAt = 4;
+    QCOMPARE(h.c->ShowThumb(), short(0));
+    QCOMPARE(opened, (QList<int>{1, 2, 3, 4}));
+    QCOMPARE(clicks.size(), 0);
+    QCOMPARE(h.c->CurrentThumbIndex(), short(-1));
+}
+
+void TestThumbnail::refreshOnlyRereadsTheListing()
+{
+    QTemporaryDir dir;
+    fillFolder(dir.path(), 2);
+    MAKE_HOST(h);
+    h.c->putPath(dir.path());
+    QCOMPARE(h.c->ShowThumb(), short(2));
+    writeBmp(dir.filePath(QStringLiteral("03.bmp")));
+    h.c->Refresh();
+    QCOMPARE(h.c->MaxThumbIndex(), short(2));
+    QCOMPARE(h.shown(), range(1, 2));
+    QCOMPARE(h.c->GetPicFileName(0), QString()); // the template has no file
+    QVERIFY(h.c->lastError().isEmpty());
+    QCOMPARE(h.c->ShowThumb(), short(3));
 }
 
 void TestThumbnail::unreadablePicturesGetPlaceholder()
