@@ -4,7 +4,7 @@
 #include "app/mainwindow.h"
 #include "characters/radicalpicturestore.h"
 #include "platform/dataview.h"
-#include "printing/printpage.h"
+#include "printing/capturewindow.h"
 #include "testfolder.h"
 
 #include <QCheckBox>
