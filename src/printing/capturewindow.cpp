@@ -96,7 +96,11 @@ void CaptureWindow::MyCapture(bool /*activeWindow*/)
     CaptureGuard guard(cmdCaptureActive);
     // Let the window that was just shown paint itself, once.
     QCoreApplication::processEvents();
+    // The text box has the focus; its caret is no part of the printout.
+    const int caret = TextBox1->cursorWidth();
+    TextBox1->setCursorWidth(0);
     QPixmap shot = grab();
+    TextBox1->setCursorWidth(caret);
     shot.setDevicePixelRatio(1.0);
     m_capture = shot.toImage();
     if (m_capture.size() != size())

@@ -68,13 +68,13 @@ bool FolderList::setPath(const QString &folder)
     QListWidgetItem *current = nullptr;
     for (const QString &p : chain) {
         const QString name = QDir(p).isRoot() ? p : QFileInfo(p).fileName();
-        auto *item = new QListWidgetItem(open, QString(level * 2, QLatin1Char(' ')) + name, this);
+        auto *item = new QListWidgetItem(open, QString(level, QLatin1Char(' ')) + name, this);
         item->setData(FolderRole, p);
         current = item;
         ++level;
     }
     for (const QString &name : subfolders) {
-        auto *item = new QListWidgetItem(closed, QString(level * 2, QLatin1Char(' ')) + name, this);
+        auto *item = new QListWidgetItem(closed, QString(level, QLatin1Char(' ')) + name, this);
         item->setData(FolderRole, dir.filePath(name));
     }
     setCurrentItem(current);

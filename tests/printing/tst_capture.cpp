@@ -135,6 +135,20 @@ private slots:
         QCOMPARE(QImage(saved).size(), QSize(562, 400));
     }
 
+    // The text box has the focus when the window is shown, but its caret
+    // never reaches the picture: an empty box captures as a blank page.
+    void noCaretInTheCapture()
+    {
+        TestProgramFolder folder;
+        PrintPage *page = prepared<PrintPage>(QString());
+        page->activateWindow();
+        page->TextBox1->setFocus();
+        QTRY_VERIFY(page->TextBox1->hasFocus());
+        const QString saved = page->capture();
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(inkOf(QImage(saved)).dark, 0);
+    }
+
     void counterStopsAtItsLimit()
     {
         gCaptureCount = 32766;
