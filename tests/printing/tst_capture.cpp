@@ -149,6 +149,21 @@ private slots:
         QCOMPARE(inkOf(QImage(saved)).dark, 0);
     }
 
+    // Two captures in a row without a return to the event loop between
+    // them: the second loads a fresh window and saves the next file.
+    void twoCapturesInARow()
+    {
+        TestProgramFolder folder;
+        QStringList saved;
+        for (const QString &text : {QStringLiteral("水"), QStringLiteral("口"), QStringLiteral("木")}) {
+            saved << prepared<PrintPage>(text)->capture();
+            raiseCaptureCount();
+        }
+        QCOMPARE(saved, (QStringList{folder.file(QStringLiteral("temp/0.bmp")), folder.file(QStringLiteral("temp/1.bmp")),
+                                     folder.file(QStringLiteral("temp/2.bmp"))}));
+        QVERIFY(m_messages.isEmpty());
+    }
+
     void counterStopsAtItsLimit()
     {
         gCaptureCount = 32766;
