@@ -1,6 +1,5 @@
 #include "editors/editorkeys.h"
 
-#include <Qt>
 
 namespace editors {
 
@@ -47,81 +46,6 @@ KeyDecision decideKey(int keyCode, int mask, int lineLength, bool traditionalLoa
     if (mask == ShiftMask && tableKey >= 48 && tableKey <= 57)
         d.shiftDigit = tableKey - 48;
     return d;
-}
-
-int keyCodeByPosition(quint32 nativeScanCode)
-{
-    // X keycodes are the evdev codes plus 8, the same on every layout.
-    switch (nativeScanCode) {
-    case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 17: case 18:
-        return 49 + int(nativeScanCode - 10); // 1 .. 9
-    case 19: return 48;  // 0
-    case 20: return 189; // -
-    case 21: return 187; // =
-    case 34: return 219; // [
-    case 35: return 221; // ]
-    case 47: return 186; // ;
-    case 48: return 222; // '
-    case 49: return 192; // `
-    case 51: return 220; // backslash
-    case 59: return 188; // ,
-    case 60: return 190; // .
-    case 61: return 191; // /
-    default: return 0;
-    }
-}
-
-int keyCodeFromQtKey(int qtKey, bool keypad)
-{
-    if (keypad && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
-        return 96 + (qtKey - Qt::Key_0);
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
-        return qtKey;
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
-        return qtKey;
-    switch (qtKey) {
-    case Qt::Key_ParenRight: return 48;
-    case Qt::Key_Exclam: return 49;
-    case Qt::Key_At: return 50;
-    case Qt::Key_NumberSign: return 51;
-    case Qt::Key_Dollar: return 52;
-    case Qt::Key_Percent: return 53;
-    case Qt::Key_AsciiCircum: return 54;
-    case Qt::Key_Ampersand: return 55;
-    case Qt::Key_Asterisk: return 56;
-    case Qt::Key_ParenLeft: return 57;
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return 186;
-    case Qt::Key_Equal: case Qt::Key_Plus: return 187;
-    case Qt::Key_Comma: case Qt::Key_Less: return 188;
-    case Qt::Key_Minus: case Qt::Key_Underscore: return 189;
-    case Qt::Key_Period: case Qt::Key_Greater: return 190;
-    case Qt::Key_Slash: case Qt::Key_Question: return 191;
-    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return 192;
-    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 219;
-    case Qt::Key_Backslash: case Qt::Key_Bar: return 220;
-    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 221;
-    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return 222;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    default: return 0;
-    }
-}
-
-int tableKeyCode(quint32 nativeScanCode, int keyCode)
-{
-    // A known key that the table does not place (the extra key of a European
-    // keyboard, a keypad key) has no row, whatever character it types.
-    if (nativeScanCode != 0)
-        return keyCodeByPosition(nativeScanCode);
-    return keyCode;
 }
 
 } // namespace editors

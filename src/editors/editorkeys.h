@@ -43,27 +43,8 @@ struct KeyDecision
 
 // The rules for one key: its code and mask, the length of the pinyin line as
 // the key goes down, and whether the traditional tables were ever loaded.
-// The digits and the full-width rows go by tableKey, the key's place
-// (tableKeyCode below); -1 takes keyCode for it.
+// The digits and the full-width rows go by tableKey, the code of the key's
+// place on the keyboard (shell::KeyPress::positionCode); -1 takes keyCode.
 KeyDecision decideKey(int keyCode, int mask, int lineLength, bool traditionalLoaded, int tableKey = -1);
-
-// ---- matching keys by their place on the keyboard ----
-
-// The key code a US layout gives the key at an X keycode (the key's native
-// scan code under X11 and XWayland) of the main block: digits and the
-// punctuation keys of the table. 0 for any other key.
-int keyCodeByPosition(quint32 nativeScanCode);
-
-// The key code of a Qt key as a US layout names it, for when the scan code is
-// unknown: digits and letters, the US punctuation characters (unshifted and
-// shifted, so Qt::Key_Exclam gives the code of the 1 key), space, Backspace,
-// Tab, Enter, Escape, Delete and the arrow keys; keypad digits give 96..105.
-// 0 for any other key.
-int keyCodeFromQtKey(int qtKey, bool keypad);
-
-// The key code the full-width table is matched with: the key's place when its
-// scan code is known (0 for a key outside the table's places), otherwise the
-// given code of the key.
-int tableKeyCode(quint32 nativeScanCode, int keyCode);
 
 } // namespace editors

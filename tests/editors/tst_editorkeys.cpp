@@ -1,8 +1,23 @@
 #include "editors/editorkeys.h"
+#include "shell/keycodes.h"
+
+#include <QKeyEvent>
 
 #include <QtTest>
 
 using namespace editors;
+
+namespace {
+// The full-width character a key event appends on an empty line, going
+// through the program's one key mapping.
+int appended(int qtKey, Qt::KeyboardModifiers mods, quint32 scanCode, const QString &text)
+{
+    const QKeyEvent e(QEvent::KeyPress, qtKey, mods, scanCode, 0, 0, text);
+    const shell::KeyPress k = shell::keyPress(e);
+    const KeyDecision d = decideKey(k.keyCode, k.shift, 0, false, k.positionCode);
+    return d.rule == KeyRule::AppendFullWidth ? d.fullWidth.unicode() : 0;
+}
+} // namespace
 
 class TestEditorKeys : public QObject
 {
@@ -38,8 +53,11 @@ private slots:
         QFETCH(int, scanCode);
         QFETCH(int, mask);
         QFETCH(QString, usCharacter);
-        const int key = tableKeyCode(quint32(scanCode), 0);
-        const KeyDecision d = decideKey(key, mask, 0, false, key);
+        // A US layout: the event names the character the key types.
+        const QKeyEvent e(QEvent::KeyPress, usCharacter.at(0).unicode(), mask ? Qt::ShiftModifier : Qt::NoModifier, quint32(scanCode), 0, 0,
+                          usCharacter);
+        const shell::KeyPress k = shell::keyPress(e);
+        const KeyDecision d = decideKey(k.keyCode, k.shift, 0, false, k.positionCode);
         QCOMPARE(d.rule, KeyRule::AppendFullWidth);
         QCOMPARE(d.fullWidth.unicode(), char16_t(usCharacter.at(0).unicode() + 0xFEE0));
     }
@@ -68,8 +86,7 @@ private slots:
         QFETCH(int, qtKey);
         QFETCH(int, mask);
         QFETCH(int, expected);
-        const int key = tableKeyCode(quint32(scanCode), keyCodeFromQtKey(qtKey, false));
-        QCOMPARE(int(fullWidthFor(key, mask).unicode()), expected);
+        QCOMPARE(appended(qtKey, mask ? Qt::ShiftModifier : Qt::NoModifier, quint32(scanCode), QString()), expected);
     }
 
     void withoutScanCodeTheQtKeyDecides_data()
@@ -92,8 +109,14 @@ private slots:
         QFETCH(bool, keypad);
         QFETCH(int, mask);
         QFETCH(int, expected);
-        const int key = tableKeyCode(0, keyCodeFromQtKey(qtKey, keypad));
-        QCOMPARE(int(fullWidthFor(key, mask).unicode()), expected);
+        Qt::KeyboardModifiers mods;
+        if (keypad)
+            mods |= Qt::KeypadModifier;
+        if (mask & 1)
+            mods |= Qt::ShiftModifier;
+        if (mask & 2)
+            mods |= Qt::ControlModifier;
+        QCOMPARE(appended(qtKey, mods, 0, QString()), expected);
     }
 
     void rules_data()
@@ -137,5 +160,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEditorKeys)
+QTEST_MAIN(TestEditorKeys)
 #include "tst_editorkeys.moc"
