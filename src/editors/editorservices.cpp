@@ -16,7 +16,13 @@ bool prepareDefaultPrinter(QPrinter &printer, QWidget *parent)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        QMessageBox::information(parent, QStringLiteral("Print"), QStringLiteral("No printer is installed."));
+        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Print"),
+                                    QStringLiteral("No printer is installed, so nothing was printed."),
+                                    QMessageBox::Ok, parent);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setObjectName(QStringLiteral("message"));
+        box->setWindowModality(Qt::NonModal);
+        box->show();
         return false;
     }
     printer.setPrinterName(info.printerName());

@@ -342,6 +342,20 @@ void Kinaeditor::useSimplified()
     LoadSimplifiedTables();
 }
 
+void Kinaeditor::showEvent(QShowEvent *event)
+{
+    // The window opens centred on the screen.
+    if (!m_placed) {
+        m_placed = true;
+        if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
 void Kinaeditor::closeEvent(QCloseEvent *event)
 {
     Form_Unload();
@@ -434,9 +448,12 @@ void Kinaeditor::TextBox2_Change()
 
 void Kinaeditor::showLineState()
 {
-    if (TextBox2->text() != pinyin.text())
+    // A write from code puts the caret at the end; otherwise it stays where
+    // the user has it.
+    if (TextBox2->text() != pinyin.text()) {
         TextBox2->setText(pinyin.text());
-    TextBox2->setCursorPosition(pinyin.caret());
+        TextBox2->setCursorPosition(pinyin.caret());
+    }
     if (Label2->text() != pinyin.candidateLine())
         Label2->setText(pinyin.candidateLine());
     b1->setText(pinyin.previewCaption());

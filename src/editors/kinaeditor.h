@@ -135,6 +135,7 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();
@@ -148,4 +149,5 @@ private:
 
     QStringList m_messages;
     bool m_unloaded = false;
+    bool m_placed = false;
 };

@@ -29,7 +29,6 @@ CaptureWindow::CaptureWindow(const QString &name, QSize clientSize, bool centred
     setObjectName(name);
     // A helper window: it never keeps the program running by itself.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(clientSize);
 
     TextBox1 = new QPlainTextEdit(this);
@@ -109,8 +108,12 @@ CaptureWindow::Capture CaptureWindow::cmdCaptureActive_Click()
     if (!isVisible())
         show();
     raise();
-    // Let the window that was just shown lay itself out and paint.
+    // Let the window that was just shown lay itself out and paint. Events
+    // that wait run here, a second print among them (it meets the busy mark).
+    const QPointer<CaptureWindow> self(this);
     QCoreApplication::processEvents();
+    if (!self)
+        return result;
     result.picture = grab().toImage();
     QApplication::restoreOverrideCursor();
     cmdCaptureActive->setEnabled(true);
@@ -119,7 +122,7 @@ CaptureWindow::Capture CaptureWindow::cmdCaptureActive_Click()
     if (result.picture.isNull()) {
         result.problem = tr("The capture window could not be pictured.");
         qCWarning(lcCapture) << result.problem;
-        close();
+        unload();
         return result;
     }
     result.captured = true;
@@ -143,6 +146,15 @@ CaptureWindow::Capture CaptureWindow::cmdCaptureActive_Click()
     if (!result.problem.isEmpty())
         qCWarning(lcCapture) << result.problem;
     emit captured(result.file, result.picture);
-    close();
+    unload();
     return result;
+}
+
+void CaptureWindow::unload()
+{
+    // The next use gets a fresh window with its design values.
+    if (gPrintpage2 == this)
+        gPrintpage2 = nullptr;
+    hide();
+    deleteLater();
 }

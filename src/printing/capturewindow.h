@@ -68,6 +68,9 @@ signals:
 
 private:
     void showMessage(const QString &text);
+    // Closes the window for good: it is deleted, and the next use of its
+    // instance creates it again.
+    void unload();
 
     bool m_centred = false;
     bool m_busy = false;
