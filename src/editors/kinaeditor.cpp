@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QScreen>
@@ -108,6 +109,7 @@ Kinaeditor *Kinaeditor::existing() { return shell::DefaultInstance<Kinaeditor>::
 Kinaeditor *Kinaeditor::showWindow()
 {
     Kinaeditor *w = instance();
+    w->placeCentred();
     w->show();
     w->raise();
     w->activateWindow();
@@ -342,17 +344,24 @@ void Kinaeditor::useSimplified()
     LoadSimplifiedTables();
 }
 
+void Kinaeditor::placeCentred()
+{
+    // The window opens centred on the screen, once: a window shown again
+    // stays where the user put it.
+    if (m_placed)
+        return;
+    m_placed = true;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect r(QPoint(), sizeHint().expandedTo(minimumSizeHint()));
+    r.moveCenter(screen->availableGeometry().center());
+    move(r.topLeft());
+}
+
 void Kinaeditor::showEvent(QShowEvent *event)
 {
-    // The window opens centred on the screen.
-    if (!m_placed) {
-        m_placed = true;
-        if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
-    }
+    placeCentred();
     QMainWindow::showEvent(event);
 }
 
@@ -436,8 +445,21 @@ void Kinaeditor::TextBox2_KeyDown(int keyCode, int shift, int tableKey)
         pinyin.shiftDigitPending = 1;
         Option1_Click(d.shiftDigit);
     }
-    CaptureWindow::printpage2()->TextBox1->setPlainText(documentText());
+    mirrorDocument();
     Timer1->start();
+}
+
+void Kinaeditor::mirrorDocument()
+{
+    // The capture window's text box holds the whole document; it is written
+    // again only when the document changed or the capture window is new.
+    CaptureWindow *capture = CaptureWindow::printpage2();
+    const int revision = TextBox3->document()->revision();
+    if (capture == m_mirror && revision == m_mirroredRevision)
+        return;
+    capture->TextBox1->setPlainText(documentText());
+    m_mirror = capture;
+    m_mirroredRevision = revision;
 }
 
 void Kinaeditor::TextBox2_Change()

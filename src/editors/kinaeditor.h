@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -139,8 +140,10 @@ protected:
 
 private:
     void buildControls();
+    void placeCentred();
     void buildMenus();
     void appendToDocument(const QString &text);
+    void mirrorDocument();
     void showLineState();
     void showMessage(const QString &text, bool warning = false);
     void setTextBoxColours(const std::optional<QColor> &back, const std::optional<QColor> &text);
@@ -150,4 +153,6 @@ private:
     QStringList m_messages;
     bool m_unloaded = false;
     bool m_placed = false;
+    QPointer<QWidget> m_mirror;
+    int m_mirroredRevision = -1;
 };

@@ -231,13 +231,18 @@ PinyinEditor::PinyinEditor(Twin twin) : QMainWindow(nullptr), m_twin(twin)
     Text14->setPlainText(helpText(twin).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     Text14->hide();
 
+    // The side controls are small, as the window's design has them.
+    QFont side = surface->font();
+    side.setPointSizeF(7.5);
     Check1 = new QCheckBox(QString::fromUtf8(t.check1), surface);
+    Check1->setFont(side);
     Check1->setObjectName(QStringLiteral("Check1"));
     Check1->setGeometry(twipsRect(6000, 0, en ? 2055 : 2175, 375));
     connect(Check1, &QCheckBox::clicked, this, &PinyinEditor::Check1_Click);
 
-    auto redLabel = [surface](const char *name, const QString &caption, QRect r) {
+    auto redLabel = [surface, side](const char *name, const QString &caption, QRect r) {
         auto *l = new QLabel(caption, surface);
+        l->setFont(side);
         l->setObjectName(QLatin1String(name));
         l->setGeometry(r);
         l->setWordWrap(true);
@@ -256,9 +261,11 @@ PinyinEditor::PinyinEditor(Twin twin) : QMainWindow(nullptr), m_twin(twin)
 
     Op[0] = new QRadioButton(QString::fromUtf8(t.op0), surface);
     Op[0]->setObjectName(QStringLiteral("Op_0"));
+    Op[0]->setFont(side);
     Op[0]->setGeometry(twipsRect(6000, 1800, en ? 2055 : 2175, en ? 255 : 375));
     Op[1] = new QRadioButton(QString::fromUtf8(t.op1), surface);
     Op[1]->setObjectName(QStringLiteral("Op_1"));
+    Op[1]->setFont(side);
     Op[1]->setGeometry(twipsRect(6000, en ? 2160 : 2040, en ? 2295 : 2175, en ? 255 : 375));
 
     Shape2 = new QFrame(surface);
