@@ -136,7 +136,11 @@ Kinaeditor::Kinaeditor() : QMainWindow(nullptr)
         return QFileDialog::getOpenFileName(parent, QStringLiteral("Open file"), dir, filter);
     };
     dialogs.saveFile = [filter](const QString &dir, QWidget *parent) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("Save file"), dir, filter);
+        QFileDialog dialog(parent, QStringLiteral("Save file"), dir, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                        : QString();
     };
     dialogs.confirm = [](const QString &text, QWidget *parent) {
         return QMessageBox::question(parent, kTitle, text) == QMessageBox::Yes;
