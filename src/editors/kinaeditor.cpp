@@ -457,7 +457,7 @@ void Kinaeditor::mirrorDocument()
 {
     // The capture window's text box holds the whole document; it is written
     // again only when the document changed or the capture window is new.
-    CaptureWindow *capture = CaptureWindow::printpage2();
+    PrintPage2 *capture = PrintPage2::instance();
     const int revision = TextBox3->document()->revision();
     if (capture == m_mirror && revision == m_mirroredRevision)
         return;
@@ -603,7 +603,7 @@ bool Kinaeditor::printPicture(QPrinter &printer, const QImage &picture)
 
 void Kinaeditor::print_Click()
 {
-    CaptureWindow *capture = CaptureWindow::printpage2();
+    PrintPage2 *capture = PrintPage2::instance();
     capture->show();
     const QFont docFont = TextBox3->font();
     QFont font = capture->TextBox1->font();
@@ -620,19 +620,20 @@ void Kinaeditor::print_Click()
     font.setItalic(docFont.italic());
     capture->TextBox1->setFont(font);
 
-    const CaptureWindow::Capture result = capture->cmdCaptureActive_Click();
-    if (result.captured) {
-        Picture1Image = result.picture;
-        Picture1->setPixmap(QPixmap::fromImage(result.picture));
-    }
-    if (gCaptureCount < 32767)
-        ++gCaptureCount;
-    // A busy capture window took no picture: nothing is printed (not the
-    // picture of an earlier print).
-    if (!result.captured)
+    // The capture saves the picture and unloads the capture window; a busy
+    // capture window or a picture that could not be saved has told the user.
+    const QString file = capture->capture();
+    raiseCaptureCount();
+    // Nothing captured: nothing is printed (not the picture of an earlier print).
+    if (file.isEmpty())
         return;
-    if (!result.problem.isEmpty())
-        showMessage(result.problem, true);
+    const QImage picture(file);
+    if (picture.isNull()) {
+        showMessage(tr("The captured picture %1 could not be read.").arg(QDir::toNativeSeparators(file)), true);
+        return;
+    }
+    Picture1Image = picture;
+    Picture1->setPixmap(QPixmap::fromImage(picture));
 
     QPrinter printer;
     const auto prepare = editors::editorServices().preparePrinter ? editors::editorServices().preparePrinter

@@ -1,160 +1,176 @@
 #include "printing/capturewindow.h"
 
-#include "platform/programfolder.h"
+#include "shell/defaultinstance.h"
 #include "shell/globals.h"
 
+#include "platform/programfolder.h"
+
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
-#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcPrinting, "qorlexikon.printing", QtWarningMsg)
 
 namespace {
-Q_LOGGING_CATEGORY(lcCapture, "qorlexikon.printing", QtWarningMsg)
 
-QPointer<CaptureWindow> gPrintpage2;
+// Restores the cursor and the button whatever way a capture ends.
+class CaptureGuard
+{
+public:
+    explicit CaptureGuard(QPushButton *button) : m_button(button)
+    {
+        m_button->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~CaptureGuard()
+    {
+        QApplication::restoreOverrideCursor();
+        m_button->setEnabled(true);
+    }
+    CaptureGuard(const CaptureGuard &) = delete;
+    CaptureGuard &operator=(const CaptureGuard &) = delete;
+
+private:
+    QPushButton *m_button;
+};
+
+void defaultMessage(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
 } // namespace
 
-CaptureWindow::CaptureWindow(const QString &name, QSize clientSize, bool centred)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool), m_centred(centred)
+CaptureWindow::CaptureWindow(const QString &name, QSize clientSize, Qt::WindowFlags extraFlags)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | extraFlags)
 {
     setObjectName(name);
-    // A helper window: it never keeps the program running by itself.
+    // A helper window: it never keeps the program running by itself, and a
+    // capture unloads it.
     setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(clientSize);
+    showMessage = defaultMessage;
 
     TextBox1 = new QPlainTextEdit(this);
     TextBox1->setObjectName(QStringLiteral("TextBox1"));
-    TextBox1->setGeometry(0, 0, clientSize.width(), clientSize.height());
-    TextBox1->setFrameShape(QFrame::NoFrame);
-    TextBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    TextBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    TextBox1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QFont font(QStringLiteral("MS Song"), 36);
     font.setBold(true);
     TextBox1->setFont(font);
+    TextBox1->setFrameShape(QFrame::NoFrame);
+    TextBox1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    TextBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextBox1->setGeometry(0, 0, clientSize.width(), clientSize.height());
 
+    // Below the bottom edge: part of the window, never in view.
     cmdCaptureActive = new QPushButton(QStringLiteral("Screen capture"), this);
     cmdCaptureActive->setObjectName(QStringLiteral("cmdCaptureActive"));
-    cmdCaptureActive->hide();
-    connect(cmdCaptureActive, &QPushButton::clicked, this, [this] { cmdCaptureActive_Click(); });
-
+    cmdCaptureActive->setGeometry(0, clientSize.height(), 89, 33);
+    connect(cmdCaptureActive, &QPushButton::clicked, this, &CaptureWindow::cmdCaptureActive_Click);
     PicTest = new QLabel(this);
     PicTest->setObjectName(QStringLiteral("PicTest"));
-    PicTest->hide();
-
-    if (m_centred) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.center() - QPoint(clientSize.width() / 2, clientSize.height() / 2));
-        }
-    }
+    PicTest->setGeometry(16, clientSize.height(), 281, 161);
 }
 
-CaptureWindow::~CaptureWindow() = default;
+QString CaptureWindow::captureFolder() { return platform::programFile(QStringLiteral("temp")); }
 
-CaptureWindow *CaptureWindow::printpage2()
+QString CaptureWindow::captureFile(int number)
 {
-    if (!gPrintpage2)
-        gPrintpage2 = new CaptureWindow(QStringLiteral("printpage2"), QSize(562, 400), true);
-    return gPrintpage2;
+    return captureFolder() + QLatin1Char('/') + QString::number(number) + QStringLiteral(".bmp");
 }
 
-CaptureWindow *CaptureWindow::existingPrintpage2() { return gPrintpage2; }
-
-QString CaptureWindow::captureFilePath(int number)
+void CaptureWindow::MyCapture(bool /*activeWindow*/)
 {
-    return platform::programFile(QStringLiteral("temp/") + QString::number(number) + QStringLiteral(".bmp"));
-}
-
-int CaptureWindow::nextFreeCaptureNumber(int from)
-{
-    int n = std::max(0, from);
-    while (QFileInfo::exists(captureFilePath(n)))
-        ++n;
-    return n;
-}
-
-void CaptureWindow::showMessage(const QString &text)
-{
-    m_messages << text;
-    auto *box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
-                                isVisible() ? this : nullptr);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("message"));
-    box->setWindowModality(Qt::NonModal);
-    QTimer::singleShot(0, box, [box] { box->show(); });
-}
-
-CaptureWindow::Capture CaptureWindow::cmdCaptureActive_Click()
-{
-    Capture result;
-    if (m_busy) {
-        showMessage(QStringLiteral("Wait for prior operation to finish"));
-        result.problem = QStringLiteral("busy");
-        return result;
-    }
-    m_busy = true;
-    cmdCaptureActive->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (!isVisible())
-        show();
-    raise();
-    // Let the window that was just shown lay itself out and paint. Events
-    // that wait run here, a second print among them (it meets the busy mark).
-    const QPointer<CaptureWindow> self(this);
+    CaptureGuard guard(cmdCaptureActive);
+    // Let the window that was just shown paint itself, once.
     QCoreApplication::processEvents();
-    if (!self)
-        return result;
-    result.picture = grab().toImage();
-    QApplication::restoreOverrideCursor();
-    cmdCaptureActive->setEnabled(true);
-    m_busy = false;
-
-    if (result.picture.isNull()) {
-        result.problem = tr("The capture window could not be pictured.");
-        qCWarning(lcCapture) << result.problem;
-        unload();
-        return result;
-    }
-    result.captured = true;
-    PicTest->setPixmap(QPixmap::fromImage(result.picture));
-
-    const QString folder = platform::programFile(QStringLiteral("temp"));
-    if (!QDir().mkpath(folder)) {
-        result.problem = tr("The folder %1 could not be made.").arg(QDir::toNativeSeparators(folder));
-    } else {
-        const int number = nextFreeCaptureNumber(gCaptureCount);
-        const QString path = captureFilePath(number);
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly) && result.picture.save(&file, "BMP") && file.commit()) {
-            result.file = path;
-            result.number = number;
-        } else {
-            result.problem = tr("The capture could not be saved as %1: %2")
-                                 .arg(QDir::toNativeSeparators(path), file.errorString());
-        }
-    }
-    if (!result.problem.isEmpty())
-        qCWarning(lcCapture) << result.problem;
-    emit captured(result.file, result.picture);
-    unload();
-    return result;
+    QPixmap shot = grab();
+    shot.setDevicePixelRatio(1.0);
+    m_capture = shot.toImage();
+    if (m_capture.size() != size())
+        m_capture = m_capture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    PicTest->setPixmap(QPixmap::fromImage(m_capture));
 }
 
-void CaptureWindow::unload()
+QString CaptureWindow::capture()
 {
-    // The next use gets a fresh window with its design values.
-    if (gPrintpage2 == this)
-        gPrintpage2 = nullptr;
-    hide();
-    deleteLater();
+    if (CaptureBusy != 0) {
+        showMessage(this, QStringLiteral("Wait for prior operation to finish"));
+        return {};
+    }
+    CaptureBusy = 4;
+    MyCapture(true);
+    CaptureBusy = 0;
+
+    QString saved;
+    QString reason;
+    if (!QDir().mkpath(captureFolder())) {
+        reason = QStringLiteral("The folder \"%1\" could not be created.").arg(QDir::toNativeSeparators(captureFolder()));
+    } else if (m_capture.isNull()) {
+        reason = QStringLiteral("The window could not be captured.");
+    } else {
+        int number = gCaptureCount < 0 ? 0 : gCaptureCount;
+        while (QFileInfo::exists(captureFile(number)))
+            ++number;
+        const QString file = captureFile(number);
+        if (m_capture.convertToFormat(QImage::Format_RGB888).save(file, "BMP"))
+            saved = file;
+        else
+            reason = QStringLiteral("The picture could not be saved as \"%1\".").arg(QDir::toNativeSeparators(file));
+    }
+    if (saved.isEmpty()) {
+        qCWarning(lcPrinting) << "capture not saved:" << reason;
+        showMessage(this, reason);
+    } else {
+        m_lastFile = saved;
+        emit captured(saved);
+    }
+    close(); // unloads the window: the next use loads it with its design values
+    return saved;
+}
+
+void CaptureWindow::cmdCaptureActive_Click() { capture(); }
+
+PrintPage::PrintPage() : CaptureWindow(QStringLiteral("printpage"), QSize(385, 214), {}) {}
+
+PrintPage *PrintPage::instance()
+{
+    return shell::DefaultInstance<PrintPage>::get([] { return new PrintPage; });
+}
+
+PrintPage *PrintPage::existing() { return shell::DefaultInstance<PrintPage>::existing(); }
+
+PrintPage2::PrintPage2() : CaptureWindow(QStringLiteral("printpage2"), QSize(562, 400), {})
+{
+    cmdCaptureActive->hide();
+    PicTest->hide();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+PrintPage2 *PrintPage2::instance()
+{
+    return shell::DefaultInstance<PrintPage2>::get([] { return new PrintPage2; });
+}
+
+PrintPage2 *PrintPage2::existing() { return shell::DefaultInstance<PrintPage2>::existing(); }
+
+bool raiseCaptureCount()
+{
+    if (gCaptureCount >= 32767)
+        return false;
+    ++gCaptureCount;
+    return true;
 }

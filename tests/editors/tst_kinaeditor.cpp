@@ -108,7 +108,7 @@ private slots:
     void cleanup()
     {
         closeEditor();
-        if (CaptureWindow *c = CaptureWindow::existingPrintpage2())
+        if (CaptureWindow *c = PrintPage2::existing())
             delete c;
         shell::setMainWindowCreator(nullptr);
         for (int l : {1, 2})
@@ -352,7 +352,7 @@ private slots:
         QCOMPARE(w->documentText(), QStringLiteral("x") + appended);
         QCOMPARE(w->TextBox2->text(), QString()); // the typed character is removed again
         // The capture window holds the document as it was after step A.
-        QCOMPARE(CaptureWindow::existingPrintpage2()->TextBox1->toPlainText(), QStringLiteral("x") + appended);
+        QCOMPARE(PrintPage2::existing()->TextBox1->toPlainText(), QStringLiteral("x") + appended);
         QVERIFY(w->Timer1->isActive());
     }
 
@@ -441,7 +441,9 @@ private slots:
         QVERIFY(QFileInfo(m_pdf).size() > 0);
         QCOMPARE(w->Picture1Image.size(), QSize(562, 400));
         QVERIFY(!w->Picture1->isVisible());
-        // A second print takes the next number; an existing file is never overwritten.
+        // A second print takes the next number; an existing file is never
+        // overwritten. (The event loop runs between two menu choices.)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_folder->write(QStringLiteral("temp/1.bmp"), "keep");
         w->print->trigger();
         QVERIFY(QFile::exists(m_folder->file(QStringLiteral("temp/2.bmp"))));
@@ -453,8 +455,11 @@ private slots:
     {
         Kinaeditor *w = open();
         // A second print that comes in while the first capture lets events run.
+        QStringList told;
+        PrintPage2::instance()->showMessage = [&told](QWidget *, const QString &text) { told << text; };
         QTimer::singleShot(0, w, [w] { w->print_Click(); });
         w->print->trigger();
+        QCOMPARE(told, QStringList{QStringLiteral("Wait for prior operation to finish")});
         QCOMPARE(gCaptureCount, qint16(2));
         QCOMPARE(m_printsStarted, 1);
         QCOMPARE(QDir(m_folder->file(QStringLiteral("temp"))).entryList(QDir::Files).size(), 1);
