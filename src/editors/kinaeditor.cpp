@@ -43,7 +43,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcEditors, "qorlexikon.editors", QtWarningMsg)
+using editors::lcEditors;
 
 // The main window of a language if it is loaded; a closed one is not
 // created again only to change its clipboard poll.

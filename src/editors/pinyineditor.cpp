@@ -34,7 +34,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcPinyinEditor, "qorlexikon.editors", QtWarningMsg)
+using editors::lcEditors;
 
 QPointer<PinyinEditor> gForm1;
 QPointer<PinyinEditor> gPinyinedit;
@@ -328,7 +328,7 @@ void PinyinEditor::Form_Load()
             const editors::FontInstallOutcome outcome = install();
             if (outcome.ran) {
                 for (qsizetype i = 0; i < std::min<qsizetype>(outcome.problems.size(), 2); ++i) {
-                    qCWarning(lcPinyinEditor) << outcome.problems.at(i);
+                    qCWarning(lcEditors) << outcome.problems.at(i);
                     showMessage(QStringLiteral("Error Occured Calling AddFontResource"));
                 }
                 Timer12->start();
@@ -364,7 +364,7 @@ void PinyinEditor::Form_Unload()
     gSettings.setNumber(pinyinBackColor, editors::storedFromColour(Text2->palette().color(QPalette::Base)));
     gSettings.setNumber(pinyinForeColor, editors::storedFromColour(Text2->palette().color(QPalette::Text)));
     if (!WriteSettingsRecord({pinyinBackColor, pinyinForeColor}))
-        qCWarning(lcPinyinEditor) << "the pinyin editor's colours could not be saved";
+        qCWarning(lcEditors) << "the pinyin editor's colours could not be saved";
 }
 
 void PinyinEditor::Timer12_Timer()
@@ -497,7 +497,7 @@ void PinyinEditor::print_Click()
     if (!prepare(printer, this))
         return;
     if (!printText(printer, text))
-        qCWarning(lcPinyinEditor) << "the printer could not be started";
+        qCWarning(lcEditors) << "the printer could not be started";
 }
 
 void PinyinEditor::showMessage(const QString &text)
