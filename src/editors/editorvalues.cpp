@@ -56,6 +56,21 @@ qint32 storedFromColour(const QColor &colour)
     return c.red() + 256 * c.green() + 65536 * c.blue();
 }
 
+namespace {
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const QColor rgb = c.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+} // namespace
+
+bool readableOn(const QColor &text, const QColor &background)
+{
+    const double a = luminance(text), b = luminance(background);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 1.5;
+}
+
 std::optional<int> fontSizeFromText(const QString &text, const QLocale &locale)
 {
     const QString t = text.trimmed();

@@ -18,6 +18,10 @@ std::optional<QColor> colourFromStored(qint64 value, const QPalette &palette);
 // The stored value of a colour: always its RGB value, so it fits its field.
 qint32 storedFromColour(const QColor &colour);
 
+// Whether text of one colour can be read on a background of another: their
+// contrast ratio (relative luminance, as for accessible text) is at least 1.5.
+bool readableOn(const QColor &text, const QColor &background);
+
 // ---- the pinyin editor's size box ----
 // The text as a whole number of points: blanks around it ignored, the
 // locale's decimal separator (or a point), a half going to the even

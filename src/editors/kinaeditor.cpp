@@ -610,8 +610,14 @@ void Kinaeditor::print_Click()
     font.setPointSizeF(docFont.pointSizeF());
     capture->TextBox1->setFont(font);
     capture->TextBox1->setPlainText(documentText());
+    // The text colour goes over unless it would vanish on the capture
+    // window's own background: the document's design text colour is the
+    // window background colour (light on teal), which would print as a blank
+    // picture; the capture box then keeps its own text colour.
+    const QColor docText = TextBox3->palette().color(QPalette::Text);
     QPalette pal = capture->TextBox1->palette();
-    pal.setColor(QPalette::Text, TextBox3->palette().color(QPalette::Text));
+    if (editors::readableOn(docText, pal.color(QPalette::Base)))
+        pal.setColor(QPalette::Text, docText);
     capture->TextBox1->setPalette(pal);
     font.setFamily(docFont.family());
     capture->TextBox1->setFont(font);

@@ -440,6 +440,15 @@ private slots:
         QCOMPARE(m_printsStarted, 1);
         QVERIFY(QFileInfo(m_pdf).size() > 0);
         QCOMPARE(w->Picture1Image.size(), QSize(562, 400));
+        // The picture shows the text: the document's light design text
+        // colour is not carried onto the capture window's light background.
+        const QImage picture = w->Picture1Image;
+        const QRgb back = picture.pixel(picture.width() - 1, picture.height() - 1);
+        int ink = 0; // pixels of the two characters, more than a caret has
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                ink += picture.pixel(x, y) != back ? 1 : 0;
+        QVERIFY2(ink > 300, qPrintable(QString::number(ink)));
         QVERIFY(!w->Picture1->isVisible());
         // A second print takes the next number; an existing file is never
         // overwritten. (The event loop runs between two menu choices.)
@@ -449,6 +458,21 @@ private slots:
         QVERIFY(QFile::exists(m_folder->file(QStringLiteral("temp/2.bmp"))));
         QCOMPARE(m_folder->read(QStringLiteral("temp/1.bmp")), QByteArray("keep"));
         QCOMPARE(gCaptureCount, qint16(2));
+    }
+
+    void chosenTextColourIsPrinted()
+    {
+        Kinaeditor *w = open();
+        w->dialogs.colour = [](const QColor &, QWidget *) { return std::optional<QColor>(QColor(200, 0, 0)); };
+        w->tfarg->trigger();
+        QTest::keyClicks(w->TextBox2, QStringLiteral("ni "));
+        w->print->trigger();
+        bool red = false;
+        const QImage picture = w->Picture1Image.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < picture.height() && !red; ++y)
+            for (int x = 0; x < picture.width() && !red; ++x)
+                red = picture.pixel(x, y) == qRgb(200, 0, 0);
+        QVERIFY(red);
     }
 
     void busyCapturePrintsNothing()

@@ -147,6 +147,15 @@ private slots:
         QCOMPARE(storedFromColour(QColor(255, 255, 192)), 12648447);
     }
 
+    void readable()
+    {
+        QVERIFY(!readableOn(Qt::white, Qt::white));
+        QVERIFY(!readableOn(QColor(250, 250, 250), Qt::white));
+        QVERIFY(readableOn(Qt::black, Qt::white));
+        QVERIFY(readableOn(Qt::red, Qt::white));
+        QVERIFY(readableOn(Qt::white, QColor(0, 128, 128)));
+    }
+
     void fontNames()
     {
         const QStringList families{"Courier New", "Courier 10 Pitch", "DejaVu Sans", "DejaVu Sans Mono", "MS Song"};
