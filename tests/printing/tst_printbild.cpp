@@ -195,6 +195,19 @@ private slots:
                            static_cast<QWidget *>(w->txtThumbXSize), static_cast<QWidget *>(w->txtThumbYSize)})
             QVERIFY(c->isEnabled());
         QCOMPARE(w->focusWidget(), w->txtThumbXSize);
+        // Tab order among the controls that take the focus by Tab.
+        QWidgetList order{w->txtThumbXSize};
+        for (int i = 0; i < 12 && order.size() < 6; ++i) {
+            QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+            QWidget *f = w->focusWidget();
+            if (f == w->txtThumbYSize || f == w->cmdThumbSize || f == w->cmdDelete || f == w->cmdPrint || f == w->Dir1)
+                if (order.last() != f)
+                    order << f;
+        }
+        QCOMPARE(order, (QWidgetList{w->txtThumbXSize, w->txtThumbYSize, w->cmdThumbSize, w->cmdDelete, w->cmdPrint,
+                                     w->Dir1}));
+        QCOMPARE(w->cmdPrint->palette().color(QPalette::Button), QColor(192, 192, 255));
+        QCOMPARE(w->txtThumbXSize->palette().color(QPalette::Base), QColor(224, 224, 224));
         QCOMPARE(w->cmdThumbSize->text(), QStringLiteral("Skapa &full teckenlista"));
         QCOMPARE(w->cmdDelete->text(), QStringLiteral("Ta &bort bild"));
         QCOMPARE(w->cmdPrint->text(), QStringLiteral("&Skriv ut"));
