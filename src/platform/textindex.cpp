@@ -2,8 +2,6 @@
 
 #include "platform/dataview.h"
 
-#include <QFileInfo>
-
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -44,17 +42,11 @@ bool TextIndex::Column::mayContain(const QByteArray &needle) const
     return true;
 }
 
-std::shared_ptr<const TextIndex> TextIndex::build(const QString &file, const QString &table, const QStringList &fields,
+std::shared_ptr<const TextIndex> TextIndex::build(sqlite3 *db, const QString &table, const QStringList &fields,
                                                   const std::atomic<bool> *cancel)
 {
-    if (!QFileInfo(file).isFile() || fields.isEmpty())
+    if (!db || fields.isEmpty())
         return nullptr;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFileInfo(file).absoluteFilePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
-        != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
     QStringList columns;
     for (const QString &f : fields)
         columns << quoteIdentifier(f);
@@ -62,13 +54,10 @@ std::shared_ptr<const TextIndex> TextIndex::build(const QString &file, const QSt
                                .arg(columns.join(QLatin1Char(',')), quoteIdentifier(table))
                                .toUtf8();
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
         return nullptr;
-    }
 
     auto index = std::make_shared<TextIndex>();
-    index->m_file = file;
     index->m_table = table;
     for (const QString &f : fields) {
         auto col = std::make_unique<Column>();
@@ -96,13 +85,19 @@ std::shared_ptr<const TextIndex> TextIndex::build(const QString &file, const QSt
             const qsizetype at = col.text.size();
             col.text.resize(at + size + 1);
             char *out = col.text.data() + at;
-            for (int k = 0; k < size; ++k)
-                out[k] = foldAscii(value[k]);
+            qsizetype units = 0;
+            for (int k = 0; k < size; ++k) {
+                const char ch = value[k];
+                out[k] = foldAscii(ch);
+                // One UTF-16 unit per character, two for a four-byte one.
+                units += (uchar(ch) & 0xC0) != 0x80 ? 1 : 0;
+                units += uchar(ch) >= 0xF0 ? 1 : 0;
+            }
             out[size] = kSeparator;
+            col.longest = std::max(col.longest, units);
         }
     }
     sqlite3_finalize(stmt);
-    sqlite3_close(db);
     if (rc != SQLITE_DONE || (cancel && cancel->load()))
         return nullptr;
 
@@ -135,8 +130,14 @@ std::optional<qint64> TextIndex::find(const Criterion &c, qint64 afterRowId) con
     if (!col || c.value.typeId() != QMetaType::QString)
         return std::nullopt;
     const QString literal = c.value.toString();
-    if (!plainAscii(literal))
+    if (!plainAscii(literal)) {
+        // No value holds a NUL (the column would not be usable), and none is
+        // longer than the longest (letter case keeps the length), so such a
+        // text is in no record. Other texts go to the database.
+        if (literal.contains(QChar(u'\0')) || literal.size() > col->longest)
+            return qint64(-1);
         return std::nullopt;
+    }
 
     // The pattern to look for in the folded text: the separators stand for
     // the ends of a value where the criterion pins the literal to them.
