@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -17,17 +18,23 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
-// A read-only handle on the file a view opened, for the worker that reads
-// the text index. One build at a time uses it.
+// Read-only handles on the file a view opened, for the workers that read
+// the text index (one thread per handle). One build at a time uses them.
 struct ReadHandle
 {
-    sqlite3 *db = nullptr;
+    std::vector<sqlite3 *> dbs;
     std::mutex busy;
-    ~ReadHandle() { sqlite3_close(db); }
+    ~ReadHandle()
+    {
+        for (sqlite3 *db : dbs)
+            sqlite3_close(db);
+    }
 };
 
 namespace {
@@ -120,12 +127,16 @@ void ilikeFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, match ? 1 : 0);
 }
 
-bool registerFunctions(QSqlDatabase &db)
+sqlite3 *handleOf(QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data());
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.data());
+}
+
+bool registerFunctions(sqlite3 *h)
+{
     return h
            && sqlite3_create_function(h, "qor_ilike", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ilikeFunction,
                                       nullptr, nullptr)
@@ -240,7 +251,8 @@ bool DataView::open(const QString &file, const QString &table)
         bool ok = db.open();
         QStringList fields;
         if (ok) {
-            ok = registerFunctions(db);
+            m_handle = handleOf(db);
+            ok = registerFunctions(m_handle);
             QSqlQuery q(db);
             // The table name is matched against the file's own list of tables.
             ok = ok && q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
@@ -264,6 +276,7 @@ bool DataView::open(const QString &file, const QString &table)
             m_fields = fields;
         }
         if (!ok) {
+            m_handle = nullptr;
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
             qCWarning(lcPlatform) << "cannot open" << file << ":" << m_error;
@@ -273,10 +286,19 @@ bool DataView::open(const QString &file, const QString &table)
     m_connection = name;
     m_error.clear();
 
+    // The index reads its columns on a few threads, each through its own
+    // handle, all opened now beside the view's connection.
     auto reader = std::make_shared<ReadHandle>();
     const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
-    if (sqlite3_open_v2(path.constData(), &reader->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK
-        && identityOf(file) == before)
+    const int handles = std::clamp(QThread::idealThreadCount() / 4, 1, 2);
+    bool opened = true;
+    for (int i = 0; i < handles && opened; ++i) {
+        sqlite3 *db = nullptr;
+        opened = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+                 == SQLITE_OK;
+        reader->dbs.push_back(db);
+    }
+    if (opened && identityOf(file) == before)
         m_reader = std::move(reader);
     else
         qCInfo(lcPlatform) << file << "changed while it was opened; its finds go to the database only";
@@ -297,6 +319,7 @@ void DataView::close()
     }
     QSqlDatabase::removeDatabase(m_connection);
     m_connection.clear();
+    m_handle = nullptr;
     m_fields.clear();
     m_current.clear();
     m_rowid = -1;
@@ -326,29 +349,28 @@ bool DataView::find(const Criterion &c, qint64 afterRowId)
     if (field.isEmpty())
         return fail(QStringLiteral("no field %1 in %2").arg(c.field, m_table));
 
+    // While the index of this field is still being read, the database gets
+    // a short time for the find (enough for a record near the start); a
+    // find that needs longer (most of the table) waits for the index, which
+    // is sooner ready than a scan of the table would be.
+    bool budgeted = false;
+    if (!m_index && m_indexThread && c.value.typeId() == QMetaType::QString)
+        for (const QString &f : m_indexFields)
+            budgeted = budgeted || f.compare(field, Qt::CaseInsensitive) == 0;
+
     qint64 rowid = -1;
-    const std::optional<qint64> fromIndex = m_index ? m_index->find(c, afterRowId) : std::nullopt;
-    if (fromIndex) {
-        rowid = *fromIndex;
-    } else {
-        QString condition;
-        QVariantList params;
-        criterionCondition(quoteIdentifier(field), c, condition, params);
-        QSqlQuery q(QSqlDatabase::database(m_connection));
-        q.setForwardOnly(true);
-        if (!q.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 AND rowid > ? ORDER BY rowid LIMIT 1")
-                           .arg(quoteIdentifier(m_table), condition)))
-            return fail(q.lastError().text());
-        for (const QVariant &p : params)
-            q.addBindValue(p);
-        q.addBindValue(afterRowId);
-        if (!q.exec())
-            return fail(q.lastError().text());
-        if (q.next())
-            rowid = q.value(0).toLongLong();
-        else if (q.lastError().isValid())
-            return fail(q.lastError().text());
+    std::optional<qint64> fromIndex = m_index ? m_index->find(c, afterRowId) : std::nullopt;
+    bool interrupted = false;
+    if (!fromIndex && !sqlFind(field, c, afterRowId, budgeted, rowid, interrupted))
+        return fail(m_error);
+    if (interrupted) {
+        waitForTextIndex();
+        fromIndex = m_index ? m_index->find(c, afterRowId) : std::nullopt;
+        if (!fromIndex && !sqlFind(field, c, afterRowId, false, rowid, interrupted))
+            return fail(m_error);
     }
+    if (fromIndex)
+        rowid = *fromIndex;
     if (rowid < 0) {
         m_lastFind = FindOutcome::NoMatch;
         return false;
@@ -357,6 +379,53 @@ bool DataView::find(const Criterion &c, qint64 afterRowId)
         return fail(m_error);
     m_noMatch = false;
     m_lastFind = FindOutcome::Found;
+    return true;
+}
+
+namespace {
+
+// The progress handler of a find with a time budget: ends the query once
+// the time is up.
+int budgetExpired(void *deadline) { return static_cast<QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0; }
+
+constexpr int kFindBudgetMs = 15;
+
+} // namespace
+
+bool DataView::sqlFind(const QString &field, const Criterion &c, qint64 afterRowId, bool budgeted, qint64 &rowid,
+                       bool &interrupted)
+{
+    rowid = -1;
+    interrupted = false;
+    QString condition;
+    QVariantList params;
+    criterionCondition(quoteIdentifier(field), c, condition, params);
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 AND rowid > ? ORDER BY rowid LIMIT 1")
+                       .arg(quoteIdentifier(m_table), condition))) {
+        m_error = q.lastError().text();
+        return false;
+    }
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    q.addBindValue(afterRowId);
+    QDeadlineTimer deadline(kFindBudgetMs);
+    if (budgeted && m_handle)
+        sqlite3_progress_handler(m_handle, 1000, budgetExpired, &deadline);
+    const bool ok = q.exec() && (q.next() || !q.lastError().isValid());
+    if (budgeted && m_handle)
+        sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+    if (!ok) {
+        if (budgeted && q.lastError().nativeErrorCode() == QString::number(SQLITE_INTERRUPT)) {
+            interrupted = true;
+            return true;
+        }
+        m_error = q.lastError().text();
+        return false;
+    }
+    if (q.isValid())
+        rowid = q.value(0).toLongLong();
     return true;
 }
 
@@ -499,7 +568,7 @@ void DataView::startIndexBuild()
     QThread *thread = QThread::create([=] {
         // An earlier build on this handle was told to stop; it lets go soon.
         const std::lock_guard<std::mutex> lock(reader->busy);
-        *result = TextIndex::build(reader->db, table, fields, cancel.get());
+        *result = TextIndex::build(reader->dbs, table, fields, cancel.get());
     });
     QPointer<DataView> self(this);
     connect(thread, &QThread::finished, this, [self, result, generation, thread] {

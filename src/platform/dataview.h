@@ -10,6 +10,8 @@
 #include <atomic>
 #include <memory>
 
+struct sqlite3;
+
 namespace platform {
 
 class TextIndex;
@@ -117,11 +119,14 @@ signals:
 private:
     bool find(const Criterion &c, qint64 afterRowId);
     bool fail(const QString &error);
+    bool sqlFind(const QString &field, const Criterion &c, qint64 afterRowId, bool budgeted, qint64 &rowid,
+                 bool &interrupted);
     void startIndexBuild();
     void dropIndex();
     bool load(qint64 rowid);
 
     QString m_connection;
+    sqlite3 *m_handle = nullptr; // the connection's own handle
     QString m_file;
     QString m_table;
     QString m_error;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace platform {
 
@@ -45,26 +46,56 @@ bool TextIndex::Column::mayContain(const QByteArray &needle) const
 std::shared_ptr<const TextIndex> TextIndex::build(sqlite3 *db, const QString &table, const QStringList &fields,
                                                   const std::atomic<bool> *cancel)
 {
-    if (!db || fields.isEmpty())
-        return nullptr;
-    QStringList columns;
-    for (const QString &f : fields)
-        columns << quoteIdentifier(f);
-    const QByteArray sql = QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                               .arg(columns.join(QLatin1Char(',')), quoteIdentifier(table))
-                               .toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        return nullptr;
+    return build(std::vector<sqlite3 *>{db}, table, fields, cancel);
+}
 
+std::shared_ptr<const TextIndex> TextIndex::build(const std::vector<sqlite3 *> &handles, const QString &table,
+                                                  const QStringList &fields, const std::atomic<bool> *cancel)
+{
+    if (handles.empty() || fields.isEmpty())
+        return nullptr;
+    for (sqlite3 *db : handles)
+        if (!db)
+            return nullptr;
     auto index = std::make_shared<TextIndex>();
     index->m_table = table;
     for (const QString &f : fields) {
         auto col = std::make_unique<Column>();
         col->name = f;
-        col->text.append(kSeparator);
         index->m_columns.push_back(std::move(col));
     }
+    // The columns are shared out over the handles, one reading thread each.
+    const size_t workers = std::min(handles.size(), index->m_columns.size());
+    std::vector<std::vector<Column *>> groups(workers);
+    for (size_t i = 0; i < index->m_columns.size(); ++i)
+        groups[i % workers].push_back(index->m_columns[i].get());
+    std::vector<char> ok(workers, 0);
+    std::vector<std::thread> threads;
+    for (size_t w = 1; w < workers; ++w)
+        threads.emplace_back([&, w] { ok[w] = readColumns(handles[w], table, groups[w], cancel); });
+    ok[0] = readColumns(handles[0], table, groups[0], cancel);
+    for (std::thread &t : threads)
+        t.join();
+    for (char good : ok)
+        if (!good)
+            return nullptr;
+    return index;
+}
+
+bool TextIndex::readColumns(sqlite3 *db, const QString &table, const std::vector<Column *> &group,
+                            const std::atomic<bool> *cancel)
+{
+    QStringList columns;
+    for (const Column *col : group)
+        columns << quoteIdentifier(col->name);
+    const QByteArray sql = QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                               .arg(columns.join(QLatin1Char(',')), quoteIdentifier(table))
+                               .toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        return false;
+    for (Column *col : group)
+        col->text.append(kSeparator);
 
     int rc;
     qint64 rows = 0;
@@ -72,8 +103,8 @@ std::shared_ptr<const TextIndex> TextIndex::build(sqlite3 *db, const QString &ta
         if (cancel && (++rows & 4095) == 0 && cancel->load(std::memory_order_relaxed))
             break;
         const qint64 rowid = sqlite3_column_int64(stmt, 0);
-        for (int i = 0; i < int(index->m_columns.size()); ++i) {
-            Column &col = *index->m_columns[i];
+        for (int i = 0; i < int(group.size()); ++i) {
+            Column &col = *group[i];
             if (sqlite3_column_type(stmt, i + 1) == SQLITE_NULL)
                 continue;
             const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i + 1));
@@ -99,9 +130,9 @@ std::shared_ptr<const TextIndex> TextIndex::build(sqlite3 *db, const QString &ta
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE || (cancel && cancel->load()))
-        return nullptr;
+        return false;
 
-    for (auto &col : index->m_columns) {
+    for (Column *col : group) {
         if (quint64(col->text.size()) > 0xFFFFFFF0u)
             col->usable = false;
         col->trigrams.assign(size_t(1) << (kTrigramBits - 6), 0);
@@ -111,7 +142,7 @@ std::shared_ptr<const TextIndex> TextIndex::build(sqlite3 *db, const QString &ta
             col->trigrams[slot >> 6] |= quint64(1) << (slot & 63);
         }
     }
-    return index;
+    return true;
 }
 
 const TextIndex::Column *TextIndex::column(const QString &field) const

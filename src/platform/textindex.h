@@ -29,6 +29,10 @@ public:
     // or `cancel` becomes true.
     static std::shared_ptr<const TextIndex> build(sqlite3 *db, const QString &table, const QStringList &fields,
                                                   const std::atomic<bool> *cancel = nullptr);
+    // The same with the columns shared out over several handles on one
+    // file, each read on a thread of its own (all handles must be free).
+    static std::shared_ptr<const TextIndex> build(const std::vector<sqlite3 *> &handles, const QString &table,
+                                                  const QStringList &fields, const std::atomic<bool> *cancel = nullptr);
 
     QString tableName() const { return m_table; }
     bool covers(const QString &field) const;
@@ -51,6 +55,8 @@ private:
         bool mayContain(const QByteArray &needle) const;
     };
     const Column *column(const QString &field) const;
+    static bool readColumns(sqlite3 *db, const QString &table, const std::vector<Column *> &group,
+                            const std::atomic<bool> *cancel);
 
     QString m_table;
     std::vector<std::unique_ptr<Column>> m_columns;
