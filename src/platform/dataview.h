@@ -101,8 +101,10 @@ public:
     // on them need not scan the table; the finds give the same records
     // either way. The copy is read on a worker thread, from the file the
     // view opened, as soon as the view opens (set the fields first) or at
-    // once when it is open already; until it is ready, and after the view
-    // writes a record, finds go to the database.
+    // once when it is open already. Until it is ready a find on these fields
+    // gets a few milliseconds from the database (a record near the start)
+    // and then waits for the copy rather than scan the table; after the
+    // view writes a record, finds go to the database.
     void setIndexedFields(const QStringList &fields);
     bool hasTextIndex() const { return m_index != nullptr; }
     // True while the copy is being read.
