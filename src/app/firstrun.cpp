@@ -1,5 +1,6 @@
 #include "app/firstrun.h"
 
+#include "dictionary/worddatabase.h"
 #include "platform/ansitext.h"
 #include "platform/programfolder.h"
 
@@ -39,8 +40,8 @@ constexpr ProgramFont kProgramFonts[] = {{"pyserif.ttf", "Orvel's PinYin Serif"}
 
 PendingSwap installPendingWordDatabase()
 {
-    const QString pending = platform::programFile(QStringLiteral("kinesiskBIG5kod1.db"));
-    const QString live = platform::programFile(QStringLiteral("kinesiskBIG5kod.db"));
+    const QString pending = platform::programFile(worddb::kRebuiltFile);
+    const QString live = platform::programFile(worddb::kLiveFile);
     if (!QFileInfo(pending).isFile())
         return PendingSwap::None;
     if (!isSqliteFile(pending))

@@ -103,10 +103,10 @@ bool ReadSettingsRecord();
 // saved in the meantime is kept; every other byte goes through unchanged. The
 // file is replaced whole (never half-written). Returns false, leaving the old
 // file in place, when it could not be written.
-bool WriteSettingsRecord(const QList<SettingsField> &ownFields);
+[[nodiscard]] bool WriteSettingsRecord(const QList<SettingsField> &ownFields);
 
 // Writes all 36 fields of gSettings (the first-run installation owns no
 // single window's fields and starts the record afresh).
-bool WriteSettingsRecordWhole();
+[[nodiscard]] bool WriteSettingsRecordWhole();
 
 QString settingsFilePath();

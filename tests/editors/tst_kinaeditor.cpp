@@ -51,11 +51,11 @@ void key(QWidget *w, int qtKey, Qt::KeyboardModifiers mods, quint32 scan, const 
     QApplication::sendEvent(w, &release);
 }
 
-void setScript(const QString &value)
+bool setScript(const QString &value)
 {
     ReadSettingsRecord();
     gSettings.set(editorScript, value);
-    WriteSettingsRecord({editorScript});
+    return WriteSettingsRecord({editorScript});
 }
 
 } // namespace
@@ -146,7 +146,7 @@ private slots:
         gSettings.set(editorForeColor, QStringLiteral("-214748364")); // a cut system colour: no colour
         gSettings.set(charLineForeColor, QStringLiteral("255"));
         gSettings.set(editorScript, QStringLiteral("1"));
-        WriteSettingsRecordWhole();
+        QVERIFY(WriteSettingsRecordWhole());
         Kinaeditor *w = open();
         QCOMPARE(w->TextBox2->palette().color(QPalette::Base), QColor(0, 0, 64));
         QCOMPARE(w->TextBox2->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Base));
@@ -158,7 +158,7 @@ private slots:
 
     void scriptToggles()
     {
-        setScript(QStringLiteral("1"));
+        QVERIFY(setScript(QStringLiteral("1")));
         Kinaeditor *w = open();
         struct Step { QAction *item; bool traditional; };
         const Step steps[] = {{w->wer, true}, {w->wer, false}, {w->sdf, true}, {w->sdf, false}, {w->sdf, true},
@@ -293,7 +293,7 @@ private slots:
 
     void ctrlSpaceTwice()
     {
-        setScript(QStringLiteral("1"));
+        QVERIFY(setScript(QStringLiteral("1")));
         Kinaeditor *w = open();
         gTraditionalLoaded = 0;
         QTest::keyClicks(w->TextBox2, QStringLiteral("ni"));

@@ -223,7 +223,7 @@ private slots:
         ReadSettingsRecord();
         gSettings.set(pinyinBackColor, QStringLiteral("-214748364")); // a cut system colour
         gSettings.set(pinyinForeColor, QStringLiteral("65280"));
-        WriteSettingsRecordWhole();
+        QVERIFY(WriteSettingsRecordWhole());
         PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Pinyinedit);
         QCOMPARE(w->Text2->palette().color(QPalette::Base), QColor(0, 0, 64));
         QCOMPARE(w->Text2->palette().color(QPalette::Text), QColor(0, 255, 0));
