@@ -1,0 +1,32 @@
+#pragma once
+// A clipboard for the look-up's logic tests: what it holds, how often it was
+// read, and a change count that grows with every change.
+#include "lookup/clipboardcycle.h"
+
+class FakeClipboard : public lookup::ClipboardSource
+{
+public:
+    quint64 changeCount() const override { return m_changes; }
+    lookup::ClipboardContent read() override
+    {
+        ++reads;
+        return m_content;
+    }
+    void empty() override { set({}); }
+    void setText(const QString &text) override { set({QByteArray(), text}); }
+
+    void set(const lookup::ClipboardContent &c)
+    {
+        m_content = c;
+        ++m_changes;
+    }
+    // The desktop puts the content back after it was emptied.
+    void restore(const lookup::ClipboardContent &c) { set(c); }
+    const lookup::ClipboardContent &content() const { return m_content; }
+
+    int reads = 0;
+
+private:
+    lookup::ClipboardContent m_content;
+    quint64 m_changes = 1;
+};
