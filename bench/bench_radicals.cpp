@@ -5,7 +5,7 @@
 // widget updates.
 //
 // Usage: bench_radicals <program folder>
-#include "app/globals.h"
+#include "shell/globals.h"
 #include "app/mainwindow.h"
 #include "characters/radicalsearch.h"
 #include "characters/strokesearch.h"

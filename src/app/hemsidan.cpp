@@ -1,6 +1,8 @@
 #include "app/hemsidan.h"
 
-#include "app/globals.h"
+#include "shell/defaultinstance.h"
+
+#include "shell/globals.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
 
@@ -22,12 +24,6 @@
 using platform::twipsToPixels;
 
 namespace {
-
-QPointer<Hemsidan> &theInstance()
-{
-    static QPointer<Hemsidan> w;
-    return w;
-}
 
 // Design places in twips.
 constexpr int kToolBarHeight = 540;
@@ -101,12 +97,11 @@ Hemsidan::Hemsidan(QWidget *parent) : QWidget(parent, Qt::Window)
 
 Hemsidan::~Hemsidan() = default;
 
-Hemsidan *Hemsidan::existing() { return theInstance().data(); }
+Hemsidan *Hemsidan::existing() { return shell::DefaultInstance<Hemsidan>::existing(); }
 
 Hemsidan *Hemsidan::showWindow()
 {
-    QPointer<Hemsidan> &w = theInstance();
-    if (w) {
+    if (Hemsidan *w = existing()) {
         if (w->isMinimized())
             w->showNormal();
         w->show();
@@ -114,9 +109,11 @@ Hemsidan *Hemsidan::showWindow()
         w->activateWindow();
         return w;
     }
-    w = new Hemsidan;
-    w->Form_Load();
-    return w;
+    return shell::DefaultInstance<Hemsidan>::get([] {
+        auto *w = new Hemsidan;
+        w->Form_Load();
+        return w;
+    });
 }
 
 void Hemsidan::Form_Load()

@@ -1,12 +1,7 @@
 #include "app/mainwindow.h"
-#include "app/mainwindow_lists.h"
 #include "app/startwindow.h"
-#include "app/tiling.h"
-#include "app/windowhooks.h"
-#include "dictionary/form4.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 
 int main(int argc, char **argv)
 {
@@ -18,10 +13,6 @@ int main(int argc, char **argv)
     // (the radical picture store, the capture window) do not keep it alive.
     QApplication::setQuitOnLastWindowClosed(true);
     MainWindow::registerCreator();
-    // Windows of the other folders register their openers here (windowhooks.h).
-    registerRadicalPickers();
-    Form4::setBackgroundTiler(TileBackground);
-    registerWindowOpener(QStringLiteral("Form4"), [](QWidget *) { Form4::showDefault(); });
     Main();
     return app.exec();
 }

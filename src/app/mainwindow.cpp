@@ -1,12 +1,13 @@
 #include "app/mainwindow.h"
 
 #include "app/firstrun.h"
-#include "app/globals.h"
+#include "shell/globals.h"
+#include "shell/keycodes.h"
 #include "app/hemsidan.h"
-#include "app/mainwindowfactory.h"
-#include "app/settings.h"
-#include "app/tiling.h"
-#include "app/windowhooks.h"
+#include "shell/mainwindowinterface.h"
+#include "shell/settings.h"
+#include "shell/tiling.h"
+#include "dictionary/form4.h"
 #include "platform/ansitext.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
@@ -178,17 +179,17 @@ MainWindow::~MainWindow() = default;
 
 MainWindow *MainWindow::instance(int language)
 {
-    return qobject_cast<MainWindow *>(mainWindowFor(language == 2 ? 2 : 1));
+    return qobject_cast<MainWindow *>(shell::mainWindowFor(language == 2 ? 2 : 1));
 }
 
 MainWindow *MainWindow::existing(int language)
 {
-    return qobject_cast<MainWindow *>(existingMainWindow(language == 2 ? 2 : 1));
+    return qobject_cast<MainWindow *>(shell::existingMainWindow(language == 2 ? 2 : 1));
 }
 
 void MainWindow::registerCreator()
 {
-    setMainWindowCreator([](int language) -> QWidget * {
+    shell::setMainWindowCreator([](int language) -> QWidget * {
         auto *w = new MainWindow(language);
         w->Form_Load();
         return w;
@@ -680,15 +681,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         if (radical)
             break;
-        auto *key = static_cast<QKeyEvent *>(event);
-        int KeyAscii = 0;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            KeyAscii = 13;
-        else if (key->key() == Qt::Key_Backspace)
-            KeyAscii = 8;
-        else if (!key->text().isEmpty() && key->text().at(0).unicode() >= 0x20
-                 && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            KeyAscii = key->text().at(0).unicode();
+        int KeyAscii = shell::keyPress(*static_cast<QKeyEvent *>(event)).keyAscii;
         if (KeyAscii == 0)
             break; // arrows, Delete and shortcuts reach the box untouched
         const int pressed = KeyAscii;
@@ -1080,7 +1073,7 @@ void MainWindow::restoreFromTray()
     m_trayLock.reset();
 }
 
-void MainWindow::Timer2_Timer() { runClipboardPoll(this); }
+bool MainWindow::autoLookupOn() const { return autoseekon && autoseekon->isChecked(); }
 
 void MainWindow::Timer3_Timer() { mnutime->setText(clockText(QTime::currentTime())); }
 
@@ -1160,8 +1153,6 @@ bool MainWindow::changeBackground(const QString &chosenFile)
     return true;
 }
 
-void MainWindow::printit_Click() { openRegisteredWindow(QStringLiteral("printit"), this); }
-
 void MainWindow::showHelpPage(const QString &pageFile)
 {
     gHelpPage = platform::programFolder() + QLatin1Char('/') + pageFile;
@@ -1180,8 +1171,6 @@ void MainWindow::unic_Click() { showHelpPage(QStringLiteral("unicode.html")); }
 void MainWindow::hjalpen_Click() { showHelpPage(isEnglish() ? QStringLiteral("helpeng.html") : QStringLiteral("help.html")); }
 void MainWindow::omprodukten_Click() { showHelpPage(isEnglish() ? QStringLiteral("about.html") : QStringLiteral("om.html")); }
 
-void MainWindow::forrad_Click() { openRegisteredWindow(QStringLiteral("Forenklad"), this); }
-void MainWindow::tradrad_Click() { openRegisteredWindow(QStringLiteral("Traditionell"), this); }
 
 void MainWindow::fonter_Click()
 {
@@ -1199,17 +1188,8 @@ void MainWindow::fonter_Click()
         applyPanelFont(); // Cancel keeps the dialog's values, which apply again
 }
 
-void MainWindow::teed_Click() { openRegisteredWindow(QStringLiteral("Kinaeditor"), this); }
-void MainWindow::pinedit_Click()
-{
-    openRegisteredWindow(isEnglish() ? QStringLiteral("Form1") : QStringLiteral("Pinyinedit"), this);
-}
-void MainWindow::autol_Click() { openRegisteredWindow(QStringLiteral("soka"), this); }
-void MainWindow::ime_Click() { openRegisteredWindow(QStringLiteral("Soka2"), this); }
-void MainWindow::plu_Click() { openRegisteredWindow(QStringLiteral("Kina"), this); }
-void MainWindow::pl_Click() { openRegisteredWindow(QStringLiteral("Kina"), this); }
 void MainWindow::asd_Click() { MailTo(kSupportAddress); }
-void MainWindow::inlasning_Click() { openRegisteredWindow(QStringLiteral("Form4"), this); }
+void MainWindow::inlasning_Click() { Form4::showDefault(); }
 
 void MainWindow::MailTo(const QString &address)
 {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/mainwindowinterface.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -34,9 +36,9 @@ class DataView;
 // (Form_Load) without showing it.
 //
 // Every control is a public member named as the window's design names it,
-// and carries that name as its objectName, so that windows in other folders
-// can reach it through findChild() on mainWindowFor(language).
-class MainWindow : public QMainWindow
+// and carries that name as its objectName. Windows in other folders reach a
+// main window only through shell::MainWindowInterface.
+class MainWindow : public QMainWindow, public shell::MainWindowInterface
 {
     Q_OBJECT
 public:
@@ -51,8 +53,17 @@ public:
     // Makes the start window (and showMainWindow) open this class.
     static void registerCreator();
 
-    int language() const { return m_language; }
     bool isEnglish() const { return m_language != 2; }
+
+    // ---- what other windows may ask of a main window
+    QWidget *window() override { return this; }
+    int language() const override { return m_language; }
+    QTimer *pollTimer() override { return Timer2; }
+    bool autoLookupOn() const override;
+    QLineEdit *wordBox() override { return Text6; }
+    QPlainTextEdit *listBox() override { return TextBox1; }
+    void showWindow() override { restoreFromTray(); }
+    void showRadicalList(int radical) override;
 
     // The maker's support address that "Send e-mail" writes to (none is known).
     static const QString kSupportAddress;

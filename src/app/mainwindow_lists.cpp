@@ -1,11 +1,9 @@
 // The main window's list box: the five reading lists of the shown word, the
 // searches on a radical, on radical/strokes and on the number of strokes,
 // the list of a radical picked in a radical picker, and the radical box.
-#include "app/mainwindow_lists.h"
 
-#include "app/globals.h"
+#include "shell/globals.h"
 #include "app/mainwindow.h"
-#include "app/windowhooks.h"
 #include "characters/radicalpicker.h"
 #include "characters/radicalsearch.h"
 #include "characters/readinglists.h"
@@ -177,24 +175,14 @@ void MainWindow::Text21_GotFocus()
 // A press of any mouse button in the radical box selects its whole text.
 void MainWindow::Text21_MouseDown() { Text21->setSelection(0, int(Text21->text().size())); }
 
-void registerRadicalPickers()
+// "Simplified radicals" / "Traditional radicals": the pickers, each handing
+// its pick back to this window.
+void MainWindow::forrad_Click() { openPicker(characters::Forenklad::instance(), this); }
+void MainWindow::tradrad_Click() { openPicker(characters::Traditionell::instance(), this); }
+
+void MainWindow::showRadicalList(int radical)
 {
-    characters::RadicalPicker::setPickHandler([](int radical, QWidget *opener) {
-        gRadikalNr = qint16(radical);
-        // The window whose menu opened the picker; when it is gone, the main
-        // window of the current language.
-        MainWindow *w = qobject_cast<MainWindow *>(opener);
-        if (!w && (gUiLanguage == English || gUiLanguage == Swedish))
-            w = MainWindow::instance(gUiLanguage);
-        if (!w)
-            return;
-        w->restoreFromTray(); // shown, also from the tray or minimized
-        w->RadikalLista();
-    });
-    registerWindowOpener(QStringLiteral("Traditionell"), [](QWidget *from) {
-        openPicker(characters::Traditionell::instance(), from);
-    });
-    registerWindowOpener(QStringLiteral("Forenklad"), [](QWidget *from) {
-        openPicker(characters::Forenklad::instance(), from);
-    });
+    gRadikalNr = qint16(radical);
+    restoreFromTray(); // shown, also from the tray or minimized
+    RadikalLista();
 }

@@ -1,8 +1,8 @@
 #include "app/startwindow.h"
 
-#include "app/globals.h"
-#include "app/mainwindowfactory.h"
-#include "app/settings.h"
+#include "shell/globals.h"
+#include "shell/mainwindowinterface.h"
+#include "shell/settings.h"
 #include "platform/programfolder.h"
 
 #include <QCoreApplication>
@@ -126,7 +126,7 @@ void StartWindow::choose(int language)
     gUiLanguage = qint16(language);
     // The main window is shown before the start window goes, so the program
     // never sees a moment without a visible window and does not end.
-    showMainWindow(language);
+    shell::showMainWindow(language);
     unload();
 }
 

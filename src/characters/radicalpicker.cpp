@@ -1,5 +1,10 @@
 #include "characters/radicalpicker.h"
 
+#include "shell/defaultinstance.h"
+#include "shell/globals.h"
+#include "shell/mainwindowinterface.h"
+#include "shell/tiling.h"
+
 #include "platform/programfolder.h"
 #include "platform/twips.h"
 
@@ -36,17 +41,9 @@ QRect twipsRect(int left, int top, int width, int height)
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
-RadicalPicker::PickHandler &pickHandler()
-{
-    static RadicalPicker::PickHandler handler;
-    return handler;
-}
-
 // The chart frames: the picture sits inside a 3-D border of two pixels.
 constexpr int kBorder = 2;
 
-QPointer<Traditionell> gTraditionell;
-QPointer<Forenklad> gForenklad;
 
 } // namespace
 
@@ -138,8 +135,6 @@ void RadicalHotSpot::mouseReleaseEvent(QMouseEvent *event)
 
 // ---- RadicalPicker -----------------------------------------------------------------
 
-void RadicalPicker::setPickHandler(PickHandler handler) { pickHandler() = std::move(handler); }
-
 QString RadicalPicker::traditionalChartFile() { return QStringLiteral("radtrad.gif"); }
 QString RadicalPicker::simplifiedChartFile() { return QStringLiteral("radsimp.gif"); }
 QString RadicalPicker::alternativeChartFile(bool rightHalf)
@@ -178,8 +173,14 @@ QFrame *RadicalPicker::addChart(const QRect &twips, const QString &pictureFile, 
 void RadicalPicker::pick(int radical)
 {
     emit picked(radical);
-    if (pickHandler())
-        pickHandler()(radical, m_opener.data());
+    gRadikalNr = qint16(radical);
+    // The window whose menu opened the picker; when it is gone, the main
+    // window of the current language.
+    shell::MainWindowInterface *w = shell::asMainWindow(m_opener.data());
+    if (!w && (gUiLanguage == English || gUiLanguage == Swedish))
+        w = shell::mainWindow(gUiLanguage);
+    if (w)
+        w->showRadicalList(radical);
     close();
 }
 
@@ -204,12 +205,10 @@ Traditionell::Traditionell(QWidget *parent) : RadicalPicker(QStringLiteral("Trad
 
 Traditionell *Traditionell::instance()
 {
-    if (!gTraditionell)
-        gTraditionell = new Traditionell;
-    return gTraditionell;
+    return shell::DefaultInstance<Traditionell>::get();
 }
 
-Traditionell *Traditionell::existing() { return gTraditionell; }
+Traditionell *Traditionell::existing() { return shell::DefaultInstance<Traditionell>::existing(); }
 
 // ---- Forenklad -----------------------------------------------------------------------
 
@@ -227,9 +226,6 @@ Forenklad::Forenklad(QWidget *parent) : RadicalPicker(QStringLiteral("Forenklad"
     setWindowTitle(QStringLiteral("Simplified radicals"));
     resize(twipsToPixels(11880), twipsToPixels(8250));
 
-    Image15 = new QLabel(this);
-    Image15->setObjectName(QStringLiteral("Image15"));
-    Image15->hide(); // only its picture is used: the tile of the background
 
     QLabel *chart = nullptr;
     Picture1 = addChart(QRect(0, 0, 7920, 6015), simplifiedChartFile(), &chart);
@@ -269,40 +265,18 @@ Forenklad::Forenklad(QWidget *parent) : RadicalPicker(QStringLiteral("Forenklad"
     font.setPointSize(12);
     font.setBold(true);
     Label1->setFont(font);
+
+    // The background: "2.gif" of the program folder tiled from the top-left
+    // corner; the tiling follows every resize by itself.
+    TileBackground(this, platform::programFile(QStringLiteral("2.gif")));
+    Image15 = tileHolder(this);
 }
 
 Forenklad *Forenklad::instance()
 {
-    if (!gForenklad)
-        gForenklad = new Forenklad;
-    return gForenklad;
+    return shell::DefaultInstance<Forenklad>::get();
 }
 
-Forenklad *Forenklad::existing() { return gForenklad; }
-
-void Forenklad::resizeEvent(QResizeEvent *event)
-{
-    RadicalPicker::resizeEvent(event);
-    tileBackground();
-}
-
-// The window's background: "2.gif" of the program folder repeated at its
-// natural size from the top-left corner. A picture that cannot be read
-// leaves the tile the window had.
-void Forenklad::tileBackground()
-{
-    const QPixmap tile(platform::programFile(QStringLiteral("2.gif")));
-    if (!tile.isNull()) {
-        Image15->setPixmap(tile);
-        Image15->resize(tile.size());
-    }
-    const QPixmap current = Image15->pixmap();
-    if (current.isNull() || current.width() == 0 || current.height() == 0)
-        return;
-    QPalette pal = palette();
-    pal.setBrush(QPalette::Window, QBrush(current));
-    setPalette(pal);
-    setAutoFillBackground(true);
-}
+Forenklad *Forenklad::existing() { return shell::DefaultInstance<Forenklad>::existing(); }
 
 } // namespace characters

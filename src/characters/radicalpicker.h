@@ -75,12 +75,6 @@ class RadicalPicker : public QWidget
 {
     Q_OBJECT
 public:
-    // What a pick does: list the radical in the window that opened the
-    // picker (opener may be null when that window is gone). Set once by the
-    // main window's side; without it a pick only closes the picker.
-    using PickHandler = std::function<void(int radical, QWidget *opener)>;
-    static void setPickHandler(PickHandler handler);
-
     // The main window whose menu opened the picker.
     void setOpener(QWidget *opener) { m_opener = opener; }
     QWidget *opener() const { return m_opener; }
@@ -95,7 +89,9 @@ public:
     static QString alternativeChartFile(bool rightHalf); // "radalt1.gif", "radalt2.gif"
 
 public slots:
-    // A click on a hot spot: hand the radical on, then unload the picker.
+    // A click on a hot spot: the radical goes to the main window that opened
+    // the picker (or, when that is gone, the one of the current language),
+    // which lists it; then the picker unloads.
     void pick(int radical);
 
 signals:
@@ -140,12 +136,6 @@ public:
     QHash<int, RadicalHotSpot *> del2, del3, del4, del5;
 
     static QString label1Text();
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void tileBackground();
 };
 
 } // namespace characters

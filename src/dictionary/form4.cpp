@@ -1,5 +1,8 @@
 #include "dictionary/form4.h"
 
+#include "shell/defaultinstance.h"
+#include "shell/tiling.h"
+
 #include "platform/programfolder.h"
 #include "platform/twips.h"
 
@@ -15,17 +18,6 @@
 
 namespace {
 
-Form4::Tiler &tiler()
-{
-    static Form4::Tiler t;
-    return t;
-}
-
-QPointer<Form4> &defaultInstance()
-{
-    static QPointer<Form4> w;
-    return w;
-}
 
 void place(QWidget *w, int left, int top, int width, int height)
 {
@@ -47,7 +39,6 @@ QString Form4::instructions()
                "the Cedict file of 10 januari 2000.");
 }
 
-void Form4::setBackgroundTiler(Tiler t) { tiler() = std::move(t); }
 
 Form4::Form4(QWidget *parent) : QWidget(parent, Qt::Window)
 {
@@ -111,12 +102,11 @@ Form4::~Form4() { stopAndWait(); }
 
 Form4 *Form4::instance()
 {
-    QPointer<Form4> &w = defaultInstance();
-    if (!w) {
-        w = new Form4;
+    return shell::DefaultInstance<Form4>::get([] {
+        auto *w = new Form4;
         w->Form_Load();
-    }
-    return w;
+        return w;
+    });
 }
 
 void Form4::showDefault()
@@ -129,8 +119,7 @@ void Form4::showDefault()
 
 void Form4::Form_Load()
 {
-    if (tiler())
-        tiler()(this, platform::programFile(QStringLiteral("2.gif")));
+    TileBackground(this, platform::programFile(QStringLiteral("2.gif")));
     m_startFolder = platform::programFolder();
 }
 

@@ -35,11 +35,6 @@ public:
     QLabel *Label1 = nullptr;         // the instructions
     QProgressBar *progress = nullptr; // how far the update has got
 
-    // The background tiling of the program's windows (it lives with the main
-    // window); the load tiles "2.gif" with it once.
-    using Tiler = std::function<bool(QWidget *window, const QString &picture)>;
-    static void setBackgroundTiler(Tiler tiler);
-
     // Picks the CEDICT file (the file dialog `cd1`); an empty text is Cancel.
     // Tests replace it.
     std::function<QString()> chooseFile;

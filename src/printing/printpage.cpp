@@ -1,13 +1,10 @@
 #include "printing/printpage.h"
 
+#include "shell/defaultinstance.h"
+
 #include <QFont>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QVBoxLayout>
-
-namespace {
-QPointer<PrintPage> gPrintPage;
-}
 
 PrintPage::PrintPage() : QWidget(nullptr, Qt::FramelessWindowHint)
 {
@@ -28,9 +25,7 @@ PrintPage::PrintPage() : QWidget(nullptr, Qt::FramelessWindowHint)
 
 PrintPage *PrintPage::instance()
 {
-    if (!gPrintPage)
-        gPrintPage = new PrintPage;
-    return gPrintPage;
+    return shell::DefaultInstance<PrintPage>::get([] { return new PrintPage; });
 }
 
-PrintPage *PrintPage::existing() { return gPrintPage; }
+PrintPage *PrintPage::existing() { return shell::DefaultInstance<PrintPage>::existing(); }

@@ -1,7 +1,7 @@
-#include "app/globals.h"
+#include "shell/globals.h"
 #include "app/hemsidan.h"
 #include "app/mainwindow.h"
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "fixtures.h"
 
 #include "platform/dataview.h"

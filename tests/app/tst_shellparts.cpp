@@ -1,11 +1,11 @@
 // The main window's shell parts without the window: background tiling, the
 // first-run font installation, the pending word database and the help browser.
 #include "app/firstrun.h"
-#include "app/globals.h"
+#include "shell/globals.h"
 #include "app/hemsidan.h"
 #include "app/mainwindow.h"
-#include "app/settings.h"
-#include "app/tiling.h"
+#include "shell/settings.h"
+#include "shell/tiling.h"
 #include "fixtures.h"
 #include "platform/dataview.h"
 
@@ -54,30 +54,6 @@ private slots:
     }
 
     // ---- tiling --------------------------------------------------------------------
-
-    void tileGrid_data()
-    {
-        QTest::addColumn<QSize>("area");
-        QTest::addColumn<QSize>("tile");
-        QTest::addColumn<int>("columns");
-        QTest::addColumn<int>("rows");
-        QTest::newRow("twice as wide: a third column outside") << QSize(20, 5) << QSize(10, 10) << 3 << 1;
-        QTest::newRow("partial tiles") << QSize(25, 17) << QSize(10, 8) << 3 << 3;
-        QTest::newRow("area smaller than the tile") << QSize(3, 3) << QSize(10, 10) << 1 << 1;
-        QTest::newRow("empty area") << QSize(0, 0) << QSize(10, 10) << 1 << 1;
-        QTest::newRow("zero-width tile draws nothing") << QSize(100, 100) << QSize(0, 10) << 0 << 0;
-        QTest::newRow("zero-height tile draws nothing") << QSize(100, 100) << QSize(10, 0) << 0 << 0;
-    }
-    void tileGrid()
-    {
-        QFETCH(QSize, area);
-        QFETCH(QSize, tile);
-        QFETCH(int, columns);
-        QFETCH(int, rows);
-        const TileGrid g = ::tileGrid(area, tile);
-        QCOMPARE(g.columns, columns);
-        QCOMPARE(g.rows, rows);
-    }
 
     void tilingRepeatsTheTileFromTheTopLeft()
     {

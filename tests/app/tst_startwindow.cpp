@@ -1,6 +1,6 @@
-#include "app/globals.h"
-#include "app/mainwindowfactory.h"
-#include "app/settings.h"
+#include "shell/globals.h"
+#include "shell/mainwindowinterface.h"
+#include "shell/settings.h"
 #include "app/startwindow.h"
 #include "testfolder.h"
 
@@ -19,7 +19,7 @@ private slots:
     void initTestCase()
     {
         QCoreApplication::setApplicationVersion(QStringLiteral("3.4.0"));
-        setMainWindowCreator([this](int language) {
+        shell::setMainWindowCreator([this](int language) {
             m_opened << (language == 1 ? QStringLiteral("en") : QStringLiteral("sv"));
             auto *w = new QWidget;
             w->setAttribute(Qt::WA_DeleteOnClose);
@@ -30,7 +30,7 @@ private slots:
     void cleanup()
     {
         for (int lang : {1, 2})
-            if (QWidget *w = existingMainWindow(lang))
+            if (QWidget *w = shell::existingMainWindow(lang))
                 delete w;
         m_opened.clear();
         gUiLanguage = 0;
@@ -92,7 +92,7 @@ private slots:
     {
         TestProgramFolder folder;
         int languageSeenByLoad = -1;
-        setMainWindowCreator([&](int) {
+        shell::setMainWindowCreator([&](int) {
             languageSeenByLoad = gUiLanguage;
             return new QWidget;
         });
@@ -100,7 +100,7 @@ private slots:
         start->showStart();
         start->swedishButton()->click();
         QCOMPARE(languageSeenByLoad, 2);
-        QVERIFY(existingMainWindow(2)->isVisible());
+        QVERIFY(shell::existingMainWindow(2)->isVisible());
         QTRY_VERIFY(start.isNull());
         initTestCase();
     }

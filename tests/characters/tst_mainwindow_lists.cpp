@@ -1,11 +1,9 @@
 // The main window's list box driven through its handlers: reading lists,
 // the radical and stroke searches, and the radical pickers' lists.
 #include "app/fixtures.h"
-#include "app/globals.h"
+#include "shell/globals.h"
 #include "app/mainwindow.h"
-#include "app/mainwindow_lists.h"
-#include "app/settings.h"
-#include "app/windowhooks.h"
+#include "shell/settings.h"
 #include "characters/radicalpicker.h"
 #include "qordatafixture.h"
 #include "testfolder.h"
@@ -113,7 +111,6 @@ private slots:
         QVERIFY(m_folder->write("r005.gif", gif()));
         QVERIFY(m_folder->write("r085.gif", gif()));
         MainWindow::setTrayAvailableOverride(0);
-        registerRadicalPickers();
     }
 
     void cleanupTestCase() { m_folder.reset(); }
@@ -295,7 +292,7 @@ private slots:
         fillPanel(sv.get());
         sv->Text21->setText("typed");
         gUiLanguage = English;
-        QVERIFY(openRegisteredWindow(QStringLiteral("Forenklad"), sv.get()));
+        sv->forrad_Click();
         auto *picker = characters::Forenklad::existing();
         QVERIFY(picker);
         QVERIFY(picker->isVisible());
@@ -311,7 +308,7 @@ private slots:
         QCOMPARE(sv->radnr[3]->text(), QString("85.0")); // slots untouched
         QTRY_VERIFY(characters::Forenklad::existing() == nullptr);
 
-        QVERIFY(openRegisteredWindow(QStringLiteral("Traditionell"), sv.get()));
+        sv->tradrad_Click();
         QTest::mouseClick(characters::Traditionell::existing()->radikal[4], Qt::LeftButton, {}, QPoint(4, 4));
         QCOMPARE(gRadikalNr, qint16(5));
         QCOMPARE(sv->TextBox1->toPlainText(), lines("乙,  yi3,  second, \r\n乞,  qi3,  beg, \r\n"));
@@ -325,7 +322,7 @@ private slots:
     {
         std::unique_ptr<MainWindow> en(open(English));
         fillPanel(en.get());
-        QVERIFY(openRegisteredWindow(QStringLiteral("Forenklad"), en.get()));
+        en->forrad_Click();
         QTest::mouseClick(characters::Forenklad::existing()->del4.value(170), Qt::LeftButton, {}, QPoint(4, 4));
         QCOMPARE(gRadikalNr, qint16(170));
         QCOMPARE(en->TextBox1->toPlainText(), QString());

@@ -1,4 +1,6 @@
 #include "characters/radicalpicker.h"
+#include "shell/globals.h"
+#include "shell/mainwindowinterface.h"
 #include "testfolder.h"
 
 #include <QFrame>
@@ -7,20 +9,31 @@
 
 using namespace characters;
 
+namespace {
+
+// A main window as far as a picker sees it: it records the radicals listed.
+class FakeMainWindow : public QWidget, public shell::MainWindowInterface
+{
+public:
+    QList<int> listed;
+    QWidget *window() override { return this; }
+    int language() const override { return 1; }
+    QTimer *pollTimer() override { return nullptr; }
+    bool autoLookupOn() const override { return false; }
+    QLineEdit *wordBox() override { return nullptr; }
+    QPlainTextEdit *listBox() override { return nullptr; }
+    void showWindow() override { show(); }
+    void showRadicalList(int radical) override { listed.append(radical); }
+};
+
+} // namespace
+
 class TestRadicalPicker : public QObject
 {
     Q_OBJECT
 
-private:
-    QList<QPair<int, QWidget *>> m_picks;
-
 private slots:
-    void initTestCase()
-    {
-        RadicalPicker::setPickHandler([this](int radical, QWidget *opener) { m_picks.append({radical, opener}); });
-    }
-
-    void init() { m_picks.clear(); }
+    void init() { gRadikalNr = 0; }
 
     void mainChart_data()
     {
@@ -116,7 +129,7 @@ private slots:
         QFETCH(QString, array);
         QFETCH(int, index);
         QFETCH(int, radical);
-        QWidget opener;
+        FakeMainWindow opener;
         RadicalPicker *picker = simplified ? static_cast<RadicalPicker *>(Forenklad::instance())
                                            : static_cast<RadicalPicker *>(Traditionell::instance());
         QPointer<RadicalPicker> guard(picker);
@@ -132,9 +145,8 @@ private slots:
         }
         QVERIFY(spot);
         QTest::mouseClick(spot, Qt::LeftButton, {}, QPoint(5, 5));
-        QCOMPARE(m_picks.size(), 1);
-        QCOMPARE(m_picks[0].first, radical);
-        QCOMPARE(m_picks[0].second, &opener);
+        QCOMPARE(opener.listed, QList<int>{radical});
+        QCOMPARE(gRadikalNr, qint16(radical));
         QVERIFY(!picker->isVisible());
         QTRY_VERIFY(guard.isNull());
         QVERIFY(simplified ? static_cast<QWidget *>(Forenklad::existing()) == nullptr
@@ -144,13 +156,16 @@ private slots:
     // Closing with the close box picks nothing; a right click picks nothing.
     void closeWithoutPick()
     {
+        FakeMainWindow opener;
         Traditionell *picker = Traditionell::instance();
         QPointer<Traditionell> guard(picker);
+        picker->setOpener(&opener);
         picker->show();
         QTest::mouseClick(picker->radikal[5], Qt::RightButton);
         picker->close();
         QTRY_VERIFY(guard.isNull());
-        QVERIFY(m_picks.isEmpty());
+        QVERIFY(opener.listed.isEmpty());
+        QCOMPARE(gRadikalNr, qint16(0));
     }
 
     void windows()

@@ -1,4 +1,4 @@
-#include "app/globals.h"
+#include "shell/globals.h"
 
 qint16 gUiLanguage = 0;
 QString gBackgroundPath;

@@ -1,4 +1,4 @@
-#include "app/tiling.h"
+#include "shell/tiling.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -99,11 +99,4 @@ bool TileBackground(QWidget *window, const QString &picturePath)
     }
     surface->update();
     return loaded;
-}
-
-TileGrid tileGrid(QSize area, QSize tile)
-{
-    if (tile.width() <= 0 || tile.height() <= 0 || area.width() < 0 || area.height() < 0)
-        return {};
-    return {area.width() / tile.width() + 1, area.height() / tile.height() + 1};
 }

@@ -23,15 +23,3 @@ bool TileBackground(QWidget *window, const QString &picturePath);
 
 // The window's tile holder, or nullptr before its first tiling.
 QLabel *tileHolder(QWidget *window);
-
-// The grid of draws a tiling makes over an area: columns × rows, counted
-// from the top-left corner, each of the tile's size. A column or row that
-// starts exactly at the area's edge is counted too (it lies outside the
-// area); a tile without width or height makes no draws.
-struct TileGrid
-{
-    int columns = 0;
-    int rows = 0;
-    int draws() const { return columns * rows; }
-};
-TileGrid tileGrid(QSize area, QSize tile);

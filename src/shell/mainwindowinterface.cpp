@@ -1,7 +1,11 @@
-#include "app/mainwindowfactory.h"
+#include "shell/mainwindowinterface.h"
+
+#include "shell/globals.h"
 
 #include <QPointer>
 #include <QWidget>
+
+namespace shell {
 
 namespace {
 
@@ -51,3 +55,11 @@ QWidget *showMainWindow(int language)
     }
     return w;
 }
+
+MainWindowInterface *asMainWindow(QWidget *widget) { return dynamic_cast<MainWindowInterface *>(widget); }
+
+MainWindowInterface *mainWindow(int language) { return asMainWindow(mainWindowFor(language == 2 ? 2 : 1)); }
+
+MainWindowInterface *currentMainWindow() { return mainWindow(gUiLanguage == Swedish ? 2 : 1); }
+
+} // namespace shell

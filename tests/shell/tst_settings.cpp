@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "testfolder.h"
 
 #include <QtTest>

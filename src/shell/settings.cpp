@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "shell/settings.h"
 
 #include "platform/ansitext.h"
 #include "platform/programfolder.h"
