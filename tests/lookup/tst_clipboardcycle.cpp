@@ -1,5 +1,6 @@
 #include "fakeclipboard.h"
 #include "lookup/clipboardcycle.h"
+#include "lookup/clipboardplatform.h"
 
 #include <QTest>
 
@@ -23,6 +24,8 @@ private slots:
     void contentPutBackByTheDesktopIsNotLookedUpAgain();
     void newContentAfterHandledIsLookedUp();
     void eachWatchLooksForItself();
+    void platformForTheWatch_data();
+    void platformForTheWatch();
 };
 
 void TestClipboardCycle::decision_data()
@@ -130,6 +133,35 @@ void TestClipboardCycle::eachWatchLooksForItself()
     HandledContent::instance().mark(seen.content);
     QCOMPARE(poll.tick(clip), PollAction::Nothing);
     QVERIFY(!watch.look(clip).fresh);
+}
+
+void TestClipboardCycle::platformForTheWatch_data()
+{
+    QTest::addColumn<QStringList>("env");
+    QTest::addColumn<bool>("argument");
+    QTest::addColumn<QByteArray>("platform");
+    QTest::newRow("X11 session") << QStringList{"XDG_SESSION_TYPE=x11", "DISPLAY=:0"} << false << QByteArray();
+    QTest::newRow("Wayland with XWayland")
+        << QStringList{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"} << false
+        << QByteArray("xcb");
+    QTest::newRow("Wayland display only set")
+        << QStringList{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:1"} << false << QByteArray("xcb");
+    QTest::newRow("Wayland without X server")
+        << QStringList{"XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0"} << false << QByteArray();
+    QTest::newRow("user chose a platform")
+        << QStringList{"XDG_SESSION_TYPE=wayland", "DISPLAY=:0", "QT_QPA_PLATFORM=wayland"} << false << QByteArray();
+    QTest::newRow("platform argument") << QStringList{"XDG_SESSION_TYPE=wayland", "DISPLAY=:0"} << true << QByteArray();
+}
+
+void TestClipboardCycle::platformForTheWatch()
+{
+    QFETCH(QStringList, env);
+    QFETCH(bool, argument);
+    QFETCH(QByteArray, platform);
+    QProcessEnvironment e;
+    for (const QString &kv : env)
+        e.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    QCOMPARE(lookup::platformForClipboardWatch(e, argument), platform);
 }
 
 QTEST_GUILESS_MAIN(TestClipboardCycle)
