@@ -91,6 +91,7 @@ private slots:
     void studyListThatCannotBeWrittenIsReported();
     void sokaKeepsItsSettings();
     void cancelledDialogsChangeNothing();
+    void soka2KeepsItsSettings();
     void kinaCellsAndSecondPage();
     void kinaHover();
     void kinaLongPageScrolls();
@@ -473,6 +474,32 @@ void TestLookupWindows::cancelledDialogsChangeNothing()
     w2->fontinst->trigger();
     QCOMPARE(w2->TextBox1->palette(), before2);
     QVERIFY(gSettings.text(imeBackColor).isEmpty());
+}
+
+void TestLookupWindows::soka2KeepsItsSettings()
+{
+    showSoka2();
+    Soka2 *w = Soka2::existing();
+    QFont chosen = w->TextBox1->font();
+    chosen.setPointSizeF(10.5);
+    chosen.setBold(true);
+    ui::dialogs().font = [chosen](const QFont &, QWidget *) { return std::optional<QFont>(chosen); };
+    ui::dialogs().color = [](const QColor &, QWidget *) { return std::optional<QColor>(QColor(1, 2, 3)); };
+    w->fontinst->trigger();
+    w->backcolor->trigger();
+    w->trad->trigger();
+    w->close();
+    deleteClosed();
+    ReadSettingsRecord();
+    QCOMPARE(gSettings.raw(imeFontSize), u"10."_qs);
+    QCOMPARE(gSettings.text(imeBold), u"1"_qs);
+    QCOMPARE(gSettings.text(imeBackColor), QString::number(1 + 2 * 256 + 3 * 65536));
+    showSoka2();
+    w = Soka2::existing();
+    QCOMPARE(w->TextBox1->font().pointSizeF(), 10.0);
+    QVERIFY(w->TextBox1->font().bold());
+    QCOMPARE(w->TextBox1->palette().color(QPalette::Base), QColor(1, 2, 3));
+    QVERIFY(w->trad->isChecked());
 }
 
 void TestLookupWindows::kinaCellsAndSecondPage()
