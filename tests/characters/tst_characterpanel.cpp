@@ -5,7 +5,7 @@
 #include "dictionary/charcode.h"
 #include "displayfixture.h"
 #include "platform/dataview.h"
-#include "printing/printpage.h"
+#include "printing/capturewindow.h"
 #include "testfolder.h"
 
 #include <QLabel>
