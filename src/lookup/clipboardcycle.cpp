@@ -48,6 +48,8 @@ ClipboardWatchState::Look ClipboardWatchState::look(ClipboardSource &source)
     if (count == m_seen)
         return l;
     m_seen = count;
+    if (source.knownEmpty())
+        return l;
     l.content = source.read();
     l.fresh = !l.content.isEmpty() && !HandledContent::instance().isHandled(l.content);
     return l;

@@ -29,6 +29,10 @@ class ClipboardSource
 public:
     virtual ~ClipboardSource() = default;
     virtual quint64 changeCount() const = 0;
+    // Whether the last change was this program emptying the clipboard: the
+    // content is known without asking the desktop (which may not have
+    // told the program yet about a copy made right after).
+    virtual bool knownEmpty() const { return false; }
     virtual ClipboardContent read() = 0;
     virtual void empty() = 0;                       // all formats
     virtual void setText(const QString &text) = 0;  // plain text only

@@ -2,6 +2,7 @@
 
 #include "lookup/clipboardcycle.h"
 #include "lookup/kina.h"
+#include "lookup/lookuplog.h"
 #include "lookup/soka.h"
 #include "lookup/soka2.h"
 #include "lookup/systemclipboard.h"
@@ -79,7 +80,11 @@ void pollTick(shell::MainWindowInterface *mainWindow)
     if (!mainWindow || !mainWindow->window())
         return;
     QTimer *timer = mainWindow->pollTimer();
-    switch (pollOf(mainWindow->window()).tick(SystemClipboard::instance())) {
+    const PollAction action = pollOf(mainWindow->window()).tick(SystemClipboard::instance());
+    if (action != PollAction::Nothing)
+        qCDebug(lcLookup) << "poll of window" << mainWindow->language() << "shows"
+                          << (action == PollAction::ShowSoka ? "soka" : "Soka2");
+    switch (action) {
     case PollAction::Nothing:
         return;
     case PollAction::ShowSoka2: {

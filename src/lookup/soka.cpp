@@ -192,6 +192,7 @@ void Soka::sub00F8() { search(SystemClipboard::instance().read()); }
 
 void Soka::search(const ClipboardContent &content)
 {
+    qCDebug(lcLookup) << "soka searches" << content.text.left(40) << "rich text" << content.rtf.size();
     setWindowTitle(CedictSearch::searchingCaption(content.text));
     const CedictResult r = m_search.search(content.text);
     cedictQuery = QString::fromLatin1(r.query); // the bytes searched for, one character a byte

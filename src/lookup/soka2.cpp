@@ -150,6 +150,7 @@ void Soka2::Command1_Click() { lookUp(SystemClipboard::instance().read()); }
 
 void Soka2::lookUp(const ClipboardContent &content)
 {
+    qCDebug(lcLookup) << "Soka2 looks up" << content.rtf.size() << "bytes of rich text";
     ImeLookup ime(*m_db);
     const ImeLookup::Result r = ime.lookUp(content.rtf, trad->isChecked(), codes);
     joinedCodes = r.joinedCodes;

@@ -17,6 +17,7 @@ public:
     static SystemClipboard &instance();
 
     quint64 changeCount() const override { return m_changes; }
+    bool knownEmpty() const override { return m_changes == m_emptiedAt; }
     ClipboardContent read() override;
     void empty() override;
     void setText(const QString &text) override;
@@ -27,6 +28,7 @@ public:
 private:
     SystemClipboard();
     quint64 m_changes = 1;
+    quint64 m_emptiedAt = 0;
 };
 
 } // namespace lookup

@@ -12,7 +12,12 @@ public:
         ++reads;
         return m_content;
     }
-    void empty() override { set({}); }
+    bool knownEmpty() const override { return m_changes == m_emptiedAt; }
+    void empty() override
+    {
+        set({});
+        m_emptiedAt = m_changes;
+    }
     void setText(const QString &text) override { set({QByteArray(), text}); }
 
     void set(const lookup::ClipboardContent &c)
@@ -29,4 +34,5 @@ public:
 private:
     lookup::ClipboardContent m_content;
     quint64 m_changes = 1;
+    quint64 m_emptiedAt = 0;
 };

@@ -24,6 +24,7 @@ private slots:
     void contentPutBackByTheDesktopIsNotLookedUpAgain();
     void newContentAfterHandledIsLookedUp();
     void eachWatchLooksForItself();
+    void ownEmptyingIsNotReadBack();
     void platformForTheWatch_data();
     void platformForTheWatch();
 };
@@ -133,6 +134,23 @@ void TestClipboardCycle::eachWatchLooksForItself()
     HandledContent::instance().mark(seen.content);
     QCOMPARE(poll.tick(clip), PollAction::Nothing);
     QVERIFY(!watch.look(clip).fresh);
+}
+
+void TestClipboardCycle::ownEmptyingIsNotReadBack()
+{
+    // After the program emptied the clipboard, the watches know it is empty
+    // and read again only after the next change.
+    FakeClipboard clip;
+    ClipboardPoll poll;
+    clip.setText("water");
+    QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
+    const int reads = clip.reads;
+    clip.empty();
+    QCOMPARE(poll.tick(clip), PollAction::Nothing);
+    QCOMPARE(clip.reads, reads);
+    clip.setText("river");
+    QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
+    QCOMPARE(clip.reads, reads + 1);
 }
 
 void TestClipboardCycle::platformForTheWatch_data()
