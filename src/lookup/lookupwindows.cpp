@@ -124,4 +124,6 @@ void disarmCurrentPoll()
 
 void markClipboardHandled() { HandledContent::instance().mark(SystemClipboard::instance().read()); }
 
+void markTextHandled(const QString &text) { HandledContent::instance().mark({QByteArray(), text}); }
+
 } // namespace lookup

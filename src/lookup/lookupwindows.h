@@ -3,6 +3,7 @@
 // main windows' menu items and poll tick, and the word processor's part in
 // the hand-over of the clipboard.
 
+class QString;
 class QWidget;
 
 namespace shell {
@@ -33,5 +34,8 @@ void disarmCurrentPoll();
 // The clipboard's present content counts as looked up: no watch looks it up
 // (the word processor's copy of its document).
 void markClipboardHandled();
+// Plain text that a window is about to put on the clipboard itself counts
+// as looked up (the word processor's "Select all").
+void markTextHandled(const QString &text);
 
 } // namespace lookup

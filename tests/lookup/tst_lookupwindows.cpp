@@ -84,6 +84,7 @@ private slots:
     void closingSokaConsultsOnlyTheCurrentLanguage_data();
     void closingSokaConsultsOnlyTheCurrentLanguage();
     void soka2ArmsThePollWhateverTheTick();
+    void textMarkedHandledIsNotLookedUp();
     void soka2Result();
     void soka2FailingDatabaseIsOneLineAndNoRetry();
     void studyList_data();
@@ -296,6 +297,25 @@ void TestLookupWindows::soka2ArmsThePollWhateverTheTick()
     deleteClosed();
     QVERIFY(main->Timer2->isActive());
     QVERIFY(!main->autoLookupOn());
+}
+
+void TestLookupWindows::textMarkedHandledIsNotLookedUp()
+{
+    // The word processor's "Select all": the poll off, the document marked
+    // and put on the clipboard; closing it arms the poll when ticked.
+    FakeMainWindow *main = english();
+    main->autoseekon = true;
+    main->Timer2->start();
+    FakeClock clock;
+    addTimers(clock, main);
+    disarmCurrentPoll();
+    QVERIFY(!main->Timer2->isActive());
+    markTextHandled(u"中文 water"_qs);
+    QGuiApplication::clipboard()->setText(u"中文 water"_qs);
+    armCurrentPoll(true);
+    clock.advance(500);
+    QVERIFY(!Soka::existing());
+    QCOMPARE(clipboardText(), u"中文 water"_qs);
 }
 
 void TestLookupWindows::soka2Result()
