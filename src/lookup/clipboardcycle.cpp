@@ -51,6 +51,12 @@ ClipboardWatchState::Look ClipboardWatchState::look(ClipboardSource &source)
     if (source.knownEmpty())
         return l;
     l.content = source.read();
+    if (l.content.doubtful && l.content.isEmpty() && m_retries < kRetries) {
+        ++m_retries;
+        m_seen = kNever; // as a failed read: look again at the next tick
+        return l;
+    }
+    m_retries = 0;
     l.fresh = !l.content.isEmpty() && !HandledContent::instance().isHandled(l.content);
     return l;
 }

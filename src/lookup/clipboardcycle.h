@@ -14,6 +14,9 @@ struct ClipboardContent
 {
     QByteArray rtf;
     QString text;
+    // The clipboard offered text or rich text but gave none: the read may
+    // have failed (the owner did not answer in time). Not part of the content.
+    bool doubtful = false;
 
     bool isEmpty() const { return rtf.isEmpty() && text.isEmpty(); }
     // Identifies the content (for "already looked up").
@@ -80,9 +83,13 @@ public:
     // Looks again at the next tick even when nothing changed.
     void reset() { m_seen = kNever; }
 
+    // A doubtful read is tried again at the next ticks, this many times.
+    static constexpr int kRetries = 10;
+
 private:
     static constexpr quint64 kNever = ~quint64(0);
     quint64 m_seen = kNever;
+    int m_retries = 0;
 };
 
 // One main window's poll: the tick's decision, and the tick count the tests

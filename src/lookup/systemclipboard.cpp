@@ -49,6 +49,10 @@ ClipboardContent SystemClipboard::read()
     }
     if (mime->hasText())
         content.text = mime->text();
+    if (content.isEmpty())
+        for (const QString &format : richTextFormats() + QStringList{QStringLiteral("text/plain")})
+            if (offered.contains(format))
+                content.doubtful = true;
     qCDebug(lcLookup) << "clipboard read: formats" << offered << "rich text" << content.rtf.size() << "text"
                       << content.text.size();
     return content;

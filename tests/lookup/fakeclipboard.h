@@ -10,8 +10,15 @@ public:
     lookup::ClipboardContent read() override
     {
         ++reads;
+        if (failingReads > 0) {
+            --failingReads;
+            lookup::ClipboardContent failed;
+            failed.doubtful = true;
+            return failed;
+        }
         return m_content;
     }
+    int failingReads = 0; // the next reads fail (the owner does not answer)
     bool knownEmpty() const override { return m_changes == m_emptiedAt; }
     void empty() override
     {

@@ -25,6 +25,7 @@ private slots:
     void newContentAfterHandledIsLookedUp();
     void eachWatchLooksForItself();
     void ownEmptyingIsNotReadBack();
+    void failedReadIsTriedAgain();
     void platformForTheWatch_data();
     void platformForTheWatch();
 };
@@ -151,6 +152,23 @@ void TestClipboardCycle::ownEmptyingIsNotReadBack()
     clip.setText("river");
     QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
     QCOMPARE(clip.reads, reads + 1);
+}
+
+void TestClipboardCycle::failedReadIsTriedAgain()
+{
+    FakeClipboard clip;
+    ClipboardPoll poll;
+    clip.setText("water");
+    clip.failingReads = 2;
+    QCOMPARE(poll.tick(clip), PollAction::Nothing);
+    QCOMPARE(poll.tick(clip), PollAction::Nothing);
+    QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
+    // A clipboard that keeps failing is given up after a few tries, until it changes.
+    clip.setText("river");
+    clip.failingReads = 1000;
+    for (int i = 0; i < 50; ++i)
+        QCOMPARE(poll.tick(clip), PollAction::Nothing);
+    QCOMPARE(clip.reads, 3 + lookup::ClipboardWatchState::kRetries + 1);
 }
 
 void TestClipboardCycle::platformForTheWatch_data()
