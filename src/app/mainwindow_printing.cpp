@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "printing/capturewindow.h"
+#include "printing/printbild.h"
 
 #include <QPlainTextEdit>
 
@@ -17,4 +18,7 @@ void MainWindow::printit_Click()
     page->activateWindow();
     page->cmdCaptureActive_Click();
     raiseCaptureCount();
+    // Modeless and without owner; an open window only comes to the front.
+    // Without the thumbnail control it says so once and nothing else happens.
+    printing::PrintBild::showWindow();
 }

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -35,13 +36,14 @@ public:
     ~CaptureGuard()
     {
         QApplication::restoreOverrideCursor();
-        m_button->setEnabled(true);
+        if (m_button)
+            m_button->setEnabled(true);
     }
     CaptureGuard(const CaptureGuard &) = delete;
     CaptureGuard &operator=(const CaptureGuard &) = delete;
 
 private:
-    QPushButton *m_button;
+    QPointer<QPushButton> m_button; // goes with its window
 };
 
 void defaultMessage(QWidget *parent, const QString &text)
@@ -94,9 +96,17 @@ QString CaptureWindow::captureFile(int number)
 void CaptureWindow::MyCapture(bool /*activeWindow*/)
 {
     CaptureGuard guard(cmdCaptureActive);
-    // Let the window that was just shown paint itself, once.
+    // Let the window that was just shown paint itself, once. A window that
+    // an earlier capture unloaded may go meanwhile.
+    const QPointer<CaptureWindow> self(this);
     QCoreApplication::processEvents();
+    if (!self)
+        return;
+    // The text box has the focus; its caret is no part of the printout.
+    const int caret = TextBox1->cursorWidth();
+    TextBox1->setCursorWidth(0);
     QPixmap shot = grab();
+    TextBox1->setCursorWidth(caret);
     shot.setDevicePixelRatio(1.0);
     m_capture = shot.toImage();
     if (m_capture.size() != size())
@@ -111,7 +121,10 @@ QString CaptureWindow::capture()
         return {};
     }
     CaptureBusy = 4;
+    const QPointer<CaptureWindow> self(this);
     MyCapture(true);
+    if (!self)
+        return {}; // the window went while it painted itself
     CaptureBusy = 0;
 
     QString saved;
@@ -137,7 +150,9 @@ QString CaptureWindow::capture()
         m_lastFile = saved;
         emit captured(saved);
     }
-    close(); // unloads the window: the next use loads it with its design values
+    // Unloads the window: the next use loads it with its design values.
+    m_unloaded = true;
+    close();
     return saved;
 }
 
@@ -145,8 +160,17 @@ void CaptureWindow::cmdCaptureActive_Click() { capture(); }
 
 PrintPage::PrintPage() : CaptureWindow(QStringLiteral("printpage"), QSize(385, 214), {}) {}
 
+void CaptureWindow::releaseUnloaded(CaptureWindow *window)
+{
+    // Its deletion is due once the handler that unloaded it has returned;
+    // when that handler still runs, the window stays until then.
+    if (window && window->m_unloaded)
+        QCoreApplication::sendPostedEvents(window, QEvent::DeferredDelete);
+}
+
 PrintPage *PrintPage::instance()
 {
+    releaseUnloaded(existing());
     return shell::DefaultInstance<PrintPage>::get([] { return new PrintPage; });
 }
 
@@ -162,6 +186,7 @@ PrintPage2::PrintPage2() : CaptureWindow(QStringLiteral("printpage2"), QSize(562
 
 PrintPage2 *PrintPage2::instance()
 {
+    releaseUnloaded(existing());
     return shell::DefaultInstance<PrintPage2>::get([] { return new PrintPage2; });
 }
 

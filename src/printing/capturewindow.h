@@ -43,6 +43,8 @@ public:
 
     // The last file a capture of this window saved.
     QString lastCaptureFile() const { return m_lastFile; }
+    // Whether a capture has unloaded the window (it waits for its deletion).
+    bool unloaded() const { return m_unloaded; }
 
 public slots:
     // The capture, as the button and the callers start it.
@@ -54,12 +56,16 @@ signals:
 
 protected:
     CaptureWindow(const QString &name, QSize clientSize, Qt::WindowFlags extraFlags);
+    // Lets a window that a capture unloaded go before its default instance
+    // is used again, so that the next use loads a fresh one.
+    static void releaseUnloaded(CaptureWindow *window);
     // The picture of the window as it shows now, at one device pixel per pixel.
     void MyCapture(bool activeWindow);
 
 private:
     QImage m_capture;
     QString m_lastFile;
+    bool m_unloaded = false;
 };
 
 // `printpage`: 385 × 214 pixels (5775 × 3210 twips), at the window system's

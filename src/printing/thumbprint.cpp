@@ -40,8 +40,10 @@ bool PrinterSurface::drawPicture(const QImage &picture, double xCm, double yCm, 
 {
     if (!m_painter) {
         m_painter = std::make_unique<QPainter>();
-        if (!m_painter->begin(&m_printer))
+        if (!m_painter->begin(&m_printer)) {
+            m_failed = true;
             return false;
+        }
     }
     if (!m_painter->isActive())
         return false;
@@ -52,13 +54,22 @@ bool PrinterSurface::drawPicture(const QImage &picture, double xCm, double yCm, 
     return true;
 }
 
-bool PrinterSurface::newPage() { return started() && m_printer.newPage(); }
+bool PrinterSurface::newPage()
+{
+    if (started() && m_printer.newPage())
+        return true;
+    m_failed = true;
+    return false;
+}
 
 bool PrinterSurface::endDocument()
 {
-    if (!m_painter)
+    if (!m_painter || !m_painter->isActive())
         return true; // nothing was drawn: no job was opened
-    return m_painter->end();
+    if (m_painter->end() && m_printer.printerState() != QPrinter::Error)
+        return true;
+    m_failed = true;
+    return false;
 }
 
 void ThumbPrintJob::SetupThumbPrint(const PrintSurface &target)

@@ -39,10 +39,14 @@ public:
     bool endDocument() override;
     // Whether a job was opened.
     bool started() const;
+    // Whether the printer refused something: the job could not be opened,
+    // a page could not be started or the document could not be ended.
+    bool failed() const { return m_failed; }
 
 private:
     QPrinter &m_printer;
     std::unique_ptr<QPainter> m_painter;
+    bool m_failed = false;
 };
 
 // The page layout and the running count of one print of thumbnails: two

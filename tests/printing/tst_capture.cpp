@@ -135,6 +135,35 @@ private slots:
         QCOMPARE(QImage(saved).size(), QSize(562, 400));
     }
 
+    // The text box has the focus when the window is shown, but its caret
+    // never reaches the picture: an empty box captures as a blank page.
+    void noCaretInTheCapture()
+    {
+        TestProgramFolder folder;
+        PrintPage *page = prepared<PrintPage>(QString());
+        page->activateWindow();
+        page->TextBox1->setFocus();
+        QTRY_VERIFY(page->TextBox1->hasFocus());
+        const QString saved = page->capture();
+        QVERIFY(!saved.isEmpty());
+        QCOMPARE(inkOf(QImage(saved)).dark, 0);
+    }
+
+    // Two captures in a row without a return to the event loop between
+    // them: the second loads a fresh window and saves the next file.
+    void twoCapturesInARow()
+    {
+        TestProgramFolder folder;
+        QStringList saved;
+        for (const QString &text : {QStringLiteral("水"), QStringLiteral("口"), QStringLiteral("木")}) {
+            saved << prepared<PrintPage>(text)->capture();
+            raiseCaptureCount();
+        }
+        QCOMPARE(saved, (QStringList{folder.file(QStringLiteral("temp/0.bmp")), folder.file(QStringLiteral("temp/1.bmp")),
+                                     folder.file(QStringLiteral("temp/2.bmp"))}));
+        QVERIFY(m_messages.isEmpty());
+    }
+
     void counterStopsAtItsLimit()
     {
         gCaptureCount = 32766;
