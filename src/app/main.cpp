@@ -1,10 +1,13 @@
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
+#include "lookup/clipboardplatform.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    // The clipboard watch needs X11 (XWayland under a Wayland session).
+    lookup::choosePlatformForClipboardWatch(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qorlexikon"));
     QApplication::setApplicationVersion(QStringLiteral(QOR_VERSION));

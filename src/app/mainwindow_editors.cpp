@@ -6,6 +6,7 @@
 #include "editors/editorservices.h"
 #include "editors/kinaeditor.h"
 #include "editors/pinyineditor.h"
+#include "lookup/lookupwindows.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ void connectEditorServices()
     done = true;
     editors::EditorServices &s = editors::editorServices();
     s.showHelpBrowser = [] { Hemsidan::showWindow(); };
+    s.markClipboardTextHandled = [](const QString &text) { lookup::markTextHandled(text); };
     s.installPinyinFontOnFirstRun = [] {
         editors::FontInstallOutcome outcome;
         if (!firstrun::fontInstallationRequested())

@@ -2,9 +2,11 @@
 // menu items that open the look-up windows.
 #include "app/mainwindow.h"
 
-void MainWindow::Timer2_Timer() {}
+#include "lookup/lookupwindows.h"
 
-void MainWindow::autol_Click() {}
-void MainWindow::ime_Click() {}
-void MainWindow::plu_Click() {}
-void MainWindow::pl_Click() {}
+void MainWindow::Timer2_Timer() { lookup::pollTick(this); }
+
+void MainWindow::autol_Click() { lookup::showSoka(); }
+void MainWindow::ime_Click() { lookup::showSoka2(); }
+void MainWindow::plu_Click() { lookup::showKina(); }
+void MainWindow::pl_Click() { lookup::showKina(); }

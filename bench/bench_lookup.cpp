@@ -1,0 +1,214 @@
+// The clipboard look-up on the full generated data:
+//  - the CEDICT search of a common English word and of a two-character
+//    Chinese word on cedict.b5 (held in memory), beside the plain way measured
+//    in the same run (open the file, read and test it line by line);
+//  - the rich-text escape scan on 1 MB holding 100,000 escapes, and on
+//    100 kB beside the copying scan (each match copies the rest of the text);
+//  - the IME look-up of a two-character word with about 50 later entries;
+//  - the characters of a 2,000-character page of the page translator (the
+//    scan, the cells and the traditional forms, without the window).
+// Both CEDICT ways must give the same text; the benchmark checks that they do.
+//
+// Usage: bench_lookup <program folder>
+#include "benchutil.h"
+#include "lookup/cedictsearch.h"
+#include "lookup/imelookup.h"
+#include "lookup/lookupdatabases.h"
+#include "lookup/pagetranslator.h"
+#include "lookup/rtfunicode.h"
+#include "platform/ansitext.h"
+#include "platform/programfolder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The plain way: every search opens the file and reads it line by line (CR
+// LF line ends, as the generated file has them), testing each line.
+QString plainSearch(const QString &path, const QString &query)
+{
+    const QByteArray q = lookup::CedictSearch::queryBytes(query);
+    QFile f(path);
+    std::vector<QByteArray> front, back;
+    qsizetype total = 0;
+    if (f.open(QIODevice::ReadOnly)) {
+        while (!f.atEnd()) {
+            QByteArray line = f.readLine();
+            while (line.endsWith('\n') || line.endsWith('\r'))
+                line.chop(1);
+            const qsizetype at = line.indexOf(q);
+            if (total >= lookup::CedictSearch::kTakeLimit || at < 0 || (q.isEmpty() && line.isEmpty()))
+                continue;
+            if (line.startsWith(q + ' ')) {
+                front.push_back(line);
+            } else {
+                bool flag = true;
+                for (qsizetype i = 0; i < at; ++i)
+                    flag = !(flag && uchar(line[i]) > 160);
+                if (!flag)
+                    continue;
+                back.push_back(line);
+            }
+            total += line.size() + 2;
+        }
+    }
+    QByteArray taken;
+    for (auto it = front.rbegin(); it != front.rend(); ++it)
+        taken += *it + "\r\n";
+    for (const QByteArray &l : back)
+        taken += l + "\r\n";
+    const QByteArray shown = lookup::CedictSearch::finalText(taken);
+    QStringDecoder dec(platform::big5CodecName());
+    return dec.decode(shown);
+}
+
+// The copying scan: each pass tests from position 6 of the remaining text,
+// and each match copies the rest of the text.
+int copyingScan(QByteArray s)
+{
+    int found = 0;
+    while (s.size() >= 2) {
+        const qsizetype L = s.size();
+        qsizetype match = 0;
+        for (qsizetype i = 7; i <= L && !match; ++i) {
+            if (s[i - 1] != '?')
+                continue;
+            bool ok = false;
+            s.mid(i - 7, 5).trimmed().toInt(&ok);
+            if (ok)
+                match = i;
+        }
+        if (!match)
+            break;
+        ++found;
+        s = s.mid(match - 2);
+    }
+    return found;
+}
+
+QByteArray escapes(int count, int bytes)
+{
+    QByteArray out;
+    out.reserve(bytes);
+    for (int i = 0; i < count; ++i)
+        out += "\\u" + QByteArray::number(20000 + i % 10000) + " ? ";
+    while (out.size() < bytes)
+        out += ' ';
+    return out;
+}
+
+QByteArray rtfOf(const QString &text)
+{
+    QByteArray out = "{\\rtf1\\ansi ";
+    for (QChar ch : text) {
+        const int n = ch.unicode() > 32767 ? int(ch.unicode()) - 65536 : int(ch.unicode());
+        out += "\\u" + QByteArray::number(n) + " ?";
+    }
+    return out + "}";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_lookup <program folder>\n");
+        return 2;
+    }
+    const QString built = QString::fromLocal8Bit(argv[1]);
+    platform::setProgramFolder(built);
+    std::printf("machine: %d cores\n", QThread::idealThreadCount());
+    int status = 0;
+
+    // ---- CEDICT search ----------------------------------------------------------
+    const QString cedict = built + QStringLiteral("/cedict.b5");
+    std::printf("CEDICT search on %s (%lld bytes)\n", qPrintable(cedict), QFile(cedict).size());
+    for (const QString &q : {QStringLiteral("water"), QStringLiteral("中文")}) {
+        lookup::CedictSearch search(cedict);
+        const lookup::CedictResult r = search.search(q);
+        const QString plain = plainSearch(cedict, q);
+        if (plain != r.boxText) {
+            std::printf("  MISMATCH for %s\n", qPrintable(q));
+            status = 1;
+        }
+        const auto mine = bench::measure(51, [&] { search.search(q); });
+        const auto theirs = bench::measure(11, [&] { plainSearch(cedict, q); }, 1);
+        bench::print(QStringLiteral("in memory: \"%1\" (%2 entries)").arg(q).arg(r.entryCount), mine);
+        bench::print(QStringLiteral("line by line: \"%1\"").arg(q), theirs);
+        std::printf("  ratio %.1fx; goal: median under 20 ms and at least 5x: %s\n", theirs.median / mine.median,
+                    mine.median < 20000 && theirs.median / mine.median >= 5 ? "met" : "NOT MET");
+    }
+
+    // ---- rich-text escapes ------------------------------------------------------
+    {
+        const QByteArray big = escapes(100000, 1000000);
+        int n = 0;
+        const auto f = bench::measure(21, [&] {
+            lookup::CodeLists lists;
+            n = 0;
+            lookup::scanRtfUnicode(big, [&](int) { return ++n, true; });
+        });
+        bench::print(QStringLiteral("escape scan, 1 MB, %1 escapes").arg(n), f);
+        std::printf("  goal: under 50 ms: %s\n", f.median < 50000 ? "met" : "NOT MET");
+        const QByteArray small = escapes(10000, 100000);
+        int m = 0, c = 0;
+        const auto f1 = bench::measure(21, [&] {
+            m = 0;
+            lookup::scanRtfUnicode(small, [&](int) { return ++m, true; });
+        });
+        const auto f2 = bench::measure(3, [&] { c = copyingScan(small); }, 1);
+        bench::print(QStringLiteral("escape scan, 100 kB, %1 escapes").arg(m), f1);
+        bench::print(QStringLiteral("copying scan, 100 kB, %1 escapes").arg(c), f2);
+        std::printf("  ratio %.0fx\n", f2.median / f1.median);
+        if (m != c)
+            status = 1;
+    }
+
+    // ---- IME look-up ------------------------------------------------------------
+    {
+        lookup::LookupDatabases db;
+        lookup::ImeLookup ime(db);
+        lookup::CodeLists lists;
+        const QByteArray rtf = rtfOf(QStringLiteral("生物"));
+        QElapsedTimer first;
+        first.start();
+        const auto r = ime.lookUp(rtf, false, lists);
+        std::printf("  first IME look-up (opens the files, copies the word codes into memory): %.1f ms\n",
+                    first.nsecsElapsed() / 1e6);
+        if (!r.ok) {
+            std::printf("  IME look-up failed: %s\n", qPrintable(r.error));
+            status = 1;
+        }
+        const auto f = bench::measure(51, [&] { ime.lookUp(rtf, false, lists); });
+        bench::print(QStringLiteral("IME look-up of 生物, %1 later entries").arg(r.continuations), f);
+        std::printf("  goal: under 10 ms: %s\n", f.median < 10000 ? "met" : "NOT MET");
+    }
+
+    // ---- page translator's characters -------------------------------------------
+    {
+        QString text;
+        const QString sample = QStringLiteral("中文學習的時候我們每天都要讀書寫字說話聽課");
+        while (text.size() < 2000)
+            text += sample;
+        text.truncate(2000);
+        const QByteArray rtf = rtfOf(text);
+        lookup::LookupDatabases db;
+        lookup::PageTranslator page(db);
+        int cells = 0;
+        const auto f = bench::measure(11, [&] {
+            cells = 0;
+            page.makePage(rtf, [] { return 11580.0; }, [&](int, QPoint) { ++cells; });
+        });
+        bench::print(QStringLiteral("page of %1 characters, without the window").arg(cells), f);
+    }
+    return status;
+}

@@ -1,0 +1,264 @@
+#include "lookup/cedictsearch.h"
+
+#include "lookup/lookuplog.h"
+#include "platform/ansitext.h"
+#include "platform/programfolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cstring>
+#include <vector>
+
+namespace lookup {
+
+// ---- the file in memory ------------------------------------------------------
+
+CedictFile::CedictFile(const QString &path) : m_path(path) {}
+
+bool CedictFile::refresh(QString *error)
+{
+    const QFileInfo info(m_path);
+    if (!info.exists() || !info.isFile()) {
+        m_loaded = false;
+        m_bytes.clear();
+        if (error)
+            *error = QStringLiteral("the file does not exist");
+        return false;
+    }
+    if (m_loaded && info.size() == m_size && info.lastModified() == m_modified)
+        return true;
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_loaded = false;
+        m_bytes.clear();
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        m_loaded = false;
+        m_bytes.clear();
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    m_bytes = std::move(bytes);
+    m_size = info.size();
+    m_modified = info.lastModified();
+    m_loaded = true;
+    ++m_reads;
+    qCDebug(lcLookup) << "read" << m_path << m_bytes.size() << "bytes";
+    return true;
+}
+
+// ---- the search --------------------------------------------------------------
+
+namespace {
+
+inline bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Index of the first line-end byte at or after `from`, or `n`.
+qsizetype lineEndFrom(const char *d, qsizetype from, qsizetype n)
+{
+    while (from < n && !isLineEnd(d[from]))
+        ++from;
+    return from;
+}
+
+// Index of the line after a line end at `end`: CR LF is one line end.
+qsizetype nextLineStart(const char *d, qsizetype end, qsizetype n)
+{
+    if (end >= n)
+        return n;
+    if (d[end] == '\r' && end + 1 < n && d[end + 1] == '\n')
+        return end + 2;
+    return end + 1;
+}
+
+// Whether a match at `matchPos` (0-based) of a line starts on a character
+// boundary: a byte above 160 opens a two-byte character whose second byte,
+// whatever its value, is skipped.
+bool onBoundary(QByteArrayView line, qsizetype matchPos)
+{
+    bool flag = true;
+    for (qsizetype i = 0; i < matchPos; ++i)
+        flag = !(flag && uchar(line[i]) > 160);
+    return flag;
+}
+
+QString decodeBig5(QByteArrayView bytes)
+{
+    QStringDecoder dec(platform::big5CodecName(), QStringConverter::Flag::Stateless);
+    return dec.decode(bytes);
+}
+
+} // namespace
+
+CedictSearch::CedictSearch(const QString &path)
+    : m_file(std::make_unique<CedictFile>(path.isEmpty() ? platform::programFile(QStringLiteral("cedict.b5")) : path))
+{
+}
+
+CedictSearch::~CedictSearch() = default;
+
+QString CedictSearch::searchingCaption(const QString &shownQuery)
+{
+    return QStringLiteral(" Searching CEDICT for { ") + shownQuery + QStringLiteral(" }");
+}
+
+QByteArray CedictSearch::queryBytes(const QString &text, QString *unencodable)
+{
+    QStringEncoder enc(platform::big5CodecName(), QStringConverter::Flag::Stateless);
+    QByteArray bytes = enc.encode(text);
+    bool whole = !enc.hasError() && decodeBig5(bytes) == text;
+    if (!whole) {
+        // Name each character that does not come back from Big5 unchanged.
+        QString missing;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+            const QString ch = text.mid(i, len);
+            QStringEncoder one(platform::big5CodecName(), QStringConverter::Flag::Stateless);
+            const QByteArray b = one.encode(ch);
+            if (one.hasError() || decodeBig5(b) != ch) {
+                if (!missing.contains(ch))
+                    missing += ch;
+            }
+            i += len - 1;
+        }
+        if (unencodable)
+            *unencodable = missing;
+        if (!missing.isEmpty())
+            return bytes;
+    }
+    if (unencodable)
+        unencodable->clear();
+    for (char c : bytes)
+        if (uchar(c) > 127)
+            return bytes;
+    return bytes.toLower();
+}
+
+QByteArray CedictSearch::gather(QByteArrayView data, QByteArrayView query)
+{
+    // A line never holds a line end, so neither can a query that matches.
+    if (query.contains('\r') || query.contains('\n'))
+        return {};
+    const char *d = data.data();
+    const qsizetype n = data.size();
+    const qsizetype qlen = query.size();
+    std::vector<QByteArrayView> front, back;
+    qsizetype total = 0;
+
+    // Takes a line whose first match is at `matchPos` (0-based), or not.
+    auto consider = [&](QByteArrayView line, qsizetype matchPos) {
+        if (line.size() > qlen && line.startsWith(query) && line[qlen] == ' ') {
+            front.push_back(fn017D(line));
+        } else if (onBoundary(line, matchPos)) {
+            back.push_back(fn017D(line));
+        } else {
+            return;
+        }
+        total += line.size() + kNewLine.size();
+    };
+
+    qsizetype pos = 0; // always the start of a line not yet looked at
+    while (pos < n && total < kTakeLimit) {
+        if (qlen == 0) {
+            const qsizetype end = lineEndFrom(d, pos, n);
+            if (end > pos)
+                consider(QByteArrayView(d + pos, end - pos), 0);
+            pos = nextLineStart(d, end, n);
+            continue;
+        }
+        const void *hitPtr = ::memmem(d + pos, size_t(n - pos), query.data(), size_t(qlen));
+        if (!hitPtr)
+            break;
+        const qsizetype hit = static_cast<const char *>(hitPtr) - d;
+        // The line that holds the hit: it starts after the last line end
+        // before the hit (or at pos), and the hit is its first match.
+        qsizetype start = pos;
+        const void *lf = ::memrchr(d + pos, '\n', size_t(hit - pos));
+        const void *cr = ::memrchr(d + pos, '\r', size_t(hit - pos));
+        if (lf)
+            start = std::max(start, qsizetype(static_cast<const char *>(lf) - d) + 1);
+        if (cr)
+            start = std::max(start, qsizetype(static_cast<const char *>(cr) - d) + 1);
+        const qsizetype end = lineEndFrom(d, hit + qlen, n);
+        consider(QByteArrayView(d + start, end - start), hit - start);
+        pos = nextLineStart(d, end, n);
+    }
+
+    QByteArray out;
+    out.reserve(total);
+    for (auto it = front.rbegin(); it != front.rend(); ++it) {
+        out.append(it->data(), it->size());
+        out.append(kNewLine);
+    }
+    for (QByteArrayView line : back) {
+        out.append(line.data(), line.size());
+        out.append(kNewLine);
+    }
+    return out;
+}
+
+QByteArray CedictSearch::finalText(const QByteArray &taken)
+{
+    qsizetype cut = taken.size();
+    if (cut > kShowLimit) {
+        cut = kShowLimit;
+        // Walk the cut line from its start, a character at a time, so that a
+        // two-byte character is never split.
+        const qsizetype lineStart = taken.lastIndexOf('\n', cut - 1) + 1;
+        for (qsizetype i = lineStart; i < cut;) {
+            const qsizetype step = uchar(taken[i]) >= 0x81 ? 2 : 1;
+            if (i + step > cut) {
+                cut = i;
+                break;
+            }
+            i += step;
+        }
+    }
+    return taken.left(cut) + kCompleted;
+}
+
+CedictResult CedictSearch::search(const QString &clipboardText)
+{
+    CedictResult r;
+    r.shownQuery = clipboardText;
+    r.query = queryBytes(clipboardText, &r.unencodable);
+    const QString q = r.shownQuery;
+    const QString noMatch = QStringLiteral("------ No matching entries in CEDICT for  { ") + q + QStringLiteral(" }");
+
+    QString error;
+    if (!m_file->refresh(&error)) {
+        r.fileFailed = true;
+        r.boxText = QStringLiteral("------ The CEDICT file cannot be read: ") + m_file->path() + QStringLiteral("  (")
+                    + error + QStringLiteral(")");
+        r.caption = QStringLiteral(" SEARCH FAILED:  cannot read cedict.b5");
+        qCWarning(lcLookup) << "cannot read" << m_file->path() << error;
+        return r;
+    }
+    if (!r.unencodable.isEmpty()) {
+        r.boxText = noMatch;
+        r.caption = QStringLiteral(" SEARCH COMPLETED:  CEDICT cannot hold  { ") + r.unencodable + QStringLiteral(" }");
+        return r;
+    }
+
+    r.taken = gather(m_file->bytes(), r.query);
+    const QByteArray shown = finalText(r.taken);
+    r.entryCount = int(shown.count('\n'));
+    r.boxText = r.taken.isEmpty() ? noMatch : decodeBig5(shown);
+    if (r.entryCount == 1)
+        r.caption = QStringLiteral("  SEARCH COMPLETED:  One matching entry for  { ") + q + QStringLiteral(" }");
+    else if (r.entryCount > 1)
+        r.caption = QStringLiteral(" SEARCH COMPLETED: %1 matching entries for  { ").arg(r.entryCount) + q
+                    + QStringLiteral(" }");
+    else
+        r.caption = QStringLiteral(" SEARCH COMPLETED");
+    return r;
+}
+
+} // namespace lookup

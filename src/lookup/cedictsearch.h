@@ -1,0 +1,89 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+namespace lookup {
+
+// The dictionary file "cedict.b5" held in memory: read once, and again only
+// when the file on disk changes (size or modification time).
+class CedictFile
+{
+public:
+    explicit CedictFile(const QString &path);
+    QString path() const { return m_path; }
+    // Makes the bytes current; false (with a reason) when the file cannot be
+    // read. A file that could not be read is tried again on the next call.
+    bool refresh(QString *error = nullptr);
+    const QByteArray &bytes() const { return m_bytes; }
+    // How often the file was read from disk (for tests).
+    int reads() const { return m_reads; }
+
+private:
+    QString m_path;
+    QByteArray m_bytes;
+    qint64 m_size = -1;
+    QDateTime m_modified;
+    bool m_loaded = false;
+    int m_reads = 0;
+};
+
+// One search of the CEDICT file for a copied text (the search `sub00F8` of
+// the CEDICT window, without the window): what the result box and the caption
+// show afterwards. The window applies it, colours the text and empties the
+// clipboard.
+struct CedictResult
+{
+    QString shownQuery;   // the text as copied
+    QByteArray query;     // `cedictQuery`: the Big5 bytes searched for
+    QByteArray taken;     // the taken lines, each followed by CR LF, before the cut
+    QString boxText;      // the text the result box shows
+    QString caption;      // the window caption
+    int entryCount = 0;   // n: line feeds in the final text
+    bool fileFailed = false;   // the dictionary file could not be read
+    QString unencodable;       // characters of the query that Big5 cannot hold
+};
+
+class CedictSearch
+{
+public:
+    // Limits, in bytes of the Big5 text.
+    static constexpr int kTakeLimit = 29000;  // lines are taken while the result is shorter
+    static constexpr int kShowLimit = 30000;  // the final text is cut here
+    static inline const QByteArray kNewLine = QByteArrayLiteral("\r\n");
+    static inline const QByteArray kCompleted = QByteArrayLiteral("****** Search completed ******");
+
+    // Searches the given file; by default "cedict.b5" of the program folder.
+    explicit CedictSearch(const QString &path = QString());
+    ~CedictSearch();
+
+    CedictResult search(const QString &clipboardText);
+    CedictFile &file() { return *m_file; }
+
+    // The formatting step every taken line passes through; in the reading
+    // mode the window uses ("pyOnly") it gives the line unchanged.
+    static QByteArrayView fn017D(QByteArrayView line) { return line; }
+
+    // The caption of step 3, shown while a search runs.
+    static QString searchingCaption(const QString &shownQuery);
+
+    // The byte-level scan: the lines of `data` that a search for `query`
+    // takes, in result order (headword lines first, the last found first),
+    // each followed by CR LF. Lines end at CR LF, LF or CR.
+    static QByteArray gather(QByteArrayView data, QByteArrayView query);
+    // The query as searched: Big5 bytes, lower-cased when every byte is
+    // ASCII. Characters Big5 cannot hold are collected in `unencodable`
+    // (and make the query match nothing).
+    static QByteArray queryBytes(const QString &text, QString *unencodable = nullptr);
+    // Cuts `taken` to the show limit (dropping a lead byte whose trail byte
+    // falls beyond it) and adds the completion marker.
+    static QByteArray finalText(const QByteArray &taken);
+
+private:
+    std::unique_ptr<CedictFile> m_file;
+};
+
+} // namespace lookup

@@ -1,0 +1,85 @@
+#include "lookup/imelookup.h"
+
+#include "dictionary/charcode.h"
+#include "lookup/lookupdatabases.h"
+
+namespace lookup {
+
+QString ImeLookup::charText(int code)
+{
+    if (code <= 0 || code > 0xFFFF)
+        return QString();
+    return QString(QChar(char16_t(code)));
+}
+
+namespace {
+
+// The character a CharCode gives; empty when the text is no CharCode.
+QString codeText(const QString &code)
+{
+    const auto ch = charcode::character(code);
+    return ch && !ch->isNull() ? QString(*ch) : QString();
+}
+
+void appendFields(QString &out, const QStringList &fields)
+{
+    for (const QString &f : fields)
+        if (!f.isEmpty())
+            out += QStringLiteral(", ") + f;
+}
+
+} // namespace
+
+ImeLookup::Result ImeLookup::lookUp(QByteArrayView rtf, bool traditional, CodeLists &lists)
+{
+    Result r;
+    lists.clear();
+    if (!m_db.open()) {
+        r.ok = false;
+        r.error = m_db.error();
+        return r;
+    }
+    ExtractRtfUnicodeCodes(rtf, lists);
+
+    const QString newLine = QStringLiteral("\r\n");
+    // Line 1: the copied characters, each in its simplified form when it has one.
+    for (int k = 0; k < lists.count(); ++k) {
+        if (const auto rec = m_db.characterByCode(lists.hexCode(k)))
+            lists.setFormCode(k, rec->forenklaform);
+        QString shown;
+        if (!lists.formCode(k).isEmpty() && !traditional)
+            shown = codeText(lists.formCode(k));
+        if (shown.isEmpty())
+            shown = charText(lists.code(k));
+        r.text += shown;
+        r.joinedCodes += lists.hexCode(k);
+    }
+    const auto exact = m_db.wordExact(r.joinedCodes);
+    if (exact)
+        appendFields(r.text, exact->fields());
+    r.text += newLine;
+    if (exact) {
+        // Every later entry that contains the word, in table order.
+        for (const WordRecord &w : m_db.wordsContaining(r.joinedCodes, exact->rowid)) {
+            for (const QString &piece : charcode::pieces(w.teckenkoder)) {
+                QString shown;
+                if (!traditional)
+                    if (const auto rec = m_db.characterByCode(piece))
+                        shown = codeText(rec->forenklaform);
+                if (shown.isEmpty())
+                    shown = codeText(piece);
+                r.text += shown;
+            }
+            appendFields(r.text, w.fields());
+            r.text += newLine;
+            ++r.continuations;
+        }
+    }
+    if (m_db.failed()) {
+        r.ok = false;
+        r.error = m_db.error();
+    }
+    return r;
+}
+
+} // namespace lookup

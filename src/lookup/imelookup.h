@@ -1,0 +1,40 @@
+#pragma once
+#include "lookup/rtfunicode.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace lookup {
+
+class LookupDatabases;
+
+// The look-up of the IME search window `Soka2` without the window: the
+// characters taken out of copied rich text, shown in simplified form unless
+// `trad` is ticked, the word they spell with its pinyin and glosses, and one
+// line for every later entry of the word database that contains it.
+class ImeLookup
+{
+public:
+    struct Result
+    {
+        bool ok = true;       // false: a database could not be read
+        QString error;        // then: what failed
+        QString text;         // the result box's text, lines ended by CR LF
+        QString joinedCodes;  // the look-up key: the copied characters' CharCodes
+        int continuations = 0;
+    };
+
+    explicit ImeLookup(LookupDatabases &databases) : m_db(databases) {}
+
+    // `lists` is filled from the rich text (emptied first); its third list
+    // receives each character's simplified form.
+    Result lookUp(QByteArrayView rtf, bool traditional, CodeLists &lists);
+
+    // The text a character code gives, or nothing for code 0.
+    static QString charText(int code);
+
+private:
+    LookupDatabases &m_db;
+};
+
+} // namespace lookup

@@ -1,0 +1,41 @@
+#pragma once
+// What the rest of the program uses of the clipboard look-up windows: the
+// main windows' menu items and poll tick, and the word processor's part in
+// the hand-over of the clipboard.
+
+class QString;
+class QWidget;
+
+namespace shell {
+class MainWindowInterface;
+}
+
+namespace lookup {
+
+// "Auto Lookup" (`autol`): the CEDICT search window `soka`, created and
+// loaded first when it is not open (its load runs the first search),
+// otherwise brought forward. `activate` false shows it without taking the
+// keyboard focus from the window that has it.
+QWidget *showSoka(bool activate = true);
+// "Auto Lookup IME" (`ime`): the IME search window `Soka2`.
+QWidget *showSoka2(bool activate = true);
+// "Page look up" / "Page lookup" (`plu`, `pl`): the page translator `Kina`.
+QWidget *showKina();
+
+// One tick of a main window's clipboard poll `Timer2` (its `Timer2_Timer`).
+void pollTick(shell::MainWindowInterface *mainWindow);
+
+// The poll of the main window of the current language (`gUiLanguage`) on:
+// always, or only when its "Auto lookup on" is ticked. Nothing happens when
+// that window is not open; the other language's window is never consulted.
+void armCurrentPoll(bool onlyWhenTicked);
+// That poll off (the word processor's "Select all").
+void disarmCurrentPoll();
+// The clipboard's present content counts as looked up: no watch looks it up
+// (the word processor's copy of its document).
+void markClipboardHandled();
+// Plain text that a window is about to put on the clipboard itself counts
+// as looked up (the word processor's "Select all").
+void markTextHandled(const QString &text);
+
+} // namespace lookup

@@ -1,0 +1,348 @@
+#include "lookup/soka.h"
+
+#include "lookup/lookuplog.h"
+#include "lookup/lookupui.h"
+#include "lookup/lookupwindows.h"
+#include "lookup/systemclipboard.h"
+#include "platform/ansitext.h"
+#include "platform/programfolder.h"
+#include "platform/twips.h"
+#include "shell/defaultinstance.h"
+#include "shell/settings.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTimer>
+
+namespace lookup {
+
+namespace {
+
+const QList<SettingsField> kOwnFields{cedictBackColor, cedictTextColor, cedictFontName, cedictFontSize,
+                                      cedictBold,      cedictItalic,    cedictLeft,     cedictTop,
+                                      cedictWidth,     cedictHeight};
+
+const QColor kDesignBackground(255, 255, 192);
+constexpr int kDesignClientWidth = 11400; // twips
+constexpr int kDesignClientHeight = 4575;
+
+template <class W>
+W *named(W *w, const QString &name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+} // namespace
+
+Soka *Soka::instance()
+{
+    return shell::DefaultInstance<Soka>::get([] {
+        auto *w = new Soka;
+        w->Form_Load();
+        return w;
+    });
+}
+
+Soka *Soka::existing() { return shell::DefaultInstance<Soka>::existing(); }
+
+Soka::Soka(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("soka"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Kept above every window that is not itself kept on top.
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+
+    auto *central = new QWidget(this);
+    setCentralWidget(central);
+    text1 = named(new QPlainTextEdit(central), QStringLiteral("text1"));
+    text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette pal = text1->palette();
+    pal.setColor(QPalette::Base, kDesignBackground);
+    text1->setPalette(pal);
+    text1->setFont(QFont(cdsoka.face, int(cdsoka.size)));
+    lookup1 = named(new QPushButton(central), QStringLiteral("lookup1"));
+    lookup1->hide();
+
+    Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
+    Timer1->setInterval(50);
+
+    fileMenu = named(menuBar()->addMenu(QStringLiteral("File")), QStringLiteral("file"));
+    bakfarg = named(fileMenu->addAction(QStringLiteral("Background color")), QStringLiteral("bakfarg"));
+    txtfarg = named(fileMenu->addAction(QStringLiteral("Text color")), QStringLiteral("txtfarg"));
+    font = named(fileMenu->addAction(QStringLiteral("Font")), QStringLiteral("font"));
+    sparastudier = named(fileMenu->addAction(QStringLiteral("Save character")), QStringLiteral("sparastudier"));
+
+    connect(Timer1, &QTimer::timeout, this, &Soka::Timer1_Timer);
+    connect(lookup1, &QPushButton::clicked, this, &Soka::lookup1_Click);
+    connect(bakfarg, &QAction::triggered, this, &Soka::bakfarg_Click);
+    connect(txtfarg, &QAction::triggered, this, &Soka::txtfarg_Click);
+    connect(font, &QAction::triggered, this, &Soka::font_Click);
+    connect(sparastudier, &QAction::triggered, this, &Soka::sparastudier_Click);
+
+    resize(platform::twipsToPixels(kDesignClientWidth),
+           platform::twipsToPixels(kDesignClientHeight) + menuBar()->sizeHint().height());
+}
+
+Soka::~Soka() = default;
+
+void Soka::Form_Load()
+{
+    // 1. Kept on top: set in the constructor.
+    // 2. Settings.
+    ReadSettingsRecord();
+    // 3.–4. The result box's font and the font dialog's initial values.
+    const QString face = ui::restoredFamily(gSettings.text(cedictFontName), SettingsRecord::width(cedictFontName));
+    const auto size = gSettings.single(cedictFontSize);
+    QFont f = text1->font();
+    if (size && *size > 0 && *size <= 1638) {
+        f.setPointSizeF(*size);
+        cdsoka.size = *size;
+    }
+    if (!face.isEmpty()) {
+        f.setFamily(face);
+        cdsoka.face = face;
+    }
+    const auto bold = gSettings.int16(cedictBold);
+    const auto italic = gSettings.int16(cedictItalic);
+    cdsoka.bold = bold && *bold != 0;
+    cdsoka.italic = italic && *italic != 0;
+    f.setBold(cdsoka.bold);
+    f.setItalic(cdsoka.italic);
+    text1->setFont(f);
+    // 5. Background.
+    if (const auto back = gSettings.int32(cedictBackColor))
+        if (const auto c = ui::colorOf(*back)) {
+            QPalette pal = text1->palette();
+            pal.setColor(QPalette::Base, *c);
+            text1->setPalette(pal);
+        }
+    // 7. The text colour, as stored.
+    savedTextColor = gSettings.raw(cedictTextColor);
+    applyTextColor();
+    // 9. Place and size of the whole window, frame included (twips).
+    QRect frame = frameGeometry();
+    const QSize extra = ui::frameExtra(nullptr);
+    if (const auto v = gSettings.int32(cedictLeft))
+        frame.moveLeft(platform::twipsToPixels(*v));
+    if (const auto v = gSettings.int32(cedictTop))
+        frame.moveTop(platform::twipsToPixels(*v));
+    if (const auto v = gSettings.int32(cedictWidth); v && *v > 0)
+        frame.setWidth(platform::twipsToPixels(*v));
+    if (const auto v = gSettings.int32(cedictHeight); v && *v > 0)
+        frame.setHeight(platform::twipsToPixels(*v));
+    if (gSettings.int32(cedictLeft) || gSettings.int32(cedictTop) || gSettings.int32(cedictWidth)
+        || gSettings.int32(cedictHeight)) {
+        frame = ui::onScreen(frame);
+        move(frame.topLeft());
+        resize(std::max(100, frame.width() - extra.width()), std::max(60, frame.height() - extra.height()));
+    }
+    // 8. The box fills the window.
+    Form_Resize();
+    // 10.
+    newLine = QStringLiteral("\r\n");
+    text1->clear();
+    readingMode = QStringLiteral("pyOnly");
+    // 12. The first search, of the clipboard's present text.
+    lookup1_Click();
+    Timer1->start();
+}
+
+void Soka::Form_Resize()
+{
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+        return;
+    QWidget *area = centralWidget();
+    text1->setGeometry(3, 0, std::max(0, area->width() - 3), area->height());
+}
+
+void Soka::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void Soka::Timer1_Timer()
+{
+    const auto look = m_watch.look(SystemClipboard::instance());
+    if (!look.fresh || look.content.text.isEmpty())
+        return;
+    search(look.content);
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+        showNormal();
+    Form_Resize();
+}
+
+void Soka::lookup1_Click()
+{
+    cedictQuery.clear();
+    const QString selected = text1->textCursor().selectedText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    if (!selected.isEmpty())
+        SystemClipboard::instance().setText(selected);
+    sub00F8();
+}
+
+void Soka::sub00F8() { search(SystemClipboard::instance().read()); }
+
+void Soka::search(const ClipboardContent &content)
+{
+    qCDebug(lcLookup) << "soka searches" << content.text.left(40) << "rich text" << content.rtf.size();
+    setWindowTitle(CedictSearch::searchingCaption(content.text));
+    const CedictResult r = m_search.search(content.text);
+    cedictQuery = QString::fromLatin1(r.query); // the bytes searched for, one character a byte
+    QString shown = r.boxText;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text1->setPlainText(shown);
+    setWindowTitle(r.caption);
+    applyTextColor();
+    QTextCursor c = text1->textCursor();
+    c.setPosition(0);
+    text1->setTextCursor(c);
+    // What was looked up is not looked up again, also if the desktop puts
+    // it back after the clipboard is emptied.
+    HandledContent::instance().mark(content);
+    SystemClipboard::instance().empty();
+}
+
+QString Soka::resultText() const
+{
+    QString t = text1->toPlainText();
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
+}
+
+void Soka::applyTextColor()
+{
+    const auto v = toInt32(parseNumber(savedTextColor));
+    if (!v)
+        return;
+    if (const auto c = ui::colorOf(*v)) {
+        QPalette pal = text1->palette();
+        pal.setColor(QPalette::Text, *c);
+        text1->setPalette(pal);
+    }
+}
+
+void Soka::bakfarg_Click()
+{
+    const auto c = ui::dialogs().color(text1->palette().color(QPalette::Base), this);
+    if (!c)
+        return;
+    QPalette pal = text1->palette();
+    pal.setColor(QPalette::Base, *c);
+    text1->setPalette(pal);
+}
+
+void Soka::txtfarg_Click()
+{
+    const auto c = ui::dialogs().color(text1->palette().color(QPalette::Text), this);
+    if (!c)
+        return;
+    savedTextColor = QString::number(ui::storedColor(*c));
+    applyTextColor();
+    QTextCursor cur = text1->textCursor();
+    cur.setPosition(0);
+    text1->setTextCursor(cur);
+}
+
+void Soka::font_Click()
+{
+    QFont initial(cdsoka.face);
+    initial.setPointSizeF(cdsoka.size);
+    initial.setBold(cdsoka.bold);
+    initial.setItalic(cdsoka.italic);
+    const auto chosen = ui::dialogs().font(initial, this);
+    if (!chosen)
+        return;
+    cdsoka.face = chosen->family();
+    cdsoka.size = chosen->pointSizeF() > 0 ? chosen->pointSizeF() : cdsoka.size;
+    cdsoka.bold = chosen->bold();
+    cdsoka.italic = chosen->italic();
+    QFont f = text1->font();
+    f.setFamily(cdsoka.face);
+    f.setBold(cdsoka.bold);
+    f.setPointSizeF(cdsoka.size);
+    f.setItalic(cdsoka.italic);
+    text1->setFont(f);
+}
+
+void Soka::sparastudier_Click()
+{
+    // The line that holds the selection start, with the carriage return of
+    // its line end; the file write adds CR LF.
+    const QTextCursor cursor = text1->textCursor();
+    const QTextBlock block = text1->document()->findBlock(cursor.selectionStart());
+    const QString line = block.isValid() ? block.text() : QString();
+    bool ok = false;
+    QByteArray bytes = platform::toBig5(line, &ok);
+    if (!ok)
+        bytes = platform::toAnsi(line);
+    bytes += "\r\r\n";
+    QFile f(platform::programFile(QStringLiteral("studera.txt")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size() || !f.flush()) {
+        report(QStringLiteral("The line could not be saved in %1: %2").arg(f.fileName(), f.errorString()));
+        return;
+    }
+    f.close();
+    QTextCursor sel(text1->document());
+    const int start = block.isValid() ? block.position() : 0;
+    const int end = std::min(start + int(line.size()) + 1, text1->document()->characterCount() - 1);
+    sel.setPosition(start);
+    sel.setPosition(std::max(start, end), QTextCursor::KeepAnchor);
+    text1->setTextCursor(sel);
+}
+
+void Soka::report(const QString &text)
+{
+    m_messages << text;
+    qCWarning(lcLookup) << text;
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("CEDICT"), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("message"));
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
+void Soka::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    Timer1->stop();
+    gSettings.setNumber(cedictBackColor, ui::storedColor(text1->palette().color(QPalette::Base)));
+    gSettings.set(cedictFontName, cdsoka.face);
+    gSettings.set(cedictFontSize, QString::number(cdsoka.size));
+    gSettings.set(cedictBold, text1->font().bold() ? QStringLiteral("1") : QStringLiteral("0"));
+    gSettings.set(cedictItalic, text1->font().italic() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!savedTextColor.trimmed().isEmpty())
+        gSettings.set(cedictTextColor, savedTextColor);
+    // The normal place and size, also when the window is minimized or maximized.
+    QRect frame = frameGeometry();
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
+        const QSize extra = frameGeometry().size() - geometry().size();
+        const QRect normal = normalGeometry();
+        const QPoint offset = geometry().topLeft() - frameGeometry().topLeft();
+        frame = QRect(normal.topLeft() - offset, normal.size() + extra);
+    }
+    gSettings.setNumber(cedictLeft, ui::toTwips(frame.left()));
+    gSettings.setNumber(cedictTop, ui::toTwips(frame.top()));
+    gSettings.setNumber(cedictWidth, ui::toTwips(frame.width()));
+    gSettings.setNumber(cedictHeight, ui::toTwips(frame.height()));
+    if (!WriteSettingsRecord(kOwnFields))
+        qCWarning(lcLookup) << "the CEDICT window's settings could not be saved";
+    armCurrentPoll(true);
+}
+
+void Soka::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace lookup

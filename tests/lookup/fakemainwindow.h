@@ -1,0 +1,64 @@
+#pragma once
+// A main window for the look-up window tests: its poll `Timer2`, its
+// "Auto lookup on" tick and its word box, and a fake clock that runs the
+// timers of the look-up in 50 ms steps.
+#include "lookup/lookupwindows.h"
+#include "shell/mainwindowinterface.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+class FakeMainWindow : public QWidget, public shell::MainWindowInterface
+{
+public:
+    explicit FakeMainWindow(int language) : m_language(language)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        Timer2 = new QTimer(this);
+        Timer2->setInterval(50);
+        Text6 = new QLineEdit(this);
+        TextBox1 = new QPlainTextEdit(this);
+        QObject::connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+    }
+    void Timer2_Timer() { lookup::pollTick(this); }
+
+    QWidget *window() override { return this; }
+    int language() const override { return m_language; }
+    QTimer *pollTimer() override { return Timer2; }
+    bool autoLookupOn() const override { return autoseekon; }
+    QLineEdit *wordBox() override { return Text6; }
+    QPlainTextEdit *listBox() override { return TextBox1; }
+    void showWindow() override { show(); }
+    void showRadicalList(int) override {}
+
+    QTimer *Timer2 = nullptr;
+    QLineEdit *Text6 = nullptr;
+    QPlainTextEdit *TextBox1 = nullptr;
+    bool autoseekon = false;
+
+private:
+    int m_language;
+};
+
+// Runs timer ticks as if the time went by: every 50 ms each registered timer
+// that is on ticks once, in the order registered.
+class FakeClock
+{
+public:
+    void add(std::function<QTimer *()> timer, std::function<void()> tick) { m_timers.push_back({timer, tick}); }
+    void advance(int ms)
+    {
+        for (int t = 0; t < ms; t += 50)
+            for (auto &[timer, tick] : m_timers)
+                if (QTimer *q = timer(); q && q->isActive())
+                    tick();
+    }
+
+private:
+    std::vector<std::pair<std::function<QTimer *()>, std::function<void()>>> m_timers;
+};

@@ -1,0 +1,260 @@
+#include "lookup/cedictsearch.h"
+#include "platform/ansitext.h"
+#include "testfolder.h"
+
+#include <QTest>
+#include <QThread>
+
+using lookup::CedictResult;
+using lookup::CedictSearch;
+
+namespace {
+
+QByteArray big5(const QString &s)
+{
+    bool ok = false;
+    const QByteArray b = platform::toBig5(s, &ok);
+    Q_ASSERT(ok);
+    return b;
+}
+
+// A file of these lines (Big5), with the given line end after each.
+QByteArray fileOf(const QStringList &lines, const QByteArray &end = "\r\n")
+{
+    QByteArray out;
+    for (const QString &l : lines)
+        out += big5(l) + end;
+    return out;
+}
+
+} // namespace
+
+class TestCedictSearch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void gather_data();
+    void gather();
+    void trailByteIsNoMatch();
+    void headwordLinesFirstLastFoundFirst();
+    void lineEnds_data();
+    void lineEnds();
+    void takeLimitIsCheckedBeforeEachLine();
+    void cutNeverSplitsACharacter();
+    void captions_data();
+    void captions();
+    void upperCaseQueryIsSearchedInLowerCase();
+    void emptyQueryShowsTheStartOfTheFile();
+    void queryBig5CannotHold();
+    void missingFileIsNamed();
+    void fileIsReadAgainOnlyWhenChanged();
+};
+
+void TestCedictSearch::gather_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QStringList>("taken");
+    auto q = [](const QString &s) { return CedictSearch::queryBytes(s); };
+
+    const QStringList dict{u"水 [shui3] /water/"_qs, u"水平 [shui3 ping2] /level/"_qs, u"中文 [zhong1 wen2] /Chinese/"_qs,
+                           u"平 [ping2] /flat/"_qs};
+    QTest::newRow("english") << dict << q("water") << QStringList{dict[0]};
+    QTest::newRow("headword first, then file order")
+        << dict << q(u"平"_qs) << QStringList{dict[3], dict[1]};
+    QTest::newRow("chinese in the middle of a headword") << dict << q(u"文"_qs) << QStringList{dict[2]};
+    QTest::newRow("no match") << dict << q("tea") << QStringList{};
+    QTest::newRow("trailing blank matches only with its blank")
+        << dict << q("level ") << QStringList{};
+    QTest::newRow("a carriage return matches nothing") << dict << q("water\r") << QStringList{};
+    QTest::newRow("blank after the headword only") << dict << q(u"水 "_qs) << QStringList{dict[0]};
+    // 文 is A4E5 and 中 A4A4: "E5 A4" occurs in 文中 only across the two
+    // characters, starting on a second byte; the line is not taken.
+    QTest::newRow("across two characters")
+        << QStringList{u"文中 [x] /y/"_qs} << QByteArray("\xE5\xA4") << QStringList{};
+    QTest::newRow("same bytes on a boundary")
+        << QStringList{u"文中 [x] /y/"_qs} << QByteArray("\xA4\xE5") << QStringList{u"文中 [x] /y/"_qs};
+}
+
+void TestCedictSearch::gather()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, query);
+    QFETCH(QStringList, taken);
+    QCOMPARE(CedictSearch::gather(fileOf(lines), query), fileOf(taken));
+}
+
+void TestCedictSearch::trailByteIsNoMatch()
+{
+    // 地 is A6 61: its second byte is "a". The line's first "a" is that
+    // byte, so the line is not taken although its glosses hold an "a" too.
+    const QStringList lines{u"地 [di4] /earth/ground/land/"_qs, u"水 [shui3] /water/"_qs};
+    QCOMPARE(big5(u"地"_qs), QByteArray("\xA6\x61"));
+    QCOMPARE(CedictSearch::gather(fileOf(lines), "a"), fileOf({lines[1]}));
+    // The same glosses behind an ASCII headword are taken.
+    QCOMPARE(CedictSearch::gather(fileOf({u"di [di4] /earth/"_qs}), "a"), fileOf({u"di [di4] /earth/"_qs}));
+}
+
+void TestCedictSearch::headwordLinesFirstLastFoundFirst()
+{
+    const QStringList lines{u"水 [shui3] /water/"_qs, u"水平 [shui3 ping2] /level/"_qs, u"山水 [shan1 shui3] /landscape/"_qs,
+                            u"水 [shui3] /river/"_qs};
+    QCOMPARE(CedictSearch::gather(fileOf(lines), big5(u"水"_qs)), fileOf({lines[3], lines[0], lines[1], lines[2]}));
+}
+
+void TestCedictSearch::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("end");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR") << QByteArray("\r");
+}
+
+void TestCedictSearch::lineEnds()
+{
+    QFETCH(QByteArray, end);
+    const QStringList lines{u"水 [shui3] /water/"_qs, u"河 [he2] /river/"_qs, u"水平 [shui3 ping2] /level (of water)/"_qs};
+    TestProgramFolder folder;
+    QByteArray file = fileOf(lines, end);
+    file.chop(end.size()); // the last line without a line end
+    QVERIFY(folder.write("cedict.b5", file));
+    CedictSearch search;
+    const CedictResult r = search.search("water");
+    QCOMPARE(r.taken, fileOf({lines[0], lines[2]}));
+    QCOMPARE(r.entryCount, 2);
+    QCOMPARE(r.boxText, lines[0] + "\r\n" + lines[2] + "\r\n****** Search completed ******");
+}
+
+void TestCedictSearch::takeLimitIsCheckedBeforeEachLine()
+{
+    // 30 lines of 1000 bytes (CR LF included) hold "x"; after 29 lines the
+    // result holds 29,000 bytes and no further line is taken, not even a
+    // headword line.
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines << QStringLiteral("w%1 [x] /x").arg(i, 2, 10, QLatin1Char('0')).leftJustified(998, QLatin1Char('.'));
+    lines << "x [x] /headword/";
+    const QByteArray taken = CedictSearch::gather(fileOf(lines), "x");
+    QCOMPARE(taken.size(), 29000);
+    QVERIFY(!taken.contains("headword"));
+    // One byte less before the limit: the 30th line goes in whole.
+    lines[0].chop(1);
+    QCOMPARE(CedictSearch::gather(fileOf(lines), "x").size(), 29999);
+}
+
+void TestCedictSearch::cutNeverSplitsACharacter()
+{
+    // Lines of ASCII up to just before byte 30,000, then Chinese across it:
+    // the cut falls between the two bytes of a character, which is dropped.
+    QStringList lines;
+    for (int i = 0; i < 28; ++i)
+        lines << QStringLiteral("w [x] /x").leftJustified(998, QLatin1Char('.'));
+    // 28,000 bytes so far; the next line starts at 28,000 and is 2,200 bytes
+    // of "水" pairs after an odd prefix, so that byte 30,000 is a second byte.
+    QString chinese = u"y [x] /"_qs; // 7 bytes
+    for (int i = 0; i < 1100; ++i)
+        chinese += u"水"_qs;
+    lines << chinese;
+    TestProgramFolder folder;
+    QVERIFY(folder.write("cedict.b5", fileOf(lines)));
+    CedictSearch search;
+    const CedictResult r = search.search("x");
+    QVERIFY(r.taken.size() > 30000);
+    // 28,000 + 7 = 28,007: pairs at odd offsets; 29,999 is a lead byte.
+    QVERIFY(r.boxText.endsWith(u"水****** Search completed ******"_qs));
+    QVERIFY(!r.boxText.contains(QChar::ReplacementCharacter));
+    const qsizetype shownChinese = r.boxText.count(u"水"_qs);
+    QCOMPARE(shownChinese, (29999 - 28007) / 2);
+    QCOMPARE(r.entryCount, 28);
+}
+
+void TestCedictSearch::captions_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("none") << 0 << " SEARCH COMPLETED";
+    QTest::newRow("one") << 1 << "  SEARCH COMPLETED:  One matching entry for  { tea }";
+    QTest::newRow("twelve") << 12 << " SEARCH COMPLETED: 12 matching entries for  { tea }";
+}
+
+void TestCedictSearch::captions()
+{
+    QFETCH(int, lines);
+    QFETCH(QString, caption);
+    QStringList file{u"水 [shui3] /water/"_qs};
+    for (int i = 0; i < lines; ++i)
+        file << QStringLiteral("cha%1 [cha2] /tea/").arg(i);
+    TestProgramFolder folder;
+    QVERIFY(folder.write("cedict.b5", fileOf(file)));
+    CedictSearch search;
+    const CedictResult r = search.search("tea");
+    QCOMPARE(r.caption, caption);
+    QCOMPARE(r.entryCount, lines);
+    if (lines == 0)
+        QCOMPARE(r.boxText, u"------ No matching entries in CEDICT for  { tea }"_qs);
+    QCOMPARE(CedictSearch::searchingCaption("tea"), u" Searching CEDICT for { tea }"_qs);
+}
+
+void TestCedictSearch::upperCaseQueryIsSearchedInLowerCase()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.write("cedict.b5", fileOf({u"水 [shui3] /water/"_qs, u"X [x] /Water/"_qs})));
+    CedictSearch search;
+    const CedictResult r = search.search("Water");
+    QCOMPARE(r.query, QByteArray("water"));
+    QCOMPARE(r.taken, fileOf({u"水 [shui3] /water/"_qs}));
+    QCOMPARE(r.caption, u"  SEARCH COMPLETED:  One matching entry for  { Water }"_qs);
+    // A query with a byte above 127 keeps its case.
+    QCOMPARE(CedictSearch::queryBytes(u"水W"_qs), big5(u"水"_qs) + "W");
+}
+
+void TestCedictSearch::emptyQueryShowsTheStartOfTheFile()
+{
+    const QStringList lines{u"水 [shui3] /water/"_qs, u" blank-led"_qs, QString(), u"河 [he2] /river/"_qs};
+    QCOMPARE(CedictSearch::gather(fileOf(lines), ""), fileOf({lines[1], lines[0], lines[3]}));
+}
+
+void TestCedictSearch::queryBig5CannotHold()
+{
+    // 们 is simplified only; Big5 has no such character. The query matches
+    // nothing (it never becomes "?"), and the caption names the character.
+    TestProgramFolder folder;
+    QVERIFY(folder.write("cedict.b5", fileOf({u"我 [wo3] /I/"_qs, u"? [x] /question/"_qs})));
+    CedictSearch search;
+    const CedictResult r = search.search(u"我们"_qs);
+    QCOMPARE(r.unencodable, u"们"_qs);
+    QVERIFY(r.taken.isEmpty());
+    QCOMPARE(r.boxText, u"------ No matching entries in CEDICT for  { 我们 }"_qs);
+    QVERIFY(r.caption.contains(u"们"_qs));
+    QVERIFY(!r.fileFailed);
+}
+
+void TestCedictSearch::missingFileIsNamed()
+{
+    TestProgramFolder folder;
+    CedictSearch search;
+    const CedictResult r = search.search("water");
+    QVERIFY(r.fileFailed);
+    QVERIFY(r.boxText.contains(folder.file("cedict.b5")));
+    QVERIFY(!r.boxText.contains("No matching"));
+    QVERIFY(!r.caption.contains("COMPLETED"));
+    // A file that appears later is read.
+    QVERIFY(folder.write("cedict.b5", fileOf({u"水 [shui3] /water/"_qs})));
+    QCOMPARE(search.search("water").entryCount, 1);
+}
+
+void TestCedictSearch::fileIsReadAgainOnlyWhenChanged()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.write("cedict.b5", fileOf({u"水 [shui3] /water/"_qs})));
+    CedictSearch search;
+    QCOMPARE(search.search("water").entryCount, 1);
+    QCOMPARE(search.search("river").entryCount, 0);
+    QCOMPARE(search.file().reads(), 1);
+    QVERIFY(folder.write("cedict.b5", fileOf({u"水 [shui3] /water/"_qs, u"河 [he2] /river/"_qs})));
+    QCOMPARE(search.search("river").entryCount, 1);
+    QCOMPARE(search.file().reads(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestCedictSearch)
+#include "tst_cedictsearch.moc"

@@ -1,0 +1,145 @@
+#include "lookup/imelookup.h"
+#include "lookup/lookupdatabases.h"
+#include "lookupfixtures.h"
+#include "testfolder.h"
+
+#include <QTest>
+
+using lookup::CodeLists;
+using lookup::ImeLookup;
+using lookup::LookupDatabases;
+using lookupfixture::rtfOf;
+
+class TestImeLookup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void result_data();
+    void result();
+    void simplifiedFormsGoIntoTheThirdList();
+    void keyIsTheCopiedCodes();
+    void inMemoryCodesAndQueryAgree();
+    void missingDatabaseIsOneFailure_data();
+    void missingDatabaseIsOneFailure();
+
+private:
+    TestProgramFolder m_folder;
+};
+
+void TestImeLookup::initTestCase()
+{
+    QVERIFY(lookupfixture::makeWords(m_folder.file("kinesiskBIG5kod.db")));
+    QVERIFY(lookupfixture::makeCharacters(m_folder.file("Qordata.db")));
+}
+
+void TestImeLookup::result_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<bool>("traditional");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("word with later entries")
+        << rtfOf(u"中文"_qs) << false
+        << u"中文, zhong1 wen2, Chinese, Chinese language\r\n"
+           u"中文系, zhong1 wen2 xi4, Chinese department\r\n"
+           u"学中文, xue2 zhong1 wen2, to study Chinese\r\n"_qs;
+    QTest::newRow("traditional ticked")
+        << rtfOf(u"中文"_qs) << true
+        << u"中文, zhong1 wen2, Chinese, Chinese language\r\n"
+           u"中文系, zhong1 wen2 xi4, Chinese department\r\n"
+           u"學中文, xue2 zhong1 wen2, to study Chinese\r\n"_qs;
+    QTest::newRow("copied traditional shown simplified")
+        << rtfOf(u"學習"_qs) << false << u"学习, xue2 xi2, to learn, to study\r\n"_qs;
+    QTest::newRow("no entry") << rtfOf(u"文中"_qs) << false << u"文中\r\n"_qs;
+    QTest::newRow("character without a record") << rtfOf(u"水"_qs) << false << u"水\r\n"_qs;
+    QTest::newRow("no escapes") << QByteArray("{\\rtf1 water}") << false << u"\r\n"_qs;
+    QTest::newRow("no rich text") << QByteArray() << false << u"\r\n"_qs;
+    QTest::newRow("code zero adds no NUL") << QByteArray("{\\u00000 ?}") << false << u"\r\n"_qs;
+}
+
+void TestImeLookup::result()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(bool, traditional);
+    QFETCH(QString, text);
+    LookupDatabases db;
+    ImeLookup ime(db);
+    CodeLists lists;
+    const auto r = ime.lookUp(rtf, traditional, lists);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.text, text);
+    QVERIFY(!r.text.contains(QChar(0)));
+}
+
+void TestImeLookup::simplifiedFormsGoIntoTheThirdList()
+{
+    LookupDatabases db;
+    ImeLookup ime(db);
+    CodeLists lists;
+    ime.lookUp(rtfOf(u"學中"_qs), false, lists);
+    QCOMPARE(lists.count(), 2);
+    QCOMPARE(lists.formCode(0), u"&H5B66"_qs);
+    QVERIFY(lists.formCode(1).isEmpty());
+}
+
+void TestImeLookup::keyIsTheCopiedCodes()
+{
+    // A word copied in simplified characters keeps its own codes as the key;
+    // the word database holds the traditional ones, so it is not found.
+    LookupDatabases db;
+    ImeLookup ime(db);
+    CodeLists lists;
+    const auto r = ime.lookUp(rtfOf(u"学习"_qs), false, lists);
+    QCOMPARE(r.joinedCodes, u"&H5B66&H4E60"_qs);
+    QCOMPARE(r.text, u"学习\r\n"_qs);
+}
+
+void TestImeLookup::inMemoryCodesAndQueryAgree()
+{
+    LookupDatabases db;
+    const auto exact = db.wordExact(lookupfixture::codes(u"中文"_qs));
+    QVERIFY(exact);
+    for (const QString &key : {lookupfixture::codes(u"中"_qs), lookupfixture::codes(u"中文"_qs), u"&h6587"_qs}) {
+        db.setWordIndexEnabled(true);
+        const auto fromMemory = db.wordsContaining(key, exact->rowid);
+        db.setWordIndexEnabled(false);
+        const auto fromQuery = db.wordsContaining(key, exact->rowid);
+        QCOMPARE(fromMemory.size(), fromQuery.size());
+        for (int i = 0; i < fromMemory.size(); ++i)
+            QCOMPARE(fromMemory[i].rowid, fromQuery[i].rowid);
+        QVERIFY(!fromMemory.isEmpty());
+    }
+    QCOMPARE(db.wordsContaining(lookupfixture::codes(u"中"_qs), exact->rowid, 2).size(), 2);
+    QVERIFY(db.wordsContaining(QString(), 0).isEmpty());
+}
+
+void TestImeLookup::missingDatabaseIsOneFailure_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("word database") << "kinesiskBIG5kod.db";
+    QTest::newRow("character database") << "Qordata.db";
+    QTest::newRow("damaged word database") << "damaged";
+}
+
+void TestImeLookup::missingDatabaseIsOneFailure()
+{
+    QFETCH(QString, missing);
+    TestProgramFolder folder;
+    if (missing != "kinesiskBIG5kod.db")
+        QVERIFY(lookupfixture::makeWords(folder.file("kinesiskBIG5kod.db")));
+    if (missing != "Qordata.db")
+        QVERIFY(lookupfixture::makeCharacters(folder.file("Qordata.db")));
+    if (missing == "damaged")
+        QVERIFY(folder.write("kinesiskBIG5kod.db", QByteArray(4096, 'x')));
+    LookupDatabases db;
+    ImeLookup ime(db);
+    CodeLists lists;
+    const auto r = ime.lookUp(rtfOf(u"中文"_qs), false, lists);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.error.contains(missing == "damaged" ? u"kinesiskBIG5kod.db"_qs : missing), qPrintable(r.error));
+    QVERIFY(!QFileInfo::exists(folder.file(missing == "damaged" ? "none" : missing))); // nothing was created
+}
+
+QTEST_GUILESS_MAIN(TestImeLookup)
+#include "tst_imelookup.moc"

@@ -1,0 +1,610 @@
+#include "fakemainwindow.h"
+#include "lookup/clipboardcycle.h"
+#include "lookup/kina.h"
+#include "lookup/lookupui.h"
+#include "lookup/soka.h"
+#include "lookup/soka2.h"
+#include "lookupfixtures.h"
+#include "platform/ansitext.h"
+#include "platform/twips.h"
+#include "shell/globals.h"
+#include "shell/settings.h"
+#include "testfolder.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+
+using namespace lookup;
+using lookupfixture::rtfOf;
+
+namespace {
+
+QByteArray big5(const QString &s) { return platform::toBig5(s); }
+
+void copy(const QByteArray &rtf, const QString &text)
+{
+    auto *mime = new QMimeData;
+    if (!rtf.isEmpty())
+        mime->setData(QStringLiteral("text/rtf"), rtf);
+    if (!text.isNull())
+        mime->setText(text);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+QString clipboardText()
+{
+    const QMimeData *m = QGuiApplication::clipboard()->mimeData();
+    return m && m->hasText() ? m->text() : QString();
+}
+
+bool clipboardEmpty()
+{
+    const QMimeData *m = QGuiApplication::clipboard()->mimeData();
+    return !m || m->formats().isEmpty();
+}
+
+// Rich text of exactly `size` characters holding the escapes of `text`.
+QByteArray rtfOfSize(const QString &text, int size)
+{
+    QByteArray r = rtfOf(text);
+    r.chop(1);
+    while (r.size() < size - 1)
+        r += ' ';
+    return r + "}";
+}
+
+void deleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+} // namespace
+
+class TestLookupWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void poll_data();
+    void poll();
+    void sameContentCopiedTwiceIsLookedUpOnce();
+    void pollSeesTextWhileSokaIsOpen();
+    void closingSokaConsultsOnlyTheCurrentLanguage_data();
+    void closingSokaConsultsOnlyTheCurrentLanguage();
+    void soka2ArmsThePollWhateverTheTick();
+    void textMarkedHandledIsNotLookedUp();
+    void soka2Result();
+    void soka2FailingDatabaseIsOneLineAndNoRetry();
+    void studyList_data();
+    void studyList();
+    void studyListThatCannotBeWrittenIsReported();
+    void sokaKeepsItsSettings();
+    void cancelledDialogsChangeNothing();
+    void soka2KeepsItsSettings();
+    void kinaCellsAndSecondPage();
+    void kinaHover();
+    void kinaLongPageScrolls();
+
+private:
+    FakeMainWindow *english();
+    void addTimers(FakeClock &clock, FakeMainWindow *main);
+    TestProgramFolder m_folder;
+    const QStringList m_dict{u"水 [shui3] /water/"_qs, u"河 [he2] /river/"_qs, u"中文 [zhong1 wen2] /Chinese/"_qs,
+                             u"水平 [shui3 ping2] /level (of water)/"_qs};
+};
+
+void TestLookupWindows::initTestCase()
+{
+    QByteArray file;
+    for (const QString &l : m_dict)
+        file += big5(l) + "\r\n";
+    QVERIFY(m_folder.write("cedict.b5", file));
+    QVERIFY(lookupfixture::makeWords(m_folder.file("kinesiskBIG5kod.db")));
+    QVERIFY(lookupfixture::makeCharacters(m_folder.file("Qordata.db")));
+    shell::setMainWindowCreator([](int language) -> QWidget * { return new FakeMainWindow(language); });
+}
+
+void TestLookupWindows::init()
+{
+    gUiLanguage = English;
+    HandledContent::instance().forget();
+    QGuiApplication::clipboard()->clear();
+    QFile::remove(m_folder.file("inst.ini"));
+    QFile::remove(m_folder.file("studera.txt"));
+    ui::dialogs().color = [](const QColor &, QWidget *) { return std::optional<QColor>(); };
+    ui::dialogs().font = [](const QFont &, QWidget *) { return std::optional<QFont>(); };
+}
+
+void TestLookupWindows::cleanup()
+{
+    for (QWidget *w : {static_cast<QWidget *>(Soka::existing()), static_cast<QWidget *>(Soka2::existing()),
+                       static_cast<QWidget *>(Kina::existing()), shell::existingMainWindow(1),
+                       shell::existingMainWindow(2)})
+        if (w)
+            w->close();
+    deleteClosed();
+    QVERIFY(!Soka::existing() && !Soka2::existing() && !Kina::existing());
+}
+
+FakeMainWindow *TestLookupWindows::english()
+{
+    auto *w = static_cast<FakeMainWindow *>(shell::mainWindowFor(1));
+    w->show();
+    return w;
+}
+
+void TestLookupWindows::addTimers(FakeClock &clock, FakeMainWindow *main)
+{
+    clock.add([main] { return main->Timer2; }, [main] { main->Timer2_Timer(); });
+    clock.add([] { return Soka::existing() ? Soka::existing()->Timer1 : nullptr; },
+              [] { Soka::existing()->Timer1_Timer(); });
+    clock.add([] { return Soka2::existing() ? Soka2::existing()->Timer1 : nullptr; },
+              [] { Soka2::existing()->Timer1_Timer(); });
+}
+
+void TestLookupWindows::poll_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<QString>("opens");
+
+    QTest::newRow("rtf of 2000 with its text") << rtfOfSize(u"水"_qs, 2000) << "water" << false << "soka";
+    QTest::newRow("rtf of 2001 with its text") << rtfOfSize(u"中文"_qs, 2001) << u"中文"_qs << false << "Soka2";
+    QTest::newRow("plain text") << QByteArray() << "water" << false << "soka";
+    QTest::newRow("a picture only") << QByteArray() << QString() << true << "";
+}
+
+void TestLookupWindows::poll()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(bool, picture);
+    QFETCH(QString, opens);
+    FakeMainWindow *main = english();
+    main->autoseekon = true;
+    main->Timer2->start();
+    FakeClock clock;
+    addTimers(clock, main);
+
+    if (picture) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QGuiApplication::clipboard()->setImage(image);
+    } else {
+        copy(rtf, text);
+    }
+    clock.advance(50);
+    QCOMPARE(Soka::existing() != nullptr, opens == "soka");
+    QCOMPARE(Soka2::existing() != nullptr, opens == "Soka2");
+    if (opens.isEmpty()) {
+        QVERIFY(main->Timer2->isActive());
+        clock.advance(500);
+        QVERIFY(!Soka::existing() && !Soka2::existing());
+        return;
+    }
+    if (opens == "soka") {
+        QVERIFY(!main->Timer2->isActive());
+        QCOMPARE(Soka::existing()->windowTitle(), u" SEARCH COMPLETED: 2 matching entries for  { water }"_qs);
+        QVERIFY(clipboardEmpty());
+        QVERIFY(Soka::existing()->isVisible());
+        QVERIFY(Soka::existing()->windowFlags() & Qt::WindowStaysOnTopHint);
+    } else {
+        // In the same 50 ms the poll went off and Soka2's own watch looked it up.
+        QVERIFY(Soka2::existing()->resultText().startsWith(u"中文, zhong1 wen2, Chinese, Chinese language\r\n"_qs));
+        QVERIFY(clipboardEmpty());
+        QVERIFY(main->Timer2->isActive()); // Soka2 hands the clipboard back at once
+        QVERIFY(!Soka::existing());
+    }
+}
+
+void TestLookupWindows::sameContentCopiedTwiceIsLookedUpOnce()
+{
+    FakeMainWindow *main = english();
+    main->autoseekon = true;
+    main->Timer2->start();
+    FakeClock clock;
+    addTimers(clock, main);
+    copy({}, "water");
+    clock.advance(100);
+    QVERIFY(Soka::existing());
+    QVERIFY(clipboardEmpty());
+    Soka::existing()->text1->setPlainText("untouched");
+    copy({}, "water"); // the same again (or put back by the desktop)
+    clock.advance(500);
+    QCOMPARE(Soka::existing()->text1->toPlainText(), u"untouched"_qs);
+    QCOMPARE(clipboardText(), u"water"_qs);
+    copy({}, "river");
+    clock.advance(50);
+    QVERIFY(Soka::existing()->text1->toPlainText().startsWith(u"河 [he2] /river/"_qs));
+    QVERIFY(clipboardEmpty());
+}
+
+void TestLookupWindows::pollSeesTextWhileSokaIsOpen()
+{
+    FakeMainWindow *main = english();
+    main->autoseekon = true;
+    showSoka();
+    Soka *soka = Soka::existing();
+    main->Timer2->start();
+    FakeClock clock;
+    addTimers(clock, main);
+    copy({}, "river");
+    // The main window's poll ticks first: soka comes forward, the poll goes
+    // off and the focus goes to the word box; soka's watch searches.
+    main->Timer2_Timer();
+    QCOMPARE(Soka::existing(), soka);
+    QVERIFY(!main->Timer2->isActive());
+    QCOMPARE(clipboardText(), u"river"_qs);
+    clock.advance(50);
+    QVERIFY(soka->text1->toPlainText().startsWith(u"河"_qs));
+    QVERIFY(clipboardEmpty());
+}
+
+void TestLookupWindows::closingSokaConsultsOnlyTheCurrentLanguage_data()
+{
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("ticked") << true;
+    QTest::newRow("not ticked") << false;
+}
+
+void TestLookupWindows::closingSokaConsultsOnlyTheCurrentLanguage()
+{
+    QFETCH(bool, ticked);
+    FakeMainWindow *main = english();
+    main->autoseekon = ticked;
+    QVERIFY(showSoka());
+    QVERIFY(!main->Timer2->isActive());
+    Soka::existing()->close();
+    deleteClosed();
+    QCOMPARE(main->Timer2->isActive(), ticked);
+    QVERIFY(!shell::existingMainWindow(2)); // no Swedish window was made
+    // Without any main window open, closing makes none.
+    main->close();
+    deleteClosed();
+    showSoka();
+    Soka::existing()->close();
+    deleteClosed();
+    QVERIFY(!shell::existingMainWindow(1) && !shell::existingMainWindow(2));
+}
+
+void TestLookupWindows::soka2ArmsThePollWhateverTheTick()
+{
+    FakeMainWindow *main = english();
+    main->autoseekon = false;
+    FakeClock clock;
+    addTimers(clock, main);
+    showSoka2();
+    QVERIFY(!main->Timer2->isActive());
+    copy(rtfOf(u"中文"_qs), QString());
+    clock.advance(50);
+    QVERIFY(main->Timer2->isActive());
+    QVERIFY(clipboardEmpty());
+    main->Timer2->stop();
+    Soka2::existing()->close();
+    deleteClosed();
+    QVERIFY(main->Timer2->isActive());
+    QVERIFY(!main->autoLookupOn());
+}
+
+void TestLookupWindows::textMarkedHandledIsNotLookedUp()
+{
+    // The word processor's "Select all": the poll off, the document marked
+    // and put on the clipboard; closing it arms the poll when ticked.
+    FakeMainWindow *main = english();
+    main->autoseekon = true;
+    main->Timer2->start();
+    FakeClock clock;
+    addTimers(clock, main);
+    disarmCurrentPoll();
+    QVERIFY(!main->Timer2->isActive());
+    markTextHandled(u"中文 water"_qs);
+    QGuiApplication::clipboard()->setText(u"中文 water"_qs);
+    armCurrentPoll(true);
+    clock.advance(500);
+    QVERIFY(!Soka::existing());
+    QCOMPARE(clipboardText(), u"中文 water"_qs);
+}
+
+void TestLookupWindows::soka2Result()
+{
+    FakeMainWindow *main = english();
+    FakeClock clock;
+    addTimers(clock, main);
+    showSoka2();
+    Soka2 *w = Soka2::existing();
+    QCOMPARE(w->windowTitle(), u"IME coded Chinese, search page"_qs);
+    copy(rtfOf(u"中文"_qs), u"中文"_qs);
+    clock.advance(50);
+    QCOMPARE(w->resultText(), u"中文, zhong1 wen2, Chinese, Chinese language\r\n"
+                              u"中文系, zhong1 wen2 xi4, Chinese department\r\n"
+                              u"学中文, xue2 zhong1 wen2, to study Chinese\r\n"_qs);
+    QCOMPARE(w->TextBox1->textCursor().position(), 0);
+    QCOMPARE(w->joinedCodes, u"&H4E2D&H6587"_qs);
+    // Traditional ticked: saved at once, used by the next look-up.
+    w->trad->trigger();
+    QVERIFY(w->trad->isChecked());
+    QCOMPARE(gSettings.raw(imeTraditional), u"1 "_qs);
+    copy(rtfOf(u"中文"_qs) + " ", QString());
+    clock.advance(50);
+    QVERIFY(w->resultText().contains(u"學中文"_qs));
+    // Formatted English text: one empty line, and the clipboard is emptied.
+    main->Timer2->stop(); // (else the poll, on again, may take the text to soka first)
+    copy("{\\rtf1 {\\b water}}", "water");
+    clock.advance(50);
+    QCOMPARE(w->resultText(), u"\r\n"_qs);
+    QVERIFY(clipboardEmpty());
+}
+
+void TestLookupWindows::soka2FailingDatabaseIsOneLineAndNoRetry()
+{
+    std::optional<TestProgramFolder> empty(std::in_place); // no databases here
+    FakeMainWindow *main = english();
+    FakeClock clock;
+    addTimers(clock, main);
+    showSoka2();
+    Soka2 *w = Soka2::existing();
+    copy(rtfOf(u"中文"_qs), QString());
+    clock.advance(50);
+    QCOMPARE(w->TextBox1->blockCount(), 1);
+    QVERIFY(w->resultText().contains("kinesiskBIG5kod.db"));
+    QVERIFY(!clipboardEmpty()); // the user's copy stays
+    w->TextBox1->setPlainText("x");
+    clock.advance(1000);
+    QCOMPARE(w->TextBox1->toPlainText(), u"x"_qs); // no retry
+    QVERIFY(w->isVisible());
+    w->close();
+    deleteClosed();
+    empty.reset();
+    platform::setProgramFolder(m_folder.path());
+}
+
+void TestLookupWindows::studyList_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<int>("selected");
+
+    const QString box = u"水 [shui3] /water/\nriver line\nlast"_qs;
+    QTest::newRow("caret at a line start") << box << int(box.indexOf("river")) << QByteArray("river line\r\r\n") << 11;
+    QTest::newRow("caret at a line end") << box << int(box.indexOf("\nriver")) << big5(m_dict[0]) + "\r\r\n" << 18;
+    QTest::newRow("caret on the last line") << box << int(box.size()) << QByteArray("last\r\r\n") << 4;
+    QTest::newRow("empty box") << QString() << 0 << QByteArray("\r\r\n") << 0;
+}
+
+void TestLookupWindows::studyList()
+{
+    QFETCH(QString, box);
+    QFETCH(int, caret);
+    QFETCH(QByteArray, record);
+    QFETCH(int, selected);
+    showSoka();
+    Soka *w = Soka::existing();
+    w->text1->setPlainText(box);
+    QTextCursor c = w->text1->textCursor();
+    c.setPosition(caret);
+    w->text1->setTextCursor(c);
+    w->sparastudier->trigger();
+    w->sparastudier->trigger();
+    QCOMPARE(m_folder.read("studera.txt"), record + record);
+    QCOMPARE(w->text1->textCursor().selectedText().size(), selected);
+    QVERIFY(w->messages().isEmpty());
+}
+
+void TestLookupWindows::studyListThatCannotBeWrittenIsReported()
+{
+    QVERIFY(QDir(m_folder.path()).mkdir("studera.txt"));
+    showSoka();
+    Soka *w = Soka::existing();
+    w->text1->setPlainText("water");
+    w->sparastudier->trigger();
+    QCOMPARE(w->messages().size(), 1);
+    QVERIFY(w->messages()[0].contains("studera.txt"));
+    QVERIFY(!w->text1->textCursor().hasSelection());
+    QDir(m_folder.path()).rmdir("studera.txt");
+}
+
+void TestLookupWindows::sokaKeepsItsSettings()
+{
+    // A face cut to its 15 characters comes back as the installed family.
+    QString longFamily;
+    for (const QString &f : QFontDatabase::families())
+        if (f.size() > 15 && !f.at(14).isSpace() && QFontDatabase::families().filter(f.left(15)).size() == 1) {
+            longFamily = f;
+            break;
+        }
+    ReadSettingsRecord();
+    gSettings.set(cedictBackColor, "12632256"); // 192, 192, 192
+    gSettings.set(cedictTextColor, "255");
+    gSettings.set(cedictFontName, longFamily.isEmpty() ? u"Sans"_qs : longFamily);
+    gSettings.set(cedictFontSize, "10.5");
+    gSettings.set(cedictBold, "1");
+    gSettings.set(cedictItalic, " ");
+    gSettings.set(cedictLeft, "1500");
+    gSettings.set(cedictTop, "3000");
+    gSettings.set(cedictWidth, "9000");
+    gSettings.set(cedictHeight, "4500");
+    QVERIFY(WriteSettingsRecordWhole());
+    showSoka();
+    Soka *w = Soka::existing();
+    QCOMPARE(w->text1->palette().color(QPalette::Base), QColor(192, 192, 192));
+    QCOMPARE(w->text1->palette().color(QPalette::Text), QColor(255, 0, 0));
+    if (!longFamily.isEmpty())
+        QCOMPARE(w->text1->font().family(), longFamily);
+    QCOMPARE(w->text1->font().pointSizeF(), 10.5);
+    QVERIFY(w->text1->font().bold());
+    QVERIFY(!w->text1->font().italic());
+    QCOMPARE(w->frameGeometry().topLeft(), QPoint(100, 200));
+    w->showMaximized();
+    w->close();
+    deleteClosed();
+    ReadSettingsRecord();
+    QCOMPARE(gSettings.text(cedictBackColor), u"12632256"_qs);
+    QCOMPARE(gSettings.text(cedictFontSize), u"10.5"_qs);
+    QCOMPARE(gSettings.text(cedictBold), u"1"_qs);
+    QCOMPARE(gSettings.text(cedictItalic), u"0"_qs);
+    QCOMPARE(gSettings.text(cedictTextColor), u"255"_qs);
+    QCOMPARE(gSettings.text(cedictLeft), u"1500"_qs); // the normal place, not the maximized one
+    QCOMPARE(gSettings.text(cedictTop), u"3000"_qs);
+    // A place off every screen comes back onto one.
+    gSettings.set(cedictLeft, "-300000");
+    QVERIFY(WriteSettingsRecordWhole());
+    showSoka();
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().intersects(Soka::existing()->frameGeometry()));
+}
+
+void TestLookupWindows::cancelledDialogsChangeNothing()
+{
+    showSoka();
+    Soka *w = Soka::existing();
+    const QPalette before = w->text1->palette();
+    const QFont font = w->text1->font();
+    const QString saved = w->savedTextColor;
+    w->bakfarg->trigger();
+    w->txtfarg->trigger();
+    w->font->trigger();
+    QCOMPARE(w->text1->palette(), before);
+    QCOMPARE(w->text1->font(), font);
+    QCOMPARE(w->savedTextColor, saved);
+    // A chosen colour applies at once.
+    ui::dialogs().color = [](const QColor &, QWidget *) { return std::optional<QColor>(QColor(0, 128, 0)); };
+    w->txtfarg->trigger();
+    QCOMPARE(w->savedTextColor, QString::number(128 * 256));
+    QCOMPARE(w->text1->palette().color(QPalette::Text), QColor(0, 128, 0));
+
+    showSoka2();
+    Soka2 *w2 = Soka2::existing();
+    ui::dialogs().color = [](const QColor &, QWidget *) { return std::optional<QColor>(); };
+    const QPalette before2 = w2->TextBox1->palette();
+    w2->backcolor->trigger();
+    w2->forecolor->trigger();
+    w2->fontinst->trigger();
+    QCOMPARE(w2->TextBox1->palette(), before2);
+    QVERIFY(gSettings.text(imeBackColor).isEmpty());
+}
+
+void TestLookupWindows::soka2KeepsItsSettings()
+{
+    showSoka2();
+    Soka2 *w = Soka2::existing();
+    QFont chosen = w->TextBox1->font();
+    chosen.setPointSizeF(10.5);
+    chosen.setBold(true);
+    ui::dialogs().font = [chosen](const QFont &, QWidget *) { return std::optional<QFont>(chosen); };
+    ui::dialogs().color = [](const QColor &, QWidget *) { return std::optional<QColor>(QColor(1, 2, 3)); };
+    w->fontinst->trigger();
+    w->backcolor->trigger();
+    w->trad->trigger();
+    w->close();
+    deleteClosed();
+    ReadSettingsRecord();
+    QCOMPARE(gSettings.raw(imeFontSize), u"10."_qs);
+    QCOMPARE(gSettings.text(imeBold), u"1"_qs);
+    QCOMPARE(gSettings.text(imeBackColor), QString::number(1 + 2 * 256 + 3 * 65536));
+    showSoka2();
+    w = Soka2::existing();
+    QCOMPARE(w->TextBox1->font().pointSizeF(), 10.0);
+    QVERIFY(w->TextBox1->font().bold());
+    QCOMPARE(w->TextBox1->palette().color(QPalette::Base), QColor(1, 2, 3));
+    QVERIFY(w->trad->isChecked());
+}
+
+void TestLookupWindows::kinaCellsAndSecondPage()
+{
+    QWidget *shown = showKina();
+    Kina *w = Kina::existing();
+    QCOMPARE(shown, w);
+    QCOMPARE(w->windowTitle(), u"Chinese Page Translator"_qs);
+    QCOMPARE(w->Command4->text(), u"Create page with characters from clipboard"_qs);
+    w->resize(764, 513);
+    const double outer = w->outerWidthTwips();
+    copy(rtfOf(QString(30, u'中')), QString());
+    w->Command4_Click();
+    QCOMPARE(w->labelCount, 30);
+    QCOMPARE(w->Label1.size(), 30);
+    double left = 0;
+    int top = 0;
+    for (int k = 0; k < 30; ++k) {
+        if (k > 0) {
+            left += 615;
+            if (left > outer - 615) {
+                left = 0;
+                top += 615;
+            }
+        }
+        QCOMPARE(w->Label1[k]->geometry().topLeft(), QPoint(platform::twipsToPixels(int(left)), platform::twipsToPixels(top)));
+        QCOMPARE(w->Label1[k]->text(), u"中"_qs);
+    }
+    QVERIFY(w->Label1[29]->y() > 0);
+    // A second page starts again at the top, beside Label1(0).
+    copy(rtfOf(u"中文"_qs), QString());
+    w->Command4_Click();
+    QCOMPARE(w->Label1.size(), 2);
+    QCOMPARE(w->Label1[1]->geometry().topLeft(), QPoint(41, 0));
+    QCOMPARE(w->Label1[1]->text(), u"文"_qs);
+    // A page without escapes leaves nothing of the old one.
+    w->Label1_MouseMove(0);
+    QVERIFY(!w->TextBox2->text().isEmpty());
+    copy("{\\rtf1 plain}", QString());
+    w->Command4_Click();
+    QCOMPARE(w->labelCount, 0);
+    QVERIFY(w->Label1[0]->text().isEmpty());
+    QVERIFY(w->TextBox2->text().isEmpty() && w->TextBox3->text().isEmpty());
+    // Kina does not empty the clipboard.
+    QVERIFY(!clipboardEmpty());
+}
+
+void TestLookupWindows::kinaHover()
+{
+    showKina();
+    Kina *w = Kina::existing();
+    w->Label1_MouseMove(0); // a fresh window: nothing to show, no failure
+    QVERIFY(w->TextBox2->text().isEmpty());
+    copy(rtfOf(u"学习中文"_qs), QString());
+    w->Command4_Click();
+    w->Label1_MouseMove(0);
+    QCOMPARE(w->TextBox2->text(), u"学习"_qs);
+    QCOMPARE(w->TextBox3->text(), u"xue2 xi2, to learn"_qs);
+    w->Label1_MouseMove(1);
+    QCOMPARE(w->TextBox2->text(), u"习 "_qs);
+    QCOMPARE(w->TextBox3->text(), u"xi2 ,  practise ,  "_qs);
+    w->Label1_MouseMove(3); // the last: its own code alone, a one-character word
+    QCOMPARE(w->TextBox2->text(), u"文"_qs);
+    QVERIFY(!w->TextBox2->text().contains(QChar(0)));
+    // Moving over the label runs the same.
+    QTest::mouseMove(w->Label1[2]);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->Label1[2], &move);
+    QCOMPARE(w->TextBox2->text(), u"中文"_qs);
+}
+
+void TestLookupWindows::kinaLongPageScrolls()
+{
+    showKina();
+    Kina *w = Kina::existing();
+    copy(rtfOf(QString(2000, u'中')), QString());
+    QElapsedTimer t;
+    t.start();
+    w->Command4_Click();
+    qInfo() << "page of 2000 characters made in" << t.elapsed() << "ms";
+    QCOMPARE(w->labelCount, 2000);
+    QVERIFY(w->page->widget()->height() > w->page->viewport()->height());
+    QVERIFY(w->page->verticalScrollBar()->maximum() > 0);
+    QVERIFY(w->page->widget()->height() >= w->Label1.last()->geometry().bottom());
+}
+
+QTEST_MAIN(TestLookupWindows)
+#include "tst_lookupwindows.moc"
