@@ -1063,6 +1063,10 @@ void MainWindow::Form_Resize()
             QMetaObject::invokeMethod(this, &MainWindow::hideToTray, Qt::QueuedConnection);
         return;
     }
+    // While the window waits in the tray the window system may report it
+    // withdrawn as "normal"; that is not a state to come back to.
+    if (m_trayLock)
+        return;
     LastState = (windowState() & Qt::WindowMaximized) ? 2 : 0;
 }
 
@@ -1144,9 +1148,9 @@ void MainWindow::hideToTray()
 
 void MainWindow::restoreFromTray()
 {
-    const bool minimized = windowState() & Qt::WindowMinimized;
+    const bool fromTray = m_trayLock || (windowState() & Qt::WindowMinimized);
     show();
-    if (minimized)
+    if (fromTray)
         setWindowState(LastState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
     raise();
     activateWindow();

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
@@ -106,36 +107,55 @@ private slots:
     }
     void cleanupTestCase() { m_folder.reset(); }
 
-    // Minimized by the window manager, the window leaves the screen and the
-    // task list, stays so, and comes back whole from a click on its icon.
+    // Minimized by the window manager (its title-bar button, or a request
+    // to it), the window leaves the screen and the task list, stays so, and
+    // comes back whole, in its place and state, from a click on its icon.
     void minimizeIntoTheTrayAndBack_data()
     {
+        QTest::addColumn<int>("language");
         QTest::addColumn<QString>("how");
-        QTest::newRow("window manager") << "wm";
-        QTest::newRow("the program") << "program";
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("title-bar button") << int(English) << "button" << false;
+        QTest::newRow("window manager") << int(English) << "wm" << false;
+        QTest::newRow("sizable window, title-bar button") << int(Swedish) << "button" << false;
+        QTest::newRow("maximized, window manager") << int(Swedish) << "wm" << true;
     }
     void minimizeIntoTheTrayAndBack()
     {
+        QFETCH(int, language);
         QFETCH(QString, how);
-        QPointer<MainWindow> w = new MainWindow(English);
+        QFETCH(bool, maximized);
+        QPointer<MainWindow> w = new MainWindow(language);
         w->Form_Load();
         QVERIFY(w->trayIcon());
         w->move(200, 150);
-        w->show();
+        if (maximized)
+            w->showMaximized();
+        else
+            w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
+        QTRY_COMPARE(w->isMaximized(), maximized);
         QTest::qWait(500);
         const QRect place = w->geometry();
         const WId id = w->winId();
         QCOMPARE(mapState(id), QStringLiteral("IsViewable"));
         QVERIFY(inTaskList(id));
 
-        if (how == "wm")
+        if (how == "wm") {
             xdotool({QStringLiteral("windowminimize"), QString::number(id)});
-        else
-            w->showMinimized();
+        } else {
+            // openbox's default title bar ends in iconify, maximize, close.
+            // (A maximized window's buttons lie under the tray's panel.)
+            const QRect frame = w->frameGeometry();
+            const int fromRight = 43;
+            xdotool({QStringLiteral("mousemove"), QString::number(frame.right() - fromRight),
+                     QString::number(frame.top() + 8)});
+            QTest::qWait(100);
+            xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        }
         QTRY_VERIFY(!w->isVisible());
         QTest::qWait(1000); // long enough for a stray map to show
-        screenshot(QStringLiteral("tray-hidden-%1.png").arg(how));
+        screenshot(QStringLiteral("tray-hidden-%1-%2.png").arg(how).arg(language));
         QCOMPARE(mapState(id), QStringLiteral("IsUnMapped"));
         QVERIFY(!inTaskList(id));
 
@@ -147,11 +167,13 @@ private slots:
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
         QTRY_VERIFY(w->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
-        QTest::qWait(800);
-        screenshot(QStringLiteral("tray-back-%1.png").arg(how));
+        QTest::qWait(1000);
+        screenshot(QStringLiteral("tray-back-%1-%2.png").arg(how).arg(language));
         QCOMPARE(mapState(id), QStringLiteral("IsViewable"));
         QVERIFY(inTaskList(id));
+        QVERIFY(w->isVisible());
         QVERIFY(!w->isMinimized());
+        QCOMPARE(w->isMaximized(), maximized);
         QCOMPARE(w->geometry(), place);
         QVERIFY2(blackShare(w) < 0.3, "the window came back as an empty frame");
         w->close();
@@ -223,7 +245,37 @@ private slots:
         click(w->command10);
         QTRY_VERIFY(w->TextBox1->isVisible());
         QVERIFY(w->TextBox1->toPlainText().startsWith(QString(QChar(0x4E2D))));
+        QTest::qWait(300);
         screenshot(QStringLiteral("reading-list.png"));
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // The opening's messages come as one, over the window the window
+    // manager has placed.
+    void startupMessageStandsOverTheWindow()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        QVERIFY(QFile::remove(folder.file(QStringLiteral("BIG5.db"))));
+        QVERIFY(folder.write(QStringLiteral("kinesiskBIG5kod1.db"), "half a file"));
+        QPointer<MainWindow> w = new MainWindow(Swedish);
+        w->Form_Load();
+        w->move(700, 400);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
+        QTRY_COMPARE(w->findChildren<QMessageBox *>().size(), 1);
+        QMessageBox *box = w->findChildren<QMessageBox *>().first();
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QTest::qWait(500);
+        screenshot(QStringLiteral("startup-message.png"));
+        QCOMPARE(w->findChildren<QMessageBox *>().size(), 1);
+        const QPoint middle = box->frameGeometry().center();
+        QVERIFY2(w->frameGeometry().contains(middle),
+                 qPrintable(QStringLiteral("message centre %1,%2").arg(middle.x()).arg(middle.y())));
+        QVERIFY((middle - w->frameGeometry().center()).manhattanLength() < 40);
+        box->close();
         w->close();
         QTRY_VERIFY(w.isNull());
     }
