@@ -809,11 +809,11 @@ void MainWindow::Form_Load()
     const firstrun::PendingSwap swap = firstrun::installPendingWordDatabase(&pendingProblem);
     if (swap == firstrun::PendingSwap::SetAside)
         notes << (isEnglish()
-                      ? QStringLiteral("The rebuilt dictionary \"%1\" is damaged (%2) and was not put in place; the "
-                                       "dictionary in use is unchanged. The damaged file is kept as \"%3\". Run the "
+                      ? QStringLiteral("The rebuilt dictionary \"%1\" cannot be used: %2. It was not put in place; "
+                                       "the dictionary in use is unchanged. The file is kept as \"%3\". Run the "
                                        "update again to rebuild the dictionary.")
-                      : QStringLiteral("Den nya ordlistan \"%1\" är skadad (%2) och togs inte i bruk; ordlistan som "
-                                       "används är oförändrad. Den skadade filen sparas som \"%3\". Gör "
+                      : QStringLiteral("Den nya ordlistan \"%1\" kan inte användas: %2. Den togs inte i bruk; "
+                                       "ordlistan som används är oförändrad. Filen sparas som \"%3\". Gör "
                                        "inläsningen igen för att bygga om ordlistan."))
                      .arg(QDir::toNativeSeparators(platform::programFile(QStringLiteral("kinesiskBIG5kod1.db"))),
                           pendingProblem,
@@ -1142,13 +1142,18 @@ void MainWindow::hideToTray()
         m_trayLock = std::make_unique<QEventLoopLocker>();
     // The state stays minimized while the window is hidden: changing it
     // would map the native window again (an empty frame on the screen and in
-    // the task list). The tray's click restores it.
+    // the task list). The tray's click restores it, where it was.
+    m_trayPlace = geometry();
     hide();
 }
 
 void MainWindow::restoreFromTray()
 {
     const bool fromTray = m_trayLock || (windowState() & Qt::WindowMinimized);
+    // Shown again, the window manager would place it anew: its place is
+    // given as set by the program, also where the manager had chosen it.
+    if (m_trayLock && m_trayPlace && windowHandle())
+        windowHandle()->setGeometry(*std::exchange(m_trayPlace, std::nullopt));
     show();
     if (fromTray)
         setWindowState(LastState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -336,6 +337,7 @@ private:
     int m_language;
     QSystemTrayIcon *m_trayIcon = nullptr;
     std::unique_ptr<QEventLoopLocker> m_trayLock; // keeps the run alive while hidden in the tray
+    std::optional<QRect> m_trayPlace;              // where the window was when it went into the tray
     QStringList m_messages;
     QList<QPair<QWidget *, QRect>> m_designGeometry;
     bool m_unloaded = false;

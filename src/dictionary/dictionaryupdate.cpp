@@ -261,7 +261,7 @@ QString checkRebuiltDatabase(const QString &file)
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
-                problem = QStringLiteral("it is damaged (%1)").arg(q.lastError().text());
+                problem = QStringLiteral("it is damaged (%1)").arg(q.lastError().databaseText());
             else if (q.value(0).toString() != QLatin1String("ok"))
                 problem = QStringLiteral("it is damaged (%1)").arg(q.value(0).toString());
             q.finish();

@@ -128,7 +128,17 @@ private slots:
         QPointer<MainWindow> w = new MainWindow(language);
         w->Form_Load();
         QVERIFY(w->trayIcon());
-        w->move(200, 150);
+        // The first window stays where the window manager puts it: beside
+        // another window, which is gone when the window comes back.
+        std::unique_ptr<QWidget> other;
+        if (how != "button" || language != English) {
+            w->move(200, 150);
+        } else {
+            other = std::make_unique<QWidget>();
+            other->setGeometry(500, 350, 600, 500);
+            other->show();
+            QVERIFY(QTest::qWaitForWindowExposed(other.get()));
+        }
         if (maximized)
             w->showMaximized();
         else
@@ -154,6 +164,7 @@ private slots:
             xdotool({QStringLiteral("click"), QStringLiteral("1")});
         }
         QTRY_VERIFY(!w->isVisible());
+        other.reset();
         QTest::qWait(1000); // long enough for a stray map to show
         screenshot(QStringLiteral("tray-hidden-%1-%2.png").arg(how).arg(language));
         QCOMPARE(mapState(id), QStringLiteral("IsUnMapped"));
