@@ -58,7 +58,10 @@ int main(int argc, char **argv)
                 QThread::idealThreadCount());
 
     platform::DataView view;
-    view.open(CharacterDatabase::file());
+    if (!view.open(CharacterDatabase::file())) {
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(CharacterDatabase::file()), qPrintable(view.lastError()));
+        return 1;
+    }
     std::printf("Qordata.db: %d records\n", view.recordCount());
     CharacterDatabase db(&view);
     auto &store = RadicalPictureStore::instance();
@@ -102,8 +105,10 @@ int main(int argc, char **argv)
     // The main window's handlers, with every widget update.
     MainWindow w(1);
     w.Form_Load();
-    if (!w.Data4->isBound())
-        w.Data4->open(CharacterDatabase::file());
+    if (!w.Data4->isBound()) {
+        std::fprintf(stderr, "the main window could not open %s\n", qPrintable(CharacterDatabase::file()));
+        return 1;
+    }
     w.Option1[0]->setChecked(true);
     w.Text2->setText(codes);
     w.Text3->setText(QStringLiteral("Zhong1 hua2 min2 guo2"));

@@ -59,7 +59,8 @@ double plainUpdate(const QString &cedict, const QString &templateFile, const QSt
                             {QStringLiteral("pinyin"), e->pinyin}};
         for (int n = 0; n < e->translations.size(); ++n)
             values.insert(worddb::translationField(n + 1), e->translations[n]);
-        words.addNew(values);
+        if (!words.addNew(values))
+            return -1.0;
         ++done;
     }
     return t.nsecsElapsed() / 1e9;

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -163,9 +164,36 @@ int main(int argc, char **argv)
         if (a < 0)
             notFoundRatio = std::min(notFoundRatio, ratio);
     }
+    // The longest text a search box holds (32767 code units), in several
+    // scripts, Enter in the English box: through the index, and through the
+    // database alone (the search before the index is ready).
+    bool longFast = true;
+    const QList<QPair<QString, QString>> longTexts = {
+        {QStringLiteral("ASCII"), QString(32767, QLatin1Char('w'))},
+        {QStringLiteral("Latin (accented)"), QString(32767, QChar(0xE9))},
+        {QStringLiteral("Cyrillic"), QString(32767, QChar(0x0416))},
+        {QStringLiteral("CJK"), QString(32767, QChar(0x6C34))},
+        {QStringLiteral("emoji (surrogate pairs)"), QString::fromUcs4(std::u32string(16383, U'\U0001F600').data(), 16383)},
+    };
+    std::printf("\nThe longest text a box holds, Enter in the English box\n");
+    for (const auto &[script, text] : longTexts) {
+        const Search s{QString(), false, Kind::First, text, 0};
+        const qint64 a = run(plain, s), b = run(indexed, s);
+        if (a != b || a >= 0) {
+            allSame = false;
+            std::printf("  MISMATCH or found for %s: %lld vs %lld\n", qPrintable(script), a, b);
+        }
+        const bench::Figures fast = bench::measure(20, [&] { run(indexed, s); }, 1);
+        const bench::Figures slow = bench::measure(3, [&] { run(plain, s); }, 0);
+        bench::print(QStringLiteral("%1, with the index").arg(script), fast);
+        bench::print(QStringLiteral("%1, database only").arg(script), slow);
+        longFast = longFast && fast.median < 100000.0;
+    }
+
     std::printf("\nSame entries with and without the index: %s\n", allSame ? "yes" : "NO");
+    std::printf("The longest text answered in under 100 ms with the index: %s\n", longFast ? "yes" : "NO");
     std::printf("Every median under 5 ms: %s\n", allFast ? "yes" : "NO");
     std::printf("Not-found search at least 20x faster than the plain scans: %s (%.0fx)\n",
                 notFoundRatio >= 20 ? "yes" : "NO", notFoundRatio);
-    return allSame && allFast && notFoundRatio >= 20 ? 0 : 1;
+    return allSame && allFast && longFast && notFoundRatio >= 20 ? 0 : 1;
 }

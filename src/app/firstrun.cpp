@@ -1,6 +1,7 @@
 #include "app/firstrun.h"
 
 #include "dictionary/dictionaryupdate.h"
+#include "dictionary/worddatabase.h"
 #include "platform/ansitext.h"
 #include "platform/programfolder.h"
 
@@ -71,8 +72,8 @@ QString familyOfProgramFont(const QString &file)
 
 PendingSwap installPendingWordDatabase(QString *problem)
 {
-    const QString pending = platform::programFile(QStringLiteral("kinesiskBIG5kod1.db"));
-    const QString live = platform::programFile(QStringLiteral("kinesiskBIG5kod.db"));
+    const QString pending = platform::programFile(worddb::kRebuiltFile);
+    const QString live = platform::programFile(worddb::kLiveFile);
     dictupdate::removeStaleTemporaryFiles(pending);
     if (!QFileInfo(pending).isFile())
         return PendingSwap::None;

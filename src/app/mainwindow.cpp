@@ -1,13 +1,19 @@
 #include "app/mainwindow.h"
 
 #include "app/firstrun.h"
+#include "app/hemsidan.h"
+#include "app/logging.h"
+#include "characters/characterdatabase.h"
+#include "characters/pinyinfont.h"
+#include "shell/fieldbinder.h"
 #include "shell/globals.h"
 #include "shell/keycodes.h"
-#include "app/hemsidan.h"
 #include "shell/mainwindowinterface.h"
 #include "shell/settings.h"
 #include "shell/tiling.h"
 #include "dictionary/form4.h"
+#include "dictionary/worddatabase.h"
+#include "dictionary/wordsearch.h"
 #include "platform/ansitext.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
@@ -76,47 +82,43 @@ struct Captions
 };
 
 const Captions kEnglish = {
-    "Free Chinese / Asian dictionary from Taverlin",
-    "Translate to simplified form", "Translate to traditional form", "Search more", "Exact spelling",
-    "Radicals", "No radicals", "Simplified characters",
-    "Search on English words", "Search on Pinyin", "Search on radicals/strokes",
-    "Radicals for each character with number and additional number of strokes.", "Translate all to:",
-    "Mandarin", "Japanese \"kun\"", "Japanese \"on\"", "Cantonese", "Korean",
-    "Search on radical/strokes", "Search on a specific radical", "Number of strokes",
-    "File", "Always on top", "Auto lookup on", "Change background", "Auto start English", "Print",
-    "Internet", "Report errors", "Report supplements", nullptr, "Taverlin's home page", "Cedicts homepage",
-    "Unicodes home page",
-    "Radical search", "Simplified radicals", "Traditional radiclas",
-    "Font", "Change font",
-    "Chinese editor", "Chinese text editor",
-    "Pinyin editor", "Chinese pinyin editor",
-    "Auto Lookup", "Auto Lookup", "Auto Lookup IME", "Page look up",
-    "E-post", "Send e-mail to Taverlin",
-    "Update", "Update",
-    "Help", "Help",
-    "About", "About",
+    .window = "Free Chinese / Asian dictionary from Taverlin", .Command3 = "Translate to simplified form",
+    .Command1 = "Translate to traditional form", .searchMore = "Search more", .exactSpelling = "Exact spelling",
+    .Option1_0 = "Radicals", .Option1_1 = "No radicals", .Check1 = "Simplified characters",
+    .Label1 = "Search on English words", .Label2 = "Search on Pinyin", .Label5 = "Search on radicals/strokes",
+    .Label6 = "Radicals for each character with number and additional number of strokes.",
+    .Label3 = "Translate all to:", .command10 = "Mandarin", .command13 = "Japanese \"kun\"",
+    .Command15 = "Japanese \"on\"", .Command12 = "Cantonese", .Command14 = "Korean",
+    .Command9 = "Search on radical/strokes", .Command11 = "Search on a specific radical",
+    .Command17 = "Number of strokes", .file1 = "File", .overstalltid = "Always on top",
+    .autoseekon = "Auto lookup on", .bakgrund = "Change background", .autostart = "Auto start English",
+    .printit = "Print", .interne = "Internet", .fel = "Report errors", .tilagg = "Report supplements",
+    .svensk = nullptr, .hem = "Taverlin's home page", .ced = "Cedicts homepage", .unic = "Unicodes home page",
+    .rs = "Radical search", .forrad = "Simplified radicals", .tradrad = "Traditional radiclas", .f = "Font",
+    .fonter = "Change font", .che = "Chinese editor", .teed = "Chinese text editor", .p = "Pinyin editor",
+    .pinedit = "Chinese pinyin editor", .auto_ = "Auto Lookup", .autol = "Auto Lookup", .ime = "Auto Lookup IME",
+    .pagelookup = "Page look up", .epost = "E-post", .asd = "Send e-mail to Taverlin", .inl = "Update",
+    .inlasning = "Update", .hjalp = "Help", .hjalpen = "Help", .o = "About", .omprodukten = "About",
 };
 
 const Captions kSwedish = {
-    "Gratis kinesisk / asiatisk ordbok från Taverlin",
-    "Översätt till förenklad form", "Översätt till traditionell form", "Sök mer", "Exakt stavning",
-    "Radikaler", "Ej radikaler", "Förenklade tecken",
-    "Sök ord på engelska", "Sök ord på pinyin", "Sök på radikal/streck",
-    "Radikaler för varje tecken med radikalnummer/ytterligare antal streck", "Sök alla tecken",
-    "Mandarin", "Japanska \"kun\"", "Japanska \"on\"", "Kantonesiska", "Koreanska",
-    "Sök radikaler/streck", "Sök alla med den radikalen", "Antal streck",
-    "File", "Alltid överst", "Autosök på", "Byt bakgrund", "Starta svensk", "Print",
-    "Internet", "Rapportera fel", "Rapportera tillägg", "Rapportera Svensk översättning", "Taverlin's hemsida",
-    "Cedicts hemsida", "Unicodes hemsida",
-    "Radikalsök", "Förenklade radikaler", "Traditionella radikaler",
-    "Font", "Ändra font, storlek etc",
-    "Kinesisk editor", "Chinese text editor",
-    "Pinyin editor", "Chinese pinyin editor",
-    "Auto Lookup", "Auto Lookup Decoded", "Auto lookup IME", "Page lookup",
-    "E-post", "Skicka E-post till Taverlin",
-    "Inläsning", "Inläsning av ny cedict fil",
-    "Hjälp", "Hjälp",
-    "Om", "Om",
+    .window = "Gratis kinesisk / asiatisk ordbok från Taverlin", .Command3 = "Översätt till förenklad form",
+    .Command1 = "Översätt till traditionell form", .searchMore = "Sök mer", .exactSpelling = "Exakt stavning",
+    .Option1_0 = "Radikaler", .Option1_1 = "Ej radikaler", .Check1 = "Förenklade tecken",
+    .Label1 = "Sök ord på engelska", .Label2 = "Sök ord på pinyin", .Label5 = "Sök på radikal/streck",
+    .Label6 = "Radikaler för varje tecken med radikalnummer/ytterligare antal streck", .Label3 = "Sök alla tecken",
+    .command10 = "Mandarin", .command13 = "Japanska \"kun\"", .Command15 = "Japanska \"on\"",
+    .Command12 = "Kantonesiska", .Command14 = "Koreanska", .Command9 = "Sök radikaler/streck",
+    .Command11 = "Sök alla med den radikalen", .Command17 = "Antal streck", .file1 = "File",
+    .overstalltid = "Alltid överst", .autoseekon = "Autosök på", .bakgrund = "Byt bakgrund",
+    .autostart = "Starta svensk", .printit = "Print", .interne = "Internet", .fel = "Rapportera fel",
+    .tilagg = "Rapportera tillägg", .svensk = "Rapportera Svensk översättning", .hem = "Taverlin's hemsida",
+    .ced = "Cedicts hemsida", .unic = "Unicodes hemsida", .rs = "Radikalsök", .forrad = "Förenklade radikaler",
+    .tradrad = "Traditionella radikaler", .f = "Font", .fonter = "Ändra font, storlek etc", .che = "Kinesisk editor",
+    .teed = "Chinese text editor", .p = "Pinyin editor", .pinedit = "Chinese pinyin editor", .auto_ = "Auto Lookup",
+    .autol = "Auto Lookup Decoded", .ime = "Auto lookup IME", .pagelookup = "Page lookup", .epost = "E-post",
+    .asd = "Skicka E-post till Taverlin", .inl = "Inläsning", .inlasning = "Inläsning av ny cedict fil",
+    .hjalp = "Hjälp", .hjalpen = "Hjälp", .o = "Om", .omprodukten = "Om",
 };
 
 QString tr8(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
@@ -257,30 +259,31 @@ void MainWindow::buildControls()
     Data3 = named(new platform::DataView(this), QStringLiteral("Data3"));
     Data4 = named(new platform::DataView(this), QStringLiteral("Data4"));
     Data1 = named(new platform::DataView(this), QStringLiteral("Data1"));
-    Data2->bind(Text2, QStringLiteral("teckenkoder"));
-    Data2->bind(Text9, QStringLiteral("translation1"));
+    // The hidden boxes follow their views' current records.
+    shell::bindField(*Data2, Text2, QStringLiteral("teckenkoder"));
+    shell::bindField(*Data2, Text9, QStringLiteral("translation1"));
     for (int i = 0; i < 10; ++i)
-        Data2->bind(Text10[i], QStringLiteral("translation%1").arg(i + 1));
-    Data2->bind(Text3, QStringLiteral("pinyin"));
-    Data3->bind(Text4, QStringLiteral("unicode"));
-    Data3->bind(Text5, QStringLiteral("big5"));
-    Data4->bind(text1, QStringLiteral("forenklaform"));
-    Data4->bind(Text24, QStringLiteral("forenklaform"));
-    Data4->bind(radikalnummer, QStringLiteral("kinesisktradikal"));
-    Data4->bind(kinarad, QStringLiteral("teckenkod"));
-    Data4->bind(pinyin, QStringLiteral("pinyin1"));
+        shell::bindField(*Data2, Text10[i], QStringLiteral("translation%1").arg(i + 1));
+    shell::bindField(*Data2, Text3, QStringLiteral("pinyin"));
+    shell::bindField(*Data3, Text4, QStringLiteral("unicode"));
+    shell::bindField(*Data3, Text5, QStringLiteral("big5"));
+    shell::bindField(*Data4, text1, QStringLiteral("forenklaform"));
+    shell::bindField(*Data4, Text24, QStringLiteral("forenklaform"));
+    shell::bindField(*Data4, radikalnummer, QStringLiteral("kinesisktradikal"));
+    shell::bindField(*Data4, kinarad, QStringLiteral("teckenkod"));
+    shell::bindField(*Data4, pinyin, QStringLiteral("pinyin1"));
     for (int i = 0; i < 10; ++i)
-        Data4->bind(*meanings[i], QStringLiteral("meaning%1").arg(i + 1));
+        shell::bindField(*Data4, *meanings[i], QStringLiteral("meaning%1").arg(i + 1));
     for (int i = 0; i < 3; ++i) {
-        Data4->bind(japkun1[i], QStringLiteral("japanskkun%1").arg(i + 1));
-        Data4->bind(kanton[i], QStringLiteral("kantonesiska%1").arg(i + 1));
-        Data4->bind(Koreanska[i], QStringLiteral("Koreanska%1").arg(i + 1));
+        shell::bindField(*Data4, japkun1[i], QStringLiteral("japanskkun%1").arg(i + 1));
+        shell::bindField(*Data4, kanton[i], QStringLiteral("kantonesiska%1").arg(i + 1));
+        shell::bindField(*Data4, Koreanska[i], QStringLiteral("Koreanska%1").arg(i + 1));
     }
-    Data4->bind(japon[0], QStringLiteral("japanskon1"));
-    Data4->bind(japon[1], QStringLiteral("japanskon1"));
-    Data4->bind(japon[2], QStringLiteral("japanskon3"));
-    Data1->bind(Text22, QStringLiteral("teckenkod"));
-    Data1->bind(Text23, QStringLiteral("kinesisktradikal"));
+    shell::bindField(*Data4, japon[0], QStringLiteral("japanskon1"));
+    shell::bindField(*Data4, japon[1], QStringLiteral("japanskon1"));
+    shell::bindField(*Data4, japon[2], QStringLiteral("japanskon3"));
+    shell::bindField(*Data1, Text22, QStringLiteral("teckenkod"));
+    shell::bindField(*Data1, Text23, QStringLiteral("kinesisktradikal"));
 
     // Timers.
     Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
@@ -350,18 +353,20 @@ void MainWindow::buildControls()
     Text25 = named(new QLineEdit(c), QStringLiteral("Text25"));
     place(Text25, 12, 142, 440, 33);
     Text12 = named(new QLineEdit(c), QStringLiteral("Text12"));
-    QFont pinyinFont(QStringLiteral("Orvel's PinYin Serif"));
+    QFont pinyinFont(pinyinfont::kFamily);
     pinyinFont.setPointSizeF(15.75);
     pinyinFont.setBold(true);
     Text12->setFont(pinyinFont);
     place(Text12, 458, 142, 314, 33);
     for (QLineEdit *legend : {Text13, Text14, Text15, Text16, Text17, Text18})
         legend->setFont(pinyinFont);
-    const char16_t legends[6][4] = {{0xE1, 0xE0, 0xE2, 0xE4}, {0xE3, 0xE5, 0xE7, 0xE9}, {0xEE, 0xEF, 0xF1, 0xF3},
-                                    {0xEA, 0xEB, 0xED, 0xEC}, {0xF2, 0xF4, 0xF6, 0xF5}, {0xFA, 0xF9, 0xFB, 0xFC}};
-    QLineEdit *legendBoxes[6] = {Text13, Text14, Text15, Text16, Text17, Text18};
-    for (int i = 0; i < 6; ++i)
-        legendBoxes[i]->setText(QString::fromUtf16(legends[i], 4));
+    {
+        namespace pf = pinyinfont;
+        const std::pair<QLineEdit *, pf::Vowel> legends[] = {{Text13, pf::a}, {Text14, pf::e}, {Text15, pf::o},
+                                                             {Text16, pf::i}, {Text17, pf::u}, {Text18, pf::uu}};
+        for (const auto &[box, vowel] : legends)
+            box->setText(pf::legend(vowel));
+    }
 
     // Character panel and the list box in the same place.
     QFont panelFont(cd1.fontName);
@@ -823,7 +828,7 @@ void MainWindow::Form_Load()
                                                "dictionary is used; the new one is kept and tried again next time.")
                               : QStringLiteral("Den nya ordlistan \"%1\" kunde inte tas i bruk. Den gamla används; "
                                                "den nya sparas och prövas igen nästa gång."))
-                     .arg(QDir::toNativeSeparators(platform::programFile(QStringLiteral("kinesiskBIG5kod1.db"))));
+                     .arg(QDir::toNativeSeparators(platform::programFile(worddb::kRebuiltFile)));
 
     // 2.
     exactSearchStarted = 0;
@@ -957,24 +962,29 @@ void MainWindow::runFirstRunInstallation()
     }
 
     gSettings.set(backgroundPicture, tile);
-    WriteSettingsRecord({backgroundPicture});
+    if (!WriteSettingsRecord({backgroundPicture}))
+        qCWarning(lcApp) << "the background picture could not be saved in" << settingsFilePath();
 }
 
 QStringList MainWindow::openDataViews()
 {
     QStringList missing;
+    // The word view reads its searched fields into memory as soon as it
+    // opens, from the file it opened, so that the first search need not
+    // scan the table.
+    Data2->setIndexedFields(wordsearch::searchedFields());
     const struct
     {
         platform::DataView *view;
-        const char *file;
-        const char *table;
-    } views[] = {{Data2, "kinesiskBIG5kod.db", "Tabell1"},
-                 {Data3, "BIG5.db", "Tabell1"},
-                 {Data4, "Qordata.db", "Tabell1"},
-                 {Data1, "Qordata.db", "tabell1"}};
+        QString file;
+        QString table;
+    } views[] = {{Data2, worddb::kLiveFile, QStringLiteral("Tabell1")},
+                 {Data3, worddb::kBig5File, QStringLiteral("Tabell1")},
+                 {Data4, CharacterDatabase::kFile, QStringLiteral("Tabell1")},
+                 {Data1, CharacterDatabase::kFile, QStringLiteral("tabell1")}};
     for (const auto &v : views) {
-        const QString file = platform::programFile(QString::fromLatin1(v.file));
-        if (!v.view->open(file, QString::fromLatin1(v.table)) && !missing.contains(file))
+        const QString file = platform::programFile(v.file);
+        if (!v.view->open(file, v.table) && !missing.contains(file))
             missing << file;
     }
     return missing;
@@ -1016,7 +1026,8 @@ void MainWindow::Ladda()
     const SettingsField autoStart = isEnglish() ? autoStartEnglish : autoStartSwedish;
     gSettings.set(autoStart, (isEnglish() ? autoeng : startasv)->isChecked() ? QStringLiteral("1")
                                                                              : QStringLiteral("0"));
-    WriteSettingsRecord({simplifiedChars, radicalsOption, fontName, fontSize, autoLookup, alwaysOnTop, autoStart});
+    if (!WriteSettingsRecord({simplifiedChars, radicalsOption, fontName, fontSize, autoLookup, alwaysOnTop, autoStart}))
+        qCWarning(lcApp) << "the window's settings could not be saved in" << settingsFilePath();
 }
 
 void MainWindow::Form_Unload()
@@ -1239,7 +1250,12 @@ bool MainWindow::changeBackground(const QString &chosenFile)
     gBackgroundPath = path;
     TileBackground(this, gBackgroundPath);
     gSettings.set(backgroundPicture, gBackgroundPath);
-    WriteSettingsRecord({backgroundPicture});
+    if (!WriteSettingsRecord({backgroundPicture}))
+        showMessage((isEnglish() ? QStringLiteral("The background is changed, but it could not be saved in \"%1\"; "
+                                                  "it is not kept for the next start.")
+                                 : QStringLiteral("Bakgrunden är ändrad men kunde inte sparas i \"%1\"; den "
+                                                  "behålls inte till nästa start."))
+                        .arg(QDir::toNativeSeparators(settingsFilePath())));
     return true;
 }
 

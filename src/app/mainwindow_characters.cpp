@@ -7,7 +7,7 @@
 #include "characters/characterdisplay.h"
 #include "characters/radicalpicturestore.h"
 #include "characters/tonerewrite.h"
-#include "printing/printpage.h"
+#include "printing/capturewindow.h"
 
 #include <QLabel>
 #include <QLineEdit>

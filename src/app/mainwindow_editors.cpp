@@ -1,6 +1,47 @@
 // The main window's side of the editors: the word processor and the pinyin
-// editors open from its menus.
+// editors open from its menus, and get what they need of the program here.
+#include "app/firstrun.h"
+#include "app/hemsidan.h"
 #include "app/mainwindow.h"
+#include "editors/editorservices.h"
+#include "editors/kinaeditor.h"
+#include "editors/pinyineditor.h"
 
-void MainWindow::teed_Click() {}
-void MainWindow::pinedit_Click() {}
+namespace {
+
+void connectEditorServices()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    editors::EditorServices &s = editors::editorServices();
+    s.showHelpBrowser = [] { Hemsidan::showWindow(); };
+    s.installPinyinFontOnFirstRun = [] {
+        editors::FontInstallOutcome outcome;
+        if (!firstrun::fontInstallationRequested())
+            return outcome;
+        outcome.ran = true;
+        const firstrun::FontInstallResult result = firstrun::installFonts({QStringLiteral("pyserif.ttf")});
+        outcome.problems = result.problems;
+        // As the main windows do: the marker says "installed" only when the
+        // font is, so a failed installation is tried again.
+        if (result.ok())
+            firstrun::writeFontsInstalledMarker();
+        return outcome;
+    };
+}
+
+} // namespace
+
+void MainWindow::teed_Click()
+{
+    connectEditorServices();
+    Kinaeditor::showWindow();
+}
+
+void MainWindow::pinedit_Click()
+{
+    connectEditorServices();
+    PinyinEditor::showWindow(isEnglish() ? PinyinEditor::Form1 : PinyinEditor::Pinyinedit);
+}

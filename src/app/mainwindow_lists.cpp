@@ -66,9 +66,13 @@ void readingList(MainWindow *w, characters::Reading kind)
     w->TextBox2->clear();
     w->TextBox1->clear();
     clearRadicalSlots(w);
-    if (w->Data4)
-        w->TextBox1->setPlainText(
-            characters::readingList(*w->Data4, kind, codes, w->Check1->checkState() == Qt::Checked));
+    if (w->Data4) {
+        QString error;
+        QString list = characters::readingList(*w->Data4, kind, codes, w->Check1->checkState() == Qt::Checked, &error);
+        if (!error.isEmpty())
+            list += characters::lookUpFailedLine(error);
+        w->TextBox1->setPlainText(list);
+    }
     if (characters::copiesWordPinyin(kind, w->language()))
         w->Text12->setText(w->Text3->text());
     w->Timer1->start(); // the tone rewrite of Text12

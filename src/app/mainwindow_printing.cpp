@@ -2,4 +2,23 @@
 // the thumbnail print window.
 #include "app/mainwindow.h"
 
-void MainWindow::printit_Click() {}
+#include "printing/capturewindow.h"
+#include "printing/printbild.h"
+
+#include <QPlainTextEdit>
+
+void MainWindow::printit_Click()
+{
+    PrintPage *page = PrintPage::instance();
+    // The capture unloads the window and its text: fill it again, so that a
+    // second print of the same word does not capture an empty box.
+    page->TextBox1->setPlainText(TextBox2->toPlainText());
+    page->show();
+    page->raise();
+    page->activateWindow();
+    page->cmdCaptureActive_Click();
+    raiseCaptureCount();
+    // Modeless and without owner; an open window only comes to the front.
+    // Without the thumbnail control it says so once and nothing else happens.
+    printing::PrintBild::showWindow();
+}

@@ -18,10 +18,6 @@ using wordsearch::Outcome;
 
 enum class By { Translation, Pinyin };
 
-// The word view keeps an in-memory copy of the searched fields, read in the
-// background, so that a search need not scan the whole table.
-void prepareWordView(MainWindow *w) { w->Data2->setIndexedFields(wordsearch::searchedFields()); }
-
 // The display step: the simplified display when "Simplified characters" is
 // ticked, else the traditional one.
 void showCharacters(MainWindow *w)
@@ -32,17 +28,15 @@ void showCharacters(MainWindow *w)
         w->Command1_Click();
 }
 
-void buildResultLine(MainWindow *w)
+// The result line from the found entry itself.
+void buildResultLine(MainWindow *w, const wordsearch::WordSearch &search)
 {
-    QStringList translations;
-    for (QLineEdit *box : w->Text10)
-        translations << box->text();
-    w->Text11->setPlainText(wordsearch::resultLine(translations));
+    w->Text11->setPlainText(wordsearch::resultLine(search.translations()));
 }
 
-// A search that finds nothing says so, and shows nothing of the entry that
+// A search that finds nothing (or fails) says so, and shows nothing of the entry that
 // stays current (a later "Search more" goes on from there).
-void showNotFound(MainWindow *w, Outcome outcome, const QString &text)
+void showNotFound(MainWindow *w, const QString &line)
 {
     // The entry that stays current is not the one searched for: the display
     // buttons have no word to show until a search finds one.
@@ -59,30 +53,33 @@ void showNotFound(MainWindow *w, Outcome outcome, const QString &text)
     w->TextBox1->hide();
     w->TextBox2->show();
     w->Text11->show();
-    w->Text11->setPlainText(wordsearch::notFoundLine(w->language(), outcome, text));
+    w->Text11->setPlainText(line);
 }
 
 void runSearch(MainWindow *w, By by, Kind kind, const QString &text)
 {
-    prepareWordView(w);
     wordsearch::WordSearch search(*w->Data2);
     const Outcome outcome = by == By::Translation ? search.byTranslation(kind, text, w->exactSearchStarted)
                                                   : search.byPinyin(kind, text, w->exactSearchStarted);
+    if (outcome == Outcome::Error) {
+        showNotFound(w, wordsearch::errorLine(w->language(), search.lastError()));
+        return;
+    }
     if (outcome != Outcome::Found) {
-        showNotFound(w, outcome, text);
+        showNotFound(w, wordsearch::notFoundLine(w->language(), outcome, text));
         return;
     }
     w->entryNotFound = false;
     // The pinyin line follows the entry even when a not-found message had
     // emptied it and the new entry's pinyin equals the old one.
-    w->Text25->setText(w->Text3->text());
+    w->Text25->setText(w->Data2->text(QStringLiteral("pinyin")));
     // By translation the result line comes before the display, by pinyin after it.
     if (by == By::Translation) {
-        buildResultLine(w);
+        buildResultLine(w, search);
         showCharacters(w);
     } else {
         showCharacters(w);
-        buildResultLine(w);
+        buildResultLine(w, search);
     }
 }
 
@@ -92,7 +89,6 @@ void selectAll(QLineEdit *box) { box->setSelection(0, int(box->text().size())); 
 
 void MainWindow::Text6_KeyPress(int &KeyAscii)
 {
-    prepareWordView(this);
     exactSearchStarted = 0;
     Text8->clear();
     if (KeyAscii == 13) {
@@ -104,7 +100,6 @@ void MainWindow::Text6_KeyPress(int &KeyAscii)
 
 void MainWindow::Text8_KeyPress(int &KeyAscii)
 {
-    prepareWordView(this);
     exactSearchStarted = 0;
     Text11->clear();
     Text6->clear();
@@ -116,7 +111,6 @@ void MainWindow::Text8_KeyPress(int &KeyAscii)
 
 void MainWindow::Text6_GotFocus()
 {
-    prepareWordView(this);
     Text8->clear();
     Text21->clear();
     Text20->clear();
@@ -126,7 +120,6 @@ void MainWindow::Text6_MouseDown() { selectAll(Text6); }
 
 void MainWindow::Text8_GotFocus()
 {
-    prepareWordView(this);
     Text6->clear();
     Text21->clear();
     Text20->clear();

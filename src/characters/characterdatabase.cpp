@@ -6,7 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-QString CharacterDatabase::file() { return platform::programFile(QStringLiteral("Qordata.db")); }
+QString CharacterDatabase::file() { return platform::programFile(kFile); }
 
 CharacterDatabase::CharacterDatabase(platform::DataView *view, QObject *parent) : QObject(parent), m_view(view) {}
 
@@ -71,10 +71,4 @@ bool CharacterDatabase::findCode(const QString &code)
 QString CharacterDatabase::text(const char *field) const
 {
     return m_view ? m_view->text(QLatin1String(field)) : QString();
-}
-
-void CharacterDatabase::invalidate()
-{
-    m_indexedConnection.clear();
-    m_first.clear();
 }

@@ -33,7 +33,8 @@ public:
     static constexpr const char *kStrokes = "summa";
     static constexpr const char *kPinyin = "pinyin1";
 
-    // The database file in the program folder.
+    // The database file's name, and its path in the program folder.
+    static inline const QString kFile = QStringLiteral("Qordata.db");
     static QString file();
 
     // Works on the given view (not owned); the view may be opened and closed
@@ -64,9 +65,6 @@ public:
 
     // A field of the current record as its box shows it (empty for null).
     QString text(const char *field) const;
-
-    // Forgets the index (when the table was changed behind the view's back).
-    void invalidate();
 
 private:
     bool ensureIndex();

@@ -82,14 +82,6 @@ QPixmap RadicalPictureStore::slotPicture(int radical, bool traditionalDisplay)
     return radikalbild(radical);
 }
 
-void RadicalPictureStore::preload()
-{
-    for (int n = 1; n <= 214; ++n)
-        radikalbild(n);
-    for (int k = 1; k <= 21; ++k)
-        image(k);
-}
-
 void RadicalPictureStore::clear()
 {
     m_pictures.clear();

@@ -46,8 +46,6 @@ public:
     // traditional shape of the 21 radicals, otherwise radikalbild (radical).
     QPixmap slotPicture(int radical, bool traditionalDisplay);
 
-    // Reads every picture now (otherwise each is read the first time it is asked for).
-    void preload();
     // Forgets the pictures (they are read again, from the current program folder).
     void clear();
 

@@ -1,8 +1,10 @@
 #include "characters/radicalsearch.h"
 
+#include "characters/logging.h"
 #include "dictionary/charcode.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -94,16 +96,21 @@ QString characterListLine(const ListedRecord &r, const QString &headSeparator)
 Walk walk(platform::DataView &view, const platform::Criterion &criterion, FirstLine first)
 {
     Walk w;
-    if (!view.isBound())
+    const auto failed = [&w](const QString &error) {
+        w.error = error.isEmpty() ? QStringLiteral("unknown error") : error;
+        qCWarning(lcCharacters) << "character walk failed:" << w.error;
         return w;
+    };
+    if (!view.isBound())
+        return failed(QStringLiteral("the character database is not open"));
     const QSqlDatabase db = QSqlDatabase::database(view.connectionName(), false);
     if (!db.isOpen())
-        return w;
+        return failed(QStringLiteral("the character database is not open"));
     const QSqlRecord table = db.record(view.tableName());
     QString where;
     QVariantList params;
     if (!condition(table, criterion, where, params))
-        return w;
+        return failed(QStringLiteral("no field %1").arg(criterion.field));
 
     // The fields of the line, those the table has; a missing one reads as empty.
     QStringList wanted{QStringLiteral("teckenkod"), QStringLiteral("pinyin1")};
@@ -128,7 +135,7 @@ Walk walk(platform::DataView &view, const platform::Criterion &criterion, FirstL
     for (const QVariant &p : params)
         q.addBindValue(p);
     if (!q.exec())
-        return w;
+        return failed(q.lastError().text());
     const auto text = [&q, &slot](int k) {
         if (slot[k] < 0)
             return QString();
@@ -168,6 +175,8 @@ Walk walkByFind(platform::DataView &view, const platform::Criterion &criterion, 
         w.lastRowId = r.rowid;
         found = view.findNext(criterion);
     }
+    if (view.findFailed())
+        w.error = view.lastError();
     return w;
 }
 
@@ -219,12 +228,17 @@ QString radicalCountMessage(int count, const QString &typed)
            + trimBlanks(typed);
 }
 
+QString searchFailedMessage(const QString &reason)
+{
+    return QStringLiteral("Sökningen misslyckades / The search failed: %1").arg(reason);
+}
+
 SearchResult searchRadical(platform::DataView &view, const QString &typed)
 {
     SearchResult r;
     const Walk w = walk(view, radicalCriterion(radicalText(typed)));
     r.list = w.lines;
-    r.message = radicalCountMessage(w.count, typed);
+    r.message = w.failed() ? searchFailedMessage(w.error) : radicalCountMessage(w.count, typed);
     r.pictureRadical = typedRadical(typed);
     return r;
 }
@@ -234,13 +248,14 @@ SearchResult searchRadicalStrokes(platform::DataView &view, const QString &typed
     SearchResult r;
     const Walk w = walk(view, radicalStrokesCriterion(radicalStrokesText(typed)));
     r.list = w.lines;
-    r.message = radicalCountMessage(w.count, typed);
+    r.message = w.failed() ? searchFailedMessage(w.error) : radicalCountMessage(w.count, typed);
     return r;
 }
 
 QString radicalList(platform::DataView &view, int radical)
 {
-    return walk(view, radicalCriterion(QString::number(radical))).lines;
+    const Walk w = walk(view, radicalCriterion(QString::number(radical)));
+    return w.failed() ? w.lines + searchFailedMessage(w.error) : w.lines;
 }
 
 } // namespace characters

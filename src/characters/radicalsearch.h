@@ -36,6 +36,8 @@ struct Walk
     QString lines;       // the list box text, lines in table order
     int count = 0;       // every selected record, listed or not
     qint64 lastRowId = -1; // the last selected record (-1: none)
+    QString error;       // why the walk failed (no open table, a failed query); empty when it did not
+    bool failed() const { return !error.isEmpty(); }
 };
 
 enum class FirstLine {
@@ -83,6 +85,10 @@ platform::Criterion radicalStrokesCriterion(const QString &searchText);
 
 // "Hittade <n> tecken med radikal N.r: <typed text without blanks around it>"
 QString radicalCountMessage(int count, const QString &typed);
+
+// What the radical box says when a search could not read the database
+// (never a count of 0).
+QString searchFailedMessage(const QString &reason);
 
 // What one search does to the main window (the box was not empty).
 struct SearchResult

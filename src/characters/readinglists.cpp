@@ -1,5 +1,6 @@
 #include "characters/readinglists.h"
 
+#include "characters/logging.h"
 #include "characters/radicalsearch.h"
 #include "dictionary/charcode.h"
 #include "platform/dataview.h"
@@ -51,8 +52,16 @@ QStringList readingPieces(const QString &codeString)
     return out;
 }
 
-QString readingList(platform::DataView &view, Reading kind, const QString &codeString, bool simplifiedHeads)
+QString lookUpFailedLine(const QString &reason)
 {
+    return QStringLiteral("Sökningen misslyckades / The look-up failed: %1").arg(reason);
+}
+
+QString readingList(platform::DataView &view, Reading kind, const QString &codeString, bool simplifiedHeads,
+                    QString *error)
+{
+    if (error)
+        error->clear();
     const ReadingFields fields = fieldsOf(kind);
     QString list;
     for (const QString &piece : readingPieces(codeString)) {
@@ -61,8 +70,14 @@ QString readingList(platform::DataView &view, Reading kind, const QString &codeS
             continue; // no character to head the line
         // A piece without a record gets no line: the view still stands on
         // an earlier record, whose readings are not this character's.
-        if (!view.findFirst(platform::Criterion::equals(QStringLiteral("teckenkod"), piece)) || view.noMatch())
-            continue;
+        if (!view.findFirst(platform::Criterion::equals(QStringLiteral("teckenkod"), piece)) || view.noMatch()) {
+            if (!view.findFailed())
+                continue;
+            qCWarning(lcCharacters) << "reading list: look-up failed:" << view.lastError();
+            if (error)
+                *error = view.lastError();
+            break;
+        }
         QString line;
         if (kind == Reading::Mandarin) {
             const auto s = charcode::character(view.text(QStringLiteral("forenklaform")));

@@ -25,7 +25,13 @@ QStringList readingPieces(const QString &codeString);
 //  Korean:    the same with Koreanska1..3
 //  Japanese kun: the same with japanskkun1..3
 //  Japanese on:  C ",  " japanskon1 ", " {japanskon3 ", " when not empty} CR LF
-QString readingList(platform::DataView &view, Reading kind, const QString &codeString, bool simplifiedHeads);
+// A look-up that fails ends the list there; `error` (when given) then says
+// why, and is empty otherwise.
+QString readingList(platform::DataView &view, Reading kind, const QString &codeString, bool simplifiedHeads,
+                    QString *error = nullptr);
+
+// The line the list box shows after a list that a failed look-up ended.
+QString lookUpFailedLine(const QString &reason);
 
 // Whether the list first copies the word's numbered pinyin into the tone box
 // (language 1 English, 2 Swedish): not for Mandarin, not for the Swedish

@@ -35,6 +35,10 @@ SearchResult searchStrokes(platform::DataView &view, const QString &typed)
         const Walk w = walk(view, *c, FirstLine::Wide);
         r.list = w.lines;
         count = w.count;
+        if (w.failed()) {
+            r.message = searchFailedMessage(w.error);
+            return r;
+        }
     }
     r.message = strokeCountMessage(count, entry);
     return r;

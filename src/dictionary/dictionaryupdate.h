@@ -60,6 +60,6 @@ QStringList removeStaleTemporaryFiles(const QString &outputFile);
 // Runs the update on the calling thread (it opens its own connections, so
 // any thread will do). Setting `cancel` stops it soon, leaving the output
 // as it was.
-Result run(const Options &options, const Progress &progress = {}, const std::atomic<bool> *cancel = nullptr);
+[[nodiscard]] Result run(const Options &options, const Progress &progress = {}, const std::atomic<bool> *cancel = nullptr);
 
 } // namespace dictupdate

@@ -24,6 +24,6 @@ QString translationField(int n); // n = 1..10
 
 // Creates an empty word database (the template's table) at `file`; false
 // when the file exists already or cannot be written.
-bool createEmpty(const QString &file, QString *error = nullptr);
+[[nodiscard]] bool createEmpty(const QString &file, QString *error = nullptr);
 
 } // namespace worddb

@@ -1,5 +1,6 @@
 #include "dictionary/wordsearch.h"
 
+#include "dictionary/logging.h"
 #include "dictionary/worddatabase.h"
 #include "platform/dataview.h"
 
@@ -36,6 +37,13 @@ QString notFoundLine(int language, Outcome outcome, const QString &userText)
         .arg(userText);
 }
 
+QString errorLine(int language, const QString &reason)
+{
+    if (language == 2)
+        return QStringLiteral("Sökningen misslyckades: %1").arg(reason);
+    return QStringLiteral("The search failed: %1").arg(reason);
+}
+
 QStringList searchedFields() { return worddb::translationFields() << QStringLiteral("pinyin"); }
 
 Outcome WordSearch::byTranslation(Kind kind, const QString &text, qint16 &exactSearchStarted)
@@ -61,9 +69,15 @@ Outcome WordSearch::search(const QStringList &fields, Kind kind, const QString &
         const platform::Criterion c = criterion(field, like, text);
         if (next ? m_view.findNext(c) : m_view.findFirst(c))
             return Outcome::Found;
+        if (m_view.findFailed()) {
+            qCWarning(dictionary::lcDictionary) << "word search failed:" << m_view.lastError();
+            return Outcome::Error;
+        }
     }
     return next ? Outcome::NoMore : Outcome::NotFound;
 }
+
+QString WordSearch::lastError() const { return m_view.lastError(); }
 
 QStringList WordSearch::translations() const
 {

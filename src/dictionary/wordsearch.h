@@ -23,6 +23,7 @@ enum class Outcome {
     Found,
     NotFound, // a search from the first record found nothing
     NoMore,   // a continued search found nothing after the current entry
+    Error,    // the word database could not be searched (never "not found")
 };
 
 // The criterion of one find: the field, "like" (the text anywhere in the
@@ -37,6 +38,8 @@ QString resultLine(const QStringList &translations);
 // What the result line says instead when a search finds nothing
 // (language 1 English, 2 Swedish).
 QString notFoundLine(int language, Outcome outcome, const QString &userText);
+// What it says when the search failed, with the database's reason.
+QString errorLine(int language, const QString &reason);
 
 // The fields the searches read (for DataView::setIndexedFields).
 QStringList searchedFields();
@@ -55,6 +58,8 @@ public:
 
     // translation1..translation10 of the current entry (empty for null).
     QStringList translations() const;
+    // Why the last search failed (Outcome::Error).
+    QString lastError() const;
 
 private:
     Outcome search(const QStringList &fields, Kind kind, const QString &text, qint16 &exactSearchStarted);

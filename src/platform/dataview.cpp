@@ -1,33 +1,52 @@
 #include "platform/dataview.h"
 
+#include "platform/logging.h"
 #include "platform/textindex.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTextEdit>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace platform {
+
+// Read-only handles on the file a view opened, for the workers that read
+// the text index (one thread per handle). One build at a time uses them.
+struct ReadHandle
+{
+    std::vector<sqlite3 *> dbs;
+    std::mutex busy;
+    ~ReadHandle()
+    {
+        for (sqlite3 *db : dbs)
+            sqlite3_close(db);
+    }
+};
 
 namespace {
 
 QAtomicInt gConnectionCounter;
 
-bool isAscii(const QString &s)
+// Plain ASCII without NUL: SQLite's own LIKE and NOCASE handle such a text
+// exactly (they stop at a NUL and know no letter case beyond A-Z).
+bool isPlainAscii(const QString &s)
 {
     for (QChar c : s)
-        if (c.unicode() >= 0x80)
+        if (c.unicode() >= 0x80 || c.unicode() == 0)
             return false;
     return true;
 }
@@ -44,19 +63,56 @@ QString escapeLike(const QString &literal)
     return out;
 }
 
+// The literal as its UTF-16 code units, passed as a blob so that neither a
+// NUL nor a leading byte order mark is lost on the way into SQLite.
+QByteArray literalBytes(const QString &literal)
+{
+    return QByteArray(reinterpret_cast<const char *>(literal.utf16()), literal.size() * qsizetype(sizeof(char16_t)));
+}
+
+// The literal of one statement, decoded once and kept by SQLite for every
+// row (auxiliary data of a constant argument).
+struct Pattern
+{
+    QString literal;
+    QStringDecoder decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
+};
+
 // qor_ilike(value, literal, anyBefore, anyAfter): the "like" of a literal
-// with optional wildcards around it, ignoring letter case for all of Unicode.
+// with optional wildcards around it, ignoring letter case for all of
+// Unicode. The literal is a blob of UTF-16 code units.
 void ilikeFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
+    auto *pattern = static_cast<Pattern *>(sqlite3_get_auxdata(ctx, 1));
+    if (!pattern) {
+        pattern = new Pattern;
+        const int bytes = sqlite3_value_bytes(argv[1]);
+        const auto *units = static_cast<const char16_t *>(sqlite3_value_blob(argv[1]));
+        // Taken as it is: QString::fromUtf16 would drop a leading byte order mark.
+        if (units)
+            pattern->literal = QString(reinterpret_cast<const QChar *>(units), bytes / 2);
+        sqlite3_set_auxdata(ctx, 1, pattern, [](void *p) { delete static_cast<Pattern *>(p); });
+        // SQLite may have dropped it at once; then it is asked for again.
+        pattern = static_cast<Pattern *>(sqlite3_get_auxdata(ctx, 1));
+        if (!pattern) {
+            sqlite3_result_error_nomem(ctx);
+            return;
+        }
+    }
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_int(ctx, 0);
         return;
     }
-    const auto text = [](sqlite3_value *v) {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-    };
-    const QString value = text(argv[0]);
-    const QString literal = text(argv[1]);
+    const char *bytes = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int size = sqlite3_value_bytes(argv[0]);
+    const QString &literal = pattern->literal;
+    // A value has at most as many UTF-16 code units as UTF-8 bytes, and
+    // letter case never changes the number of code units.
+    if (literal.size() > size) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const QString value = pattern->decoder.decode(QByteArrayView(bytes, size));
     const bool before = sqlite3_value_int(argv[2]) != 0;
     const bool after = sqlite3_value_int(argv[3]) != 0;
     bool match;
@@ -71,15 +127,37 @@ void ilikeFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, match ? 1 : 0);
 }
 
-void registerFunctions(QSqlDatabase &db)
+sqlite3 *handleOf(QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return;
-    sqlite3 *h = *static_cast<sqlite3 *const *>(handle.data());
-    if (h)
-        sqlite3_create_function(h, "qor_ilike", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ilikeFunction,
-                                nullptr, nullptr);
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.data());
+}
+
+bool registerFunctions(sqlite3 *h)
+{
+    return h
+           && sqlite3_create_function(h, "qor_ilike", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ilikeFunction,
+                                      nullptr, nullptr)
+                  == SQLITE_OK;
+}
+
+// Device and inode of a path, to tell whether two opens reached one file.
+struct FileIdentity
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool valid = false;
+    bool operator==(const FileIdentity &o) const { return valid && o.valid && device == o.device && inode == o.inode; }
+};
+
+FileIdentity identityOf(const QString &file)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino, true};
 }
 
 } // namespace
@@ -94,24 +172,24 @@ QString quoteIdentifier(const QString &name)
 void criterionCondition(const QString &column, const Criterion &c, QString &sql, QVariantList &params)
 {
     const bool textValue = c.value.typeId() == QMetaType::QString;
+    const QString literal = c.value.toString();
     if (c.op == Criterion::Op::Equal) {
-        if (textValue && !isAscii(c.value.toString()))
+        if (textValue && !isPlainAscii(literal)) {
             sql = QStringLiteral("qor_ilike(%1, ?, 0, 0)").arg(column);
-        else if (textValue)
-            sql = QStringLiteral("%1 = ? COLLATE NOCASE").arg(column);
-        else
-            sql = QStringLiteral("%1 = ?").arg(column);
-        params << c.value;
+            params << literalBytes(literal);
+        } else {
+            sql = textValue ? QStringLiteral("%1 = ? COLLATE NOCASE").arg(column) : QStringLiteral("%1 = ?").arg(column);
+            params << c.value;
+        }
         return;
     }
-    const QString literal = c.value.toString();
-    if (isAscii(literal)) {
+    if (isPlainAscii(literal)) {
         sql = QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
         params << (c.anyBefore ? QStringLiteral("%") : QString()) + escapeLike(literal)
                       + (c.anyAfter ? QStringLiteral("%") : QString());
     } else {
         sql = QStringLiteral("qor_ilike(%1, ?, ?, ?)").arg(column);
-        params << literal << int(c.anyBefore) << int(c.anyAfter);
+        params << literalBytes(literal) << int(c.anyBefore) << int(c.anyAfter);
     }
 }
 
@@ -160,8 +238,12 @@ bool DataView::open(const QString &file, const QString &table)
     m_table = table;
     if (!QFileInfo(file).isFile()) {
         m_error = QStringLiteral("file not found");
+        qCWarning(lcPlatform) << "cannot open" << file << ":" << m_error;
         return false;
     }
+    // The file as it is now; the view's connection and the index's handle
+    // open it one after the other, and both must have reached this file.
+    const FileIdentity before = identityOf(file);
     const QString name = QStringLiteral("qor-dataview-%1").arg(gConnectionCounter.fetchAndAddRelaxed(1));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -169,10 +251,11 @@ bool DataView::open(const QString &file, const QString &table)
         bool ok = db.open();
         QStringList fields;
         if (ok) {
-            registerFunctions(db);
+            m_handle = handleOf(db);
+            ok = registerFunctions(m_handle);
             QSqlQuery q(db);
             // The table name is matched against the file's own list of tables.
-            ok = q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+            ok = ok && q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
             QString actual;
             while (ok && q.next())
                 if (q.value(0).toString().compare(table, Qt::CaseInsensitive) == 0)
@@ -193,13 +276,32 @@ bool DataView::open(const QString &file, const QString &table)
             m_fields = fields;
         }
         if (!ok) {
+            m_handle = nullptr;
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
+            qCWarning(lcPlatform) << "cannot open" << file << ":" << m_error;
             return false;
         }
     }
     m_connection = name;
     m_error.clear();
+
+    // The index reads its columns on a few threads, each through its own
+    // handle, all opened now beside the view's connection.
+    auto reader = std::make_shared<ReadHandle>();
+    const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+    const int handles = std::clamp(QThread::idealThreadCount() / 4, 1, 2);
+    bool opened = true;
+    for (int i = 0; i < handles && opened; ++i) {
+        sqlite3 *db = nullptr;
+        opened = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+                 == SQLITE_OK;
+        reader->dbs.push_back(db);
+    }
+    if (opened && identityOf(file) == before)
+        m_reader = std::move(reader);
+    else
+        qCInfo(lcPlatform) << file << "changed while it was opened; its finds go to the database only";
     if (!m_indexFields.isEmpty())
         startIndexBuild();
     return true;
@@ -208,6 +310,7 @@ bool DataView::open(const QString &file, const QString &table)
 void DataView::close()
 {
     dropIndex();
+    m_reader.reset();
     if (m_connection.isEmpty())
         return;
     {
@@ -216,6 +319,7 @@ void DataView::close()
     }
     QSqlDatabase::removeDatabase(m_connection);
     m_connection.clear();
+    m_handle = nullptr;
     m_fields.clear();
     m_current.clear();
     m_rowid = -1;
@@ -225,44 +329,103 @@ bool DataView::findFirst(const Criterion &c) { return find(c, -1); }
 
 bool DataView::findNext(const Criterion &c) { return find(c, m_rowid); }
 
+bool DataView::fail(const QString &error)
+{
+    m_lastFind = FindOutcome::Error;
+    m_error = error;
+    qCWarning(lcPlatform) << "find in" << m_file << "failed:" << error;
+    return false;
+}
+
 bool DataView::find(const Criterion &c, qint64 afterRowId)
 {
     m_noMatch = true;
     if (!isBound())
-        return false;
+        return fail(QStringLiteral("no open table"));
     QString field;
     for (const QString &f : m_fields)
         if (f.compare(c.field, Qt::CaseInsensitive) == 0)
             field = f;
     if (field.isEmpty())
-        return false;
+        return fail(QStringLiteral("no field %1 in %2").arg(c.field, m_table));
 
-    if (m_index) {
-        if (const std::optional<qint64> rowid = m_index->find(c, afterRowId)) {
-            if (*rowid < 0 || !load(*rowid))
-                return false;
-            m_noMatch = false;
-            return true;
-        }
+    // While the index of this field is still being read, the database gets
+    // a short time for the find (enough for a record near the start); a
+    // find that needs longer (most of the table) waits for the index, which
+    // is sooner ready than a scan of the table would be.
+    bool budgeted = false;
+    if (!m_index && m_indexThread && c.value.typeId() == QMetaType::QString)
+        for (const QString &f : m_indexFields)
+            budgeted = budgeted || f.compare(field, Qt::CaseInsensitive) == 0;
+
+    qint64 rowid = -1;
+    std::optional<qint64> fromIndex = m_index ? m_index->find(c, afterRowId) : std::nullopt;
+    bool interrupted = false;
+    if (!fromIndex && !sqlFind(field, c, afterRowId, budgeted, rowid, interrupted))
+        return fail(m_error);
+    if (interrupted) {
+        waitForTextIndex();
+        fromIndex = m_index ? m_index->find(c, afterRowId) : std::nullopt;
+        if (!fromIndex && !sqlFind(field, c, afterRowId, false, rowid, interrupted))
+            return fail(m_error);
     }
+    if (fromIndex)
+        rowid = *fromIndex;
+    if (rowid < 0) {
+        m_lastFind = FindOutcome::NoMatch;
+        return false;
+    }
+    if (!load(rowid))
+        return fail(m_error);
+    m_noMatch = false;
+    m_lastFind = FindOutcome::Found;
+    return true;
+}
 
+namespace {
+
+// The progress handler of a find with a time budget: ends the query once
+// the time is up.
+int budgetExpired(void *deadline) { return static_cast<QDeadlineTimer *>(deadline)->hasExpired() ? 1 : 0; }
+
+constexpr int kFindBudgetMs = 15;
+
+} // namespace
+
+bool DataView::sqlFind(const QString &field, const Criterion &c, qint64 afterRowId, bool budgeted, qint64 &rowid,
+                       bool &interrupted)
+{
+    rowid = -1;
+    interrupted = false;
     QString condition;
     QVariantList params;
     criterionCondition(quoteIdentifier(field), c, condition, params);
     QSqlQuery q(QSqlDatabase::database(m_connection));
-    q.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 AND rowid > ? ORDER BY rowid LIMIT 1")
-                  .arg(quoteIdentifier(m_table), condition));
-    for (const QVariant &p : params)
-        q.addBindValue(p);
-    q.addBindValue(afterRowId);
-    if (!q.exec() || !q.next()) {
+    q.setForwardOnly(true);
+    if (!q.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 AND rowid > ? ORDER BY rowid LIMIT 1")
+                       .arg(quoteIdentifier(m_table), condition))) {
         m_error = q.lastError().text();
         return false;
     }
-    const qint64 rowid = q.value(0).toLongLong();
-    if (!load(rowid))
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    q.addBindValue(afterRowId);
+    QDeadlineTimer deadline(kFindBudgetMs);
+    if (budgeted && m_handle)
+        sqlite3_progress_handler(m_handle, 1000, budgetExpired, &deadline);
+    const bool ok = q.exec() && (q.next() || !q.lastError().isValid());
+    if (budgeted && m_handle)
+        sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+    if (!ok) {
+        if (budgeted && q.lastError().nativeErrorCode() == QString::number(SQLITE_INTERRUPT)) {
+            interrupted = true;
+            return true;
+        }
+        m_error = q.lastError().text();
         return false;
-    m_noMatch = false;
+    }
+    if (q.isValid())
+        rowid = q.value(0).toLongLong();
     return true;
 }
 
@@ -283,14 +446,15 @@ bool DataView::load(qint64 rowid)
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)));
     q.addBindValue(rowid);
-    if (!q.exec() || !q.next())
+    if (!q.exec() || !q.next()) {
+        m_error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no record %1").arg(rowid);
         return false;
+    }
     m_current.clear();
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         m_current.insert(rec.fieldName(i).toLower(), rec.value(i));
     m_rowid = rowid;
-    refreshBound();
     emit currentChanged();
     return true;
 }
@@ -392,24 +556,39 @@ void DataView::dropIndex()
 void DataView::startIndexBuild()
 {
     dropIndex();
+    if (!m_reader)
+        return;
     const quint64 generation = m_indexGeneration;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_indexCancel = cancel;
     auto result = std::make_shared<std::shared_ptr<const TextIndex>>();
-    const QString file = m_file, table = m_table;
+    const std::shared_ptr<ReadHandle> reader = m_reader;
+    const QString table = m_table;
     const QStringList fields = m_indexFields;
-    QThread *thread = QThread::create([=] { *result = TextIndex::build(file, table, fields, cancel.get()); });
+    QThread *thread = QThread::create([=] {
+        // An earlier build on this handle was told to stop; it lets go soon.
+        const std::lock_guard<std::mutex> lock(reader->busy);
+        *result = TextIndex::build(reader->dbs, table, fields, cancel.get());
+    });
     QPointer<DataView> self(this);
-    connect(thread, &QThread::finished, this, [self, result, generation] {
-        if (self && self->m_indexGeneration == generation && *result) {
-            self->m_index = *result;
+    connect(thread, &QThread::finished, this, [self, result, generation, thread] {
+        if (!self)
+            return;
+        if (self->m_indexThread == thread)
+            self->m_indexThread = nullptr;
+        if (self->m_indexGeneration == generation) {
             self->m_indexCancel.reset();
+            if (*result) {
+                self->m_index = *result;
+                emit self->textIndexReady();
+            } else {
+                qCWarning(lcPlatform) << "no text index for" << self->m_file << "; finds go to the database";
+            }
         }
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    // An earlier build still running was told to stop; it cleans up itself.
     m_indexThread = thread;
-    thread->start(QThread::LowPriority);
+    thread->start();
 }
 
 bool DataView::waitForTextIndex()
@@ -420,32 +599,6 @@ bool DataView::waitForTextIndex()
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }
     return m_index != nullptr;
-}
-
-void DataView::bind(QWidget *control, const QString &field)
-{
-    m_bound.append({QPointer<QWidget>(control), field});
-    if (hasCurrent())
-        refreshBound();
-}
-
-void DataView::refreshBound()
-{
-    for (const auto &[control, field] : m_bound) {
-        if (!control)
-            continue;
-        const QString t = text(field);
-        if (auto *e = qobject_cast<QLineEdit *>(control))
-            e->setText(t);
-        else if (auto *l = qobject_cast<QLabel *>(control))
-            l->setText(t);
-        else if (auto *p = qobject_cast<QPlainTextEdit *>(control))
-            p->setPlainText(t);
-        else if (auto *te = qobject_cast<QTextEdit *>(control))
-            te->setPlainText(t);
-        else
-            control->setProperty("text", t);
-    }
 }
 
 } // namespace platform

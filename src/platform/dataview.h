@@ -1,20 +1,21 @@
 #pragma once
 #include <QHash>
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QVariant>
 
 #include <atomic>
 #include <memory>
 
-class QWidget;
+struct sqlite3;
 
 namespace platform {
 
 class TextIndex;
+struct ReadHandle;
 
 // One condition on one field of a table. The value is always passed to the
 // database as a bound parameter; it is never spliced into SQL text.
@@ -22,6 +23,9 @@ class TextIndex;
 //  - Like: the field matches a pattern made of optional "any run" wildcards
 //    around a literal text; every character of the literal, %, _, *, ?, [
 //    and ' included, stands for itself. Letter case is ignored.
+// A text value is matched whole, whatever code units it holds (a NUL or a
+// byte order mark included): it never ends early, and a character no
+// record holds matches nothing.
 struct Criterion
 {
     enum class Op { Equal, Like };
@@ -36,11 +40,16 @@ struct Criterion
     static Criterion startsWith(const QString &field, const QString &text); // like 'text*'
 };
 
+// What a find came to. An error (no open table, an unknown field, a failed
+// query) is never "no match": callers tell the user.
+enum class FindOutcome { Found, NoMatch, Error };
+
 // A view of one table of one SQLite file: find first / find next in table
 // order (rowid), a no-match flag, the current record and its fields, adding
-// and updating records, and controls bound to fields that follow the
-// current record. A find that matches nothing (or fails) sets the no-match
-// flag and leaves the current record where it was.
+// and updating records. Windows show fields through a binder of their own
+// (shell/fieldbinder.h) that follows currentChanged(). A find that matches
+// nothing (or fails) sets the no-match flag and leaves the current record
+// where it was; lastFind() tells the two apart.
 class DataView : public QObject
 {
     Q_OBJECT
@@ -50,7 +59,9 @@ public:
 
     // Binds the view to a table of a database file. Returns false, leaving
     // the view unbound, when the file is missing or holds no such table.
-    bool open(const QString &file, const QString &table = QStringLiteral("Tabell1"));
+    // The text index (setIndexedFields) is read from this very file, even
+    // when another file is renamed over its path later.
+    [[nodiscard]] bool open(const QString &file, const QString &table = QStringLiteral("Tabell1"));
     void close();
     bool isBound() const { return !m_connection.isEmpty(); }
     QString fileName() const { return m_file; }
@@ -60,9 +71,14 @@ public:
     // (read-only walks that need one indexed query). Empty when unbound.
     QString connectionName() const { return m_connection; }
 
+    // True when a record was found (it is then current).
     bool findFirst(const Criterion &c);
     bool findNext(const Criterion &c);
+    // True after a find that found nothing or failed.
     bool noMatch() const { return m_noMatch; }
+    // How the last find ended; lastError() says why it failed.
+    FindOutcome lastFind() const { return m_lastFind; }
+    bool findFailed() const { return m_lastFind == FindOutcome::Error; }
 
     // Moves to the first record of the table; false when it is empty.
     bool moveFirst();
@@ -77,36 +93,42 @@ public:
     int recordCount() const;
 
     // Adds a record with these field values and makes it current.
-    bool addNew(const QVariantHash &values);
+    [[nodiscard]] bool addNew(const QVariantHash &values);
     // Changes fields of the current record.
-    bool update(const QVariantHash &values);
-
-    // The control shows the field of the current record after every move
-    // (QLineEdit, QLabel, QPlainTextEdit, QTextEdit, or any widget with a
-    // "text" property).
-    void bind(QWidget *control, const QString &field);
+    [[nodiscard]] bool update(const QVariantHash &values);
 
     // Keeps an in-memory copy of these text fields (TextIndex) so that finds
     // on them need not scan the table; the finds give the same records
-    // either way. The copy is read on a worker thread each time the view
-    // opens a file (at once when it is open already); until it is ready,
-    // and after the view writes a record, finds go to the database.
+    // either way. The copy is read on a worker thread, from the file the
+    // view opened, as soon as the view opens (set the fields first) or at
+    // once when it is open already. Until it is ready a find on these fields
+    // gets a few milliseconds from the database (a record near the start)
+    // and then waits for the copy rather than scan the table; after the
+    // view writes a record, finds go to the database.
     void setIndexedFields(const QStringList &fields);
     bool hasTextIndex() const { return m_index != nullptr; }
+    // True while the copy is being read.
+    bool textIndexPending() const { return m_indexThread != nullptr; }
     // Waits until the copy is ready (or could not be made); true when ready.
     bool waitForTextIndex();
 
 signals:
+    // The current record changed (a find, a move, an added or updated record).
     void currentChanged();
+    // The text index became ready.
+    void textIndexReady();
 
 private:
     bool find(const Criterion &c, qint64 afterRowId);
+    bool fail(const QString &error);
+    bool sqlFind(const QString &field, const Criterion &c, qint64 afterRowId, bool budgeted, qint64 &rowid,
+                 bool &interrupted);
     void startIndexBuild();
     void dropIndex();
     bool load(qint64 rowid);
-    void refreshBound();
 
     QString m_connection;
+    sqlite3 *m_handle = nullptr; // the connection's own handle
     QString m_file;
     QString m_table;
     QString m_error;
@@ -114,8 +136,9 @@ private:
     QHash<QString, QVariant> m_current; // keyed by lower-case field name
     qint64 m_rowid = -1;
     bool m_noMatch = false;
-    QList<QPair<QPointer<QWidget>, QString>> m_bound;
+    FindOutcome m_lastFind = FindOutcome::NoMatch;
     QStringList m_indexFields;
+    std::shared_ptr<ReadHandle> m_reader; // read-only handle on the same file, for the index
     std::shared_ptr<const TextIndex> m_index;
     QPointer<QThread> m_indexThread;
     std::shared_ptr<std::atomic<bool>> m_indexCancel;
@@ -128,6 +151,7 @@ QString quoteIdentifier(const QString &name);
 // The SQL condition on a (quoted) column that selects what a criterion
 // matches, with its parameters to bind in order. Queries that walk what a
 // run of finds would visit use it, so they select exactly the same records.
+// The connection must be a data view's (it holds the matching function).
 void criterionCondition(const QString &column, const Criterion &c, QString &sql, QVariantList &params);
 
 } // namespace platform

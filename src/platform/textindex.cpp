@@ -2,12 +2,11 @@
 
 #include "platform/dataview.h"
 
-#include <QFileInfo>
-
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 
 namespace platform {
 
@@ -44,38 +43,59 @@ bool TextIndex::Column::mayContain(const QByteArray &needle) const
     return true;
 }
 
-std::shared_ptr<const TextIndex> TextIndex::build(const QString &file, const QString &table, const QStringList &fields,
+std::shared_ptr<const TextIndex> TextIndex::build(sqlite3 *db, const QString &table, const QStringList &fields,
                                                   const std::atomic<bool> *cancel)
 {
-    if (!QFileInfo(file).isFile() || fields.isEmpty())
-        return nullptr;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFileInfo(file).absoluteFilePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr)
-        != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    QStringList columns;
-    for (const QString &f : fields)
-        columns << quoteIdentifier(f);
-    const QByteArray sql = QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                               .arg(columns.join(QLatin1Char(',')), quoteIdentifier(table))
-                               .toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
+    return build(std::vector<sqlite3 *>{db}, table, fields, cancel);
+}
 
+std::shared_ptr<const TextIndex> TextIndex::build(const std::vector<sqlite3 *> &handles, const QString &table,
+                                                  const QStringList &fields, const std::atomic<bool> *cancel)
+{
+    if (handles.empty() || fields.isEmpty())
+        return nullptr;
+    for (sqlite3 *db : handles)
+        if (!db)
+            return nullptr;
     auto index = std::make_shared<TextIndex>();
-    index->m_file = file;
     index->m_table = table;
     for (const QString &f : fields) {
         auto col = std::make_unique<Column>();
         col->name = f;
-        col->text.append(kSeparator);
         index->m_columns.push_back(std::move(col));
     }
+    // The columns are shared out over the handles, one reading thread each.
+    const size_t workers = std::min(handles.size(), index->m_columns.size());
+    std::vector<std::vector<Column *>> groups(workers);
+    for (size_t i = 0; i < index->m_columns.size(); ++i)
+        groups[i % workers].push_back(index->m_columns[i].get());
+    std::vector<char> ok(workers, 0);
+    std::vector<std::thread> threads;
+    for (size_t w = 1; w < workers; ++w)
+        threads.emplace_back([&, w] { ok[w] = readColumns(handles[w], table, groups[w], cancel); });
+    ok[0] = readColumns(handles[0], table, groups[0], cancel);
+    for (std::thread &t : threads)
+        t.join();
+    for (char good : ok)
+        if (!good)
+            return nullptr;
+    return index;
+}
+
+bool TextIndex::readColumns(sqlite3 *db, const QString &table, const std::vector<Column *> &group,
+                            const std::atomic<bool> *cancel)
+{
+    QStringList columns;
+    for (const Column *col : group)
+        columns << quoteIdentifier(col->name);
+    const QByteArray sql = QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                               .arg(columns.join(QLatin1Char(',')), quoteIdentifier(table))
+                               .toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        return false;
+    for (Column *col : group)
+        col->text.append(kSeparator);
 
     int rc;
     qint64 rows = 0;
@@ -83,8 +103,8 @@ std::shared_ptr<const TextIndex> TextIndex::build(const QString &file, const QSt
         if (cancel && (++rows & 4095) == 0 && cancel->load(std::memory_order_relaxed))
             break;
         const qint64 rowid = sqlite3_column_int64(stmt, 0);
-        for (int i = 0; i < int(index->m_columns.size()); ++i) {
-            Column &col = *index->m_columns[i];
+        for (int i = 0; i < int(group.size()); ++i) {
+            Column &col = *group[i];
             if (sqlite3_column_type(stmt, i + 1) == SQLITE_NULL)
                 continue;
             const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i + 1));
@@ -96,17 +116,23 @@ std::shared_ptr<const TextIndex> TextIndex::build(const QString &file, const QSt
             const qsizetype at = col.text.size();
             col.text.resize(at + size + 1);
             char *out = col.text.data() + at;
-            for (int k = 0; k < size; ++k)
-                out[k] = foldAscii(value[k]);
+            qsizetype units = 0;
+            for (int k = 0; k < size; ++k) {
+                const char ch = value[k];
+                out[k] = foldAscii(ch);
+                // One UTF-16 unit per character, two for a four-byte one.
+                units += (uchar(ch) & 0xC0) != 0x80 ? 1 : 0;
+                units += uchar(ch) >= 0xF0 ? 1 : 0;
+            }
             out[size] = kSeparator;
+            col.longest = std::max(col.longest, units);
         }
     }
     sqlite3_finalize(stmt);
-    sqlite3_close(db);
     if (rc != SQLITE_DONE || (cancel && cancel->load()))
-        return nullptr;
+        return false;
 
-    for (auto &col : index->m_columns) {
+    for (Column *col : group) {
         if (quint64(col->text.size()) > 0xFFFFFFF0u)
             col->usable = false;
         col->trigrams.assign(size_t(1) << (kTrigramBits - 6), 0);
@@ -116,7 +142,7 @@ std::shared_ptr<const TextIndex> TextIndex::build(const QString &file, const QSt
             col->trigrams[slot >> 6] |= quint64(1) << (slot & 63);
         }
     }
-    return index;
+    return true;
 }
 
 const TextIndex::Column *TextIndex::column(const QString &field) const
@@ -135,8 +161,14 @@ std::optional<qint64> TextIndex::find(const Criterion &c, qint64 afterRowId) con
     if (!col || c.value.typeId() != QMetaType::QString)
         return std::nullopt;
     const QString literal = c.value.toString();
-    if (!plainAscii(literal))
+    if (!plainAscii(literal)) {
+        // No value holds a NUL (the column would not be usable), and none is
+        // longer than the longest (letter case keeps the length), so such a
+        // text is in no record. Other texts go to the database.
+        if (literal.contains(QChar(u'\0')) || literal.size() > col->longest)
+            return qint64(-1);
         return std::nullopt;
+    }
 
     // The pattern to look for in the folded text: the separators stand for
     // the ends of a value where the criterion pins the literal to them.

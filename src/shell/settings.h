@@ -105,10 +105,10 @@ bool ReadSettingsRecord();
 // file is replaced whole (never half-written); only where the program folder
 // itself is read-only is the writable file written in place. Returns false,
 // leaving the old file in place, when it could not be written.
-bool WriteSettingsRecord(const QList<SettingsField> &ownFields);
+[[nodiscard]] bool WriteSettingsRecord(const QList<SettingsField> &ownFields);
 
 // Writes all 36 fields of gSettings (the first-run installation owns no
 // single window's fields and starts the record afresh).
-bool WriteSettingsRecordWhole();
+[[nodiscard]] bool WriteSettingsRecordWhole();
 
 QString settingsFilePath();

@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 QByteArray settingsBytes(const QList<QPair<SettingsField, QString>> &fields)
@@ -521,6 +523,49 @@ private slots:
         QVERIFY(icon.isNull());
         QTRY_VERIFY(w.isNull());
         QVERIFY(other->trayIcon());
+    }
+
+    // The run ends when the last visible window closes, though a main window
+    // loaded but never shown (a hidden helper) is alive; a main window hidden
+    // in the tray keeps the run going when another of our windows closes.
+    void runEndsWithTheLastVisibleWindow()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        MainWindow::setTrayAvailableOverride(1);
+        // Runs the program's event loop until it ends or 2 s have passed;
+        // true when it ended by itself.
+        const auto runEnds = [](const std::function<void()> &step) {
+            QTimer::singleShot(0, qApp, step);
+            QTimer watchdog;
+            watchdog.setSingleShot(true);
+            bool timedOut = false;
+            QObject::connect(&watchdog, &QTimer::timeout, qApp, [&timedOut] {
+                timedOut = true;
+                QCoreApplication::exit(1);
+            });
+            watchdog.start(2000);
+            QCoreApplication::exec();
+            return !timedOut;
+        };
+
+        QPointer<MainWindow> english = open(English);
+        english->show();
+        english->showMinimized();
+        QTRY_VERIFY(!english->isVisible()); // in the tray
+        QPointer<MainWindow> swedish = open(Swedish);
+        swedish->show();
+        QVERIFY(QTest::qWaitForWindowExposed(swedish));
+        QVERIFY2(!runEnds([swedish] { swedish->close(); }), "the window in the tray did not keep the run going");
+        QTRY_VERIFY(swedish.isNull());
+
+        english->restoreFromTray();
+        QVERIFY(english->isVisible());
+        QPointer<MainWindow> helper = open(Swedish); // loaded, never shown
+        QVERIFY(!helper->isVisible());
+        QVERIFY2(runEnds([english] { english->close(); }), "a hidden main window kept the run going");
+        QTRY_VERIFY(english.isNull());
+        delete helper;
     }
 
     void withoutTrayTheWindowMinimizesNormally()

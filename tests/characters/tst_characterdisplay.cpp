@@ -1,3 +1,4 @@
+#include "shell/fieldbinder.h"
 #include "characters/characterdatabase.h"
 #include "characters/characterdisplay.h"
 #include "characters/radicalpicturestore.h"
@@ -121,8 +122,8 @@ private slots:
     void viewAndHoldersFollowTheLookUps()
     {
         QLineEdit text1, radikalnummer;
-        m_view.bind(&text1, QStringLiteral("forenklaform"));
-        m_view.bind(&radikalnummer, QStringLiteral("kinesisktradikal"));
+        shell::bindField(m_view, &text1, QStringLiteral("forenklaform"));
+        shell::bindField(m_view, &radikalnummer, QStringLiteral("kinesisktradikal"));
         CharacterDatabase db(&m_view);
         const auto r = characterdisplay::show(QStringLiteral("&H53E3&H9580"), Form::Traditional, true, db);
         QCOMPARE(r.lastPiece, QStringLiteral("&H9580"));

@@ -5,7 +5,7 @@
 #include "dictionary/charcode.h"
 #include "displayfixture.h"
 #include "platform/dataview.h"
-#include "printing/printpage.h"
+#include "printing/capturewindow.h"
 #include "testfolder.h"
 
 #include <QLabel>
@@ -37,7 +37,8 @@ private slots:
         RadicalPictureStore::instance().clear();
         m_w = new MainWindow(1);
         m_w->Form_Load();
-        QVERIFY(m_w->Data4->isBound() || m_w->Data4->open(m_folder.file("Qordata.db")));
+        // The fixture's data must open as the window opens it.
+        QVERIFY2(m_w->Data4->isBound(), qPrintable(m_w->Data4->lastError()));
     }
     void cleanupTestCase() { delete m_w; }
 

@@ -1,5 +1,6 @@
 #include "characters/radicalsearch.h"
 #include "characters/strokesearch.h"
+#include "characters/readinglists.h"
 #include "platform/dataview.h"
 #include "qordatafixture.h"
 #include "testfolder.h"
@@ -294,13 +295,18 @@ private slots:
         QCOMPARE(characters::radicalList(*m_view, 42), QString());
     }
 
-    // No table to search: nothing found, no crash.
+    // No table to search: the search says it failed (never "0 found"), no crash.
     void unboundView()
     {
         platform::DataView none;
-        QCOMPARE(characters::searchRadical(none, "85").message, QString("Hittade 0 tecken med radikal N.r: 85"));
-        QCOMPARE(characters::searchStrokes(none, "5").message, QString("Hittade 0 tecken med 5 streck"));
-        QCOMPARE(characters::radicalList(none, 85), QString());
+        const QString failed = characters::searchFailedMessage("the character database is not open");
+        QCOMPARE(characters::searchRadical(none, "85").message, failed);
+        QCOMPARE(characters::searchRadicalStrokes(none, "85.3").message, failed);
+        QCOMPARE(characters::searchStrokes(none, "5").message, failed);
+        QCOMPARE(characters::radicalList(none, 85), failed);
+        QString error;
+        QCOMPARE(characters::readingList(none, characters::Reading::Mandarin, "&H6C34", true, &error), QString());
+        QVERIFY(!error.isEmpty());
     }
 };
 

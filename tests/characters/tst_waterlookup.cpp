@@ -4,7 +4,7 @@
 #include "app/mainwindow.h"
 #include "characters/radicalpicturestore.h"
 #include "platform/dataview.h"
-#include "printing/printpage.h"
+#include "printing/capturewindow.h"
 #include "testfolder.h"
 
 #include <QCheckBox>
@@ -49,22 +49,22 @@ private slots:
 
         // The first entry with "water" in its first translation field, in file order.
         QCOMPARE(w.Text11->toPlainText(),
-                 QStringLiteral("lit. as clear as water (idiom),   fig. (of officials etc) honest and incorruptible"));
+                 QStringLiteral("to pick up (a skill) in a very short time; to take to sth like a duck to water"));
         QVERIFY(w.Text11->isVisible());
-        QCOMPARE(w.TextBox2->toPlainText(), QStringLiteral("一清如水"));
+        QCOMPARE(w.TextBox2->toPlainText(), QStringLiteral("一学就会"));
         QVERIFY(w.TextBox2->isVisible());
-        QCOMPARE(w.Text20->text(), QStringLiteral("&H4E00&H6E05&H5982&H6C34"));
-        const QStringList radicals{"1.0", "85.8", "38.3", "85.0"};
+        QCOMPARE(w.Text20->text(), QStringLiteral("&H4E00&H5B78&H5C31&H6703"));
+        const QStringList radicals{"1.0", "39.13", "43.9", "73.9"};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(w.radnr[i]->text(), radicals[i]);
             QVERIFY(!w.rad1[i]->pixmap().isNull());
         }
         QCOMPARE(w.radnr[4]->text(), QString());
-        QCOMPARE(PrintPage::instance()->TextBox1->toPlainText(), QStringLiteral("一清如水"));
+        QCOMPARE(PrintPage::instance()->TextBox1->toPlainText(), QStringLiteral("一学就会"));
 
         // The numbered pinyin first, its tone-marked codes after the timer.
-        QCOMPARE(w.Text25->text(), QStringLiteral("yi1 qing1 ru2 shui3"));
-        QTRY_COMPARE(w.Text12->text(), QStringLiteral("y\u00EA  q\u00EAng  r\u00F4  shu\u00ED "));
+        QCOMPARE(w.Text25->text(), QStringLiteral("yi1 xue2 jiu4 hui4"));
+        QTRY_COMPARE(w.Text12->text(), QStringLiteral("y\u00EA  xu\u00E5  ji\u00F5  hu\u00EC "));
         QCOMPARE(w.Text12->font().family(), QStringLiteral("Orvel's PinYin Serif"));
     }
 };

@@ -2,10 +2,15 @@
 
 #include "dictionary/wordsearch.h"
 #include "platform/dataview.h"
+#include "platform/textindex.h"
 
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using fixtures::record;
 using wordsearch::Kind;
@@ -190,9 +195,11 @@ private slots:
                  QStringLiteral("Inga fler ord hittades för \"qzx\"."));
     }
 
-    // The index answers every criterion exactly as the database does: the
-    // same records in the same order, for random texts taken from the
-    // values, in random letter case, with every kind of pattern.
+    // The index itself, asked directly, answers every criterion it takes
+    // exactly as the database does: the same records in the same order, for
+    // random texts taken from the values, in random letter case, with every
+    // kind of pattern. Every plain ASCII text must be answered by the index
+    // (not handed back), so a broken index cannot hide behind the database.
     void indexAgreesWithTheDatabase()
     {
         QTemporaryDir dir;
@@ -214,13 +221,16 @@ private slots:
         }
         QVERIFY(fixtures::makeWordDatabase(file, records));
 
-        platform::DataView plain, indexed;
+        platform::DataView plain; // no index: every find is a query
         QVERIFY(plain.open(file));
-        QVERIFY(indexed.open(file));
-        indexed.setIndexedFields({"translation1", "translation2", "translation3"});
-        QVERIFY(indexed.waitForTextIndex());
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        const auto index =
+            platform::TextIndex::build(db, QStringLiteral("Tabell1"), {"translation1", "translation2", "translation3"});
+        sqlite3_close(db);
+        QVERIFY(index);
 
-        int answeredByIndex = 0;
+        int answeredByIndex = 0, found = 0;
         for (int round = 0; round < 300; ++round) {
             const QString value = values[rng.bounded(values.size())];
             const int from = value.isEmpty() ? 0 : rng.bounded(value.size());
@@ -228,28 +238,67 @@ private slots:
             for (QChar &c : text)
                 if (rng.bounded(2))
                     c = c.isUpper() ? c.toLower() : c.toUpper();
+            const QString field = QStringLiteral("translation%1").arg(1 + rng.bounded(3));
             platform::Criterion c;
-            c.field = QStringLiteral("translation%1").arg(1 + rng.bounded(3));
-            c.value = text;
             switch (rng.bounded(4)) {
-            case 0: c = platform::Criterion::equals(c.field, text); break;
-            case 1: c = platform::Criterion::contains(c.field, text); break;
-            case 2: c = platform::Criterion::startsWith(c.field, text); break;
-            default: c = platform::Criterion::contains(c.field, text); c.anyAfter = false; break;
+            case 0: c = platform::Criterion::equals(field, text); break;
+            case 1: c = platform::Criterion::contains(field, text); break;
+            case 2: c = platform::Criterion::startsWith(field, text); break;
+            default: c = platform::Criterion::contains(field, text); c.anyAfter = false; break;
             }
             bool ascii = true;
             for (QChar ch : text)
                 ascii = ascii && ch.unicode() < 0x80;
-            answeredByIndex += ascii ? 1 : 0;
-            QList<qint64> a, b;
+
+            QList<qint64> fromDatabase;
             for (bool ok = plain.findFirst(c); ok; ok = plain.findNext(c))
-                a << plain.currentRowId();
-            for (bool ok = indexed.findFirst(c); ok; ok = indexed.findNext(c))
-                b << indexed.currentRowId();
-            QVERIFY2(a == b, qPrintable(QStringLiteral("%1 '%2'").arg(c.field, text)));
-            QVERIFY(indexed.noMatch());
+                fromDatabase << plain.currentRowId();
+            QVERIFY(!plain.findFailed());
+
+            QList<qint64> fromIndex;
+            std::optional<qint64> answer = index->find(c, -1);
+            if (!answer) {
+                QVERIFY2(!ascii, qPrintable(QStringLiteral("the index handed back %1 '%2'").arg(field, text)));
+                continue;
+            }
+            ++answeredByIndex;
+            while (answer && *answer >= 0) {
+                fromIndex << *answer;
+                answer = index->find(c, *answer);
+            }
+            QVERIFY(answer.has_value());
+            QVERIFY2(fromIndex == fromDatabase, qPrintable(QStringLiteral("%1 '%2'").arg(field, text)));
+            found += fromIndex.isEmpty() ? 0 : 1;
         }
+        // The random cases must be worth their name: most are answered by the
+        // index, and most of those find something.
         QVERIFY(answeredByIndex > 150);
+        QVERIFY(found > 100);
+    }
+
+    // A search that cannot read the database says so; it is not "no word found".
+    void failedSearchIsAnError()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("gone.db");
+        QVERIFY(QFile::copy(m_file, file));
+        platform::DataView view;
+        QVERIFY(view.open(file));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dropper"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("DROP TABLE Tabell1"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("dropper"));
+        wordsearch::WordSearch search(view);
+        qint16 flag = 0;
+        QCOMPARE(search.byTranslation(Kind::First, "water", flag), Outcome::Error);
+        QVERIFY(!search.lastError().isEmpty());
+        QCOMPARE(search.byPinyin(Kind::More, "shui3", flag), Outcome::Error);
+        QVERIFY(wordsearch::errorLine(1, search.lastError()).startsWith(QStringLiteral("The search failed: ")));
     }
 
     void writingDropsTheIndex()

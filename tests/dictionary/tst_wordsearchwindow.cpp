@@ -345,13 +345,60 @@ private slots:
         QCOMPARE(w->TextBox2->toPlainText(), QString::fromUtf8("門口"));
     }
 
-    void theWordViewGetsItsIndex()
+    // The word view starts reading its index as the window opens, in both
+    // windows, before any box gets the focus or a key.
+    void theWordViewGetsItsIndexAsItOpens_data()
     {
-        std::unique_ptr<MainWindow> w(open(1));
-        enter(w->Text6, "water");
+        QTest::addColumn<int>("language");
+        QTest::newRow("English") << 1;
+        QTest::newRow("Swedish") << 2;
+    }
+    void theWordViewGetsItsIndexAsItOpens()
+    {
+        QFETCH(int, language);
+        std::unique_ptr<MainWindow> w(new MainWindow(language));
+        w->Form_Load();
+        QVERIFY(w->Data2->textIndexPending() || w->Data2->hasTextIndex());
         QVERIFY(w->Data2->waitForTextIndex());
+        w->show();
         enter(w->Text6, "RIVER");
         QCOMPARE(w->Data2->currentRowId(), qint64(2));
+    }
+
+    // The result line comes from the found entry, not from the hidden boxes.
+    void resultLineComesFromTheEntry()
+    {
+        std::unique_ptr<MainWindow> w(open(1));
+        // The hidden translation boxes show something else than the entry.
+        for (QLineEdit *box : w->Text10)
+            QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString &text) {
+                if (text != QLatin1String("x"))
+                    box->setText(QStringLiteral("x"));
+            });
+        enter(w->Text6, "zebra");
+        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("horse,   zebra"));
+    }
+
+    // A search that cannot read the word database says so in the result
+    // line; it never says that no word was found.
+    void failedSearchShowsTheError()
+    {
+        std::unique_ptr<MainWindow> w(open(1));
+        QVERIFY(w->Data2->waitForTextIndex());
+        QVERIFY(fixtures::exec(m_folder->file("kinesiskBIG5kod.db"),
+                               [](QSqlQuery &q) { return q.exec("ALTER TABLE Tabell1 RENAME TO Gone"); }));
+        // A text the index leaves to the database, and one the index finds
+        // (then the entry cannot be read).
+        w->Text6->setFocus();
+        w->Text6->setText(QString::fromUtf8("wätér")); // (typed keys are ASCII only here)
+        QTest::keyClick(w->Text6, Qt::Key_Return);
+        QVERIFY2(w->Text11->toPlainText().startsWith(QStringLiteral("The search failed: ")),
+                 qPrintable(w->Text11->toPlainText()));
+        enter(w->Text6, "water");
+        QVERIFY2(w->Text11->toPlainText().startsWith(QStringLiteral("The search failed: ")),
+                 qPrintable(w->Text11->toPlainText()));
+        QVERIFY(fixtures::exec(m_folder->file("kinesiskBIG5kod.db"),
+                               [](QSqlQuery &q) { return q.exec("ALTER TABLE Gone RENAME TO Tabell1"); }));
     }
 };
 

@@ -1,10 +1,54 @@
 #include "platform/dataview.h"
+#include "platform/textindex.h"
+#include "shell/fieldbinder.h"
 
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+// A table "Tabell1" (word TEXT, n INTEGER) with the words in order, n from 0.
+bool makeTable(const QString &file, const QStringList &words)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(file);
+        QSqlQuery q(db);
+        ok = db.open() && q.exec("CREATE TABLE Tabell1 (word TEXT, n INTEGER)");
+        int n = 0;
+        for (const QString &w : words) {
+            q.prepare("INSERT INTO Tabell1 (word, n) VALUES (?, ?)");
+            q.addBindValue(w);
+            q.addBindValue(n++);
+            ok = ok && q.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    return ok;
+}
+
+// The n of every record a run of finds visits.
+QList<int> findAll(platform::DataView &v, const platform::Criterion &c)
+{
+    QList<int> found;
+    for (bool ok = v.findFirst(c); ok; ok = v.findNext(c))
+        found << v.value(QStringLiteral("n")).toInt();
+    return found;
+}
+
+const QString kNul(QChar(u'\0'));
+const QString kBom(QChar(0xFEFF));
+
+} // namespace
 
 class TestDataView : public QObject
 {
@@ -16,23 +60,9 @@ private slots:
     void initTestCase()
     {
         m_file = m_dir.filePath(QStringLiteral("words.db"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
-            db.setDatabaseName(m_file);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec("CREATE TABLE Tabell1 (word TEXT, n INTEGER)"));
-            const char *words[] = {"", "it is 5 o'clock", "50% off", "a_b", "axb", "Water", "WATERFALL",
-                                   "Översätt", "öVERSÄTT här", "drink water"};
-            int n = 0;
-            for (const char *w : words) {
-                q.prepare("INSERT INTO Tabell1 (word, n) VALUES (?, ?)");
-                q.addBindValue(QString::fromUtf8(w));
-                q.addBindValue(n++);
-                QVERIFY(q.exec());
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+        QVERIFY(makeTable(m_file, {"", "it is 5 o'clock", "50% off", "a_b", "axb", "Water", "WATERFALL",
+                                   QString::fromUtf8("Översätt"), QString::fromUtf8("öVERSÄTT här"), "drink water",
+                                   "to swat"}));
     }
 
     void missingFileLeavesTheViewUnbound()
@@ -55,6 +85,7 @@ private slots:
         QTest::newRow("star is a star") << "a*b" << QList<int>{};
         QTest::newRow("question mark is literal") << "a?b" << QList<int>{};
         QTest::newRow("case ignored") << "water" << QList<int>{5, 6, 9};
+        QTest::newRow("case ignored, part of a word") << "wat" << QList<int>{5, 6, 9, 10};
         QTest::newRow("case ignored beyond ascii") << "översätt" << QList<int>{7, 8};
         QTest::newRow("sql text stays text") << "x' OR '1'='1" << QList<int>{};
     }
@@ -70,6 +101,144 @@ private slots:
             found << v.value(QStringLiteral("n")).toInt();
         QCOMPARE(found, rows);
         QVERIFY(v.noMatch());
+    }
+
+    // A typed text is matched whole and literally, whatever code units it
+    // holds, with the index and without it: a NUL does not end it, a byte
+    // order mark is a character like any other.
+    void wholeTextIsMatched_data()
+    {
+        QTest::addColumn<bool>("indexed");
+        QTest::addColumn<bool>("equal"); // "=" instead of "like '*text*'"
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("rows");
+        for (const bool indexed : {false, true}) {
+            const char *how = indexed ? "indexed" : "database";
+            QTest::addRow("%s: leading NUL", how) << indexed << false << kNul + "water" << QList<int>{};
+            QTest::addRow("%s: NUL inside", how) << indexed << false << "wat" + kNul + "erzz" << QList<int>{};
+            QTest::addRow("%s: NUL alone", how) << indexed << false << kNul << QList<int>{};
+            QTest::addRow("%s: equal with a NUL after", how) << indexed << true << "water" + kNul << QList<int>{};
+            QTest::addRow("%s: byte order mark alone", how) << indexed << false << kBom << QList<int>{};
+            QTest::addRow("%s: byte order mark first", how) << indexed << false << kBom + "water" << QList<int>{};
+            QTest::addRow("%s: equal byte order mark", how) << indexed << true << kBom << QList<int>{};
+            QTest::addRow("%s: plain text still found", how) << indexed << false << "swat" << QList<int>{10};
+            QTest::addRow("%s: longest text a box holds", how)
+                << indexed << false << QString(32767, QChar(0x6C34)) << QList<int>{};
+        }
+    }
+    void wholeTextIsMatched()
+    {
+        QFETCH(bool, indexed);
+        QFETCH(bool, equal);
+        QFETCH(QString, text);
+        QFETCH(QList<int>, rows);
+        platform::DataView v;
+        if (indexed)
+            v.setIndexedFields({QStringLiteral("word")});
+        QVERIFY(v.open(m_file));
+        QCOMPARE(v.waitForTextIndex(), indexed);
+        const auto c = equal ? platform::Criterion::equals(QStringLiteral("word"), text)
+                             : platform::Criterion::contains(QStringLiteral("word"), text);
+        QCOMPARE(findAll(v, c), rows);
+        QVERIFY(v.noMatch());
+    }
+
+    // The index answers a text no value can hold itself (one with a NUL,
+    // one longer than every value), in any script, without asking the
+    // database.
+    void indexAnswersTextsNoValueHolds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("32767 ideographs") << QString(32767, QChar(0x6C34));
+        QTest::newRow("32767 Cyrillic letters") << QString(32767, QChar(0x0416));
+        QTest::newRow("32767 ASCII letters") << QString(32767, QLatin1Char('w'));
+        QTest::newRow("a NUL") << "wat" + kNul + "er";
+    }
+    void indexAnswersTextsNoValueHolds()
+    {
+        QFETCH(QString, text);
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_file).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        const auto index = platform::TextIndex::build(db, QStringLiteral("Tabell1"), {QStringLiteral("word")});
+        sqlite3_close(db);
+        QVERIFY(index);
+        for (const auto &c : {platform::Criterion::contains(QStringLiteral("word"), text),
+                              platform::Criterion::equals(QStringLiteral("word"), text)}) {
+            const std::optional<qint64> answer = index->find(c, -1);
+            QVERIFY(answer.has_value());
+            QCOMPARE(*answer, qint64(-1));
+        }
+    }
+
+    // The view opened one file; then another is renamed over its path (a
+    // rebuilt word database put in place when a second main window opens).
+    // The index must be read from the file the view reads, whether its
+    // fields were set before the view opened or after.
+    void indexReadsTheFileTheViewOpened_data()
+    {
+        QTest::addColumn<bool>("fieldsFirst");
+        QTest::newRow("fields set before opening") << true;
+        QTest::newRow("fields set after the rename") << false;
+    }
+    void indexReadsTheFileTheViewOpened()
+    {
+        QFETCH(bool, fieldsFirst);
+        QTemporaryDir dir;
+        const QString live = dir.filePath(QStringLiteral("live.db"));
+        const QString rebuilt = dir.filePath(QStringLiteral("rebuilt.db"));
+        QVERIFY(makeTable(live, {"banana", "apple"}));
+        QVERIFY(makeTable(rebuilt, {"river", "water"}));
+        platform::DataView v;
+        if (fieldsFirst)
+            v.setIndexedFields({QStringLiteral("word")});
+        QVERIFY(v.open(live));
+        QCOMPARE(std::rename(QFile::encodeName(rebuilt).constData(), QFile::encodeName(live).constData()), 0);
+        if (!fieldsFirst)
+            v.setIndexedFields({QStringLiteral("word")});
+        QVERIFY(v.waitForTextIndex());
+        QCOMPARE(findAll(v, platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("banana"))),
+                 QList<int>{0});
+        QCOMPARE(findAll(v, platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("water"))),
+                 QList<int>{});
+        QCOMPARE(v.text(QStringLiteral("word")), QStringLiteral("banana"));
+    }
+
+    // A find that cannot run is an error, never "no match".
+    void failedFindIsNoNoMatch()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("gone.db"));
+        QVERIFY(makeTable(file, {"water"}));
+        platform::DataView v;
+        QVERIFY(v.open(file));
+        QVERIFY(v.findFirst(platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("water"))));
+        QCOMPARE(v.lastFind(), platform::FindOutcome::Found);
+        QVERIFY(!v.findNext(platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("water"))));
+        QCOMPARE(v.lastFind(), platform::FindOutcome::NoMatch);
+        QVERIFY(!v.findFailed());
+
+        QVERIFY(!v.findFirst(platform::Criterion::contains(QStringLiteral("nosuchfield"), QStringLiteral("a"))));
+        QCOMPARE(v.lastFind(), platform::FindOutcome::Error);
+        QVERIFY(!v.lastError().isEmpty());
+
+        // The table goes away behind the view's back: the query fails.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dropper"));
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("DROP TABLE Tabell1"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("dropper"));
+        QVERIFY(!v.findFirst(platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("water"))));
+        QVERIFY(v.noMatch());
+        QVERIFY(v.findFailed());
+        QVERIFY(!v.lastError().isEmpty());
+
+        platform::DataView unbound;
+        QVERIFY(!unbound.findFirst(platform::Criterion::equals(QStringLiteral("word"), QStringLiteral("x"))));
+        QVERIFY(unbound.findFailed());
     }
 
     void equalsAndStartsWith()
@@ -91,7 +260,7 @@ private slots:
         platform::DataView v;
         QVERIFY(v.open(m_file));
         QLineEdit box;
-        v.bind(&box, QStringLiteral("word"));
+        shell::bindField(v, &box, QStringLiteral("word"));
         QVERIFY(v.findFirst(platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("fall"))));
         QCOMPARE(box.text(), QStringLiteral("WATERFALL"));
         QVERIFY(!v.findNext(platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("fall"))));

@@ -383,6 +383,13 @@ int makeQordata(const QString &unihanDir, const QString &cedictFile, const QStri
         CedictEntry e;
         if (!parseCedict(line, e))
             continue;
+        // "to be good at; to be expert in": each part its own meaning, as in Unihan.
+        QStringList parts;
+        for (const QString &g : std::as_const(e.glosses))
+            for (const QString &m : g.split(QLatin1Char(';')))
+                if (!m.trimmed().isEmpty())
+                    parts << m.trimmed();
+        e.glosses = parts;
         const auto t = e.traditional.toUcs4();
         const auto s = e.simplified.toUcs4();
         if (t.size() == 1 && !byTraditional.contains(t[0]))

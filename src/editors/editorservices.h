@@ -1,0 +1,46 @@
+#pragma once
+#include <QLoggingCategory>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+// What the editor windows need of the program around them that lives above
+// this folder (the help browser, the first-run font installation, the
+// clipboard poll's memory). The program sets these once at start; each one
+// left empty does nothing. Tests set their own.
+namespace editors {
+
+// The editors' log category, quiet by default.
+Q_DECLARE_LOGGING_CATEGORY(lcEditors)
+
+struct FontInstallOutcome
+{
+    bool ran = false;        // the marker asked for the installation and it ran
+    QStringList problems;    // one line per failed step
+};
+
+struct EditorServices
+{
+    // Shows the help browser, which opens gHelpPage when it loads.
+    std::function<void()> showHelpBrowser;
+    // The pinyin editor's first-run step: installs "pyserif.ttf" when the
+    // marker "font.log" asks for it, and marks the fonts installed.
+    std::function<FontInstallOutcome()> installPinyinFontOnFirstRun;
+    // Tells the clipboard poll that this text, which the word processor put
+    // on the clipboard itself, is already handled: the poll must not look it up.
+    std::function<void(const QString &)> markClipboardTextHandled;
+    // Makes a printer ready for a print. The default takes the system's
+    // default printer and says so when none is installed (false: no print).
+    std::function<bool(QPrinter &, QWidget *parent)> preparePrinter;
+};
+
+EditorServices &editorServices();
+
+// The default printer step: false, with a message, when no printer is installed.
+bool prepareDefaultPrinter(QPrinter &printer, QWidget *parent);
+
+} // namespace editors

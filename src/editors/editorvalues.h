@@ -1,0 +1,49 @@
+#pragma once
+#include <QColor>
+#include <QImage>
+#include <QLocale>
+#include <QPalette>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Values the editor windows keep in the settings record or read from the user.
+namespace editors {
+
+// ---- colours as the settings record stores them ----
+// A colour is stored as R + 256·G + 65536·B. A negative value names a system
+// colour (0x80000000 plus its index) and is resolved through the palette;
+// any other value (such as a cut system colour) is no colour.
+std::optional<QColor> colourFromStored(qint64 value, const QPalette &palette);
+// The stored value of a colour: always its RGB value, so it fits its field.
+qint32 storedFromColour(const QColor &colour);
+
+// Whether text of one colour can be read on a background of another: their
+// contrast ratio (relative luminance, as for accessible text) is at least 1.5.
+bool readableOn(const QColor &text, const QColor &background);
+
+// ---- the pinyin editor's size box ----
+// The text as a whole number of points: blanks around it ignored, the
+// locale's decimal separator (or a point), a half going to the even
+// neighbour. Nothing for text that is no number, or a size not above 0 or
+// too large for a font.
+std::optional<int> fontSizeFromText(const QString &text, const QLocale &locale = QLocale());
+constexpr int kLargestFontSize = 1638;
+
+// ---- font names cut to their field ----
+// A stored font name, as it was chosen: a name that fills its whole field may
+// have been cut, and is then taken as the one installed family that begins
+// with it. A name that is a family itself, or that begins no family or more
+// than one, is kept.
+QString restoreFontFamily(const QString &stored, int fieldWidth, const QStringList &families);
+
+// ---- the pinyin editor's colour chart ----
+// 143 × 74 pixels: the hue runs left to right from red through yellow, green,
+// cyan, blue and magenta back to red, the lightness from white at the top
+// through the full colours across the middle to black at the bottom; the top
+// row and the right-hand column are grey (132, 132, 132).
+QImage makeColourChart();
+constexpr int kChartWidth = 143;
+constexpr int kChartHeight = 74;
+
+} // namespace editors

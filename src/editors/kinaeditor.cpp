@@ -1,0 +1,756 @@
+#include "editors/kinaeditor.h"
+
+#include "editors/editorkeys.h"
+#include "editors/editorservices.h"
+#include "editors/editorvalues.h"
+#include "platform/programfolder.h"
+#include "platform/twips.h"
+#include "printing/capturewindow.h"
+#include "shell/defaultinstance.h"
+#include "shell/globals.h"
+#include "shell/keycodes.h"
+#include "shell/mainwindowinterface.h"
+#include "shell/settings.h"
+#include "shell/tiling.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QStringDecoder>
+#include <QTextCursor>
+#include <QTimer>
+
+namespace {
+
+using editors::lcEditors;
+
+// The main window of a language if it is loaded; a closed one is not
+// created again only to change its clipboard poll.
+shell::MainWindowInterface *loadedMainWindow(int language)
+{
+    const int l = language == 2 ? 2 : 1;
+    return shell::existingMainWindow(l) ? shell::mainWindow(l) : nullptr;
+}
+
+using platform::twipsToPixels;
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+// The program's generated fonts are registered here when the desktop does
+// not know them yet (a first run that has not installed them).
+void ensureFamily(const QString &family, const QString &file)
+{
+    if (QFontDatabase::hasFamily(family))
+        return;
+    const QString path = platform::programFile(file);
+    if (QFile::exists(path) && QFontDatabase::addApplicationFont(path) < 0)
+        qCWarning(lcEditors) << "font file could not be registered:" << path;
+}
+
+QFont designFont(const QString &family, double points, bool bold)
+{
+    QFont f(family);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+void setColours(QWidget *w, QPalette::ColorRole backRole, const std::optional<QColor> &back,
+                QPalette::ColorRole textRole, const std::optional<QColor> &text)
+{
+    QPalette pal = w->palette();
+    if (back)
+        pal.setColor(backRole, *back);
+    if (text)
+        pal.setColor(textRole, *text);
+    w->setPalette(pal);
+}
+
+std::optional<QColor> storedColour(SettingsField field)
+{
+    const std::optional<qint32> v = gSettings.int32(field);
+    if (!v)
+        return std::nullopt;
+    return editors::colourFromStored(*v, QApplication::palette());
+}
+
+const QString kTitle = QStringLiteral("Chinese word processor");
+
+} // namespace
+
+Kinaeditor *Kinaeditor::instance() { return shell::DefaultInstance<Kinaeditor>::get(); }
+
+Kinaeditor *Kinaeditor::existing() { return shell::DefaultInstance<Kinaeditor>::existing(); }
+
+Kinaeditor *Kinaeditor::showWindow()
+{
+    Kinaeditor *w = instance();
+    w->placeCentred();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+Kinaeditor::Kinaeditor() : QMainWindow(nullptr)
+{
+    setObjectName(QStringLiteral("Kinaeditor"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kTitle);
+
+    dialogs.font = [](const QFont &initial, QWidget *parent) -> std::optional<QFont> {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, initial, parent, QStringLiteral("Font"));
+        return ok ? std::optional<QFont>(f) : std::nullopt;
+    };
+    dialogs.colour = [](const QColor &initial, QWidget *parent) -> std::optional<QColor> {
+        const QColor c = QColorDialog::getColor(initial, parent);
+        return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
+    };
+    const QString filter = QStringLiteral("Text files (*.txt);;All files (*)");
+    dialogs.openFile = [filter](const QString &dir, QWidget *parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Open file"), dir, filter);
+    };
+    dialogs.saveFile = [filter](const QString &dir, QWidget *parent) {
+        QFileDialog dialog(parent, QStringLiteral("Save file"), dir, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                        : QString();
+    };
+    dialogs.confirm = [](const QString &text, QWidget *parent) {
+        return QMessageBox::question(parent, kTitle, text) == QMessageBox::Yes;
+    };
+
+    pinyin.appendToDocument = [this](const QString &s) { appendToDocument(s); };
+    pinyin.focusLine = [this] { TextBox2->setFocus(); };
+
+    ensureFamily(QStringLiteral("MS Song"), QStringLiteral("MSSONG.ttf"));
+    buildControls();
+    buildMenus();
+    Form_Load();
+}
+
+Kinaeditor::~Kinaeditor() = default;
+
+void Kinaeditor::buildControls()
+{
+    auto *surface = new QWidget(this);
+    surface->setObjectName(QStringLiteral("surface"));
+    setCentralWidget(surface);
+    const QSize client(twipsToPixels(10065), twipsToPixels(6840));
+    surface->setFixedSize(client);
+
+    const QPalette app = QApplication::palette();
+    const QColor teal(0, 128, 128);
+    const QColor windowBackground = app.color(QPalette::Base);
+
+    Label2 = new QLabel(surface);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(twipsRect(0, 0, 10095, 615));
+    Label2->setTextFormat(Qt::PlainText);
+    Label2->setFont(designFont(QStringLiteral("MS Song"), 15.75, true));
+    Label2->setAutoFillBackground(true);
+    setColours(Label2, QPalette::Window, QColor(255, 255, 192), QPalette::WindowText, app.color(QPalette::ButtonText));
+
+    TextBox3 = new QPlainTextEdit(surface);
+    TextBox3->setObjectName(QStringLiteral("TextBox3"));
+    TextBox3->setGeometry(twipsRect(0, 600, 10095, 4455));
+    TextBox3->setFont(designFont(QStringLiteral("MS Song"), 36, true));
+    TextBox3->setFrameShape(QFrame::NoFrame);
+    TextBox3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TextBox3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setColours(TextBox3, QPalette::Base, teal, QPalette::Text, windowBackground);
+
+    TextBox2 = new QLineEdit(surface);
+    TextBox2->setObjectName(QStringLiteral("TextBox2"));
+    TextBox2->setGeometry(twipsRect(0, 5050, 7575, 1800));
+    TextBox2->setFont(designFont(QStringLiteral("Courier New"), 36, true));
+    TextBox2->setFrame(false);
+    setColours(TextBox2, QPalette::Base, teal, QPalette::Text, windowBackground);
+
+    TextBox1 = new QLineEdit(surface);
+    TextBox1->setObjectName(QStringLiteral("TextBox1"));
+    TextBox1->setGeometry(twipsRect(7560, 5050, 2535, 1800));
+    TextBox1->setFont(designFont(QStringLiteral("Courier New"), 72, true));
+    TextBox1->setFrame(false);
+    setColours(TextBox1, QPalette::Base, teal, QPalette::Text, windowBackground);
+
+    // The option buttons stand in a column over the right of the preview,
+    // 1 to 9 and then 0.
+    const QFont small = designFont(QStringLiteral("Small Fonts"), 6, false);
+    for (int i = 0; i < 10; ++i) {
+        auto *o = new QRadioButton(QString::number(i), surface);
+        o->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        o->setAutoExclusive(false);
+        o->setFont(small);
+        o->setFocusPolicy(Qt::NoFocus);
+        o->setAutoFillBackground(true);
+        setColours(o, QPalette::Window, QColor(192, 192, 255), QPalette::WindowText, std::nullopt);
+        const int row = i == 0 ? 9 : i - 1;
+        o->setGeometry(twipsRect(9270, 5060 + row * 1600 / 9, 1215, 180));
+        connect(o, &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+        Option1[i] = o;
+    }
+
+    b1 = new QPushButton(surface);
+    b1->setObjectName(QStringLiteral("b1"));
+    b1->setGeometry(twipsRect(7920, 7680, 2535, 1815)); // below the visible area
+    b1->setFont(designFont(QStringLiteral("MS Song"), 72, false));
+    b1->setAutoFillBackground(true);
+    setColours(b1, QPalette::Button, QColor(0, 0, 64), QPalette::ButtonText, QColor(Qt::white));
+
+    Picture1 = new QLabel(surface);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(twipsRect(9000, 240, 975, 495));
+    Picture1->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(5);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &Kinaeditor::Timer1_Timer);
+
+    TextBox2->installEventFilter(this);
+    TextBox3->installEventFilter(this);
+    connect(TextBox2, &QLineEdit::textEdited, this, &Kinaeditor::TextBox2_Change);
+    setTabOrder(TextBox2, TextBox3);
+}
+
+void Kinaeditor::buildMenus()
+{
+    auto item = [this](QMenu *menu, const char *name, const QString &caption) {
+        auto *a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    auto menu = [this](const char *name, const QString &caption) {
+        QMenu *m = menuBar()->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+    p = menu("p", QStringLiteral("File"));
+    Open = item(p, "Open", QStringLiteral("Open file"));
+    save = item(p, "save", QStringLiteral("Save file"));
+    print = item(p, "print", QStringLiteral("Print"));
+    ed = menu("ed", QStringLiteral("Edit"));
+    selall = item(ed, "selall", QStringLiteral("Select all"));
+    f = menu("f", QStringLiteral("Font"));
+    font = item(f, "font", QStringLiteral("Font"));
+    fa = menu("fa", QStringLiteral("Colour"));
+    farg = item(fa, "farg", QStringLiteral("Background"));
+    tfarg = item(fa, "tfarg", QStringLiteral("Text"));
+    charcolor = item(fa, "charcolor", QStringLiteral("Character line backcolor"));
+    txtc = item(fa, "txtc", QStringLiteral("Character textcolor"));
+    tradsimp = menu("tradsimp", QStringLiteral("Traditional/simplified"));
+    wer = item(tradsimp, "wer", QStringLiteral("Traditional characters"));
+    sdf = item(tradsimp, "sdf", QStringLiteral("Simplified characters"));
+    wer->setCheckable(true);
+    sdf->setCheckable(true);
+    hg = menu("hg", QStringLiteral("Help"));
+    elp = item(hg, "elp", QStringLiteral("Help"));
+
+    connect(Open, &QAction::triggered, this, &Kinaeditor::Open_Click);
+    connect(save, &QAction::triggered, this, &Kinaeditor::save_Click);
+    connect(print, &QAction::triggered, this, &Kinaeditor::print_Click);
+    connect(selall, &QAction::triggered, this, &Kinaeditor::selall_Click);
+    connect(font, &QAction::triggered, this, &Kinaeditor::font_Click);
+    connect(farg, &QAction::triggered, this, &Kinaeditor::farg_Click);
+    connect(tfarg, &QAction::triggered, this, &Kinaeditor::tfarg_Click);
+    connect(charcolor, &QAction::triggered, this, &Kinaeditor::charcolor_Click);
+    connect(txtc, &QAction::triggered, this, &Kinaeditor::txtc_Click);
+    // A checkable action flips its own mark before the handler runs; the
+    // handlers set both marks themselves from the state before the click.
+    connect(wer, &QAction::triggered, this, [this] {
+        wer->setChecked(!wer->isChecked());
+        wer_Click();
+    });
+    connect(sdf, &QAction::triggered, this, [this] {
+        sdf->setChecked(!sdf->isChecked());
+        sdf_Click();
+    });
+    connect(elp, &QAction::triggered, this, &Kinaeditor::elp_Click);
+}
+
+// ---- load and close -----------------------------------------------------------
+
+void Kinaeditor::Form_Load()
+{
+    TileBackground(centralWidget(), platform::programFile(QStringLiteral("2.gif")));
+    ReadSettingsRecord();
+
+    // The font dialog's preset; a name cut to its field is taken as the
+    // installed family it begins with.
+    cd1.font = designFont(QStringLiteral("MS Song"), 36, false);
+    const QString name = editors::restoreFontFamily(gSettings.raw(editorFontName), SettingsRecord::width(editorFontName),
+                                                    QFontDatabase::families());
+    if (!name.isEmpty())
+        cd1.font.setFamily(name);
+    if (const std::optional<float> size = gSettings.single(editorFontSize); size && *size > 0)
+        cd1.font.setPointSizeF(*size);
+
+    setTextBoxColours(storedColour(editorBackColor), storedColour(editorForeColor));
+    setColours(Label2, QPalette::Window, storedColour(charLineBackColor), QPalette::WindowText,
+               storedColour(charLineForeColor));
+
+    const std::optional<qint16> script = gSettings.int16(editorScript);
+    if (!script || *script == 0) {
+        useTraditional();
+    } else {
+        useSimplified();
+    }
+    cd1.initDir = platform::programFolder();
+    Timer1->start();
+}
+
+void Kinaeditor::setTextBoxColours(const std::optional<QColor> &back, const std::optional<QColor> &text)
+{
+    for (QWidget *w : {static_cast<QWidget *>(TextBox1), static_cast<QWidget *>(TextBox2),
+                       static_cast<QWidget *>(TextBox3)})
+        setColours(w, QPalette::Base, back, QPalette::Text, text);
+}
+
+void Kinaeditor::useTraditional()
+{
+    wer->setChecked(true);
+    sdf->setChecked(false);
+    LoadTraditionalTables();
+}
+
+void Kinaeditor::useSimplified()
+{
+    wer->setChecked(false);
+    sdf->setChecked(true);
+    LoadSimplifiedTables();
+}
+
+void Kinaeditor::placeCentred()
+{
+    // The window opens centred on the screen, once: a window shown again
+    // stays where the user put it.
+    if (m_placed)
+        return;
+    m_placed = true;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect r(QPoint(), sizeHint().expandedTo(minimumSizeHint()));
+    r.moveCenter(screen->availableGeometry().center());
+    move(r.topLeft());
+}
+
+void Kinaeditor::showEvent(QShowEvent *event)
+{
+    placeCentred();
+    QMainWindow::showEvent(event);
+}
+
+void Kinaeditor::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void Kinaeditor::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    Timer1->stop();
+    gSettings.setNumber(editorBackColor, editors::storedFromColour(TextBox2->palette().color(QPalette::Base)));
+    gSettings.setNumber(editorForeColor, editors::storedFromColour(TextBox2->palette().color(QPalette::Text)));
+    gSettings.setNumber(charLineBackColor, editors::storedFromColour(Label2->palette().color(QPalette::Window)));
+    gSettings.setNumber(charLineForeColor, editors::storedFromColour(Label2->palette().color(QPalette::WindowText)));
+    gSettings.set(editorScript, wer->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+    if (!WriteSettingsRecord({editorFontName, editorForeColor, editorBackColor, editorScript, charLineForeColor,
+                              charLineBackColor}))
+        qCWarning(lcEditors) << "the word processor's settings could not be saved";
+    // The clipboard poll of the current language's main window runs again
+    // when its "Auto lookup on" is ticked. The user's clipboard is left as
+    // it is: what "Select all" put there is marked as handled already.
+    if (shell::MainWindowInterface *main = loadedMainWindow(gUiLanguage); main && main->autoLookupOn())
+        main->pollTimer()->start();
+}
+
+// ---- the pinyin line --------------------------------------------------------------
+
+bool Kinaeditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TextBox2) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *ke = static_cast<QKeyEvent *>(event);
+            const shell::KeyPress k = shell::keyPress(*ke);
+            TextBox2_KeyDown(k.keyCode, k.shift, k.positionCode);
+        } else if (event->type() == QEvent::FocusIn) {
+            TextBox2_Focus();
+        }
+    } else if (watched == TextBox3 && event->type() == QEvent::KeyPress) {
+        TextBox3_KeyDown();
+    }
+    return QMainWindow::eventFilter(watched, event); // the key always goes on
+}
+
+void Kinaeditor::TextBox2_KeyDown(int keyCode, int shift, int tableKey)
+{
+    using editors::KeyRule;
+    const editors::KeyDecision d =
+        editors::decideKey(keyCode, shift, int(TextBox2->text().size()), gTraditionalLoaded != 0, tableKey);
+    switch (d.rule) {
+    case KeyRule::LoadTraditional:
+        // The script marks follow the tables, so the menu and the saved
+        // script always name the tables in use.
+        useTraditional();
+        pinyin.write(QString());
+        pinyin.clearCandidateLine();
+        showLineState();
+        break;
+    case KeyRule::Hide:
+        hide();
+        break;
+    case KeyRule::ClearCandidateLine:
+        pinyin.clearCandidateLine();
+        showLineState();
+        break;
+    case KeyRule::AppendLineBreak:
+        appendToDocument(QStringLiteral("\n"));
+        TextBox2->setFocus();
+        break;
+    case KeyRule::AppendFullWidth:
+        appendToDocument(QString(d.fullWidth));
+        break;
+    case KeyRule::None:
+        break;
+    }
+    if (d.shiftDigit >= 0) {
+        pinyin.shiftDigitPending = 1;
+        Option1_Click(d.shiftDigit);
+    }
+    mirrorDocument();
+    Timer1->start();
+}
+
+void Kinaeditor::mirrorDocument()
+{
+    // The capture window's text box holds the whole document; it is written
+    // again only when the document changed or the capture window is new.
+    PrintPage2 *capture = PrintPage2::instance();
+    const int revision = TextBox3->document()->revision();
+    if (capture == m_mirror && revision == m_mirroredRevision)
+        return;
+    capture->TextBox1->setPlainText(documentText());
+    m_mirror = capture;
+    m_mirroredRevision = revision;
+}
+
+void Kinaeditor::TextBox2_Change()
+{
+    pinyin.edited(TextBox2->text(), TextBox2->cursorPosition());
+    showLineState();
+}
+
+void Kinaeditor::showLineState()
+{
+    // A write from code puts the caret at the end; otherwise it stays where
+    // the user has it.
+    if (TextBox2->text() != pinyin.text()) {
+        TextBox2->setText(pinyin.text());
+        TextBox2->setCursorPosition(pinyin.caret());
+    }
+    if (Label2->text() != pinyin.candidateLine())
+        Label2->setText(pinyin.candidateLine());
+    b1->setText(pinyin.previewCaption());
+    if (TextBox1->text() != pinyin.previewText())
+        TextBox1->setText(pinyin.previewText());
+    for (int i = 0; i < 10; ++i) {
+        const QSignalBlocker block(Option1[i]);
+        Option1[i]->setChecked(pinyin.selectedOption() == i);
+    }
+}
+
+void Kinaeditor::TextBox2_Focus() { Timer1->start(); }
+
+void Kinaeditor::TextBox3_KeyDown()
+{
+    Timer1->stop();
+    TextBox3->setFocus();
+}
+
+void Kinaeditor::Option1_Click(int index)
+{
+    pinyin.selectOption(index);
+    showLineState();
+}
+
+void Kinaeditor::Timer1_Timer()
+{
+    Timer1->stop();
+    if (isVisible())
+        TextBox2->setFocus();
+}
+
+void Kinaeditor::appendToDocument(const QString &text)
+{
+    QTextCursor end(TextBox3->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    TextBox3->ensureCursorVisible();
+}
+
+QString Kinaeditor::documentText() const { return TextBox3->toPlainText(); }
+
+// ---- file items -------------------------------------------------------------------
+
+QString Kinaeditor::saveDocument(const QString &path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const QByteArray bytes = documentText().toUtf8();
+    if (file.write(bytes) != bytes.size())
+        return file.errorString();
+    if (!file.commit())
+        return file.errorString();
+    return QString();
+}
+
+QString Kinaeditor::openDocument(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError())
+        return tr("The file is not UTF-8 text.");
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    TextBox3->setPlainText(text);
+    TextBox3->document()->setModified(false);
+    return QString();
+}
+
+void Kinaeditor::Open_Click()
+{
+    const QString path = dialogs.openFile(cd1.initDir, this);
+    if (path.isEmpty())
+        return;
+    if (TextBox3->document()->isModified() && !documentText().isEmpty()
+        && !dialogs.confirm(tr("The document has changes that are not saved. Open the file in its place?"), this))
+        return;
+    const QString problem = openDocument(path);
+    if (!problem.isEmpty())
+        showMessage(tr("%1 could not be opened: %2").arg(QDir::toNativeSeparators(path), problem), true);
+    else
+        cd1.initDir = QFileInfo(path).absolutePath();
+}
+
+void Kinaeditor::save_Click()
+{
+    const QString path = dialogs.saveFile(cd1.initDir, this);
+    if (path.isEmpty())
+        return;
+    const QString problem = saveDocument(path);
+    if (!problem.isEmpty()) {
+        showMessage(tr("%1 could not be saved: %2").arg(QDir::toNativeSeparators(path), problem), true);
+        return;
+    }
+    TextBox3->document()->setModified(false);
+    cd1.initDir = QFileInfo(path).absolutePath();
+}
+
+// ---- printing -------------------------------------------------------------------
+
+bool Kinaeditor::printPicture(QPrinter &printer, const QImage &picture)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double perTwip = printer.resolution() / 1440.0;
+    const double perPixel = printer.resolution() / 96.0;
+    painter.drawImage(QRectF(2000 * perTwip, 2000 * perTwip, picture.width() * perPixel, picture.height() * perPixel),
+                      picture);
+    return painter.end();
+}
+
+void Kinaeditor::print_Click()
+{
+    PrintPage2 *capture = PrintPage2::instance();
+    capture->show();
+    const QFont docFont = TextBox3->font();
+    QFont font = capture->TextBox1->font();
+    font.setPointSizeF(docFont.pointSizeF());
+    capture->TextBox1->setFont(font);
+    capture->TextBox1->setPlainText(documentText());
+    // The text colour goes over unless it would vanish on the capture
+    // window's own background: the document's design text colour is the
+    // window background colour (light on teal), which would print as a blank
+    // picture; the capture box then keeps its own text colour.
+    const QColor docText = TextBox3->palette().color(QPalette::Text);
+    QPalette pal = capture->TextBox1->palette();
+    if (editors::readableOn(docText, pal.color(QPalette::Base)))
+        pal.setColor(QPalette::Text, docText);
+    capture->TextBox1->setPalette(pal);
+    font.setFamily(docFont.family());
+    capture->TextBox1->setFont(font);
+    font.setBold(docFont.bold());
+    capture->TextBox1->setFont(font);
+    font.setItalic(docFont.italic());
+    capture->TextBox1->setFont(font);
+
+    // The capture saves the picture and unloads the capture window; a busy
+    // capture window or a picture that could not be saved has told the user.
+    const QString file = capture->capture();
+    raiseCaptureCount();
+    // Nothing captured: nothing is printed (not the picture of an earlier print).
+    if (file.isEmpty())
+        return;
+    const QImage picture(file);
+    if (picture.isNull()) {
+        showMessage(tr("The captured picture %1 could not be read.").arg(QDir::toNativeSeparators(file)), true);
+        return;
+    }
+    Picture1Image = picture;
+    Picture1->setPixmap(QPixmap::fromImage(picture));
+
+    QPrinter printer;
+    const auto prepare = editors::editorServices().preparePrinter ? editors::editorServices().preparePrinter
+                                                                  : editors::prepareDefaultPrinter;
+    if (!prepare(printer, this))
+        return;
+    if (!printPicture(printer, Picture1Image))
+        showMessage(tr("The printer could not be started."), true);
+}
+
+// ---- edit, font, colours, script, help -----------------------------------------------
+
+void Kinaeditor::selall_Click()
+{
+    if (shell::MainWindowInterface *main = loadedMainWindow(gUiLanguage))
+        main->pollTimer()->stop();
+    const QString text = documentText();
+    if (auto *services = &editors::editorServices(); services->markClipboardTextHandled)
+        services->markClipboardTextHandled(text);
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+void Kinaeditor::font_Click()
+{
+    const std::optional<QFont> chosen = dialogs.font(cd1.font, this);
+    if (!chosen)
+        return; // a cancelled dialog changes nothing
+    cd1.font = *chosen;
+    QFont doc = TextBox3->font();
+    doc.setFamily(chosen->family());
+    doc.setPointSizeF(chosen->pointSizeF());
+    doc.setBold(chosen->bold());
+    doc.setItalic(chosen->italic());
+    doc.setUnderline(chosen->underline());
+    doc.setStrikeOut(chosen->strikeOut());
+    TextBox3->setFont(doc);
+    gSettings.set(editorFontName, chosen->family());
+}
+
+void Kinaeditor::farg_Click()
+{
+    const std::optional<QColor> c = dialogs.colour(TextBox3->palette().color(QPalette::Base), this);
+    if (!c)
+        return;
+    setTextBoxColours(c, std::nullopt);
+    setColours(b1, QPalette::Button, c, QPalette::ButtonText, std::nullopt);
+}
+
+void Kinaeditor::tfarg_Click()
+{
+    const std::optional<QColor> c = dialogs.colour(TextBox3->palette().color(QPalette::Text), this);
+    if (!c)
+        return;
+    setTextBoxColours(std::nullopt, c);
+}
+
+void Kinaeditor::charcolor_Click()
+{
+    const std::optional<QColor> c = dialogs.colour(Label2->palette().color(QPalette::Window), this);
+    if (!c)
+        return;
+    setColours(Label2, QPalette::Window, c, QPalette::WindowText, std::nullopt);
+    gSettings.setNumber(charLineBackColor, editors::storedFromColour(*c));
+}
+
+void Kinaeditor::txtc_Click()
+{
+    const std::optional<QColor> c = dialogs.colour(Label2->palette().color(QPalette::WindowText), this);
+    if (!c)
+        return;
+    setColours(Label2, QPalette::Window, std::nullopt, QPalette::WindowText, c);
+}
+
+void Kinaeditor::wer_Click()
+{
+    if (wer->isChecked())
+        useSimplified();
+    else
+        useTraditional();
+}
+
+void Kinaeditor::sdf_Click()
+{
+    if (sdf->isChecked())
+        useTraditional();
+    else
+        useSimplified();
+}
+
+void Kinaeditor::elp_Click()
+{
+    if (gUiLanguage == 1)
+        gHelpPage = platform::programFile(QStringLiteral("editoreng.html"));
+    else if (gUiLanguage == 2)
+        gHelpPage = platform::programFile(QStringLiteral("editorsv.html"));
+    if (editors::editorServices().showHelpBrowser)
+        editors::editorServices().showHelpBrowser();
+}
+
+void Kinaeditor::showMessage(const QString &text, bool warning)
+{
+    m_messages << text;
+    qCWarning(lcEditors) << text;
+    auto *box = new QMessageBox(warning ? QMessageBox::Warning : QMessageBox::Information, kTitle, text,
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("message"));
+    box->setWindowModality(Qt::NonModal);
+    QTimer::singleShot(0, box, [box] {
+        box->show();
+        box->raise();
+    });
+}

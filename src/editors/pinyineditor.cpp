@@ -1,0 +1,511 @@
+#include "editors/pinyineditor.h"
+
+#include "characters/pinyinfont.h"
+#include "editors/editorservices.h"
+#include "editors/editorvalues.h"
+#include "editors/pinyinprint.h"
+#include "platform/programfolder.h"
+#include "platform/twips.h"
+#include "shell/keycodes.h"
+#include "shell/settings.h"
+#include "shell/tiling.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTextCursor>
+#include <QTimer>
+
+namespace {
+
+using editors::lcEditors;
+
+QPointer<PinyinEditor> gForm1;
+QPointer<PinyinEditor> gPinyinedit;
+
+QPointer<PinyinEditor> &slot(PinyinEditor::Twin twin) { return twin == PinyinEditor::Form1 ? gForm1 : gPinyinedit; }
+
+using platform::twipsToPixels;
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+struct Captions
+{
+    const char *window, *check1, *label1, *label2, *op0, *op1, *menuName, *menu, *itemName, *item;
+};
+
+const Captions kEnglish{"Free pinyin editor from Taverlin",
+                        "Help",
+                        "Choose font size by enter a number below and press enter.",
+                        "Choose fore and back ground color.",
+                        "Text color",
+                        "Background color",
+                        "ad",
+                        "Print ",
+                        "print",
+                        "Print text"};
+const Captions kSwedish{"Pinyin editor ",
+                        "Hjälp",
+                        "Välj storlek på typsnittet genom att ange ett tal nedan, tryck enter.",
+                        "Välj förgrunds och bakgrunds färger.",
+                        "Textfärg",
+                        "Bakgrundsfärg",
+                        "pr",
+                        "Utskrift",
+                        "printout",
+                        "Utskrift"};
+
+const char *const kEnglishHelp[] = {
+    "To write pinyin pinyin you just have to add a ",
+    "number to each letter. To write \"a\" in the ",
+    "first tone you write \"a1\". Then the \"a1\" will ",
+    "be automatically changed into an \"a\" in the ",
+    "first tone. Repeat this with all other ",
+    "letters you want to have a tone mark on. ",
+    "",
+    "You can copy this text into MS word or other ",
+    "text editor. The font from this program will ",
+    "be available for all other program on your ",
+    "computer.",
+    "",
+    "You can also send your messages as E-mail if ",
+    "the reader of your mail have the same or ",
+    "similar font installed. If he/she do not have ",
+    "any font you can enclose the font from this ",
+    "program in your mail for the receiver to ",
+    "install on his/her computer.  ",
+    "",
+    "",
+    "E-mail:",
+    "",
+    "Homepage:  ",
+    "indexeng.html in the program folder",
+};
+
+const char *const kSwedishHelp[] = {
+    "Du kan här på ett enkelt sätt skriva ",
+    "texter med pinyin. Vi använder oss av en ",
+    "gratis true type font som har installerats på ",
+    "din dator under  namnet \"Orvel's PinYin ",
+    "Serif\".",
+    "",
+    "Om mottagaren har denna, eller annan pinyin ",
+    "font på sin dator kan han/hon läsa din text. ",
+    "Du kan även skicka med fonten till den andra ",
+    "dator för att säkerställa att de skall kunna ",
+    "läsa din text. Fonten finns i det bibliotek ",
+    "där programmet har installerats. ",
+    "",
+    "Du kan kopiera din färdiga text och vidare ",
+    "bearbeta den i tex word, notepad eller vilken ",
+    "annan ordbehandlare som helst. Då kan du även ",
+    "skriva ut texten med mera. Om du kopierar den ",
+    "till en annan editor så måste du ställa in ",
+    "den editorn till att använda samma  font. ",
+    "Fonten är tillgänglig för alla applikationer ",
+    "i din dator.",
+    "",
+    "För att skriva tex. ett a i första ton så ",
+    "behöver du bara skriva ett \"a\" följt av \"1\" ( ",
+    "a1). Du kommer då att få ett a i första ton ",
+    "istället. På samma sätt med alla de fyra ",
+    "toner för alla bokstäver som kan ha en ton ",
+    "i kinesiskan. ",
+    "För att skriva ett tyskt\" Ü\" så använder du ",
+    "ett \"y\" istället. ",
+    "",
+    "För att ändra storleken på texten så skriver ",
+    "du in den storlek du vill ha  i textrutan, ",
+    "tryck enter.",
+    "",
+    "För att ändra färg på förgrund eller bakgrund ",
+    "så väljer du först vad du vill färglägga, bak ",
+    "eller förgrund. Klicka sedan med musen på den ",
+    "färg du vill ha från färgkartan.",
+};
+
+void setColours(QWidget *w, QPalette::ColorRole backRole, const std::optional<QColor> &back,
+                QPalette::ColorRole textRole, const std::optional<QColor> &text)
+{
+    QPalette pal = w->palette();
+    if (back)
+        pal.setColor(backRole, *back);
+    if (text)
+        pal.setColor(textRole, *text);
+    w->setPalette(pal);
+}
+
+} // namespace
+
+QString PinyinEditor::helpText(Twin twin)
+{
+    QString text;
+    if (twin == Form1) {
+        for (const char *line : kEnglishHelp)
+            text += QString::fromUtf8(line) + QStringLiteral("\r\n");
+    } else {
+        for (const char *line : kSwedishHelp)
+            text += QString::fromUtf8(line) + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+PinyinEditor *PinyinEditor::instance(Twin twin)
+{
+    QPointer<PinyinEditor> &w = slot(twin);
+    if (!w)
+        w = new PinyinEditor(twin);
+    return w;
+}
+
+PinyinEditor *PinyinEditor::existing(Twin twin) { return slot(twin); }
+
+PinyinEditor *PinyinEditor::showWindow(Twin twin)
+{
+    PinyinEditor *w = instance(twin);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+PinyinEditor::PinyinEditor(Twin twin) : QMainWindow(nullptr), m_twin(twin)
+{
+    const Captions &t = twin == Form1 ? kEnglish : kSwedish;
+    setObjectName(twin == Form1 ? QStringLiteral("Form1") : QStringLiteral("Pinyinedit"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QString::fromUtf8(t.window));
+
+    if (!QFontDatabase::hasFamily(pinyinfont::kFamily)) {
+        const QString path = platform::programFile(QStringLiteral("pyserif.ttf"));
+        if (QFile::exists(path))
+            QFontDatabase::addApplicationFont(path);
+    }
+
+    auto *surface = new QWidget(this);
+    surface->setObjectName(QStringLiteral("surface"));
+    setCentralWidget(surface);
+    surface->setMinimumSize(twipsToPixels(8280), twipsToPixels(3990));
+    const bool en = twin == Form1;
+    const QColor windowBackground = QApplication::palette().color(QPalette::Base);
+
+    c1 = QFont(pinyinfont::kFamily);
+    c1.setPointSizeF(18);
+
+    Text2 = new QPlainTextEdit(surface);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setGeometry(twipsRect(0, 0, 5775, 3855));
+    Text2->setFont(c1);
+    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setColours(Text2, QPalette::Base, QColor(0, 0, 64), QPalette::Text, windowBackground);
+    Text2->installEventFilter(this);
+
+    Text14 = new QPlainTextEdit(surface);
+    Text14->setObjectName(QStringLiteral("Text14"));
+    Text14->setGeometry(Text2->geometry());
+    QFont courier(QStringLiteral("Courier"));
+    courier.setPointSizeF(9.75);
+    courier.setStyleHint(QFont::TypeWriter);
+    Text14->setFont(courier);
+    Text14->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setColours(Text14, QPalette::Base, QColor(0, 0, 64), QPalette::Text, windowBackground);
+    Text14->setPlainText(helpText(twin).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    Text14->hide();
+
+    // The side controls are small, as the window's design has them.
+    QFont side = surface->font();
+    side.setPointSizeF(7.5);
+    Check1 = new QCheckBox(QString::fromUtf8(t.check1), surface);
+    Check1->setFont(side);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setGeometry(twipsRect(6000, 0, en ? 2055 : 2175, 375));
+    connect(Check1, &QCheckBox::clicked, this, &PinyinEditor::Check1_Click);
+
+    auto redLabel = [surface, side](const char *name, const QString &caption, QRect r) {
+        auto *l = new QLabel(caption, surface);
+        l->setFont(side);
+        l->setObjectName(QLatin1String(name));
+        l->setGeometry(r);
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, Qt::red);
+        l->setPalette(pal);
+        return l;
+    };
+    Label1 = redLabel("Label1", QString::fromUtf8(t.label1), twipsRect(6000, 360, 2175, 615));
+    text1 = new QLineEdit(QStringLiteral(" "), surface);
+    text1->setObjectName(QStringLiteral("text1"));
+    text1->setGeometry(twipsRect(6000, en ? 840 : 1080, 2175, 285));
+    text1->installEventFilter(this);
+    Label2 = redLabel("Label2", QString::fromUtf8(t.label2), twipsRect(6000, en ? 1320 : 1440, 2175, 495));
+
+    Op[0] = new QRadioButton(QString::fromUtf8(t.op0), surface);
+    Op[0]->setObjectName(QStringLiteral("Op_0"));
+    Op[0]->setFont(side);
+    Op[0]->setGeometry(twipsRect(6000, 1800, en ? 2055 : 2175, en ? 255 : 375));
+    Op[1] = new QRadioButton(QString::fromUtf8(t.op1), surface);
+    Op[1]->setObjectName(QStringLiteral("Op_1"));
+    Op[1]->setFont(side);
+    Op[1]->setGeometry(twipsRect(6000, en ? 2160 : 2040, en ? 2295 : 2175, en ? 255 : 375));
+
+    Shape2 = new QFrame(surface);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setGeometry(twipsRect(6000, 2400, 2130, 375));
+    Shape2->setFrameShape(QFrame::Box);
+    Shape2->setAutoFillBackground(true);
+
+    pCol = new QLabel(surface);
+    pCol->setObjectName(QStringLiteral("pCol"));
+    pCol->setGeometry(twipsRect(6000, 2880, 2175, 1140));
+    pCol->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pCol->setPixmap(QPixmap::fromImage(editors::makeColourChart()));
+    pCol->setCursor(Qt::CrossCursor);
+    pCol->installEventFilter(this);
+
+    for (int r = 0; r < editors::ToneTyping::kRows; ++r) {
+        auto *box = new QLineEdit(editors::ToneTyping::rowText(r), surface);
+        box->setObjectName(QStringLiteral("Text%1").arg(r + 3));
+        box->setFont(c1);
+        box->hide();
+        Text3to13[r] = box;
+        auto *timer = new QTimer(this);
+        timer->setObjectName(QStringLiteral("Timer%1").arg(r + 1));
+        timer->setInterval(editors::ToneTyping::kIntervalMs);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, r] { toneTimer_Timer(r); });
+        toneTimers[r] = timer;
+    }
+    Timer12 = new QTimer(this);
+    Timer12->setObjectName(QStringLiteral("Timer12"));
+    Timer12->setInterval(100);
+    Timer12->setSingleShot(true);
+    connect(Timer12, &QTimer::timeout, this, &PinyinEditor::Timer12_Timer);
+
+    printMenu = menuBar()->addMenu(QString::fromUtf8(t.menu));
+    printMenu->setObjectName(QLatin1String(t.menuName));
+    printItem = printMenu->addAction(QString::fromUtf8(t.item));
+    printItem->setObjectName(QLatin1String(t.itemName));
+    connect(printItem, &QAction::triggered, this, &PinyinEditor::print_Click);
+
+    Form_Load();
+    Text2->setFocus();
+}
+
+PinyinEditor::~PinyinEditor() = default;
+
+void PinyinEditor::setEditColours(const std::optional<QColor> &back, const std::optional<QColor> &text)
+{
+    setColours(Text2, QPalette::Base, back, QPalette::Text, text);
+}
+
+void PinyinEditor::Form_Load()
+{
+    TileBackground(centralWidget(), platform::programFile(QStringLiteral("2.gif")));
+    tones.lastVowel = 0;
+    if (m_twin == Form1) {
+        const auto &install = editors::editorServices().installPinyinFontOnFirstRun;
+        if (install) {
+            const editors::FontInstallOutcome outcome = install();
+            if (outcome.ran) {
+                for (qsizetype i = 0; i < std::min<qsizetype>(outcome.problems.size(), 2); ++i) {
+                    qCWarning(lcEditors) << outcome.problems.at(i);
+                    showMessage(QStringLiteral("Error Occured Calling AddFontResource"));
+                }
+                Timer12->start();
+            }
+        }
+        return;
+    }
+    ReadSettingsRecord();
+    const QPalette pal = QApplication::palette();
+    std::optional<QColor> back, text;
+    if (const std::optional<qint32> v = gSettings.int32(pinyinBackColor))
+        back = editors::colourFromStored(*v, pal);
+    if (const std::optional<qint32> v = gSettings.int32(pinyinForeColor))
+        text = editors::colourFromStored(*v, pal);
+    setEditColours(back, text);
+}
+
+void PinyinEditor::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void PinyinEditor::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    for (QTimer *t : toneTimers)
+        t->stop();
+    if (m_twin != Pinyinedit)
+        return;
+    gSettings.setNumber(pinyinBackColor, editors::storedFromColour(Text2->palette().color(QPalette::Base)));
+    gSettings.setNumber(pinyinForeColor, editors::storedFromColour(Text2->palette().color(QPalette::Text)));
+    if (!WriteSettingsRecord({pinyinBackColor, pinyinForeColor}))
+        qCWarning(lcEditors) << "the pinyin editor's colours could not be saved";
+}
+
+void PinyinEditor::Timer12_Timer()
+{
+    Timer12->stop();
+    QFont f = Text2->font();
+    f.setFamily(c1.family());
+    Text2->setFont(f);
+    for (QLineEdit *box : Text3to13) {
+        QFont g = box->font();
+        g.setFamily(c1.family());
+        box->setFont(g);
+    }
+}
+
+bool PinyinEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *ke = static_cast<QKeyEvent *>(event);
+        // Keys that type nothing (arrows, Delete, Home, End) raise no
+        // character event.
+        const int k = shell::keyPress(*ke).keyAscii;
+        if (k != 0 && watched == Text2)
+            Text2_KeyPress(k);
+        else if (k != 0 && watched == text1)
+            text1_KeyPress(k);
+    } else if (event->type() == QEvent::MouseButtonPress && watched == pCol) {
+        pCol_MouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());
+    }
+    return QMainWindow::eventFilter(watched, event); // keys always go on
+}
+
+void PinyinEditor::Text2_KeyPress(int keyAscii)
+{
+    const int row = tones.keyPress(keyAscii);
+    if (row >= 0 && !toneTimers[row]->isActive())
+        toneTimers[row]->start();
+}
+
+void PinyinEditor::toneTimer_Timer(int row)
+{
+    if (row < 0 || row >= editors::ToneTyping::kRows)
+        return;
+    toneTimers[row]->stop();
+    QTextCursor cursor = Text2->textCursor();
+    const int before = cursor.position();
+    // Only the two characters before the caret can change; hand those over.
+    const int from = std::max(0, before - 2);
+    QTextCursor pair(Text2->document());
+    pair.setPosition(from);
+    pair.setPosition(before, QTextCursor::KeepAnchor);
+    QString text = pair.selectedText();
+    int caret = before - from;
+    if (tones.timerFired(row, text, caret)) {
+        pair.insertText(text);
+        cursor.setPosition(from + caret);
+    } else {
+        cursor.setPosition(before);
+    }
+    Text2->setTextCursor(cursor);
+}
+
+void PinyinEditor::Check1_Click()
+{
+    const bool help = Check1->isChecked();
+    Text14->setVisible(help);
+    Text2->setVisible(!help);
+}
+
+void PinyinEditor::text1_KeyPress(int keyAscii)
+{
+    if (keyAscii != 13)
+        return;
+    const std::optional<int> size = editors::fontSizeFromText(text1->text());
+    if (!size)
+        return;
+    c1.setPointSize(*size);
+    QFont f = Text2->font();
+    f.setPointSize(*size);
+    Text2->setFont(f);
+}
+
+void PinyinEditor::pCol_MouseDown(const QPoint &pos)
+{
+    const QImage chart = pCol->pixmap().toImage();
+    if (!chart.valid(pos))
+        return;
+    const QColor colour = chart.pixelColor(pos);
+    setColours(Shape2, QPalette::Window, colour, QPalette::WindowText, std::nullopt);
+    if (Op[0]->isChecked())
+        setEditColours(std::nullopt, colour);
+    else
+        setEditColours(colour, std::nullopt);
+}
+
+bool PinyinEditor::printText(QPrinter &printer, const QString &text)
+{
+    if (editors::printLines(text).isEmpty())
+        return true; // nothing to print: no empty print job
+    QFont font(pinyinfont::kFamily);
+    font.setPointSize(12);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    painter.setFont(font);
+    const QFontMetricsF metrics(painter.font(), &printer);
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const editors::PrintArea area{page.width(), page.height(), metrics.lineSpacing()};
+    const editors::PrintPlan plan =
+        editors::planPinyinPrint(text, [&metrics](const QString &s) { return metrics.horizontalAdvance(s); }, area);
+    int pageNo = 0;
+    for (const editors::PlacedWord &w : plan.words) {
+        while (pageNo < w.page) {
+            printer.newPage();
+            ++pageNo;
+        }
+        painter.drawText(QPointF(w.x, w.y + metrics.ascent()), w.text);
+    }
+    return painter.end();
+}
+
+void PinyinEditor::print_Click()
+{
+    const QString text = Text2->toPlainText();
+    if (editors::printLines(text).isEmpty())
+        return;
+    QPrinter printer;
+    const auto prepare = editors::editorServices().preparePrinter ? editors::editorServices().preparePrinter
+                                                                  : editors::prepareDefaultPrinter;
+    if (!prepare(printer, this))
+        return;
+    if (!printText(printer, text))
+        qCWarning(lcEditors) << "the printer could not be started";
+}
+
+void PinyinEditor::showMessage(const QString &text)
+{
+    m_messages << text;
+    auto *box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("message"));
+    box->setWindowModality(Qt::NonModal);
+    QTimer::singleShot(0, box, [box] { box->show(); });
+}

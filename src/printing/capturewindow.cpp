@@ -1,0 +1,201 @@
+#include "printing/capturewindow.h"
+
+#include "shell/defaultinstance.h"
+#include "shell/globals.h"
+
+#include "platform/programfolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+Q_LOGGING_CATEGORY(lcPrinting, "qorlexikon.printing", QtWarningMsg)
+
+namespace {
+
+// Restores the cursor and the button whatever way a capture ends.
+class CaptureGuard
+{
+public:
+    explicit CaptureGuard(QPushButton *button) : m_button(button)
+    {
+        m_button->setEnabled(false);
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~CaptureGuard()
+    {
+        QApplication::restoreOverrideCursor();
+        if (m_button)
+            m_button->setEnabled(true);
+    }
+    CaptureGuard(const CaptureGuard &) = delete;
+    CaptureGuard &operator=(const CaptureGuard &) = delete;
+
+private:
+    QPointer<QPushButton> m_button; // goes with its window
+};
+
+void defaultMessage(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace
+
+CaptureWindow::CaptureWindow(const QString &name, QSize clientSize, Qt::WindowFlags extraFlags)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | extraFlags)
+{
+    setObjectName(name);
+    // A helper window: it never keeps the program running by itself, and a
+    // capture unloads it.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(clientSize);
+    showMessage = defaultMessage;
+
+    TextBox1 = new QPlainTextEdit(this);
+    TextBox1->setObjectName(QStringLiteral("TextBox1"));
+    QFont font(QStringLiteral("MS Song"), 36);
+    font.setBold(true);
+    TextBox1->setFont(font);
+    TextBox1->setFrameShape(QFrame::NoFrame);
+    TextBox1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    TextBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TextBox1->setGeometry(0, 0, clientSize.width(), clientSize.height());
+
+    // Below the bottom edge: part of the window, never in view.
+    cmdCaptureActive = new QPushButton(QStringLiteral("Screen capture"), this);
+    cmdCaptureActive->setObjectName(QStringLiteral("cmdCaptureActive"));
+    cmdCaptureActive->setGeometry(0, clientSize.height(), 89, 33);
+    connect(cmdCaptureActive, &QPushButton::clicked, this, &CaptureWindow::cmdCaptureActive_Click);
+    PicTest = new QLabel(this);
+    PicTest->setObjectName(QStringLiteral("PicTest"));
+    PicTest->setGeometry(16, clientSize.height(), 281, 161);
+}
+
+QString CaptureWindow::captureFolder() { return platform::programFile(QStringLiteral("temp")); }
+
+QString CaptureWindow::captureFile(int number)
+{
+    return captureFolder() + QLatin1Char('/') + QString::number(number) + QStringLiteral(".bmp");
+}
+
+void CaptureWindow::MyCapture(bool /*activeWindow*/)
+{
+    CaptureGuard guard(cmdCaptureActive);
+    // Let the window that was just shown paint itself, once. A window that
+    // an earlier capture unloaded may go meanwhile.
+    const QPointer<CaptureWindow> self(this);
+    QCoreApplication::processEvents();
+    if (!self)
+        return;
+    // The text box has the focus; its caret is no part of the printout.
+    const int caret = TextBox1->cursorWidth();
+    TextBox1->setCursorWidth(0);
+    QPixmap shot = grab();
+    TextBox1->setCursorWidth(caret);
+    shot.setDevicePixelRatio(1.0);
+    m_capture = shot.toImage();
+    if (m_capture.size() != size())
+        m_capture = m_capture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    PicTest->setPixmap(QPixmap::fromImage(m_capture));
+}
+
+QString CaptureWindow::capture()
+{
+    if (CaptureBusy != 0) {
+        showMessage(this, QStringLiteral("Wait for prior operation to finish"));
+        return {};
+    }
+    CaptureBusy = 4;
+    const QPointer<CaptureWindow> self(this);
+    MyCapture(true);
+    if (!self)
+        return {}; // the window went while it painted itself
+    CaptureBusy = 0;
+
+    QString saved;
+    QString reason;
+    if (!QDir().mkpath(captureFolder())) {
+        reason = QStringLiteral("The folder \"%1\" could not be created.").arg(QDir::toNativeSeparators(captureFolder()));
+    } else if (m_capture.isNull()) {
+        reason = QStringLiteral("The window could not be captured.");
+    } else {
+        int number = gCaptureCount < 0 ? 0 : gCaptureCount;
+        while (QFileInfo::exists(captureFile(number)))
+            ++number;
+        const QString file = captureFile(number);
+        if (m_capture.convertToFormat(QImage::Format_RGB888).save(file, "BMP"))
+            saved = file;
+        else
+            reason = QStringLiteral("The picture could not be saved as \"%1\".").arg(QDir::toNativeSeparators(file));
+    }
+    if (saved.isEmpty()) {
+        qCWarning(lcPrinting) << "capture not saved:" << reason;
+        showMessage(this, reason);
+    } else {
+        m_lastFile = saved;
+        emit captured(saved);
+    }
+    // Unloads the window: the next use loads it with its design values.
+    m_unloaded = true;
+    close();
+    return saved;
+}
+
+void CaptureWindow::cmdCaptureActive_Click() { capture(); }
+
+PrintPage::PrintPage() : CaptureWindow(QStringLiteral("printpage"), QSize(385, 214), {}) {}
+
+void CaptureWindow::releaseUnloaded(CaptureWindow *window)
+{
+    // Its deletion is due once the handler that unloaded it has returned;
+    // when that handler still runs, the window stays until then.
+    if (window && window->m_unloaded)
+        QCoreApplication::sendPostedEvents(window, QEvent::DeferredDelete);
+}
+
+PrintPage *PrintPage::instance()
+{
+    releaseUnloaded(existing());
+    return shell::DefaultInstance<PrintPage>::get([] { return new PrintPage; });
+}
+
+PrintPage *PrintPage::existing() { return shell::DefaultInstance<PrintPage>::existing(); }
+
+PrintPage2::PrintPage2() : CaptureWindow(QStringLiteral("printpage2"), QSize(562, 400), {})
+{
+    cmdCaptureActive->hide();
+    PicTest->hide();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+PrintPage2 *PrintPage2::instance()
+{
+    releaseUnloaded(existing());
+    return shell::DefaultInstance<PrintPage2>::get([] { return new PrintPage2; });
+}
+
+PrintPage2 *PrintPage2::existing() { return shell::DefaultInstance<PrintPage2>::existing(); }
+
+bool raiseCaptureCount()
+{
+    if (gCaptureCount >= 32767)
+        return false;
+    ++gCaptureCount;
+    return true;
+}

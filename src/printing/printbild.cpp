@@ -1,0 +1,459 @@
+#include "printing/printbild.h"
+
+#include "printing/capturewindow.h"
+#include "printing/folderlist.h"
+
+#include "shell/defaultinstance.h"
+#include "shell/globals.h"
+#include "shell/tiling.h"
+
+#include "platform/programfolder.h"
+#include "platform/twips.h"
+
+#include "thumbnail/propertybag.h"
+#include "thumbnail/thumbcontrol.h"
+#include "thumbnail/thumbloader.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPrinting)
+
+namespace printing {
+
+using halvexthumb::DispatchResult;
+using halvexthumb::Invoke;
+namespace dispid = halvexthumb::dispid;
+
+namespace {
+
+using platform::twipsToPixels;
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+// The window's buttons and boxes in their design colours (VB colour values
+// are blue-green-red).
+const QColor kButtonColour(192, 192, 255); // &H00FFC0C0&
+const QColor kBoxColour(224, 224, 224);    // &H00E0E0E0&
+
+// A command button whose caption wraps onto more lines when it is wider
+// than the button, as the rebuild button's caption does.
+class WrappingButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        p.drawControl(QStyle::CE_PushButton, option);
+        const QRect box = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(1, 1, -1, -1);
+        p.drawItemText(box, Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic, option.palette, isEnabled(),
+                       caption, QPalette::ButtonText);
+    }
+};
+
+QPushButton *designButton(QPushButton *button, const QString &name, const QRect &geometry)
+{
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    QPalette pal = button->palette();
+    pal.setColor(QPalette::Button, kButtonColour);
+    button->setPalette(pal);
+    button->setAutoFillBackground(false);
+    return button;
+}
+
+QLineEdit *sizeBox(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *box = new QLineEdit(QStringLiteral("2000"), parent);
+    box->setObjectName(name);
+    box->setGeometry(geometry);
+    // The box shows the size of the last rebuild; typing into it would
+    // change nothing, so it takes no typing.
+    box->setReadOnly(true);
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Base, kBoxColour);
+    box->setPalette(pal);
+    return box;
+}
+
+QFont designFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QIcon programPicture()
+{
+    const QPixmap picture(platform::programFile(QStringLiteral("qorlexikon.png")));
+    return picture.isNull() ? QIcon() : QIcon(picture);
+}
+
+void defaultMessage(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Utskrifter av tecken"), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool defaultConfirmDelete(QWidget *parent, const QString &file)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Ta bort bild"),
+                    QStringLiteral("Bilden %1 ligger inte bland utskrifterna. Vill du ta bort filen från disken?")
+                        .arg(QDir::toNativeSeparators(file)),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool defaultChoosePrinter(QWidget *parent, QPrinter &printer)
+{
+    // The choice holds for this job only: the system's default printer
+    // stays as it is.
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Skriv ut tumnaglar"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+// Whether a file lies directly in the capture folder.
+bool inCaptureFolder(const QString &file)
+{
+    const QString folder = QFileInfo(CaptureWindow::captureFolder()).canonicalFilePath();
+    const QString parent = QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath();
+    return !folder.isEmpty() && folder == parent;
+}
+
+} // namespace
+
+std::function<void(QWidget *, const QString &)> PrintBild::showMessage = defaultMessage;
+std::function<bool(QWidget *, const QString &)> PrintBild::confirmDelete = defaultConfirmDelete;
+std::function<bool(QWidget *, QPrinter &)> PrintBild::choosePrinter = defaultChoosePrinter;
+
+bool HiddenFileList::setPath(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir())
+        return false;
+    m_path = QDir::cleanPath(info.absoluteFilePath());
+    return true;
+}
+
+PrintBild::PrintBild()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("printbild"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Utskrifter av tecken"));
+    setWindowIcon(programPicture());
+    setFont(designFont());
+    // Fixed single border; the size is settled before the thumbnail control
+    // is placed, since the control fits its grid to its own size.
+    setFixedSize(twipsToPixels(kClientWidth), twipsToPixels(kClientHeight));
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // Until the opening step moves it, the hidden file list holds the
+    // process's current folder.
+    flbSource.setPath(QDir::currentPath());
+
+    cmdThumbSize = designButton(new WrappingButton(QStringLiteral("Skapa &full teckenlista"), this),
+                                QStringLiteral("cmdThumbSize"), twipsRect(9360, 240, 1215, 975));
+    txtThumbYSize = sizeBox(this, QStringLiteral("txtThumbYSize"), twipsRect(10560, 600, 615, 285));
+    txtThumbXSize = sizeBox(this, QStringLiteral("txtThumbXSize"), twipsRect(9600, 1440, 615, 285));
+
+    Line1.twips = QLine(10560, 240, 11160, 240);
+    Line2.twips = QLine(10560, 1200, 11160, 1200);
+    Line3.twips = QLine(11640, 120, 11640, 1320);
+    Line4.twips = QLine(9360, 1200, 9360, 1680);
+    Line5.twips = QLine(10560, 1200, 10560, 1680);
+    Line6.twips = QLine(9240, 1560, 10680, 1560);
+
+    Label1 = new QLabel(QStringLiteral("Välj bibliotek genom att dubbelklicka på önskat bibliotek"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twipsRect(9360, 1800, 1695, 615));
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Dir1 = new FolderList(this);
+    Dir1->setObjectName(QStringLiteral("Dir1"));
+    Dir1->setGeometry(twipsRect(9360, 2400, 1695, 1890));
+
+    cmdDelete = designButton(new QPushButton(QStringLiteral("Ta &bort bild"), this), QStringLiteral("cmdDelete"),
+                             twipsRect(9360, 4560, 1755, 495));
+    cmdPrint = designButton(new QPushButton(QStringLiteral("&Skriv ut"), this), QStringLiteral("cmdPrint"),
+                            twipsRect(9360, 5160, 1755, 495));
+
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(twipsRect(9360, 5520, 255, 315));
+    Picture1->hide();
+
+    connect(cmdThumbSize, &QPushButton::clicked, this, &PrintBild::cmdThumbSize_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &PrintBild::cmdDelete_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &PrintBild::cmdPrint_Click);
+    connect(Dir1, &FolderList::MouseDown, this, &PrintBild::Dir1_MouseDown);
+}
+
+PrintBild::~PrintBild() = default;
+
+bool PrintBild::createThumbnail(QString *error)
+{
+    const halvexthumb::LoadedControl loaded = halvexthumb::loadThumbnailControl(platform::programFolder(), this);
+    if (!loaded.control) {
+        *error = loaded.error;
+        return false;
+    }
+    m_control = loaded.control;
+    m_controlWidget = m_control->widget();
+    Thumbnail1 = m_controlWidget;
+    Thumbnail1->setGeometry(twipsRect(kThumbnailLeft, kThumbnailTop, kThumbnailWidth, kThumbnailHeight));
+    // The stored properties of the placed control; every other key is absent.
+    const halvexthumb::MemoryPropertyBag stored{{QStringLiteral("Path"), storedPath()},
+                                                {QStringLiteral("PictureFilter"), storedPictureFilter()},
+                                                {QStringLiteral("Font"), designFont()}};
+    if (!m_control->ReadProperties(stored))
+        qCWarning(lcPrinting) << "thumbnail properties not read:" << m_control->lastError();
+
+    // Tab order: the two size boxes, the rebuild button, the thumbnails, the
+    // delete and print buttons, the folder list.
+    setTabOrder(txtThumbXSize, txtThumbYSize);
+    setTabOrder(txtThumbYSize, cmdThumbSize);
+    setTabOrder(cmdThumbSize, Thumbnail1);
+    setTabOrder(Thumbnail1, cmdDelete);
+    setTabOrder(cmdDelete, cmdPrint);
+    setTabOrder(cmdPrint, Dir1);
+    return true;
+}
+
+halvexthumb::ThumbnailControl *PrintBild::thumbnail() const { return m_controlWidget ? m_control : nullptr; }
+
+PrintBild *PrintBild::existing() { return shell::DefaultInstance<PrintBild>::existing(); }
+
+PrintBild *PrintBild::showWindow()
+{
+    if (!existing()) {
+        auto *fresh = new PrintBild;
+        QString error;
+        if (!fresh->createThumbnail(&error)) {
+            delete fresh;
+            qCWarning(lcPrinting) << "thumbnail print window not opened:" << error;
+            showMessage(nullptr, QStringLiteral("%1\n\nThe window \"Utskrifter av tecken\" cannot open without it. "
+                                                "The captures are kept in %2.")
+                                     .arg(error, QDir::toNativeSeparators(CaptureWindow::captureFolder())));
+            return nullptr;
+        }
+        shell::DefaultInstance<PrintBild>::get([fresh] { return fresh; });
+        fresh->Form_Load();
+    }
+    PrintBild *w = existing();
+    if (!w)
+        return nullptr;
+    if (!w->isVisible())
+        w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+DispatchResult PrintBild::call(qint32 id, Invoke kind, const QVariantList &args)
+{
+    if (!m_controlWidget) {
+        DispatchResult gone;
+        gone.ok = false;
+        gone.error = QStringLiteral("The thumbnail control is gone.");
+        return gone;
+    }
+    const DispatchResult r = m_control->dispatch(id, kind, args);
+    if (!r.ok)
+        qCDebug(lcPrinting) << "thumbnail call" << Qt::hex << id << "failed:" << r.error;
+    return r;
+}
+
+// ---- opening and background -------------------------------------------------------
+
+void PrintBild::tileBackground()
+{
+    // A missing or unreadable tile leaves the window without a pattern.
+    TileBackground(this, platform::programFile(QStringLiteral("2.gif")));
+}
+
+// Every step runs whether the one before it worked or not.
+void PrintBild::Form_Load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    QPointer<PrintBild> self(this);
+    tileBackground();
+    flbSource.setPath(platform::programFolder() + QStringLiteral("/temp/"));
+    gCaptureCount = 1;
+    cmdThumbSize_Click();
+    if (!self)
+        return;
+    Dir1->setPath(platform::programFolder());
+}
+
+void PrintBild::Form_Resize() { tileBackground(); }
+
+void PrintBild::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_displayed)
+        return;
+    m_displayed = true;
+    Form_Resize();
+    txtThumbXSize->setFocus(Qt::OtherFocusReason);
+}
+
+void PrintBild::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::WindowText), 1));
+    for (const LineShape *line : {&Line1, &Line2, &Line3, &Line4, &Line5, &Line6})
+        p.drawLine(twipsToPixels(line->twips.x1()), twipsToPixels(line->twips.y1()), twipsToPixels(line->twips.x2()),
+                   twipsToPixels(line->twips.y2()));
+}
+
+void PrintBild::closeEvent(QCloseEvent *event)
+{
+    // A rebuild may be loading pictures right now: the control goes first,
+    // which ends its load at once; the rebuild then finds it gone.
+    if (rebuilding() && m_controlWidget)
+        delete m_controlWidget.data();
+    QWidget::closeEvent(event);
+}
+
+// ---- rebuild, folder, deletion ------------------------------------------------------
+
+void PrintBild::setRebuildControlsEnabled(bool enabled)
+{
+    cmdPrint->setEnabled(enabled);
+    cmdDelete->setEnabled(enabled);
+    txtThumbXSize->setEnabled(enabled);
+    txtThumbYSize->setEnabled(enabled);
+}
+
+void PrintBild::cmdThumbSize_Click()
+{
+    QPointer<PrintBild> self(this);
+    ++m_rebuildDepth;
+    setRebuildControlsEnabled(false);
+
+    call(dispid::Path, Invoke::Put, {flbSource.path()});
+    call(dispid::FitToCols, Invoke::Call, {QVariant::fromValue<short>(2)});
+    call(dispid::FitToRows, Invoke::Call, {QVariant::fromValue<short>(2)});
+    const DispatchResult x = call(dispid::ThumbXSize, Invoke::Get);
+    if (x.ok)
+        txtThumbXSize->setText(QString::number(x.value.toInt()));
+    const DispatchResult y = call(dispid::ThumbYSize, Invoke::Get);
+    if (y.ok)
+        txtThumbYSize->setText(QString::number(y.value.toInt()));
+    // The load lets input through after every picture: the window may be
+    // closed meanwhile.
+    call(dispid::ShowThumb, Invoke::Call);
+    if (!self)
+        return;
+
+    // A rebuild started during another one leaves printing and deletion off
+    // until the outer one has ended too.
+    if (--m_rebuildDepth == 0)
+        setRebuildControlsEnabled(true);
+}
+
+void PrintBild::Dir1_MouseDown(int, int, double, double)
+{
+    // The folder the list holds before it acts on this press; a folder that
+    // can no longer be listed leaves the hidden list where it is.
+    flbSource.setPath(Dir1->path());
+}
+
+void PrintBild::cmdDelete_Click()
+{
+    const DispatchResult current = call(dispid::CurrentThumbIndex, Invoke::Get);
+    if (!current.ok)
+        return;
+    const DispatchResult name =
+        call(dispid::GetPicFileName, Invoke::Call, {QVariant::fromValue<short>(short(current.value.toInt()))});
+    const QString file = name.ok ? name.value.toString() : QString();
+    if (file.isEmpty())
+        return; // nothing selected, or its picture is deleted already
+    if (!inCaptureFolder(file)) {
+        QPointer<PrintBild> self(this);
+        const bool yes = confirmDelete(this, file);
+        if (!self || !yes)
+            return;
+    }
+    call(dispid::DeleteCurrentThumb, Invoke::Call);
+}
+
+// ---- printing ---------------------------------------------------------------------
+
+void PrintBild::SetupThumbPrint(PrintSurface &target) { m_job.SetupThumbPrint(target); }
+
+bool PrintBild::PrintThumbFile(PrintSurface &target, const QString &path)
+{
+    QImage picture;
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        picture = QImageReader(path).read();
+    // The box keeps the last picture loaded.
+    Picture1->setPixmap(QPixmap::fromImage(picture));
+    return m_job.PrintThumbPicture(target, picture);
+}
+
+void PrintBild::FinishThumbPrint(PrintSurface &target) { m_job.FinishThumbPrint(target); }
+
+void PrintBild::cmdPrint_Click()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPointer<PrintBild> self(this);
+    // Cancel prints nothing.
+    if (!choosePrinter(this, *m_printer) || !self)
+        return;
+
+    PrinterSurface surface(*m_printer);
+    SetupThumbPrint(surface);
+    const DispatchResult max = call(dispid::MaxThumbIndex, Invoke::Get);
+    const int count = max.ok ? short(max.value.toInt()) : 0;
+    for (int i = 1; i <= count; ++i) {
+        const DispatchResult name = call(dispid::GetPicFileName, Invoke::Call, {QVariant::fromValue<short>(short(i))});
+        PrintThumbFile(surface, name.ok ? name.value.toString() : QString());
+    }
+    FinishThumbPrint(surface);
+
+    if (!max.ok)
+        showMessage(this, QStringLiteral("Listan över bilderna kunde inte läsas: %1").arg(max.error));
+    else if (surface.failed())
+        showMessage(this, QStringLiteral("Bilderna kunde inte skrivas ut på \"%1\".")
+                              .arg(m_printer->outputFileName().isEmpty()
+                                       ? m_printer->printerName()
+                                       : QDir::toNativeSeparators(m_printer->outputFileName())));
+}
+
+} // namespace printing

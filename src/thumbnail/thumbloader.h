@@ -1,0 +1,24 @@
+#pragma once
+// How a host gets a thumbnail control: the library libhalvexthumb.so is
+// loaded at run time from the program folder, so a missing or damaged
+// library becomes one message, never a stop of the program.
+
+#include "thumbcontrol.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace halvexthumb {
+
+struct LoadedControl
+{
+    ThumbnailControl *control = nullptr; // owned by its parent widget
+    QString error;                       // set when control is null
+};
+
+// Loads the control library from `programFolder` (once per process) and makes
+// one control inside `parent`.
+LoadedControl loadThumbnailControl(const QString &programFolder, QWidget *parent);
+
+} // namespace halvexthumb

@@ -1,0 +1,1114 @@
+#include "thumbnail.h"
+
+#include "pellib.h"
+#include "thumbbutton.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+static Q_LOGGING_CATEGORY(lcThumb, "qorlexikon.thumbnail", QtWarningMsg)
+
+namespace halvexthumb {
+
+namespace {
+
+constexpr double kGap = 50;
+constexpr double kCaptionWidth = 1400;
+constexpr short kMaxIndex = std::numeric_limits<short>::max();
+
+const char *const kDesignPattern = "*.bmp;*.jpg;*.gif;*.tif";
+const char *const kNewPattern = "*.bmp;*.ico;*.rle;*.wmf;*.emf;*.gif;*.jpg";
+const char *const kNewPath = "C:\\";
+
+// The background box: takes the clicks on the control's background.
+class Background : public QWidget
+{
+public:
+    std::function<void()> onClick;
+    explicit Background(QWidget *parent) : QWidget(parent) { setAutoFillBackground(true); }
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        e->accept();
+        if (onClick)
+            onClick();
+    }
+};
+
+// The hourglass for as long as it lives, whatever way the scope is left.
+struct BusyCursor
+{
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+// A Windows drive ("C:\", "D:\pictures") stands for the file system's root.
+QString localFolderFor(const QString &path)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:(.*)$"));
+    const QRegularExpressionMatch m = drive.match(path);
+    if (!m.hasMatch())
+        return path;
+    QString rest = m.captured(1);
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!rest.startsWith(QLatin1Char('/')))
+        rest.prepend(QLatin1Char('/'));
+    return rest;
+}
+
+// Conversions of stored and dispatched values to the fields' types.
+bool toInteger(const QVariant &v, qint64 lo, qint64 hi, qint64 *out)
+{
+    bool ok = false;
+    double d = 0;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        d = v.toBool() ? -1 : 0;
+        ok = true;
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        d = roundHalfEven(v.toDouble());
+        ok = std::isfinite(d);
+        break;
+    case QMetaType::QString: {
+        const QString s = v.toString().trimmed();
+        d = s.toLongLong(&ok);
+        if (!ok) {
+            d = roundHalfEven(s.toDouble(&ok));
+            ok = ok && std::isfinite(d);
+        }
+        break;
+    }
+    default:
+        if (v.canConvert<qlonglong>()) {
+            d = static_cast<double>(v.toLongLong(&ok));
+        }
+    }
+    if (!ok || d < lo || d > hi)
+        return false;
+    *out = static_cast<qint64>(d);
+    return true;
+}
+
+bool toShort(const QVariant &v, short *out)
+{
+    qint64 x;
+    if (!toInteger(v, std::numeric_limits<short>::min(), std::numeric_limits<short>::max(), &x))
+        return false;
+    *out = static_cast<short>(x);
+    return true;
+}
+
+bool toLong(const QVariant &v, qint32 *out)
+{
+    qint64 x;
+    if (!toInteger(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &x))
+        return false;
+    *out = static_cast<qint32>(x);
+    return true;
+}
+
+bool toBoolean(const QVariant &v, bool *out)
+{
+    if (v.typeId() == QMetaType::Bool) {
+        *out = v.toBool();
+        return true;
+    }
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed();
+        if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+            *out = true;
+            return true;
+        }
+        if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+            *out = false;
+            return true;
+        }
+    }
+    qint64 x;
+    if (!toInteger(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), &x))
+        return false;
+    *out = x != 0;
+    return true;
+}
+
+bool toText(const QVariant &v, QString *out)
+{
+    if (!v.isValid() || !v.canConvert<QString>())
+        return false;
+    *out = v.toString();
+    return true;
+}
+
+bool toFont(const QVariant &v, QFont *out)
+{
+    if (v.typeId() == QMetaType::QFont) {
+        *out = v.value<QFont>();
+        return true;
+    }
+    if (v.typeId() == QMetaType::QString) {
+        QFont f;
+        if (f.fromString(v.toString())) {
+            *out = f;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+Thumbnail::Thumbnail(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Thumbnail1"));
+
+    // The children as designed (places in twips).
+    auto *bg = new Background(this);
+    bg->setObjectName(QStringLiteral("picboxBG"));
+    bg->onClick = [this] { picboxBG_Click(); };
+    m_picboxBG = bg;
+    m_bgRect = QRectF(2760, 2460, 555, 495);
+
+    auto *tmpl = new ThumbButton(0, this);
+    tmpl->setPicture(placeholderPicture());
+    tmpl->setTwipsWidth(405);
+    tmpl->setTwipsHeight(375);
+    tmpl->setTwipsPos(300, 2460);
+    tmpl->hide();
+    m_buttons.push_back(tmpl);
+
+    m_pbThumb = new QProgressBar(this);
+    m_pbThumb->setObjectName(QStringLiteral("pbThumb"));
+    m_pbThumb->setTextVisible(false);
+    m_pbThumb->hide();
+    m_pbRect = QRectF(120, 2040, 2775, 195);
+
+    m_vsThumb = new QScrollBar(Qt::Vertical, this);
+    m_vsThumb->setObjectName(QStringLiteral("vsThumb"));
+    m_vsThumb->setTracking(false); // the grid moves when a drag ends, not during it
+    m_vsThumb->hide();
+    m_vsRect = QRectF(3120, 240, 255, 1695);
+    connect(m_vsThumb, &QScrollBar::valueChanged, this, &Thumbnail::vsThumb_Change);
+
+    m_frameRect = QRectF(120, 180, 2895, 1755);
+    m_picboxThumbRect = QRectF(1620, 2460, 375, 375);
+    m_pattern = QString::fromLatin1(kDesignPattern);
+
+    applyChildren();
+    resize(twipsToPixels(3690), twipsToPixels(3240));
+    Initialize();
+}
+
+Thumbnail::~Thumbnail() = default;
+
+QSize Thumbnail::sizeHint() const
+{
+    return QSize(twipsToPixels(3690), twipsToPixels(3240));
+}
+
+// ---------------------------------------------------------------- creation
+
+void Thumbnail::Initialize()
+{
+    // The layout frame is never shown; only its place and size count. The
+    // render box takes the template button's background colour.
+    m_renderBackground = m_buttons[0]->palette().color(QPalette::Button);
+    storeMaxThumbIndex(0);
+    storeCurrentThumbIndex(-1);
+    m_stopLoading = false;
+    m_loading = false;
+    resetScrollBar();
+}
+
+void Thumbnail::resetScrollBar()
+{
+    const QSignalBlocker block(m_vsThumb);
+    m_vsThumb->setMinimum(1);
+    m_vsThumb->setMaximum(m_maxThumbIndex + 1);
+    m_vsThumb->setValue(1);
+    m_vsThumb->setSingleStep(1);
+}
+
+void Thumbnail::InitProperties()
+{
+    m_error.clear();
+    m_backColor = 0;
+    m_foreColor = 0;
+    m_enabled = false;
+    m_font = ambientFont();
+    m_backStyle = 0;
+    m_borderStyle = 0;
+    m_thumbXSize = 500;
+    m_thumbYSize = 500;
+    putPath(QString::fromLatin1(kNewPath));
+    putPictureFilter(QString::fromLatin1(kNewPattern));
+    m_maxThumbIndex = 0;
+    m_currentThumbIndex = -1;
+    markSelection();
+}
+
+bool Thumbnail::ReadProperties(const PropertyBag &bag)
+{
+    m_error.clear();
+    if (refuseWhileLoading())
+        return false;
+    auto bad = [this](const char *key) {
+        return fail(tr("The stored property \"%1\" has a value of the wrong type.").arg(QLatin1String(key)));
+    };
+    qint32 l;
+    short s;
+    bool b;
+    QString t;
+    QFont f;
+    if (!toLong(bag.readProperty(QStringLiteral("BackColor"), 0), &l))
+        return bad("BackColor");
+    m_backColor = l;
+    if (!toLong(bag.readProperty(QStringLiteral("ForeColor"), 0), &l))
+        return bad("ForeColor");
+    m_foreColor = l;
+    if (!toBoolean(bag.readProperty(QStringLiteral("Enabled"), false), &b))
+        return bad("Enabled");
+    m_enabled = b;
+    if (!toFont(bag.readProperty(QStringLiteral("Font"), ambientFont()), &f))
+        return bad("Font");
+    m_font = f;
+    if (!toShort(bag.readProperty(QStringLiteral("BackStyle"), 0), &s))
+        return bad("BackStyle");
+    m_backStyle = s;
+    if (!toShort(bag.readProperty(QStringLiteral("BorderStyle"), 0), &s))
+        return bad("BorderStyle");
+    m_borderStyle = s;
+    if (!toText(bag.readProperty(QStringLiteral("Path"), QString()), &t))
+        return bad("Path");
+    if (!setFolder(t, true))
+        return false;
+    if (!toLong(bag.readProperty(QStringLiteral("ThumbXSize"), 500), &l))
+        return bad("ThumbXSize");
+    m_thumbXSize = l;
+    if (!toLong(bag.readProperty(QStringLiteral("ThumbYSize"), 500), &l))
+        return bad("ThumbYSize");
+    m_thumbYSize = l;
+    if (!toText(bag.readProperty(QStringLiteral("PictureFilter"), QString::fromLatin1(kDesignPattern)), &t))
+        return bad("PictureFilter");
+    m_pattern = t;
+    refreshListing();
+    if (!toShort(bag.readProperty(QStringLiteral("MaxThumbIndex"), 0), &s))
+        return bad("MaxThumbIndex");
+    m_maxThumbIndex = s;
+    if (!toShort(bag.readProperty(QStringLiteral("CurrentThumbIndex"), -1), &s))
+        return bad("CurrentThumbIndex");
+    m_currentThumbIndex = s;
+    markSelection();
+    return true;
+}
+
+bool Thumbnail::WriteProperties(PropertyBag &bag)
+{
+    m_error.clear();
+    bag.writeProperty(QStringLiteral("BackColor"), m_backColor, 0);
+    bag.writeProperty(QStringLiteral("ForeColor"), m_foreColor, 0);
+    bag.writeProperty(QStringLiteral("Enabled"), m_enabled, false);
+    bag.writeProperty(QStringLiteral("Font"), m_font, ambientFont());
+    bag.writeProperty(QStringLiteral("BackStyle"), int(m_backStyle), 0);
+    bag.writeProperty(QStringLiteral("BorderStyle"), int(m_borderStyle), 0);
+    bag.writeProperty(QStringLiteral("Path"), m_path, QString());
+    bag.writeProperty(QStringLiteral("ThumbXSize"), m_thumbXSize, 500);
+    bag.writeProperty(QStringLiteral("ThumbYSize"), m_thumbYSize, 500);
+    bag.writeProperty(QStringLiteral("PictureFilter"), m_pattern, QString::fromLatin1(kDesignPattern));
+    bag.writeProperty(QStringLiteral("MaxThumbIndex"), int(m_maxThumbIndex), 0);
+    bag.writeProperty(QStringLiteral("CurrentThumbIndex"), int(m_currentThumbIndex), -1);
+    return true;
+}
+
+QFont Thumbnail::ambientFont() const
+{
+    return parentWidget() ? parentWidget()->font() : QApplication::font();
+}
+
+// ---------------------------------------------------------------- properties
+
+void Thumbnail::notice(const char *name)
+{
+    emit propertyChanged(QString::fromLatin1(name));
+}
+
+bool Thumbnail::fail(const QString &message)
+{
+    m_error = message;
+    qCDebug(lcThumb) << message;
+    return false;
+}
+
+bool Thumbnail::refuseWhileLoading()
+{
+    if (!m_loading)
+        return false;
+    fail(tr("The thumbnails are still loading; try again when the load has ended."));
+    return true;
+}
+
+void Thumbnail::putBackColor(qint32 value)
+{
+    m_error.clear();
+    m_backColor = value;
+    notice("BackColor");
+}
+
+void Thumbnail::putForeColor(qint32 value)
+{
+    m_error.clear();
+    m_foreColor = value;
+    notice("ForeColor");
+}
+
+void Thumbnail::putEnabled(bool value)
+{
+    m_error.clear();
+    m_enabled = value;
+    notice("Enabled");
+}
+
+void Thumbnail::putFont(const QFont &value)
+{
+    m_error.clear();
+    m_font = value;
+    notice("Font");
+}
+
+void Thumbnail::putBackStyle(short value)
+{
+    m_error.clear();
+    m_backStyle = value;
+    notice("BackStyle");
+}
+
+void Thumbnail::putBorderStyle(short value)
+{
+    m_error.clear();
+    m_borderStyle = value;
+    notice("BorderStyle");
+}
+
+bool Thumbnail::setFolder(const QString &path, bool emptyMeansNone)
+{
+    if (path.isEmpty() && emptyMeansNone) {
+        m_path.clear();
+        m_localFolder.clear();
+        m_names.clear();
+        return true;
+    }
+    const QString local = localFolderFor(path);
+    if (path.isEmpty() || !QFileInfo(local).isDir())
+        return fail(tr("Path not found: %1").arg(path));
+    m_path = path;
+    m_localFolder = local;
+    refreshListing();
+    return true;
+}
+
+void Thumbnail::putPath(const QString &value)
+{
+    m_error.clear();
+    if (refuseWhileLoading() || !setFolder(value, false))
+        return;
+    notice("Path");
+}
+
+void Thumbnail::putPictureFilter(const QString &value)
+{
+    m_error.clear();
+    if (refuseWhileLoading())
+        return;
+    m_pattern = value;
+    refreshListing();
+    notice("PictureFilter");
+}
+
+void Thumbnail::putThumbXSize(qint32 value)
+{
+    m_error.clear();
+    if (refuseWhileLoading())
+        return;
+    ensureLayout();
+    const double limit = m_frameRect.width() - kGap;
+    m_thumbXSize = value > limit ? static_cast<qint32>(roundHalfEven(limit)) : value;
+    notice("ThumbXSize");
+}
+
+void Thumbnail::putThumbYSize(qint32 value)
+{
+    m_error.clear();
+    if (refuseWhileLoading())
+        return;
+    ensureLayout();
+    const double limit = m_frameRect.height() - kGap;
+    m_thumbYSize = value > limit ? static_cast<qint32>(roundHalfEven(limit)) : value;
+    notice("ThumbYSize");
+}
+
+void Thumbnail::storeMaxThumbIndex(short value)
+{
+    m_maxThumbIndex = value;
+    notice("MaxThumbIndex");
+}
+
+void Thumbnail::storeCurrentThumbIndex(short value)
+{
+    m_currentThumbIndex = value;
+    markSelection();
+    notice("CurrentThumbIndex");
+}
+
+void Thumbnail::putMaxThumbIndex(short value)
+{
+    m_error.clear();
+    if (refuseWhileLoading())
+        return;
+    storeMaxThumbIndex(value);
+}
+
+void Thumbnail::putCurrentThumbIndex(short value)
+{
+    m_error.clear();
+    storeCurrentThumbIndex(value);
+}
+
+// The selected thumbnail is drawn with a frame, since deletion acts on it.
+void Thumbnail::markSelection()
+{
+    const int want = m_currentThumbIndex >= 1 && m_currentThumbIndex < int(m_buttons.size()) ? m_currentThumbIndex : -1;
+    if (want == m_markedIndex)
+        return;
+    if (m_markedIndex >= 1 && m_markedIndex < int(m_buttons.size()))
+        m_buttons[m_markedIndex]->setSelected(false);
+    if (want >= 1)
+        m_buttons[want]->setSelected(true);
+    m_markedIndex = want;
+}
+
+// ---------------------------------------------------------------- layout
+
+void Thumbnail::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    Resize();
+}
+
+void Thumbnail::ensureLayout()
+{
+    if (size() != m_laidOutFor)
+        Resize();
+}
+
+void Thumbnail::Resize()
+{
+    const double w = width() * kTwipsPerPixel;
+    const double h = height() * kTwipsPerPixel;
+    // Each step uses what the child holds after the step before; no child
+    // is given a negative size.
+    m_bgRect = QRectF(0, 0, w, h);
+    m_vsRect = QRectF(w - m_vsRect.width() - kGap, kGap, m_vsRect.width(), std::max(0.0, h - 2 * kGap));
+    m_pbRect = QRectF(kGap, h - m_pbRect.height() - kGap, std::max(0.0, m_vsRect.left() - 2 * kGap),
+                      m_pbRect.height());
+    m_frameRect = QRectF(kGap, kGap, std::max(0.0, m_vsRect.left() - kGap), std::max(0.0, m_pbRect.top() - kGap));
+    applyChildren();
+    m_laidOutFor = size();
+}
+
+void Thumbnail::applyChildren()
+{
+    auto place = [](QWidget *w, const QRectF &r) {
+        w->setGeometry(twipsToPixels(r.left()), twipsToPixels(r.top()), twipsToPixels(r.width()),
+                       twipsToPixels(r.height()));
+    };
+    place(m_picboxBG, m_bgRect);
+    place(m_vsThumb, m_vsRect);
+    place(m_pbThumb, m_pbRect);
+    m_picboxBG->lower();
+}
+
+int Thumbnail::ThumbsPerRow() const
+{
+    return static_cast<int>(std::floor(m_frameRect.width() / (m_buttons[0]->twips().width() + kGap)));
+}
+
+int Thumbnail::ThumbsPerColumn() const
+{
+    return static_cast<int>(std::floor(m_frameRect.height() / (m_buttons[0]->twips().height() + kGap)));
+}
+
+bool Thumbnail::ShowThumbsFrom(short &first)
+{
+    ensureLayout();
+    // A grid without a cell, or with a size that is no size, shows nothing
+    // and changes nothing.
+    const int cols = ThumbsPerRow();
+    const int rows = ThumbsPerColumn();
+    if (cols <= 0 || rows <= 0)
+        return fail(tr("The thumbnails are larger than the control: no thumbnail fits."));
+    if (m_thumbXSize <= 0 || m_thumbYSize <= 0)
+        return fail(tr("%1 x %2 twips is no thumbnail size.").arg(m_thumbXSize).arg(m_thumbYSize));
+    if (std::floor(m_frameRect.width() / (m_thumbXSize + kGap)) < 1
+        || std::floor(m_frameRect.height() / (m_thumbYSize + kGap)) < 1)
+        return fail(tr("The thumbnails are larger than the control: no thumbnail fits."));
+    const int last = m_maxThumbIndex;
+    if (last < 0 || last >= int(m_buttons.size()))
+        return fail(tr("There is no thumbnail %1.").arg(last));
+
+    if (first == -1)
+        first = static_cast<short>(std::max(1, last - cols * rows + 1));
+    {
+        const QSignalBlocker block(m_vsThumb); // the page is the same with or without the notice
+        m_vsThumb->setValue(first);
+    }
+    m_vsThumb->setPageStep(rows * cols);
+
+    int placedTo = first - 1;
+    for (int i = first; i <= last; ++i) {
+        if (!PlaceThumb(static_cast<short>(i), static_cast<short>(i - first)))
+            break;
+        placedTo = i;
+    }
+    // Everything not on this page is hidden, the template included.
+    for (int i = 0; i <= last; ++i)
+        if (i < first || i > placedTo)
+            m_buttons[i]->hide();
+    return true;
+}
+
+bool Thumbnail::PlaceThumb(short index, short position)
+{
+    ThumbButton *b = m_buttons[index];
+    b->setTwipsHeight(m_thumbYSize);
+    b->setTwipsWidth(m_thumbXSize);
+    const double w = b->twips().width();
+    const double h = b->twips().height();
+    if (w < kCaptionWidth) {
+        m_showCaptions = false;
+        m_picboxThumbRect.setHeight(std::max(0.0, h - 100));
+    } else {
+        m_showCaptions = true;
+        m_picboxThumbRect.setHeight(std::max(0.0, h - 300));
+    }
+    m_picboxThumbRect.setWidth(std::max(0.0, w - 100));
+
+    const int cols = static_cast<int>(std::floor(m_frameRect.width() / (w + kGap)));
+    const int rows = static_cast<int>(std::floor(m_frameRect.height() / (h + kGap)));
+    if (cols <= 0 || rows <= 0) {
+        b->hide();
+        return false;
+    }
+    const int column = position % cols;
+    const int row = position / cols;
+    if (index > 0 && row < rows) {
+        b->setTwipsPos(m_frameRect.left() + column * (w + kGap), m_frameRect.top() + row * (h + kGap));
+        b->show();
+        return true;
+    }
+    b->hide();
+    return false;
+}
+
+void Thumbnail::vsThumb_Change(int value)
+{
+    short first = static_cast<short>(value);
+    if (!ShowThumbsFrom(first))
+        qCWarning(lcThumb) << "page not shown:" << m_error;
+}
+
+bool Thumbnail::FitToRows(short nRows)
+{
+    m_error.clear();
+    if (refuseWhileLoading())
+        return false;
+    if (nRows == 0)
+        return fail(tr("Division by zero: the number of rows must not be 0."));
+    ensureLayout();
+    const double v = roundHalfEven((m_pbRect.top() - 2 * kGap) / nRows - kGap);
+    if (!std::isfinite(v) || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+        return fail(tr("Overflow: no thumbnail height fits."));
+    m_thumbYSize = static_cast<qint32>(v);
+    notice("ThumbYSize");
+    return true;
+}
+
+bool Thumbnail::FitToCols(short nCols)
+{
+    m_error.clear();
+    if (refuseWhileLoading())
+        return false;
+    if (nCols == 0)
+        return fail(tr("Division by zero: the number of columns must not be 0."));
+    ensureLayout();
+    const double v = roundHalfEven((m_vsRect.left() - 2 * kGap) / nCols - kGap);
+    if (!std::isfinite(v) || v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max())
+        return fail(tr("Overflow: no thumbnail width fits."));
+    m_thumbXSize = static_cast<qint32>(v);
+    notice("ThumbXSize");
+    return true;
+}
+
+// ---------------------------------------------------------------- loading
+
+void Thumbnail::refreshListing()
+{
+    m_names.clear();
+    if (m_localFolder.isEmpty())
+        return;
+    QStringList patterns;
+    for (const QString &p : m_pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!p.trimmed().isEmpty())
+            patterns << p.trimmed();
+    if (patterns.isEmpty())
+        return;
+    m_names = QDir(m_localFolder).entryList(patterns, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+QString Thumbnail::picturePath(const QString &name) const
+{
+    return m_localFolder + QLatin1Char('/') + name;
+}
+
+void Thumbnail::Refresh()
+{
+    m_error.clear();
+    if (refuseWhileLoading())
+        return;
+    refreshListing();
+}
+
+short Thumbnail::ShowThumb()
+{
+    m_error.clear();
+    if (refuseWhileLoading())
+        return 0;
+    ensureLayout();
+    refreshListing();
+    if (m_names.isEmpty())
+        return -1;
+    // A load whose thumbnails cannot be shown does not start.
+    if (m_thumbXSize <= 0 || m_thumbYSize <= 0) {
+        fail(tr("%1 x %2 twips is no thumbnail size.").arg(m_thumbXSize).arg(m_thumbYSize));
+        return 0;
+    }
+    if (std::floor(m_frameRect.width() / (m_thumbXSize + kGap)) < 1
+        || std::floor(m_frameRect.height() / (m_thumbYSize + kGap)) < 1) {
+        fail(tr("The thumbnails are larger than the control: no thumbnail fits."));
+        return 0;
+    }
+    switch (LoadAllThumbs()) {
+    case LoadEnd::Destroyed:
+        return 0; // the control is gone: touch nothing
+    case LoadEnd::Failed:
+        return 0;
+    case LoadEnd::Finished:
+    case LoadEnd::Stopped:
+        break;
+    }
+    return m_maxThumbIndex;
+}
+
+Thumbnail::LoadEnd Thumbnail::LoadAllThumbs()
+{
+    clearThumbs();
+    m_loading = true;
+    m_vsThumb->show();
+    const QStringList names = m_names;
+    const int count = int(names.size());
+    m_pbThumb->setMinimum(0);
+    m_pbThumb->setMaximum(count >= 2 ? count - 1 : 1);
+    m_pbThumb->setValue(0);
+    m_pbThumb->show();
+    repaint();
+    m_stopLoading = false;
+
+    // However the load ends, the loading state goes (unless the control went).
+    struct EndOfLoad
+    {
+        QPointer<Thumbnail> control;
+        ~EndOfLoad()
+        {
+            if (control) {
+                control->m_pbThumb->hide();
+                control->m_loading = false;
+            }
+        }
+    } endOfLoad{this};
+
+    for (int i = 0; i < count; ++i) {
+        {
+            BusyCursor busy;
+            const QString path = picturePath(names.at(i));
+            if (m_loadObserver)
+                m_loadObserver(i + 1, path);
+            const LoadedPicture picture = loadPicture(path);
+            if (!AddThumb(names.at(i), picture))
+                return LoadEnd::Failed;
+            m_pbThumb->setValue(i);
+        }
+        const QPointer<Thumbnail> self(this);
+        QCoreApplication::processEvents();
+        if (!self)
+            return LoadEnd::Destroyed;
+        if (m_stopLoading) {
+            clearThumbs();
+            return LoadEnd::Stopped;
+        }
+    }
+    return LoadEnd::Finished;
+}
+
+bool Thumbnail::AddThumb(const QString &name, const LoadedPicture &picture)
+{
+    if (m_maxThumbIndex >= kMaxIndex)
+        return fail(tr("Overflow: no more than %1 thumbnails.").arg(kMaxIndex));
+    if (m_maxThumbIndex + 1 != int(m_buttons.size()))
+        return fail(tr("There is no thumbnail %1.").arg(m_maxThumbIndex));
+
+    QImage shown;
+    if (picture.heightHimetric > 0 && !picture.image.isNull()) {
+        const QSize box(twipsToPixels(m_picboxThumbRect.width()), twipsToPixels(m_picboxThumbRect.height()));
+        const QSize wmfBox(twipsToPixels(std::max(0, m_thumbXSize)), twipsToPixels(std::max(0, m_thumbYSize)));
+        m_renderImage = renderThumbnail(picture, GetExtension(name), box, m_renderBackground, wmfBox);
+        shown = m_renderImage;
+    } else {
+        // A file that cannot be read as a picture gets the placeholder.
+        qCDebug(lcThumb) << "not a readable picture:" << name << picture.error;
+        shown = m_buttons[0]->picture();
+    }
+
+    const short n = static_cast<short>(m_maxThumbIndex + 1);
+    storeMaxThumbIndex(n);
+    ThumbButton *tmpl = m_buttons[0];
+    auto *b = new ThumbButton(n, this);
+    b->hide();
+    b->setTwipsWidth(tmpl->twips().width());
+    b->setTwipsHeight(tmpl->twips().height());
+    b->setTwipsPos(tmpl->twips().left(), tmpl->twips().top());
+    b->raise();
+    connect(b, &ThumbButton::mouseDown, this, &Thumbnail::cmdThumb_MouseDown);
+    m_buttons.push_back(b);
+    {
+        const QSignalBlocker block(m_vsThumb);
+        m_vsThumb->setMaximum(n);
+    }
+    b->setPicture(shown);
+    b->setFilePath(picturePath(name));
+    b->setText(m_showCaptions ? name : QString());
+    markSelection();
+
+    short first = -1;
+    if (!ShowThumbsFrom(first)) {
+        // The control was made too small during the load: the thumbnail is
+        // kept and shown by the next page display that fits.
+        qCWarning(lcThumb) << "page not shown:" << m_error;
+        m_error.clear();
+    }
+    return true;
+}
+
+void Thumbnail::clearThumbs()
+{
+    while (m_buttons.size() > 1) {
+        ThumbButton *b = m_buttons.back();
+        m_buttons.pop_back();
+        b->disconnect(this);
+        b->hide();
+        if (b == m_buttonInEvent)
+            b->deleteLater(); // its click led here: it goes once the click is handled
+        else
+            delete b;
+    }
+    m_markedIndex = -1;
+    storeMaxThumbIndex(0);
+    storeCurrentThumbIndex(-1);
+    PlaceThumb(0, 0);
+    m_pbThumb->hide();
+    m_vsThumb->hide();
+    resetScrollBar();
+    m_stopLoading = false;
+    m_loading = false;
+}
+
+void Thumbnail::DeleteAllThumbs()
+{
+    m_error.clear();
+    if (refuseWhileLoading())
+        return;
+    clearThumbs();
+}
+
+void Thumbnail::picboxBG_Click()
+{
+    if (m_loading)
+        m_stopLoading = true;
+}
+
+// ---------------------------------------------------------------- selection and deletion
+
+void Thumbnail::cmdThumb_MouseDown(int index, Qt::MouseButton button)
+{
+    if (button != Qt::RightButton) {
+        storeCurrentThumbIndex(static_cast<short>(index));
+        return;
+    }
+    if (m_loading) {
+        m_stopLoading = true;
+        return;
+    }
+    // A host that answers ThumbClick may clear the thumbnails (this button
+    // too) or even close the control.
+    const QPointer<Thumbnail> self(this);
+    m_buttonInEvent = qobject_cast<ThumbButton *>(QObject::sender());
+    emit ThumbClick(static_cast<short>(index));
+    if (self)
+        m_buttonInEvent = nullptr;
+}
+
+void Thumbnail::SelectThumb(short nIndex)
+{
+    m_error.clear();
+    storeCurrentThumbIndex(nIndex);
+}
+
+QString Thumbnail::GetPicFileName(short nIndex)
+{
+    m_error.clear();
+    if (nIndex < 0 || nIndex >= int(m_buttons.size())) {
+        fail(tr("There is no thumbnail %1.").arg(nIndex));
+        return QString();
+    }
+    return m_buttons[nIndex]->filePath();
+}
+
+void Thumbnail::deleteThumb(short nIndex)
+{
+    if (nIndex < 0 || nIndex >= int(m_buttons.size())) {
+        fail(tr("There is no thumbnail %1.").arg(nIndex));
+        return;
+    }
+    ThumbButton *b = m_buttons[nIndex];
+    if (b->filePath().isEmpty()) {
+        fail(tr("Thumbnail %1 has no file to delete.").arg(nIndex));
+        return;
+    }
+    // The path is one plain file name: QFile never expands wildcards.
+    QFile file(b->filePath());
+    if (!file.remove()) {
+        fail(tr("%1 could not be deleted: %2").arg(b->filePath(), file.errorString()));
+        return;
+    }
+    b->setPicture(m_buttons[0]->picture());
+    b->setFilePath(QString());
+    refreshListing();
+}
+
+void Thumbnail::DeleteThumb(short nIndex)
+{
+    m_error.clear();
+    if (refuseWhileLoading())
+        return;
+    deleteThumb(nIndex);
+}
+
+void Thumbnail::DeleteCurrentThumb()
+{
+    m_error.clear();
+    if (refuseWhileLoading())
+        return;
+    deleteThumb(m_currentThumbIndex);
+}
+
+// ---------------------------------------------------------------- diagnostics
+
+QRectF Thumbnail::twipsGeometry(const QString &child, int index) const
+{
+    if (child == QLatin1String("picboxBG"))
+        return m_bgRect;
+    if (child == QLatin1String("vsThumb"))
+        return m_vsRect;
+    if (child == QLatin1String("pbThumb"))
+        return m_pbRect;
+    if (child == QLatin1String("frameThumb"))
+        return m_frameRect;
+    if (child == QLatin1String("picboxThumb"))
+        return m_picboxThumbRect;
+    if (child == QLatin1String("cmdThumb") && index >= 0 && index < int(m_buttons.size()))
+        return m_buttons[index]->twips();
+    return QRectF();
+}
+
+// ---------------------------------------------------------------- dispatch
+
+DispatchResult Thumbnail::dispatch(qint32 id, Invoke kind, const QVariantList &args)
+{
+    DispatchResult r;
+    auto error = [&r](const QString &text) {
+        r.ok = false;
+        r.error = text;
+        r.value = QVariant();
+        return r;
+    };
+    auto arg = [&args](int i) { return i < args.size() ? args.at(i) : QVariant(); };
+    const QPointer<Thumbnail> self(this);
+    // After the call: the result, or the member's failure.
+    auto finish = [&](const QVariant &value) {
+        if (!self)
+            return r; // the control went during the call
+        if (!m_error.isEmpty())
+            return error(m_error);
+        r.value = value;
+        return r;
+    };
+
+    const bool isProperty = (id & 0xFFFF0000) == 0x68030000 || id == dispid::Font;
+    if (isProperty) {
+        if (kind == Invoke::Call)
+            return error(tr("The member %1 is a property, not a method.").arg(id));
+        if (kind == Invoke::Put && args.isEmpty())
+            return error(tr("Argument not optional."));
+    } else if (kind != Invoke::Call) {
+        if (id == dispid::DeleteAllThumbs || id == dispid::ShowThumb || id == dispid::FitToRows
+            || id == dispid::FitToCols || id == dispid::Refresh || id == dispid::GetPicFileName
+            || id == dispid::SelectThumb || id == dispid::DeleteThumb || id == dispid::DeleteCurrentThumb)
+            return error(tr("The member %1 is a method, not a property.").arg(id));
+    }
+    const bool put = kind == Invoke::Put;
+    const QVariant v = arg(0);
+    const QString mismatch = tr("Type mismatch.");
+    qint32 l;
+    short s;
+    bool b;
+    QString t;
+    QFont f;
+    m_error.clear();
+
+    switch (id) {
+    case dispid::DeleteAllThumbs:
+        DeleteAllThumbs();
+        return finish(QVariant());
+    case dispid::ShowThumb: {
+        const short n = ShowThumb();
+        return finish(int(n));
+    }
+    case dispid::FitToRows:
+    case dispid::FitToCols:
+        if (args.isEmpty())
+            return error(tr("Argument not optional."));
+        if (!toShort(v, &s))
+            return error(mismatch);
+        b = id == dispid::FitToRows ? FitToRows(s) : FitToCols(s);
+        return finish(b);
+    case dispid::Refresh:
+        Refresh();
+        return finish(QVariant());
+    case dispid::GetPicFileName:
+    case dispid::SelectThumb:
+    case dispid::DeleteThumb: {
+        if (args.isEmpty())
+            return error(tr("Argument not optional."));
+        if (!toShort(v, &s))
+            return error(mismatch);
+        if (id == dispid::GetPicFileName) {
+            const QString name = GetPicFileName(s);
+            return finish(name);
+        }
+        if (id == dispid::SelectThumb)
+            SelectThumb(s);
+        else
+            DeleteThumb(s);
+        return finish(QVariant());
+    }
+    case dispid::DeleteCurrentThumb:
+        DeleteCurrentThumb();
+        return finish(QVariant());
+
+    case dispid::BackColor:
+    case dispid::ForeColor:
+    case dispid::ThumbXSize:
+    case dispid::ThumbYSize:
+        if (!put)
+            return finish(id == dispid::BackColor   ? BackColor()
+                          : id == dispid::ForeColor ? ForeColor()
+                          : id == dispid::ThumbXSize ? ThumbXSize()
+                                                     : ThumbYSize());
+        if (!toLong(v, &l))
+            return error(mismatch);
+        if (id == dispid::BackColor)
+            putBackColor(l);
+        else if (id == dispid::ForeColor)
+            putForeColor(l);
+        else if (id == dispid::ThumbXSize)
+            putThumbXSize(l);
+        else
+            putThumbYSize(l);
+        return finish(QVariant());
+    case dispid::Enabled:
+        if (!put)
+            return finish(Enabled());
+        if (!toBoolean(v, &b))
+            return error(mismatch);
+        putEnabled(b);
+        return finish(QVariant());
+    case dispid::Font:
+        if (!put)
+            return finish(Font());
+        if (!toFont(v, &f))
+            return error(mismatch);
+        putFont(f);
+        return finish(QVariant());
+    case dispid::BackStyle:
+    case dispid::BorderStyle:
+    case dispid::MaxThumbIndex:
+    case dispid::CurrentThumbIndex:
+        if (!put)
+            return finish(int(id == dispid::BackStyle     ? BackStyle()
+                              : id == dispid::BorderStyle ? BorderStyle()
+                              : id == dispid::MaxThumbIndex ? MaxThumbIndex()
+                                                            : CurrentThumbIndex()));
+        if (!toShort(v, &s))
+            return error(mismatch);
+        if (id == dispid::BackStyle)
+            putBackStyle(s);
+        else if (id == dispid::BorderStyle)
+            putBorderStyle(s);
+        else if (id == dispid::MaxThumbIndex)
+            putMaxThumbIndex(s);
+        else
+            putCurrentThumbIndex(s);
+        return finish(QVariant());
+    case dispid::Path:
+    case dispid::PictureFilter:
+        if (!put)
+            return finish(id == dispid::Path ? Path() : PictureFilter());
+        if (!toText(v, &t))
+            return error(mismatch);
+        if (id == dispid::Path)
+            putPath(t);
+        else
+            putPictureFilter(t);
+        return finish(QVariant());
+    default:
+        return error(tr("Unknown member %1.").arg(id));
+    }
+}
+
+} // namespace halvexthumb

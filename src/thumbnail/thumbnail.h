@@ -1,0 +1,172 @@
+#pragma once
+// The thumbnail control: the picture files of one folder as a grid of
+// buttons, paged by a scroll bar, with selection, file names and deletion
+// for its host. Every place and size is worked out in twips (floating point)
+// and turned into pixels only when a child widget is placed.
+
+#include "thumbcontrol.h"
+#include "thumbrender.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPointer>
+#include <QRectF>
+#include <QStringList>
+#include <QWidget>
+
+#include <vector>
+
+class QProgressBar;
+class QScrollBar;
+
+namespace halvexthumb {
+
+class ThumbButton;
+
+class Thumbnail : public QWidget, public ThumbnailControl
+{
+    Q_OBJECT
+public:
+    explicit Thumbnail(QWidget *parent = nullptr);
+    ~Thumbnail() override;
+
+    QWidget *widget() override { return this; }
+    QString lastError() const override { return m_error; }
+    DispatchResult dispatch(qint32 id, Invoke kind, const QVariantList &args = {}) override;
+
+    void DeleteAllThumbs() override;
+    short ShowThumb() override;
+    bool FitToRows(short nRows) override;
+    bool FitToCols(short nCols) override;
+    void Refresh() override;
+    QString GetPicFileName(short nIndex) override;
+    void SelectThumb(short nIndex) override;
+    void DeleteThumb(short nIndex) override;
+    void DeleteCurrentThumb() override;
+
+    qint32 BackColor() const override { return m_backColor; }
+    void putBackColor(qint32 value) override;
+    qint32 ForeColor() const override { return m_foreColor; }
+    void putForeColor(qint32 value) override;
+    bool Enabled() const override { return m_enabled; }
+    void putEnabled(bool value) override;
+    QFont Font() const override { return m_font; }
+    void putFont(const QFont &value) override;
+    short BackStyle() const override { return m_backStyle; }
+    void putBackStyle(short value) override;
+    short BorderStyle() const override { return m_borderStyle; }
+    void putBorderStyle(short value) override;
+    QString Path() const override { return m_path; }
+    void putPath(const QString &value) override;
+    qint32 ThumbXSize() const override { return m_thumbXSize; }
+    void putThumbXSize(qint32 value) override;
+    qint32 ThumbYSize() const override { return m_thumbYSize; }
+    void putThumbYSize(qint32 value) override;
+    QString PictureFilter() const override { return m_pattern; }
+    void putPictureFilter(const QString &value) override;
+    short MaxThumbIndex() const override { return m_maxThumbIndex; }
+    void putMaxThumbIndex(short value) override;
+    short CurrentThumbIndex() const override { return m_currentThumbIndex; }
+    void putCurrentThumbIndex(short value) override;
+
+    void InitProperties() override;
+    bool ReadProperties(const PropertyBag &bag) override;
+    bool WriteProperties(PropertyBag &bag) override;
+
+    QRectF twipsGeometry(const QString &child, int index = 0) const override;
+    bool showsCaptions() const override { return m_showCaptions; }
+    bool isLoading() const override { return m_loading; }
+    void setLoadObserver(std::function<void(int, const QString &)> observer) override
+    {
+        m_loadObserver = std::move(observer);
+    }
+
+    QSize sizeHint() const override;
+
+signals:
+    void ThumbClick(short nIndex);
+    // Declared by the event interface; the control never raises them.
+    void Click();
+    void DblClick();
+    void KeyDown(short KeyCode, short Shift);
+    void KeyPress(short KeyAscii);
+    void KeyUp(short KeyCode, short Shift);
+    void MouseDown(short Button, short Shift, float X, float Y);
+    void MouseMove(short Button, short Shift, float X, float Y);
+    void MouseUp(short Button, short Shift, float X, float Y);
+    void propertyChanged(const QString &name);
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private slots:
+    void cmdThumb_MouseDown(int index, Qt::MouseButton button);
+    void picboxBG_Click();
+    void vsThumb_Change(int value);
+
+private:
+    enum class LoadEnd { Finished, Stopped, Failed, Destroyed };
+
+    void Initialize();
+    void Resize();
+    void ensureLayout();
+    int ThumbsPerRow() const;
+    int ThumbsPerColumn() const;
+    bool ShowThumbsFrom(short &first);
+    bool PlaceThumb(short index, short position);
+    LoadEnd LoadAllThumbs();
+    bool AddThumb(const QString &name, const LoadedPicture &picture);
+    void clearThumbs();
+    void refreshListing();
+    bool setFolder(const QString &path, bool emptyMeansNone);
+    void deleteThumb(short nIndex);
+    void markSelection();
+    void storeMaxThumbIndex(short value);
+    void storeCurrentThumbIndex(short value);
+    void resetScrollBar();
+    void notice(const char *name);
+    bool fail(const QString &message);
+    bool refuseWhileLoading();
+    QFont ambientFont() const;
+    void applyChildren();
+    QString picturePath(const QString &name) const;
+
+    // Stored and state fields.
+    bool m_showCaptions = false;
+    bool m_stopLoading = false;
+    bool m_loading = false;
+    short m_maxThumbIndex = 0;
+    short m_currentThumbIndex = 0;
+    qint32 m_backColor = 0;
+    qint32 m_foreColor = 0;
+    bool m_enabled = false;
+    QFont m_font;
+    short m_backStyle = 0;
+    short m_borderStyle = 0;
+    qint32 m_thumbXSize = 0;
+    qint32 m_thumbYSize = 0;
+
+    // The file list: its folder as given, the folder it lists, its pattern and names.
+    QString m_path;
+    QString m_localFolder;
+    QString m_pattern;
+    QStringList m_names;
+
+    // Children and their places in twips.
+    QWidget *m_picboxBG = nullptr;
+    QScrollBar *m_vsThumb = nullptr;
+    QProgressBar *m_pbThumb = nullptr;
+    QRectF m_bgRect, m_vsRect, m_pbRect, m_frameRect, m_picboxThumbRect;
+    QSize m_laidOutFor;
+    QColor m_renderBackground;
+    QImage m_renderImage; // the render box's persistent image
+    std::vector<ThumbButton *> m_buttons; // element 0 is the template
+    int m_markedIndex = -1;               // the button drawn as selected
+    QPointer<ThumbButton> m_buttonInEvent; // the button whose press is being handled
+
+    QString m_error;
+    std::function<void(int, const QString &)> m_loadObserver;
+};
+
+} // namespace halvexthumb

@@ -1,0 +1,90 @@
+#include "thumbrender.h"
+
+#include "pellib.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace halvexthumb {
+
+const QImage &placeholderPicture()
+{
+    static const QImage image = [] {
+        QImage img(100, 100, QImage::Format_RGB888);
+        img.fill(QColor(191, 191, 191));
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(QColor(220, 0, 0), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        // Two slightly bowed strokes, as drawn by hand.
+        QPainterPath a(QPointF(17, 14));
+        a.cubicTo(QPointF(40, 33), QPointF(58, 60), QPointF(85, 86));
+        QPainterPath b(QPointF(83, 16));
+        b.cubicTo(QPointF(62, 36), QPointF(37, 63), QPointF(15, 84));
+        p.drawPath(a);
+        p.drawPath(b);
+        return img;
+    }();
+    return image;
+}
+
+LoadedPicture loadPicture(const QString &path)
+{
+    LoadedPicture r;
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    if (!reader.read(&r.image)) {
+        r.error = reader.errorString();
+        r.image = QImage();
+        return r;
+    }
+    // Pictures report their size as drawn on a 96-dot-per-inch screen.
+    r.widthHimetric = static_cast<int>(roundHalfEven(r.image.width() * 2540.0 / 96.0));
+    r.heightHimetric = static_cast<int>(roundHalfEven(r.image.height() * 2540.0 / 96.0));
+    return r;
+}
+
+namespace {
+
+// The picture shown unscaled from the top-left corner of a box of `size` on
+// the background, cut at the box's edges.
+QImage unscaledInBox(const QImage &picture, QSize size, const QColor &background)
+{
+    QImage box(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    box.fill(background);
+    QPainter p(&box);
+    p.drawImage(QPointF(0, 0), picture);
+    return box;
+}
+
+} // namespace
+
+QImage renderThumbnail(const LoadedPicture &picture, const QString &kind, QSize boxPixels, const QColor &background,
+                       QSize wmfBoxPixels)
+{
+    // Three bytes a pixel: the form the thumbnail buttons keep.
+    QImage out(boxPixels.expandedTo(QSize(1, 1)), QImage::Format_RGB888);
+    out.fill(background);
+    if (boxPixels.isEmpty() || picture.heightHimetric <= 0)
+        return out;
+    const QRectF target = fitPicture(QSizeF(boxPixels), picture.widthHimetric, picture.heightHimetric);
+
+    QImage source;
+    if (kind == QLatin1String("wmf")) {
+        source = unscaledInBox(picture.image, wmfBoxPixels, background);
+    } else if (kind == QLatin1String("ico")) {
+        // The size numbers in hundredths of a millimetre are taken as twips.
+        source = unscaledInBox(picture.image,
+                               QSize(twipsToPixels(picture.widthHimetric), twipsToPixels(picture.heightHimetric)),
+                               background);
+    } else {
+        source = picture.image;
+    }
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, source);
+    return out;
+}
+
+} // namespace halvexthumb

@@ -1,0 +1,36 @@
+#pragma once
+// Pictures of the thumbnail control: the placeholder, loading a picture file
+// and drawing one thumbnail. Plain functions on QImage, no widget.
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace halvexthumb {
+
+// The placeholder: 100 x 100 pixels, a red hand-drawn cross on light grey
+// (191, 191, 191). Made once.
+const QImage &placeholderPicture();
+
+// A loaded picture and its size in hundredths of a millimetre (at the
+// screen's 96 dots per inch), as whole numbers.
+struct LoadedPicture
+{
+    QImage image;
+    int widthHimetric = 0;
+    int heightHimetric = 0;
+    QString error; // why it could not be read
+};
+
+LoadedPicture loadPicture(const QString &path);
+
+// Draws `picture` into a box of `boxPixels` on `background`, fitted by its
+// orientation and centred. `kind` is GetExtension of the file name: "wmf"
+// shows the picture unscaled in a box of `wmfBoxPixels` first, "ico" in a box
+// whose size in twips is the picture's size in hundredths of a millimetre;
+// every other kind stretches the picture itself.
+QImage renderThumbnail(const LoadedPicture &picture, const QString &kind, QSize boxPixels, const QColor &background,
+                       QSize wmfBoxPixels);
+
+} // namespace halvexthumb

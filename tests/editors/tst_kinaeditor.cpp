@@ -1,0 +1,507 @@
+#include "editors/editorservices.h"
+#include "editors/kinaeditor.h"
+#include "pinyinindex/pinyinindex.h"
+#include "printing/capturewindow.h"
+#include "shell/globals.h"
+#include "shell/mainwindowinterface.h"
+#include "shell/settings.h"
+#include "testfolder.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// A main window as far as the word processor asks of it.
+class StandInMain : public QWidget, public shell::MainWindowInterface
+{
+public:
+    explicit StandInMain(int language) : m_language(language) { timer.setInterval(50); }
+    QWidget *window() override { return this; }
+    int language() const override { return m_language; }
+    QTimer *pollTimer() override { return &timer; }
+    bool autoLookupOn() const override { return autoLookup; }
+    QLineEdit *wordBox() override { return nullptr; }
+    QPlainTextEdit *listBox() override { return nullptr; }
+    void showWindow() override {}
+    void showRadicalList(int) override {}
+    QTimer timer;
+    bool autoLookup = true;
+
+private:
+    int m_language;
+};
+
+void key(QWidget *w, int qtKey, Qt::KeyboardModifiers mods, quint32 scan, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, qtKey, mods, scan, 0, 0, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, mods, scan, 0, 0, text);
+    QApplication::sendEvent(w, &release);
+}
+
+bool setScript(const QString &value)
+{
+    ReadSettingsRecord();
+    gSettings.set(editorScript, value);
+    return WriteSettingsRecord({editorScript});
+}
+
+} // namespace
+
+class TestKinaeditor : public QObject
+{
+    Q_OBJECT
+private:
+    TestProgramFolder *m_folder = nullptr;
+    QStringList m_marked;
+    int m_helpShown = 0;
+    int m_printsStarted = 0;
+    QString m_pdf;
+
+    Kinaeditor *open()
+    {
+        Kinaeditor *w = Kinaeditor::instance();
+        w->show();
+        return w;
+    }
+    void closeEditor()
+    {
+        if (Kinaeditor *w = Kinaeditor::existing()) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+private slots:
+    void init()
+    {
+        m_folder = new TestProgramFolder;
+        gSettings = SettingsRecord();
+        gUiLanguage = 1;
+        gCaptureCount = 0;
+        m_marked.clear();
+        m_helpShown = 0;
+        m_printsStarted = 0;
+        m_pdf = m_folder->file(QStringLiteral("out.pdf"));
+        editors::EditorServices &s = editors::editorServices();
+        s.markClipboardTextHandled = [this](const QString &t) { m_marked << t; };
+        s.showHelpBrowser = [this] { ++m_helpShown; };
+        s.preparePrinter = [this](QPrinter &printer, QWidget *) {
+            ++m_printsStarted;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(m_pdf);
+            return true;
+        };
+    }
+    void cleanup()
+    {
+        closeEditor();
+        if (CaptureWindow *c = PrintPage2::existing())
+            delete c;
+        shell::setMainWindowCreator(nullptr);
+        for (int l : {1, 2})
+            delete shell::existingMainWindow(l);
+        delete m_folder;
+    }
+
+    void loadWithBlankFields()
+    {
+        Kinaeditor *w = open();
+        QCOMPARE(w->TextBox3->palette().color(QPalette::Base), QColor(0, 128, 128));
+        QCOMPARE(w->TextBox2->palette().color(QPalette::Base), QColor(0, 128, 128));
+        QCOMPARE(w->TextBox1->palette().color(QPalette::Base), QColor(0, 128, 128));
+        QCOMPARE(w->Label2->palette().color(QPalette::Window), QColor(255, 255, 192));
+        QCOMPARE(w->cd1.font.family(), QStringLiteral("MS Song"));
+        QCOMPARE(w->cd1.font.pointSizeF(), 36.0);
+        QVERIFY(w->wer->isChecked());
+        QVERIFY(!w->sdf->isChecked());
+        QCOMPARE(gChars.size(), 14301);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Chinese word processor"));
+        const QColor text = w->TextBox2->palette().color(QPalette::Text);
+        w->close();
+        QVERIFY(ReadSettingsRecord());
+        QCOMPARE(gSettings.text(editorScript), QStringLiteral("0"));
+        QCOMPARE(gSettings.text(editorBackColor), QStringLiteral("8421376"));
+        QCOMPARE(gSettings.text(charLineBackColor), QStringLiteral("12648447"));
+        // A system colour is stored as its RGB value, so it fits its field.
+        QCOMPARE(gSettings.int32(editorForeColor).value_or(-1), text.red() + 256 * text.green() + 65536 * text.blue());
+    }
+
+    void storedColoursAndScript()
+    {
+        ReadSettingsRecord();
+        gSettings.set(editorBackColor, QStringLiteral("4194304"));
+        gSettings.set(editorForeColor, QStringLiteral("-214748364")); // a cut system colour: no colour
+        gSettings.set(charLineForeColor, QStringLiteral("255"));
+        gSettings.set(editorScript, QStringLiteral("1"));
+        QVERIFY(WriteSettingsRecordWhole());
+        Kinaeditor *w = open();
+        QCOMPARE(w->TextBox2->palette().color(QPalette::Base), QColor(0, 0, 64));
+        QCOMPARE(w->TextBox2->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Base));
+        QCOMPARE(w->Label2->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QVERIFY(w->sdf->isChecked());
+        QVERIFY(!w->wer->isChecked());
+        QCOMPARE(gChars.size(), 7336);
+    }
+
+    void scriptToggles()
+    {
+        QVERIFY(setScript(QStringLiteral("1")));
+        Kinaeditor *w = open();
+        struct Step { QAction *item; bool traditional; };
+        const Step steps[] = {{w->wer, true}, {w->wer, false}, {w->sdf, true}, {w->sdf, false}, {w->sdf, true},
+                              {w->wer, false}};
+        for (const Step &s : steps) {
+            s.item->trigger();
+            QCOMPARE(w->wer->isChecked(), s.traditional);
+            QCOMPARE(w->sdf->isChecked(), !s.traditional);
+            QCOMPARE(gChars.size(), s.traditional ? 14301 : 7336);
+        }
+    }
+
+    void fontCancelledChangesNothing()
+    {
+        Kinaeditor *w = open();
+        const QFont before = w->TextBox3->font();
+        w->dialogs.font = [](const QFont &, QWidget *) { return std::optional<QFont>(); };
+        w->font->trigger();
+        QCOMPARE(w->TextBox3->font(), before);
+        QCOMPARE(gSettings.text(editorFontName), QString());
+    }
+
+    void fontNameCutAndRestored()
+    {
+        // An installed family longer than the field, the only one that
+        // begins with its first ten characters.
+        const QStringList families = QFontDatabase::families();
+        QString longName;
+        for (const QString &f : families) {
+            if (f.size() <= 10)
+                continue;
+            int begins = 0;
+            for (const QString &g : families)
+                begins += g.startsWith(f.left(10), Qt::CaseInsensitive) ? 1 : 0;
+            if (begins == 1) {
+                longName = f;
+                break;
+            }
+        }
+        if (longName.isEmpty())
+            QSKIP("no installed family fits the case");
+        Kinaeditor *w = open();
+        QFont chosen(longName);
+        chosen.setPointSize(20);
+        chosen.setItalic(true);
+        w->dialogs.font = [chosen](const QFont &, QWidget *) { return std::optional<QFont>(chosen); };
+        w->font->trigger();
+        QCOMPARE(w->TextBox3->font().family(), longName);
+        QCOMPARE(w->TextBox3->font().pointSize(), 20);
+        QVERIFY(w->TextBox3->font().italic());
+        closeEditor();
+        ReadSettingsRecord();
+        QCOMPARE(gSettings.raw(editorFontName), longName.left(10));
+        w = open();
+        QCOMPARE(w->cd1.font.family(), longName);
+        // The document opens in its design font again.
+        QCOMPARE(w->TextBox3->font().family(), QStringLiteral("MS Song"));
+    }
+
+    void selectAllAndCloseKeepTheClipboard()
+    {
+        auto *main = new StandInMain(1);
+        shell::setMainWindowCreator([main](int) { return main; });
+        shell::mainWindowFor(1);
+        main->timer.start();
+        Kinaeditor *w = open();
+        QTest::keyClicks(w->TextBox2, QStringLiteral("ni "));
+        const QString doc = w->documentText();
+        QCOMPARE(doc.size(), 1);
+        w->selall->trigger();
+        QVERIFY(!main->timer.isActive());
+        QCOMPARE(QGuiApplication::clipboard()->text(), doc);
+        QCOMPARE(m_marked, QStringList{doc});
+        w->close();
+        QCOMPARE(QGuiApplication::clipboard()->text(), doc);
+        QVERIFY(main->timer.isActive());
+        QCOMPARE(m_marked.size(), 1);
+    }
+
+    void closeLeavesAnUntickedPollAlone()
+    {
+        auto *main = new StandInMain(2);
+        main->autoLookup = false;
+        shell::setMainWindowCreator([main](int) { return main; });
+        shell::mainWindowFor(2);
+        gUiLanguage = 2;
+        open()->close();
+        QVERIFY(!main->timer.isActive());
+    }
+
+    void saveThenOpen()
+    {
+        Kinaeditor *w = open();
+        const QString text = QStringLiteral("你好\n世界，１");
+        w->TextBox3->setPlainText(text);
+        const QString path = m_folder->file(QStringLiteral("doc.txt"));
+        w->dialogs.saveFile = [path](const QString &, QWidget *) { return path; };
+        w->save->trigger();
+        QCOMPARE(m_folder->read(QStringLiteral("doc.txt")), text.toUtf8());
+        w->TextBox3->clear();
+        w->dialogs.openFile = [path](const QString &, QWidget *) { return path; };
+        w->Open->trigger();
+        QCOMPARE(w->documentText(), text);
+        QVERIFY(w->messages().isEmpty());
+    }
+
+    void openAcceptsAnyLineEnds()
+    {
+        Kinaeditor *w = open();
+        m_folder->write(QStringLiteral("ends.txt"), QByteArray("a\r\nb\rc\nd"));
+        QCOMPARE(w->openDocument(m_folder->file(QStringLiteral("ends.txt"))), QString());
+        QCOMPARE(w->documentText(), QStringLiteral("a\nb\nc\nd"));
+    }
+
+    void fileFailuresAreReported()
+    {
+        Kinaeditor *w = open();
+        w->TextBox3->setPlainText(QStringLiteral("keep"));
+        w->dialogs.saveFile = [this](const QString &, QWidget *) { return m_folder->file("no/such/folder/x.txt"); };
+        w->save->trigger();
+        QCOMPARE(w->messages().size(), 1);
+        m_folder->write(QStringLiteral("bad.txt"), QByteArray("\xff\xfe\x00x", 4));
+        w->TextBox3->document()->setModified(false);
+        w->dialogs.openFile = [this](const QString &, QWidget *) { return m_folder->file("bad.txt"); };
+        w->Open->trigger();
+        QCOMPARE(w->messages().size(), 2);
+        QCOMPARE(w->documentText(), QStringLiteral("keep"));
+        w->dialogs.openFile = [](const QString &, QWidget *) { return QString(); }; // cancelled
+        w->Open->trigger();
+        QCOMPARE(w->messages().size(), 2);
+    }
+
+    void ctrlSpaceTwice()
+    {
+        QVERIFY(setScript(QStringLiteral("1")));
+        Kinaeditor *w = open();
+        gTraditionalLoaded = 0;
+        QTest::keyClicks(w->TextBox2, QStringLiteral("ni"));
+        QVERIFY(!w->Label2->text().isEmpty());
+        key(w->TextBox2, Qt::Key_Space, Qt::ControlModifier, 65, QStringLiteral(" "));
+        QCOMPARE(gTraditionalLoaded, qint16(1));
+        QCOMPARE(gChars.size(), 14301);
+        QCOMPARE(w->TextBox2->text(), QString());
+        QCOMPARE(w->Label2->text(), QString());
+        // The script marks follow the tables.
+        QVERIFY(w->wer->isChecked());
+        QVERIFY(!w->sdf->isChecked());
+        QVERIFY(w->isVisible());
+        key(w->TextBox2, Qt::Key_Space, Qt::ControlModifier, 65, QStringLiteral(" "));
+        QVERIFY(!w->isVisible());
+        QCOMPARE(Kinaeditor::existing(), w);
+        Kinaeditor::showWindow();
+        QVERIFY(w->isVisible());
+        w->close();
+        ReadSettingsRecord();
+        QCOMPARE(gSettings.text(editorScript), QStringLiteral("0"));
+    }
+
+    void fullWidthByKeyPosition_data()
+    {
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<int>("scan");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("appended");
+        QTest::newRow("US ;") << int(Qt::Key_Semicolon) << 0 << 47 << ";" << QStringLiteral("；");
+        QTest::newRow("US Shift ;") << int(Qt::Key_Colon) << int(Qt::ShiftModifier) << 47 << ":" << QStringLiteral("：");
+        QTest::newRow("US 1") << int(Qt::Key_1) << 0 << 10 << "1" << QStringLiteral("１");
+        QTest::newRow("US Shift /") << int(Qt::Key_Question) << int(Qt::ShiftModifier) << 61 << "?"
+                                    << QStringLiteral("？");
+        QTest::newRow("Swedish Ö") << int(Qt::Key_Odiaeresis) << 0 << 47 << QStringLiteral("ö") << QStringLiteral("；");
+        QTest::newRow("Swedish Shift Ö") << int(Qt::Key_Odiaeresis) << int(Qt::ShiftModifier) << 47
+                                         << QStringLiteral("Ö") << QStringLiteral("：");
+        QTest::newRow("Swedish Shift 7") << int(Qt::Key_Slash) << int(Qt::ShiftModifier) << 16 << "/"
+                                         << QStringLiteral("＆");
+        QTest::newRow("Swedish <> key") << int(Qt::Key_Less) << 0 << 94 << "<" << QString();
+        QTest::newRow("keypad 1") << int(Qt::Key_1) << int(Qt::KeypadModifier) << 87 << "1" << QString();
+        QTest::newRow("keypad 0 no scan") << int(Qt::Key_0) << int(Qt::KeypadModifier) << 0 << "0" << QString();
+    }
+    void fullWidthByKeyPosition()
+    {
+        QFETCH(int, qtKey);
+        QFETCH(int, mods);
+        QFETCH(int, scan);
+        QFETCH(QString, text);
+        QFETCH(QString, appended);
+        Kinaeditor *w = open();
+        w->TextBox3->setPlainText(QStringLiteral("x"));
+        w->TextBox3->moveCursor(QTextCursor::Start); // the caret stands elsewhere
+        key(w->TextBox2, qtKey, Qt::KeyboardModifiers(mods), quint32(scan), text);
+        QCOMPARE(w->documentText(), QStringLiteral("x") + appended);
+        QCOMPARE(w->TextBox2->text(), QString()); // the typed character is removed again
+        // The capture window holds the document as it was after step A.
+        QCOMPARE(PrintPage2::existing()->TextBox1->toPlainText(), QStringLiteral("x") + appended);
+        QVERIFY(w->Timer1->isActive());
+    }
+
+    void punctuationWithPinyinAppendsNothing()
+    {
+        Kinaeditor *w = open();
+        QTest::keyClicks(w->TextBox2, QStringLiteral("ni"));
+        key(w->TextBox2, Qt::Key_Semicolon, Qt::NoModifier, 47, QStringLiteral(";"));
+        key(w->TextBox2, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"));
+        QCOMPARE(w->documentText(), QString());
+        QCOMPARE(w->TextBox2->text(), QStringLiteral("ni"));
+    }
+
+    void enterInsertsANewLine()
+    {
+        Kinaeditor *w = open();
+        QTest::keyClicks(w->TextBox2, QStringLiteral("ni "));
+        key(w->TextBox2, Qt::Key_Return, Qt::NoModifier, 36, QStringLiteral("\r"));
+        QTest::keyClicks(w->TextBox2, QStringLiteral("hao "));
+        QCOMPARE(w->TextBox3->document()->blockCount(), 2);
+        QCOMPARE(w->documentText().section(QLatin1Char('\n'), 1), gChars.at(FindSyllable("hao").first));
+    }
+
+    void shiftDigit()
+    {
+        Kinaeditor *w = open();
+        // On an empty line: the full-width "!" and the preview of the page on show.
+        QTest::keyClicks(w->TextBox2, QStringLiteral("ni"));
+        const int ni = FindSyllable("ni").first;
+        w->TextBox2->clear();
+        w->TextBox2_Change();
+        key(w->TextBox2, Qt::Key_Exclam, Qt::ShiftModifier, 10, QStringLiteral("!"));
+        QCOMPARE(w->documentText(), QStringLiteral("！"));
+        QCOMPARE(w->b1->text(), gChars.at(ni));
+        QCOMPARE(w->TextBox1->text(), gChars.at(ni));
+        QVERIFY(w->Option1[1]->isChecked());
+        // With pinyin: only the preview; the line is looked up again and the preview stays.
+        QTest::keyClicks(w->TextBox2, QStringLiteral("ni>"));
+        key(w->TextBox2, Qt::Key_NumberSign, Qt::ShiftModifier, 12, QStringLiteral("#"));
+        QCOMPARE(w->documentText(), QStringLiteral("！"));
+        QCOMPARE(w->TextBox2->text(), QStringLiteral("ni"));
+        QCOMPARE(w->b1->text(), gChars.at(ni + 12));
+        QCOMPARE(w->pinyin.shiftDigitPending, qint16(0));
+        QCOMPARE(w->pinyin.state().pageStart, ni);
+    }
+
+    void backspaceOnOneCharacter()
+    {
+        Kinaeditor *w = open();
+        QTest::keyClicks(w->TextBox2, QStringLiteral("n"));
+        QVERIFY(!w->Label2->text().isEmpty());
+        w->TextBox2->setCursorPosition(0);
+        key(w->TextBox2, Qt::Key_Backspace, Qt::NoModifier, 22, QStringLiteral("\b"));
+        QCOMPARE(w->Label2->text(), QString());
+        QCOMPARE(w->TextBox2->text(), QStringLiteral("n"));
+    }
+
+    void documentKeyCancelsTheKeeper()
+    {
+        Kinaeditor *w = open();
+        QVERIFY(w->Timer1->isActive());
+        key(w->TextBox3, Qt::Key_A, Qt::NoModifier, 38, QStringLiteral("a"));
+        QVERIFY(!w->Timer1->isActive());
+    }
+
+    void help()
+    {
+        Kinaeditor *w = open();
+        gUiLanguage = 2;
+        w->elp->trigger();
+        QVERIFY(gHelpPage.endsWith(QStringLiteral("/editorsv.html")));
+        gUiLanguage = 1;
+        w->elp->trigger();
+        QVERIFY(gHelpPage.endsWith(QStringLiteral("/editoreng.html")));
+        QCOMPARE(m_helpShown, 2);
+    }
+
+    void printsTheCapture()
+    {
+        Kinaeditor *w = open();
+        QTest::keyClicks(w->TextBox2, QStringLiteral("ni hao "));
+        w->print->trigger();
+        QVERIFY(QFile::exists(m_folder->file(QStringLiteral("temp/0.bmp"))));
+        QCOMPARE(gCaptureCount, qint16(1));
+        QCOMPARE(m_printsStarted, 1);
+        QVERIFY(QFileInfo(m_pdf).size() > 0);
+        QCOMPARE(w->Picture1Image.size(), QSize(562, 400));
+        // The picture shows the text: the document's light design text
+        // colour is not carried onto the capture window's light background.
+        const QImage picture = w->Picture1Image;
+        const QRgb back = picture.pixel(picture.width() - 1, picture.height() - 1);
+        int ink = 0; // pixels of the two characters, more than a caret has
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                ink += picture.pixel(x, y) != back ? 1 : 0;
+        QVERIFY2(ink > 300, qPrintable(QString::number(ink)));
+        QVERIFY(!w->Picture1->isVisible());
+        // A second print takes the next number; an existing file is never
+        // overwritten. (The event loop runs between two menu choices.)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_folder->write(QStringLiteral("temp/1.bmp"), "keep");
+        w->print->trigger();
+        QVERIFY(QFile::exists(m_folder->file(QStringLiteral("temp/2.bmp"))));
+        QCOMPARE(m_folder->read(QStringLiteral("temp/1.bmp")), QByteArray("keep"));
+        QCOMPARE(gCaptureCount, qint16(2));
+    }
+
+    void chosenTextColourIsPrinted()
+    {
+        Kinaeditor *w = open();
+        w->dialogs.colour = [](const QColor &, QWidget *) { return std::optional<QColor>(QColor(200, 0, 0)); };
+        w->tfarg->trigger();
+        QTest::keyClicks(w->TextBox2, QStringLiteral("ni "));
+        w->print->trigger();
+        bool red = false;
+        const QImage picture = w->Picture1Image.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < picture.height() && !red; ++y)
+            for (int x = 0; x < picture.width() && !red; ++x)
+                red = picture.pixel(x, y) == qRgb(200, 0, 0);
+        QVERIFY(red);
+    }
+
+    void busyCapturePrintsNothing()
+    {
+        Kinaeditor *w = open();
+        // A second print that comes in while the first capture lets events run.
+        QStringList told;
+        PrintPage2::instance()->showMessage = [&told](QWidget *, const QString &text) { told << text; };
+        QTimer::singleShot(0, w, [w] { w->print_Click(); });
+        w->print->trigger();
+        QCOMPARE(told, QStringList{QStringLiteral("Wait for prior operation to finish")});
+        QCOMPARE(gCaptureCount, qint16(2));
+        QCOMPARE(m_printsStarted, 1);
+        QCOMPARE(QDir(m_folder->file(QStringLiteral("temp"))).entryList(QDir::Files).size(), 1);
+    }
+
+    void noPrinterIsToldAndFailsNothing()
+    {
+        if (!QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("this machine has a printer");
+        QPrinter printer;
+        QVERIFY(!editors::prepareDefaultPrinter(printer, nullptr));
+        const auto boxes = QApplication::topLevelWidgets();
+        bool told = false;
+        for (QWidget *b : boxes)
+            told = told || (b->objectName() == QStringLiteral("message") && b->isVisible());
+        QVERIFY(told);
+    }
+};
+
+QTEST_MAIN(TestKinaeditor)
+#include "tst_kinaeditor.moc"

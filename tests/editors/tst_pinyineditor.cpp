@@ -1,0 +1,317 @@
+#include "characters/pinyinfont.h"
+#include "editors/editorservices.h"
+#include "editors/editorvalues.h"
+#include "editors/pinyineditor.h"
+#include "editors/pinyinprint.h"
+#include "shell/settings.h"
+#include "testfolder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+void closeAndDelete(PinyinEditor *w)
+{
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Every armed tone timer fires (the 20 ms passing).
+void fireToneTimers(PinyinEditor *w)
+{
+    for (int r = 0; r < editors::ToneTyping::kRows; ++r)
+        if (w->toneTimers[r]->isActive())
+            w->toneTimer_Timer(r);
+}
+
+void pdf(QPrinter &printer, const QString &file, QSizeF pageMm = QSizeF(210, 297))
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageLayout(QPageLayout(QPageSize(pageMm, QPageSize::Millimeter), QPageLayout::Portrait,
+                                      QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+}
+
+} // namespace
+
+class TestPinyinEditor : public QObject
+{
+    Q_OBJECT
+private:
+    TestProgramFolder *m_folder = nullptr;
+    editors::FontInstallOutcome m_install;
+    int m_installCalls = 0;
+
+private slots:
+    void init()
+    {
+        m_folder = new TestProgramFolder;
+        gSettings = SettingsRecord();
+        m_install = {};
+        m_installCalls = 0;
+        editors::editorServices().installPinyinFontOnFirstRun = [this] {
+            ++m_installCalls;
+            return m_install;
+        };
+    }
+    void cleanup()
+    {
+        for (auto twin : {PinyinEditor::Form1, PinyinEditor::Pinyinedit})
+            if (PinyinEditor *w = PinyinEditor::existing(twin))
+                closeAndDelete(w);
+        delete m_folder;
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<int>("twin");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("Form1") << int(PinyinEditor::Form1)
+                               << QStringList{"Free pinyin editor from Taverlin", "Help",
+                                              "Choose font size by enter a number below and press enter.",
+                                              "Choose fore and back ground color.", "Text color", "Background color",
+                                              "Print ", "Print text", "ad", "print"};
+        QTest::newRow("Pinyinedit") << int(PinyinEditor::Pinyinedit)
+                                    << QStringList{"Pinyin editor ", "Hjälp",
+                                                   "Välj storlek på typsnittet genom att ange ett tal nedan, tryck "
+                                                   "enter.",
+                                                   "Välj förgrunds och bakgrunds färger.", "Textfärg", "Bakgrundsfärg",
+                                                   "Utskrift", "Utskrift", "pr", "printout"};
+    }
+    void captions()
+    {
+        QFETCH(int, twin);
+        QFETCH(QStringList, captions);
+        PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Twin(twin));
+        QCOMPARE(w->windowTitle(), captions[0]);
+        QCOMPARE(w->Check1->text(), captions[1]);
+        QCOMPARE(w->Label1->text(), captions[2]);
+        QCOMPARE(w->Label2->text(), captions[3]);
+        QCOMPARE(w->Op[0]->text(), captions[4]);
+        QCOMPARE(w->Op[1]->text(), captions[5]);
+        QCOMPARE(w->printMenu->title(), captions[6]);
+        QCOMPARE(w->printItem->text(), captions[7]);
+        QCOMPARE(w->printMenu->objectName(), captions[8]);
+        QCOMPARE(w->printItem->objectName(), captions[9]);
+        QCOMPARE(w->text1->text(), QStringLiteral(" "));
+        QCOMPARE(w->Text2->font().family(), pinyinfont::kFamily);
+        QCOMPARE(w->Text2->font().pointSize(), 18);
+        QCOMPARE(w->Text2->palette().color(QPalette::Base), QColor(0, 0, 64));
+    }
+
+    void helpTexts()
+    {
+        const QString en = PinyinEditor::helpText(PinyinEditor::Form1);
+        const QStringList enLines = en.split(QStringLiteral("\r\n"));
+        QCOMPARE(enLines.size(), 25); // 24 lines, each ended by CR LF
+        QCOMPARE(enLines[0], QStringLiteral("To write pinyin pinyin you just have to add a "));
+        QCOMPARE(enLines[2], QStringLiteral("first tone you write \"a1\". Then the \"a1\" will "));
+        QCOMPARE(enLines[17], QStringLiteral("install on his/her computer.  "));
+        QVERIFY(enLines[20].startsWith(QStringLiteral("E-mail:")));
+        QCOMPARE(enLines[22], QStringLiteral("Homepage:  "));
+        const QStringList sv = PinyinEditor::helpText(PinyinEditor::Pinyinedit).split(QStringLiteral("\r\n"));
+        QCOMPARE(sv.size(), 40);
+        QCOMPARE(sv[3], QStringLiteral("din dator under  namnet \"Orvel's PinYin "));
+        QCOMPARE(sv[28], QStringLiteral("För att skriva ett tyskt\" Ü\" så använder du "));
+        QCOMPARE(sv[38], QStringLiteral("färg du vill ha från färgkartan."));
+    }
+
+    void helpSwap()
+    {
+        PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Form1);
+        w->Text2->setPlainText(QStringLiteral("ma"));
+        w->Check1->click();
+        QVERIFY(w->Text14->isVisible());
+        QVERIFY(!w->Text2->isVisible());
+        w->Check1->click();
+        QVERIFY(!w->Text14->isVisible());
+        QVERIFY(w->Text2->isVisible());
+        QCOMPARE(w->Text2->toPlainText(), QStringLiteral("ma"));
+    }
+
+    void toneTypingInTheWindow()
+    {
+        PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Form1);
+        QTest::keyClicks(w->Text2, QStringLiteral("ma3"));
+        QVERIFY(w->toneTimers[0]->isActive());
+        fireToneTimers(w);
+        QCOMPARE(w->Text2->toPlainText(), QStringLiteral("m") + QChar(0xE2));
+        QCOMPARE(w->Text2->textCursor().position(), 2);
+        QCOMPARE(char16_t(0xE2), pinyinfont::kCodes[pinyinfont::a][2]); // the third-tone a
+        // In the middle of the text the pair before the caret is replaced.
+        w->Text2->setPlainText(QStringLiteral("n hao"));
+        QTextCursor c = w->Text2->textCursor();
+        c.setPosition(1);
+        w->Text2->setTextCursor(c);
+        QTest::keyClicks(w->Text2, QStringLiteral("i3"));
+        fireToneTimers(w);
+        QCOMPARE(w->Text2->toPlainText(), QStringLiteral("n") + QChar(0xED) + QStringLiteral(" hao"));
+        QCOMPARE(w->Text2->textCursor().position(), 2);
+    }
+
+    void deleteVersusBackspace()
+    {
+        PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Form1);
+        QTest::keyClicks(w->Text2, QStringLiteral("a"));
+        QTest::keyClick(w->Text2, Qt::Key_Delete);
+        QTest::keyClicks(w->Text2, QStringLiteral("1"));
+        fireToneTimers(w);
+        QCOMPARE(w->Text2->toPlainText(), QString(QChar(0xE1)));
+        w->Text2->clear();
+        QTest::keyClicks(w->Text2, QStringLiteral("a"));
+        QTest::keyClick(w->Text2, Qt::Key_Backspace);
+        QTest::keyClicks(w->Text2, QStringLiteral("1"));
+        fireToneTimers(w);
+        QCOMPARE(w->Text2->toPlainText(), QStringLiteral("1"));
+    }
+
+    void sizeBox_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("size");
+        QTest::newRow("one blank") << " " << 18;
+        QTest::newRow("24") << "24" << 24;
+        QTest::newRow("12.5") << "12.5" << 12;
+        QTest::newRow("13.5") << "13.5" << 14;
+        QTest::newRow("0") << "0" << 18;
+        QTest::newRow("letters") << "abc" << 18;
+    }
+    void sizeBox()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, size);
+        QLocale::setDefault(QLocale::c());
+        PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Form1);
+        w->text1->setText(text);
+        QTest::keyClick(w->text1, Qt::Key_Return);
+        QCOMPARE(w->Text2->font().pointSize(), size);
+    }
+
+    void chartClicks()
+    {
+        PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Form1);
+        const QImage chart = editors::makeColourChart();
+        const QColor text = w->Text2->palette().color(QPalette::Text);
+        // Neither option chosen: the back colour.
+        QTest::mouseClick(w->pCol, Qt::LeftButton, {}, QPoint(71, 37));
+        QCOMPARE(w->Text2->palette().color(QPalette::Base), chart.pixelColor(71, 37));
+        QCOMPARE(w->Text2->palette().color(QPalette::Text), text);
+        QCOMPARE(w->Shape2->palette().color(QPalette::Window), chart.pixelColor(71, 37));
+        w->Op[0]->click();
+        QTest::mouseClick(w->pCol, Qt::RightButton, {}, QPoint(10, 50));
+        QCOMPARE(w->Text2->palette().color(QPalette::Text), chart.pixelColor(10, 50));
+        QCOMPARE(w->Shape2->palette().color(QPalette::Window), chart.pixelColor(10, 50));
+        // Outside the picture: nothing.
+        QTest::mouseClick(w->pCol, Qt::LeftButton, {}, QPoint(144, 75));
+        QCOMPARE(w->Text2->palette().color(QPalette::Text), chart.pixelColor(10, 50));
+    }
+
+    void swedishColoursKeptInTheSettings()
+    {
+        ReadSettingsRecord();
+        gSettings.set(pinyinBackColor, QStringLiteral("-214748364")); // a cut system colour
+        gSettings.set(pinyinForeColor, QStringLiteral("65280"));
+        QVERIFY(WriteSettingsRecordWhole());
+        PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Pinyinedit);
+        QCOMPARE(w->Text2->palette().color(QPalette::Base), QColor(0, 0, 64));
+        QCOMPARE(w->Text2->palette().color(QPalette::Text), QColor(0, 255, 0));
+        QTest::mouseClick(w->pCol, Qt::LeftButton, {}, QPoint(30, 20));
+        const QColor picked = w->Text2->palette().color(QPalette::Base);
+        closeAndDelete(w);
+        ReadSettingsRecord();
+        QCOMPARE(gSettings.int32(pinyinBackColor).value_or(-1), editors::storedFromColour(picked));
+        QCOMPARE(gSettings.text(pinyinForeColor), QStringLiteral("65280"));
+        w = PinyinEditor::showWindow(PinyinEditor::Pinyinedit);
+        QCOMPARE(w->Text2->palette().color(QPalette::Base), picked);
+    }
+
+    void englishWindowStoresNothing()
+    {
+        PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Form1);
+        QTest::mouseClick(w->pCol, Qt::LeftButton, {}, QPoint(30, 20));
+        closeAndDelete(w);
+        ReadSettingsRecord();
+        QCOMPARE(gSettings.text(pinyinBackColor), QString());
+    }
+
+    void firstRunFontInstall()
+    {
+        m_install.ran = true;
+        m_install.problems = {QStringLiteral("copy failed"), QStringLiteral("register failed"),
+                              QStringLiteral("third")};
+        PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Form1);
+        QCOMPARE(m_installCalls, 1);
+        QCOMPARE(w->messages(), (QStringList{"Error Occured Calling AddFontResource",
+                                             "Error Occured Calling AddFontResource"}));
+        QVERIFY(w->Timer12->isActive());
+        w->Timer12_Timer();
+        QVERIFY(!w->Timer12->isActive());
+        QCOMPARE(w->Text2->font().family(), pinyinfont::kFamily);
+        QCOMPARE(w->Text3to13[0]->font().family(), pinyinfont::kFamily);
+    }
+
+    void noFirstRunNoTimer()
+    {
+        PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Form1);
+        QVERIFY(!w->Timer12->isActive());
+        QVERIFY(w->messages().isEmpty());
+        closeAndDelete(w);
+        w = PinyinEditor::showWindow(PinyinEditor::Pinyinedit); // the Swedish twin never installs
+        QCOMPARE(m_installCalls, 1);
+    }
+
+    void printOneLine()
+    {
+        const QString file = m_folder->file(QStringLiteral("ab.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        pdf(printer, file);
+        QVERIFY(PinyinEditor::printText(printer, QStringLiteral("ab\r\n")));
+        QVERIFY(QFileInfo(file).size() > 0);
+        const editors::PrintPlan plan =
+            editors::planPinyinPrint(QStringLiteral("ab\r\n"), [](const QString &s) { return 10.0 * s.size(); },
+                                     {1000, 1000, 10});
+        QCOMPARE(plan.lines, 1);
+        // An empty text opens no print job.
+        const QString empty = m_folder->file(QStringLiteral("empty.pdf"));
+        QPrinter printer2;
+        pdf(printer2, empty);
+        QVERIFY(PinyinEditor::printText(printer2, QString()));
+        QVERIFY(!QFile::exists(empty));
+    }
+
+    void longWordOnANarrowPage()
+    {
+        const QString file = m_folder->file(QStringLiteral("narrow.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        pdf(printer, file, QSizeF(60, 100));
+        const QString text = QStringLiteral("ma ") + QString(400, QChar(0xE1));
+        QVERIFY(PinyinEditor::printText(printer, text));
+        QVERIFY(QFileInfo(file).size() > 0);
+        QFont font(pinyinfont::kFamily);
+        font.setPointSize(12);
+        const QFontMetricsF metrics(font, &printer);
+        const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+        const editors::PrintPlan plan = editors::planPinyinPrint(
+            text, [&metrics](const QString &s) { return metrics.horizontalAdvance(s); },
+            {page.width(), page.height(), metrics.lineSpacing()});
+        QVERIFY(plan.lines > 3);
+        QVERIFY(plan.pages >= 1);
+        for (const editors::PlacedWord &w : plan.words)
+            QVERIFY(w.x + metrics.horizontalAdvance(w.text) <= page.width() + 0.01);
+    }
+};
+
+QTEST_MAIN(TestPinyinEditor)
+#include "tst_pinyineditor.moc"

@@ -1,0 +1,512 @@
+// The thumbnail print window: its opening on the capture folder, the rebuild,
+// the folder list's hand-over, deletion and printing to PDF, with the real
+// thumbnail control loaded from a private program folder.
+#include "printing/capturewindow.h"
+#include "printing/folderlist.h"
+#include "printing/printbild.h"
+#include "shell/globals.h"
+#include "thumbnail/thumbcontrol.h"
+
+#include "platform/programfolder.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using printing::PrintBild;
+namespace dispid = halvexthumb::dispid;
+using halvexthumb::Invoke;
+
+namespace {
+
+QString builtProgramFolder() { return qEnvironmentVariable("QOR_TEST_PROGRAM_DIR"); }
+
+bool writePicture(const QString &path, int w = 385, int h = 214, QColor colour = Qt::darkBlue)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image.save(path, "BMP");
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int pdfPages(const QByteArray &pdf)
+{
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "));
+}
+
+// A press of a mouse button on a widget, as the window system sends it.
+void press(QWidget *target, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mousePress(target, button, {}, pos);
+    QTest::mouseRelease(target, button, {}, pos);
+}
+
+// A double-click as the window system sends it: press, release, the
+// double-click in place of the second press, release.
+void doubleClick(QWidget *target, QPoint pos)
+{
+    QTest::mousePress(target, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, pos, 1);
+    QTest::mouseDClick(target, Qt::LeftButton, {}, pos, 1);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, pos, 1);
+}
+
+} // namespace
+
+class TestPrintBild : public QObject
+{
+    Q_OBJECT
+
+    // One program folder for the whole run (the control library is loaded
+    // from it once); its captures and other files are cleared between tests.
+    QTemporaryDir m_program;
+    QStringList m_messages;
+    QStringList m_asked;
+    bool m_answer = false;
+
+    QString file(const QString &name) const { return m_program.filePath(name); }
+    QString capture(int n) const { return CaptureWindow::captureFile(n); }
+
+    static halvexthumb::ThumbnailControl *control(PrintBild *w) { return w->thumbnail(); }
+    static int maxIndex(PrintBild *w) { return control(w)->dispatch(dispid::MaxThumbIndex, Invoke::Get).value.toInt(); }
+    static QString picFile(PrintBild *w, int i)
+    {
+        return control(w)->dispatch(dispid::GetPicFileName, Invoke::Call, {i}).value.toString();
+    }
+    static QStringList picFiles(PrintBild *w)
+    {
+        QStringList names;
+        for (int i = 1; i <= maxIndex(w); ++i)
+            names << QFileInfo(picFile(w, i)).fileName();
+        return names;
+    }
+    // The live button of a thumbnail.
+    static QAbstractButton *thumbButton(PrintBild *w, int index)
+    {
+        QAbstractButton *found = nullptr;
+        for (QAbstractButton *b : w->Thumbnail1->findChildren<QAbstractButton *>(QStringLiteral("cmdThumb")))
+            if (b->property("index").toInt() == index && (!found || !b->isHidden()))
+                found = b;
+        return found;
+    }
+    static QPoint itemCentre(FolderList *list, const QString &folder)
+    {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(FolderList::FolderRole).toString() == folder)
+                return list->visualItemRect(list->item(i)).center();
+        return QPoint(-1, -1);
+    }
+
+    void closeWindow()
+    {
+        if (PrintBild *w = PrintBild::existing())
+            w->close();
+        QTRY_VERIFY(!PrintBild::existing());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_program.isValid());
+        platform::setProgramFolder(m_program.path());
+        QVERIFY(QFile::copy(builtProgramFolder() + QStringLiteral("/libhalvexthumb.so"), file("libhalvexthumb.so")));
+        PrintBild::showMessage = [this](QWidget *, const QString &t) { m_messages << t; };
+        PrintBild::confirmDelete = [this](QWidget *, const QString &f) {
+            m_asked << f;
+            return m_answer;
+        };
+    }
+
+    void init()
+    {
+        platform::setProgramFolder(m_program.path());
+        m_messages.clear();
+        m_asked.clear();
+        m_answer = false;
+        PrintBild::choosePrinter = [](QWidget *, QPrinter &) { return false; };
+        for (const QString &name : QDir(m_program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (name == QLatin1String("libhalvexthumb.so"))
+                continue;
+            QFileInfo(file(name)).isDir() ? QDir(file(name)).removeRecursively() : QFile::remove(file(name));
+        }
+    }
+
+    void cleanup() { closeWindow(); }
+
+    // First print after start: the captures of the temp folder, two columns
+    // and two rows, the design sizes in the boxes, the folder list at the
+    // program folder, the counter at 1; the next capture keeps 1.bmp.
+    void opening()
+    {
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(writePicture(capture(i)));
+        QVERIFY(QFile::copy(builtProgramFolder() + QStringLiteral("/2.gif"), file("2.gif")));
+        gCaptureCount = 6;
+
+        PrintBild *w = PrintBild::showWindow();
+        QVERIFY(w);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->objectName(), QStringLiteral("printbild"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Utskrifter av tecken"));
+        QCOMPARE(w->size(), QSize(747, 392));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!w->parentWidget());
+        QCOMPARE(gCaptureCount, qint16(1));
+        QVERIFY(m_messages.isEmpty());
+
+        QCOMPARE(w->Thumbnail1->geometry(), QRect(8, 8, 609, 369));
+        QCOMPARE(maxIndex(w), 5);
+        QCOMPARE(picFiles(w), (QStringList{"0.bmp", "1.bmp", "2.bmp", "3.bmp", "4.bmp"}));
+        QCOMPARE(QFileInfo(picFile(w, 1)).canonicalFilePath(), QFileInfo(capture(0)).canonicalFilePath());
+        QCOMPARE(w->txtThumbXSize->text(), QStringLiteral("4315"));
+        QCOMPARE(w->txtThumbYSize->text(), QStringLiteral("2545"));
+        QVERIFY(control(w)->showsCaptions());
+        // Two columns and two rows: a page of four.
+        QSet<int> lefts, tops;
+        int visible = 0;
+        for (QAbstractButton *b : w->Thumbnail1->findChildren<QAbstractButton *>(QStringLiteral("cmdThumb"))) {
+            if (!b->isVisible())
+                continue;
+            ++visible;
+            lefts << b->x();
+            tops << b->y();
+        }
+        QCOMPARE(visible, 4);
+        QCOMPARE(lefts.size(), 2);
+        QCOMPARE(tops.size(), 2);
+        QCOMPARE(thumbButton(w, 1)->text(), QStringLiteral("0.bmp"));
+
+        QCOMPARE(w->Dir1->path(), QDir::cleanPath(m_program.path()));
+        QCOMPARE(w->flbSource.path(), QDir::cleanPath(m_program.path() + QStringLiteral("/temp")));
+        for (QWidget *c : {static_cast<QWidget *>(w->cmdPrint), static_cast<QWidget *>(w->cmdDelete),
+                           static_cast<QWidget *>(w->txtThumbXSize), static_cast<QWidget *>(w->txtThumbYSize)})
+            QVERIFY(c->isEnabled());
+        QCOMPARE(w->focusWidget(), w->txtThumbXSize);
+        // Tab order among the controls that take the focus by Tab.
+        QWidgetList order{w->txtThumbXSize};
+        for (int i = 0; i < 12 && order.size() < 6; ++i) {
+            QTest::keyClick(w->focusWidget(), Qt::Key_Tab);
+            QWidget *f = w->focusWidget();
+            if (f == w->txtThumbYSize || f == w->cmdThumbSize || f == w->cmdDelete || f == w->cmdPrint || f == w->Dir1)
+                if (order.last() != f)
+                    order << f;
+        }
+        QCOMPARE(order, (QWidgetList{w->txtThumbXSize, w->txtThumbYSize, w->cmdThumbSize, w->cmdDelete, w->cmdPrint,
+                                     w->Dir1}));
+        QCOMPARE(w->cmdPrint->palette().color(QPalette::Button), QColor(192, 192, 255));
+        QCOMPARE(w->txtThumbXSize->palette().color(QPalette::Base), QColor(224, 224, 224));
+        QCOMPARE(w->cmdThumbSize->text(), QStringLiteral("Skapa &full teckenlista"));
+        QCOMPARE(w->cmdDelete->text(), QStringLiteral("Ta &bort bild"));
+        QCOMPARE(w->cmdPrint->text(), QStringLiteral("&Skriv ut"));
+        QCOMPARE(w->Label1->text(), QStringLiteral("Välj bibliotek genom att dubbelklicka på önskat bibliotek"));
+        QCOMPARE(w->Line6.twips, QLine(9240, 1560, 10680, 1560));
+        QVERIFY(w->txtThumbXSize->isReadOnly());
+        QVERIFY(w->txtThumbYSize->isReadOnly());
+        QVERIFY(!w->flbSource.Pattern.isEmpty());
+        // The tile is in place.
+        QVERIFY(!w->findChild<QLabel *>(QStringLiteral("Image15"))->pixmap().isNull());
+
+        // The next capture takes the counter's number, but 1.bmp exists.
+        const QByteArray earlier = readAll(capture(1));
+        PrintPage *page = PrintPage::instance();
+        page->TextBox1->setPlainText(QStringLiteral("水"));
+        page->show();
+        const QString saved = page->capture();
+        QCOMPARE(saved, capture(5));
+        QCOMPARE(readAll(capture(1)), earlier);
+    }
+
+    // A second print while the window is open only brings it to the front:
+    // no new opening, no new rebuild.
+    void secondShowOnlyRaises()
+    {
+        QVERIFY(writePicture(capture(0)));
+        PrintBild *w = PrintBild::showWindow();
+        QVERIFY(w);
+        gCaptureCount = 7;
+        QVERIFY(writePicture(capture(1)));
+        QCOMPARE(PrintBild::showWindow(), w);
+        QCOMPARE(gCaptureCount, qint16(7));
+        QCOMPARE(maxIndex(w), 1);
+        w->cmdThumbSize->click();
+        QCOMPARE(maxIndex(w), 2);
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // Without the control library the window does not open: one message,
+    // and the program goes on.
+    void missingControlLibrary()
+    {
+        QTemporaryDir other;
+        platform::setProgramFolder(other.path());
+        QCOMPARE(PrintBild::showWindow(), nullptr);
+        QCOMPARE(PrintBild::existing(), nullptr);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].contains(QStringLiteral("libhalvexthumb.so")));
+        QVERIFY(m_messages[0].contains(QStringLiteral("Utskrifter av tecken")));
+    }
+
+    // Without "2.gif" the window opens all the same, silently.
+    void missingTile()
+    {
+        QVERIFY(writePicture(capture(0)));
+        PrintBild *w = PrintBild::showWindow();
+        QVERIFY(w);
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(maxIndex(w), 1);
+    }
+
+    void deleteWithNothingSelected()
+    {
+        QVERIFY(writePicture(capture(0)));
+        QVERIFY(writePicture(capture(1)));
+        PrintBild *w = PrintBild::showWindow();
+        w->cmdDelete->click();
+        QVERIFY(QFileInfo::exists(capture(0)));
+        QVERIFY(QFileInfo::exists(capture(1)));
+        QVERIFY(m_asked.isEmpty());
+    }
+
+    // A capture is deleted without asking; the thumbnail stays with no file;
+    // a second delete does nothing.
+    void deleteAfterClick()
+    {
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(writePicture(capture(i)));
+        PrintBild *w = PrintBild::showWindow();
+        QAbstractButton *b = thumbButton(w, 2);
+        QVERIFY(b && b->isVisible());
+        press(b, QPoint(5, 5));
+        w->cmdDelete->click();
+        QVERIFY(QFileInfo::exists(capture(0)));
+        QVERIFY(!QFileInfo::exists(capture(1)));
+        QVERIFY(QFileInfo::exists(capture(2)));
+        QVERIFY(m_asked.isEmpty());
+        QCOMPARE(maxIndex(w), 3);
+        QCOMPARE(picFile(w, 2), QString());
+        w->cmdDelete->click();
+        QVERIFY(QFileInfo::exists(capture(0)));
+        QVERIFY(QFileInfo::exists(capture(2)));
+    }
+
+    // Elsewhere the user is asked first, and No keeps the file.
+    void deleteOutsideCaptureFolderAsks_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void deleteOutsideCaptureFolderAsks()
+    {
+        QFETCH(bool, answer);
+        QVERIFY(writePicture(capture(0)));
+        const QString mine = file(QStringLiteral("pictures/own.bmp"));
+        QVERIFY(writePicture(mine));
+        PrintBild *w = PrintBild::showWindow();
+        QVERIFY(w->flbSource.setPath(file(QStringLiteral("pictures"))));
+        w->cmdThumbSize->click();
+        QCOMPARE(picFiles(w), QStringList{QStringLiteral("own.bmp")});
+        press(thumbButton(w, 1), QPoint(5, 5));
+        m_answer = answer;
+        w->cmdDelete->click();
+        QCOMPARE(m_asked.size(), 1);
+        QCOMPARE(QFileInfo(m_asked[0]).canonicalFilePath(), QFileInfo(mine).canonicalFilePath());
+        QCOMPARE(QFileInfo::exists(mine), !answer);
+        QVERIFY(QFileInfo::exists(capture(0)));
+    }
+
+    // The press that starts a double-click hands over the folder the list
+    // held before; the folder opened reaches the rebuild only after one more
+    // press. A single press right after the opening moves it to the program
+    // folder, "2.gif" among its pictures.
+    void folderHandOver()
+    {
+        QVERIFY(writePicture(capture(0)));
+        QVERIFY(QFile::copy(builtProgramFolder() + QStringLiteral("/2.gif"), file("2.gif")));
+        QVERIFY(writePicture(file(QStringLiteral("sub/a.bmp"))));
+        QVERIFY(writePicture(file(QStringLiteral("sub/b.jpg"))));
+        PrintBild *w = PrintBild::showWindow();
+        QCOMPARE(picFiles(w), QStringList{QStringLiteral("0.bmp")});
+        const QString program = QDir::cleanPath(m_program.path());
+        const QString sub = program + QStringLiteral("/sub");
+
+        const QPoint at = itemCentre(w->Dir1, sub);
+        QVERIFY(at.x() >= 0);
+        doubleClick(w->Dir1->viewport(), at);
+        QCOMPARE(w->Dir1->path(), sub);
+        QCOMPARE(w->flbSource.path(), program);
+        w->cmdThumbSize->click();
+        QCOMPARE(picFiles(w), QStringList{QStringLiteral("2.gif")});
+
+        press(w->Dir1->viewport(), QPoint(3, 3));
+        QCOMPARE(w->flbSource.path(), sub);
+        w->cmdThumbSize->click();
+        QCOMPARE(picFiles(w), (QStringList{QStringLiteral("a.bmp"), QStringLiteral("b.jpg")}));
+
+        // Enter on a highlighted folder opens it without a press: the
+        // hidden list stays.
+        w->Dir1->setCurrentRow(0);
+        QTest::keyClick(w->Dir1, Qt::Key_Return);
+        QCOMPARE(w->Dir1->path(), QStringLiteral("/"));
+        QCOMPARE(w->flbSource.path(), sub);
+    }
+
+    // A rebuild on a folder without pictures keeps the thumbnails of before.
+    void emptyFolderKeepsThumbnails()
+    {
+        QVERIFY(writePicture(capture(0)));
+        QVERIFY(QDir().mkpath(file(QStringLiteral("empty"))));
+        PrintBild *w = PrintBild::showWindow();
+        QVERIFY(w->flbSource.setPath(file(QStringLiteral("empty"))));
+        w->cmdThumbSize->click();
+        QCOMPARE(picFiles(w), QStringList{QStringLiteral("0.bmp")});
+        QCOMPARE(w->txtThumbXSize->text(), QStringLiteral("4315"));
+        QVERIFY(w->cmdPrint->isEnabled());
+    }
+
+    // Closing during a rebuild ends the load; nothing fails, and the next
+    // opening starts afresh.
+    void closeDuringRebuild()
+    {
+        QVERIFY(QDir().mkpath(CaptureWindow::captureFolder()));
+        PrintBild *w = PrintBild::showWindow();
+        QVERIFY(w);
+        for (int i = 0; i < 8; ++i)
+            QVERIFY(writePicture(capture(i)));
+        QList<int> opened;
+        control(w)->setLoadObserver([&](int n, const QString &) {
+            opened << n;
+            if (n == 3)
+                QTimer::singleShot(0, w, [w] { w->close(); });
+        });
+        QPointer<PrintBild> guard(w);
+        w->cmdThumbSize->click();
+        QCOMPARE(opened, (QList<int>{1, 2, 3}));
+        QTRY_VERIFY(guard.isNull());
+        QVERIFY(!QGuiApplication::overrideCursor());
+        PrintBild *again = PrintBild::showWindow();
+        QVERIFY(again);
+        QCOMPARE(maxIndex(again), 8);
+    }
+
+    // A rebuild started during another one leaves printing and deletion off
+    // until the outer one ends.
+    void nestedRebuildKeepsPrintingOff()
+    {
+        QVERIFY(QDir().mkpath(CaptureWindow::captureFolder()));
+        PrintBild *w = PrintBild::showWindow();
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(writePicture(capture(i)));
+        QList<bool> printEnabled;
+        control(w)->setLoadObserver([&](int n, const QString &) {
+            printEnabled << w->cmdPrint->isEnabled();
+            if (n == 2)
+                QTimer::singleShot(0, w, [w] { w->cmdThumbSize->click(); });
+        });
+        w->cmdThumbSize->click();
+        QVERIFY(!printEnabled.contains(true));
+        QVERIFY(w->cmdPrint->isEnabled());
+        QVERIFY(w->cmdDelete->isEnabled());
+        QCOMPARE(maxIndex(w), 5);
+    }
+
+    // Cancel in the print dialog prints nothing.
+    void cancelPrintsNothing()
+    {
+        QVERIFY(writePicture(capture(0)));
+        PrintBild *w = PrintBild::showWindow();
+        const QString pdf = file(QStringLiteral("out.pdf"));
+        int asked = 0;
+        PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
+            ++asked;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return false;
+        };
+        w->cmdPrint->click();
+        QCOMPARE(asked, 1);
+        QVERIFY(!QFileInfo::exists(pdf));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // Printing through the window: six pictures on one A4 page, seven on
+    // two; a deleted picture leaves no gap; an empty list opens no job.
+    void printToPdf_data()
+    {
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("six") << 6 << 0 << 1;
+        QTest::newRow("seven") << 7 << 0 << 2;
+        QTest::newRow("seven, one deleted") << 7 << 3 << 1;
+        QTest::newRow("none") << 0 << 0 << 0;
+    }
+    void printToPdf()
+    {
+        QFETCH(int, pictures);
+        QFETCH(int, deleted);
+        QFETCH(int, pages);
+        for (int i = 0; i < pictures; ++i)
+            QVERIFY(writePicture(capture(i), i % 2 ? 214 : 385, i % 2 ? 385 : 214));
+        PrintBild *w = PrintBild::showWindow();
+        QCOMPARE(maxIndex(w), pictures);
+        if (deleted) {
+            press(thumbButton(w, deleted), QPoint(5, 5));
+            w->cmdDelete->click();
+            QVERIFY(!QFileInfo::exists(capture(deleted - 1)));
+        }
+        const QString pdf = file(QStringLiteral("out.pdf"));
+        PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageOrientation(QPageLayout::Portrait);
+            return true;
+        };
+        w->cmdPrint->click();
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(w->printJob().PrintCols, 2);
+        QCOMPARE(w->printJob().RowsPerPage, 3.0);
+        QCOMPARE(w->printJob().PrintCount, qint16(pictures - (deleted ? 1 : 0)));
+        if (pages == 0) {
+            QVERIFY(!QFileInfo::exists(pdf));
+            return;
+        }
+        const QByteArray bytes = readAll(pdf);
+        QVERIFY(bytes.startsWith("%PDF"));
+        QCOMPARE(pdfPages(bytes), pages);
+        QVERIFY(!w->Picture1->pixmap().isNull());
+    }
+
+    // A PDF that cannot be written is reported; the window stays usable.
+    void unwritableOutputIsReported()
+    {
+        QVERIFY(writePicture(capture(0)));
+        PrintBild *w = PrintBild::showWindow();
+        PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file(QStringLiteral("no/such/folder/out.pdf")));
+            return true;
+        };
+        w->cmdPrint->click();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages[0].contains(QStringLiteral("out.pdf")));
+        QVERIFY(w->cmdPrint->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestPrintBild)
+#include "tst_printbild.moc"
