@@ -1,5 +1,6 @@
 #include "app/firstrun.h"
 
+#include "dictionary/dictionaryupdate.h"
 #include "dictionary/worddatabase.h"
 #include "platform/ansitext.h"
 #include "platform/programfolder.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QProcess>
+#include <QRawFont>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -20,15 +22,6 @@ namespace firstrun {
 
 namespace {
 
-bool isSqliteFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    static const QByteArray magic("SQLite format 3\0", 16);
-    return f.read(16) == magic;
-}
-
 struct ProgramFont
 {
     const char *file;
@@ -36,16 +29,65 @@ struct ProgramFont
 };
 constexpr ProgramFont kProgramFonts[] = {{"pyserif.ttf", "Orvel's PinYin Serif"}, {"MSSONG.ttf", "MS Song"}};
 
+// Why a font file cannot be used, or empty when it can: every table that
+// its directory names lies inside the file (a cut file fails here), the
+// font loads, and it has the family the program asks for.
+QString fontProblem(const QString &file, const QString &family)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot be read");
+    const QByteArray data = f.readAll();
+    auto u16 = [&](qsizetype at) { return (quint32(quint8(data[at])) << 8) | quint8(data[at + 1]); };
+    auto u32 = [&](qsizetype at) { return (u16(at) << 16) | u16(at + 2); };
+    if (data.size() < 12)
+        return QStringLiteral("is not a font");
+    if (!data.startsWith("ttcf")) {
+        const quint32 tables = u16(4);
+        if (tables == 0 || 12 + qsizetype(tables) * 16 > data.size())
+            return QStringLiteral("is not a font");
+        for (quint32 i = 0; i < tables; ++i) {
+            const qsizetype entry = 12 + qsizetype(i) * 16;
+            if (quint64(u32(entry + 8)) + u32(entry + 12) > quint64(data.size()))
+                return QStringLiteral("is incomplete");
+        }
+    }
+    const QRawFont raw(data, 12);
+    if (!raw.isValid())
+        return QStringLiteral("is not a font");
+    if (!family.isEmpty() && raw.familyName().compare(family, Qt::CaseInsensitive) != 0)
+        return QStringLiteral("holds the font \"%1\", not \"%2\"").arg(raw.familyName(), family);
+    return QString();
+}
+
+QString familyOfProgramFont(const QString &file)
+{
+    for (const ProgramFont &font : kProgramFonts)
+        if (file.compare(QLatin1String(font.file), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(font.family);
+    return QString();
+}
+
 } // namespace
 
-PendingSwap installPendingWordDatabase()
+PendingSwap installPendingWordDatabase(QString *problem)
 {
     const QString pending = platform::programFile(worddb::kRebuiltFile);
     const QString live = platform::programFile(worddb::kLiveFile);
+    dictupdate::removeStaleTemporaryFiles(pending);
     if (!QFileInfo(pending).isFile())
         return PendingSwap::None;
-    if (!isSqliteFile(pending))
-        return PendingSwap::Failed;
+    // A damaged file must never replace a good dictionary. It is kept under
+    // another name, once, so that it is not tried again at every start.
+    const QString reason = dictupdate::checkRebuiltDatabase(pending);
+    if (!reason.isEmpty()) {
+        if (problem)
+            *problem = reason;
+        const QByteArray aside = QFile::encodeName(platform::programFile(setAsideName()));
+        if (std::rename(QFile::encodeName(pending).constData(), aside.constData()) != 0)
+            return PendingSwap::Failed;
+        return PendingSwap::SetAside;
+    }
     // rename() replaces the target in one step; QFile::rename would refuse an
     // existing target and fall back to copying.
     const QByteArray from = QFile::encodeName(pending);
@@ -114,6 +156,11 @@ FontInstallResult installFonts(const QStringList &files, const QString &fontFold
         const QString target = QDir(fontFolder).filePath(name);
         if (!QFileInfo(source).isFile()) {
             result.problems << QStringLiteral("%1 is missing from the program folder").arg(name);
+            continue;
+        }
+        // Checked before it is copied, so a damaged file never replaces a good copy.
+        if (const QString problem = fontProblem(source, familyOfProgramFont(name)); !problem.isEmpty()) {
+            result.problems << QStringLiteral("%1 %2").arg(name, problem);
             continue;
         }
         // Copy beside the target first, so an older copy is replaced whole.

@@ -14,13 +14,20 @@ enum class PendingSwap {
     None,      // no "kinesiskBIG5kod1.db": nothing to do
     Installed, // the rebuilt file now is "kinesiskBIG5kod.db"
     Failed,    // the rebuilt file could not be put in place; it is kept for the next try
+    SetAside,  // the rebuilt file is damaged: the live database stays, the file is kept as setAsideName()
 };
 
 // Puts a rebuilt word database in place: "kinesiskBIG5kod1.db" is renamed
 // over "kinesiskBIG5kod.db" in one step, so the live file is always either
-// the old or the new database, never a half-copied one. A pending file that
-// is not an SQLite database is left alone (Failed).
-PendingSwap installPendingWordDatabase();
+// the old or the new database, never a half-copied one. Only a file that
+// passes the word database's check goes in place; a damaged one is renamed
+// once to setAsideName() (SetAside, with the reason in `problem`), so it is
+// neither used nor tried again. Stale temporary files of a killed update are
+// removed first.
+PendingSwap installPendingWordDatabase(QString *problem = nullptr);
+
+// The name under which a damaged rebuilt word database is kept.
+inline QString setAsideName() { return QStringLiteral("kinesiskBIG5kod1-damaged.db"); }
 
 // ---- the font marker ------------------------------------------------------------
 

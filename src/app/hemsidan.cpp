@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <utility>
+
 using platform::twipsToPixels;
 
 namespace {
@@ -75,8 +77,19 @@ Hemsidan::Hemsidan(QWidget *parent) : QWidget(parent, Qt::Window)
     cboAddress->setInsertPolicy(QComboBox::NoInsert); // typed addresses are not added to the list
     cboAddress->setGeometry(twipsToPixels(45), twipsToPixels(300), twipsToPixels(3795), 24);
     lblAddress->setBuddy(cboAddress);
-    cboAddress->lineEdit()->installEventFilter(this);
-    connect(cboAddress, &QComboBox::activated, this, [this](int) { cboAddress_Click(); });
+    // Choosing an item of the list, or Enter in the box. The combo box hands
+    // its keys to its line edit directly, so Enter is taken from the line
+    // edit's own signal; when the typed text names an item, the combo box
+    // has already reported it as chosen, and the address opens once.
+    connect(cboAddress, &QComboBox::activated, this, [this](int) {
+        m_addressChosen = true;
+        cboAddress_Click();
+        QTimer::singleShot(0, this, [this] { m_addressChosen = false; });
+    });
+    connect(cboAddress->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (!std::exchange(m_addressChosen, false))
+            cboAddress_Click();
+    });
 
     brwWebBrowser = new QTextBrowser(this);
     brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
@@ -152,18 +165,6 @@ void Hemsidan::Form_Resize()
     brwWebBrowser->move(twipsToPixels(kBrowserLeft), twipsToPixels(kBrowserTop));
     if (browserWidth > 0 && browserHeight > 0)
         brwWebBrowser->resize(browserWidth, browserHeight);
-}
-
-bool Hemsidan::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            cboAddress_Click();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void Hemsidan::cboAddress_Click()

@@ -58,9 +58,9 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void openLink(const QUrl &url);
     bool m_busy = false;
+    bool m_addressChosen = false; // the list reported the address of this Enter
 };

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QEventLoopLocker>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QImageReader>
 #include <QMessageBox>
@@ -33,6 +34,8 @@
 #include <QSystemTrayIcon>
 #include <QTime>
 #include <QUrl>
+#include <QWindow>
+#include <utility>
 #include <QEvent>
 #include <QFrame>
 #include <QCoreApplication>
@@ -380,6 +383,8 @@ void MainWindow::buildControls()
         box->setReadOnly(true);
     Image3 = named(new QLabel(c), QStringLiteral("Image3"));
     Image3->setAlignment(Qt::AlignCenter);
+    // A decoration only: the wheel and the mouse reach the panel under it.
+    Image3->setAttribute(Qt::WA_TransparentForMouseEvents);
     place(Image3, 12 + (760 - 369) / 2, 182 + (176 - 99) / 2, 369, 99);
 
     // Radical slots.
@@ -621,6 +626,10 @@ void MainWindow::connectHandlers()
     connect(Command5, &QPushButton::clicked, this, &MainWindow::Command5_Click);
     connect(Command6, &QPushButton::clicked, this, &MainWindow::Command6_Click);
     connect(Text3, &QLineEdit::textChanged, this, &MainWindow::Text3_Change);
+    // Every edit by the user (pasting, cutting, deleting, undoing) resets the
+    // search as a typed key does.
+    connect(Text6, &QLineEdit::textEdited, this, &MainWindow::Text6_Edited);
+    connect(Text8, &QLineEdit::textEdited, this, &MainWindow::Text8_Edited);
     for (QWidget *w : {static_cast<QWidget *>(Text6), static_cast<QWidget *>(Text8), static_cast<QWidget *>(Text21)})
         w->installEventFilter(this);
 
@@ -702,7 +711,14 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     }
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+        // Only the user (or the program) moving into the box counts: focus
+        // that comes back from a menu, a popup or another window is no entry,
+        // and must not take the shown word away from the reading buttons.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+            || reason == Qt::MenuBarFocusReason)
+            break;
         if (word)
             Text6_GotFocus();
         else if (pinyinBox)
@@ -710,6 +726,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         else
             Text21_GotFocus();
         break;
+    }
     case QEvent::MouseButtonPress: {
         // The box handles the press first (it places the caret), then the
         // handler may select its text.
@@ -769,6 +786,10 @@ QString MainWindow::clockText(const QTime &time) { return time.toString(QStringL
 
 void MainWindow::showMessage(const QString &text)
 {
+    if (m_loading) {
+        m_startupNotes << text; // told together at the end of the opening
+        return;
+    }
     m_messages << text;
     auto *box = new QMessageBox(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -785,10 +806,24 @@ void MainWindow::showMessage(const QString &text)
 void MainWindow::Form_Load()
 {
     QStringList notes;
+    m_loading = true;
 
     // 1. A rebuilt word database waiting from the dictionary update goes in
     //    place before any view opens it.
-    if (firstrun::installPendingWordDatabase() == firstrun::PendingSwap::Failed)
+    QString pendingProblem;
+    const firstrun::PendingSwap swap = firstrun::installPendingWordDatabase(&pendingProblem);
+    if (swap == firstrun::PendingSwap::SetAside)
+        notes << (isEnglish()
+                      ? QStringLiteral("The rebuilt dictionary \"%1\" cannot be used: %2. It was not put in place; "
+                                       "the dictionary in use is unchanged. The file is kept as \"%3\". Run the "
+                                       "update again to rebuild the dictionary.")
+                      : QStringLiteral("Den nya ordlistan \"%1\" kan inte användas: %2. Den togs inte i bruk; "
+                                       "ordlistan som används är oförändrad. Filen sparas som \"%3\". Gör "
+                                       "inläsningen igen för att bygga om ordlistan."))
+                     .arg(QDir::toNativeSeparators(platform::programFile(QStringLiteral("kinesiskBIG5kod1.db"))),
+                          pendingProblem,
+                          QDir::toNativeSeparators(platform::programFile(firstrun::setAsideName())));
+    if (swap == firstrun::PendingSwap::Failed)
         notes << (isEnglish() ? QStringLiteral("The rebuilt dictionary \"%1\" could not be put in place. The old "
                                                "dictionary is used; the new one is kept and tried again next time.")
                               : QStringLiteral("Den nya ordlistan \"%1\" kunde inte tas i bruk. Den gamla används; "
@@ -856,8 +891,50 @@ void MainWindow::Form_Load()
     (isEnglish() ? autoeng : startasv)->setChecked(autoStart && *autoStart == 1);
 
     Timer3->start();
-    for (const QString &note : notes)
-        showMessage(note);
+    m_loading = false;
+    // What the opening has to tell comes as one message over the window,
+    // once the window is on the screen.
+    notes = m_startupNotes + notes;
+    m_startupNotes.clear();
+    if (!notes.isEmpty()) {
+        m_startupMessage = notes.join(QStringLiteral("\n\n"));
+        m_messages << m_startupMessage;
+        if (isVisible())
+            QMetaObject::invokeMethod(this, &MainWindow::showStartupMessage, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_startupMessage.isEmpty())
+        QMetaObject::invokeMethod(this, &MainWindow::showStartupMessage, Qt::QueuedConnection);
+}
+
+void MainWindow::showStartupMessage()
+{
+    if (m_startupMessage.isEmpty() || !isVisible())
+        return;
+    // Waits until the window manager has placed the window, so the message
+    // can stand over it.
+    if (windowHandle() && !windowHandle()->isExposed() && m_startupWaits++ < 100) {
+        QTimer::singleShot(20, this, &MainWindow::showStartupMessage);
+        return;
+    }
+    const QString text = std::exchange(m_startupMessage, QString());
+    auto *box = new QMessageBox(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("message"));
+    box->setWindowModality(Qt::NonModal);
+    // Qt centres a dialog over its parent as it shows it, once the message
+    // has its final size; the window is in its place by now.
+    box->show();
+    QRect place = box->frameGeometry();
+    place.moveCenter(frameGeometry().center());
+    if (place.topLeft() != box->frameGeometry().topLeft())
+        box->move(place.topLeft());
+    box->raise();
+    box->activateWindow();
 }
 
 void MainWindow::runFirstRunInstallation()
@@ -997,6 +1074,10 @@ void MainWindow::Form_Resize()
             QMetaObject::invokeMethod(this, &MainWindow::hideToTray, Qt::QueuedConnection);
         return;
     }
+    // While the window waits in the tray the window system may report it
+    // withdrawn as "normal"; that is not a state to come back to.
+    if (m_trayLock)
+        return;
     LastState = (windowState() & Qt::WindowMaximized) ? 2 : 0;
 }
 
@@ -1070,15 +1151,23 @@ void MainWindow::hideToTray()
         return;
     if (!m_trayLock)
         m_trayLock = std::make_unique<QEventLoopLocker>();
+    // The state stays minimized while the window is hidden: changing it
+    // would map the native window again (an empty frame on the screen and in
+    // the task list). The tray's click restores it, where it was.
+    m_trayPlace = geometry();
     hide();
-    setWindowState(LastState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
 }
 
 void MainWindow::restoreFromTray()
 {
-    if (windowState() & Qt::WindowMinimized)
-        setWindowState(LastState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
+    const bool fromTray = m_trayLock || (windowState() & Qt::WindowMinimized);
+    // Shown again, the window manager would place it anew: its place is
+    // given as set by the program, also where the manager had chosen it.
+    if (m_trayLock && m_trayPlace && windowHandle())
+        windowHandle()->setGeometry(*std::exchange(m_trayPlace, std::nullopt));
     show();
+    if (fromTray)
+        setWindowState(LastState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
     raise();
     activateWindow();
     m_trayLock.reset();
@@ -1150,7 +1239,8 @@ bool MainWindow::changeBackground(const QString &chosenFile)
         return false;
     }
     QImageReader reader(path);
-    if (!reader.canRead() || reader.read().isNull()) {
+    // A FIFO or device is no picture file (and opening it could block).
+    if (!QFileInfo(path).isFile() || !reader.canRead() || reader.read().isNull()) {
         showMessage((isEnglish() ? QStringLiteral("\"%1\" is not a picture that can be shown. The background is "
                                                   "unchanged.")
                                  : QStringLiteral("\"%1\" är ingen bild som kan visas. Bakgrunden är oförändrad."))

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -235,6 +236,7 @@ public:
 
     // ---- window-level values --------------------------------------------------
     qint16 exactSearchStarted = 0; // owned by the word search
+    bool entryNotFound = false;    // the last word search found nothing: the displays show nothing
     qint16 LastState = 0;          // last state that was not minimized: 0 normal, 2 maximized
 
 public slots:
@@ -284,6 +286,8 @@ public slots:
     void Text8_GotFocus();
     void Text8_MouseDown();
     void Text3_Change();
+    void Text6_Edited(); // any edit by the user: the resets of a key press
+    void Text8_Edited();
 
     // ---- character panel (mainwindow_characters.cpp) -------------------------
     void Command1_Click();  // traditional display
@@ -313,6 +317,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showMessage(const QString &text);
@@ -320,6 +325,7 @@ private:
     QStringList openDataViews();
     void applyAlwaysOnTop(bool on);
     void hideToTray();
+    void showStartupMessage();
     void relayout();
 
     void buildControls();
@@ -331,7 +337,12 @@ private:
     int m_language;
     QSystemTrayIcon *m_trayIcon = nullptr;
     std::unique_ptr<QEventLoopLocker> m_trayLock; // keeps the run alive while hidden in the tray
+    std::optional<QRect> m_trayPlace;              // where the window was when it went into the tray
     QStringList m_messages;
     QList<QPair<QWidget *, QRect>> m_designGeometry;
     bool m_unloaded = false;
+    bool m_loading = false;        // inside Form_Load: messages wait for its end
+    QStringList m_startupNotes;    // messages of the opening, told as one
+    QString m_startupMessage;      // that one message, until the window is on the screen
+    int m_startupWaits = 0;
 };

@@ -23,6 +23,8 @@ namespace {
 // characters to the capture window.
 void showWord(MainWindow *w, characterdisplay::Form form)
 {
+    if (w->entryNotFound)
+        return; // after "No word found" there is no word to show
     w->Image3->setPixmap(QPixmap()); // the blank picture of Image1
     w->Image3->hide();
     w->Text20->clear();

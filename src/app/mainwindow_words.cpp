@@ -38,6 +38,9 @@ void buildResultLine(MainWindow *w, const wordsearch::WordSearch &search)
 // stays current (a later "Search more" goes on from there).
 void showNotFound(MainWindow *w, const QString &line)
 {
+    // The entry that stays current is not the one searched for: the display
+    // buttons have no word to show until a search finds one.
+    w->entryNotFound = true;
     w->Timer1->stop();
     w->TextBox2->clear();
     for (int i = 0; i < 10; ++i) {
@@ -66,6 +69,7 @@ void runSearch(MainWindow *w, By by, Kind kind, const QString &text)
         showNotFound(w, wordsearch::notFoundLine(w->language(), outcome, text));
         return;
     }
+    w->entryNotFound = false;
     // The pinyin line follows the entry even when a not-found message had
     // emptied it and the new entry's pinyin equals the old one.
     w->Text25->setText(w->Data2->text(QStringLiteral("pinyin")));
@@ -160,3 +164,18 @@ void MainWindow::Command6_Click()
 }
 
 void MainWindow::Text3_Change() { Text25->setText(Text3->text()); }
+
+// An edit that is no typed key (paste, cut, Delete, undo) still makes the
+// text a new one: the next "Exact spelling" starts over, as after a key.
+void MainWindow::Text6_Edited()
+{
+    exactSearchStarted = 0;
+    Text8->clear();
+}
+
+void MainWindow::Text8_Edited()
+{
+    exactSearchStarted = 0;
+    Text11->clear();
+    Text6->clear();
+}

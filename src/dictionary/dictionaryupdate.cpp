@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -19,6 +20,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace dictupdate {
@@ -35,9 +38,43 @@ Result failure(Result::Status status, const QString &message)
 
 QString nativePath(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
+// The temporary files of an update: the output's name, ".", six letters or digits.
+QRegularExpression temporaryName(const QString &outputFile)
+{
+    return QRegularExpression(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
+                                  .arg(QRegularExpression::escape(QFileInfo(outputFile).fileName())));
+}
+
+// While an update fills its temporary file it holds a lock on it, so that
+// the clean-up at start (of this or another running program) leaves it alone.
+class TemporaryLock
+{
+public:
+    TemporaryLock() = default;
+    TemporaryLock(const TemporaryLock &) = delete;
+    TemporaryLock &operator=(const TemporaryLock &) = delete;
+    ~TemporaryLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // Takes the lock through a descriptor of its own on the open file.
+    void take(int fd)
+    {
+        m_fd = ::dup(fd);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    int m_fd = -1;
+};
+
 // Makes the temporary copy of the template next to the output. Empty on
 // failure, with the reason in `error`.
-QString copyTemplate(const QString &templateFile, const QString &outputFile, QString *error)
+QString copyTemplate(const QString &templateFile, const QString &outputFile, QString *error, TemporaryLock &lock)
 {
     QFile source(templateFile);
     if (!source.open(QIODevice::ReadOnly)) {
@@ -52,6 +89,7 @@ QString copyTemplate(const QString &templateFile, const QString &outputFile, QSt
         return QString();
     }
     const QString name = temp.fileName();
+    lock.take(temp.handle());
     if (temp.write(bytes) != bytes.size() || !temp.flush()) {
         *error = temp.errorString();
         temp.close();
@@ -200,17 +238,112 @@ Options programFolderOptions(const QString &cedictFile)
     return o;
 }
 
+QString checkRebuiltDatabase(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        return QStringLiteral("it is not a file");
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly))
+            return QStringLiteral("it cannot be read (%1)").arg(f.errorString());
+        if (f.read(16) != QByteArray("SQLite format 3\0", 16))
+            return QStringLiteral("it is not a database");
+    }
+    static QAtomicInt counter;
+    const QString connection = QStringLiteral("qor-dictcheck-%1").arg(counter.fetchAndAddRelaxed(1));
+    QString problem;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            problem = QStringLiteral("it cannot be opened (%1)").arg(db.lastError().text());
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
+                problem = QStringLiteral("it is damaged (%1)").arg(q.lastError().databaseText());
+            else if (q.value(0).toString() != QLatin1String("ok"))
+                problem = QStringLiteral("it is damaged (%1)").arg(q.value(0).toString());
+            q.finish();
+            QString tableName;
+            if (problem.isEmpty()) {
+                for (const QString &t : db.tables())
+                    if (t.compare(worddb::kTable, Qt::CaseInsensitive) == 0)
+                        tableName = t;
+                if (tableName.isEmpty())
+                    problem = QStringLiteral("it has no table %1").arg(worddb::kTable);
+            }
+            if (problem.isEmpty()) {
+                const QSqlRecord rec = db.record(tableName);
+                QStringList absent;
+                for (const QString &wanted : worddb::fieldNames()) {
+                    bool found = false;
+                    for (int i = 0; i < rec.count() && !found; ++i)
+                        found = rec.fieldName(i).compare(wanted, Qt::CaseInsensitive) == 0;
+                    if (!found)
+                        absent << wanted;
+                }
+                if (!absent.isEmpty())
+                    problem = QStringLiteral("its table %1 lacks the fields %2")
+                                  .arg(worddb::kTable, absent.join(QStringLiteral(", ")));
+            }
+            if (problem.isEmpty()) {
+                QSqlQuery first(db);
+                if (!first.exec(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(platform::quoteIdentifier(tableName))))
+                    problem = QStringLiteral("its records cannot be read (%1)").arg(first.lastError().text());
+                else if (!first.next())
+                    problem = QStringLiteral("it holds no records");
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return problem;
+}
+
+QStringList removeStaleTemporaryFiles(const QString &outputFile)
+{
+    QStringList removed;
+    const QFileInfo output(outputFile);
+    const QRegularExpression pattern = temporaryName(outputFile);
+    const QDir folder = output.absoluteDir();
+    for (const QFileInfo &info : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!pattern.match(info.fileName()).hasMatch() || !info.isFile() || info.isSymLink())
+            continue;
+        const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        // An update that still runs holds the lock: its file is not stale.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0)
+            removed << info.fileName();
+        ::close(fd);
+    }
+    return removed;
+}
+
 Result run(const Options &options, const Progress &progress, const std::atomic<bool> *cancel)
 {
-    // The dictionary file, whole.
-    QFile file(options.cedictFile);
-    if (options.cedictFile.isEmpty() || !QFileInfo(options.cedictFile).isFile() || !file.open(QIODevice::ReadOnly))
+    // The dictionary file, whole. Only a regular file is opened: a FIFO or a
+    // device would block or never end.
+    const QFileInfo info(options.cedictFile);
+    auto unreadable = [&](const QString &reason) {
         return failure(Result::Status::UnreadableFile,
-                       QStringLiteral("Could not read the dictionary file \"%1\"%2. The word database was not changed.")
-                           .arg(nativePath(options.cedictFile),
-                                file.errorString().isEmpty() || QFileInfo(options.cedictFile).isDir()
-                                    ? QString()
-                                    : QStringLiteral(": ") + file.errorString()));
+                       QStringLiteral("Could not read the dictionary file \"%1\": %2. The word database was not "
+                                      "changed.")
+                           .arg(nativePath(options.cedictFile), reason));
+    };
+    if (options.cedictFile.isEmpty())
+        return unreadable(QStringLiteral("no file was given"));
+    if (!info.exists())
+        return unreadable(QStringLiteral("the file was not found"));
+    if (info.isDir())
+        return unreadable(QStringLiteral("it is a folder, not a file"));
+    if (!info.isFile())
+        return unreadable(QStringLiteral("it is not a regular file"));
+    QFile file(options.cedictFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return failure(Result::Status::UnreadableFile,
@@ -228,7 +361,8 @@ Result run(const Options &options, const Progress &progress, const std::atomic<b
     result.big5Table = table.load(options.big5File);
 
     QString error;
-    const QString temp = copyTemplate(options.templateFile, options.outputFile, &error);
+    TemporaryLock lock;
+    const QString temp = copyTemplate(options.templateFile, options.outputFile, &error, lock);
     if (temp.isEmpty())
         return failure(Result::Status::WriteFailed,
                        QStringLiteral("Could not write the new word database \"%1\": %2. The word database was not updated.")

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -43,6 +44,18 @@ struct Result
 // Progress: bytes of the file read so far and its size. Called now and then
 // on the thread that runs the update.
 using Progress = std::function<void(qint64 done, qint64 total)>;
+
+// Checks a rebuilt word database before it may replace the live one: it must
+// pass SQLite's integrity check and hold the word table with every word field
+// and at least its first record. Empty when it may go in place, else the
+// reason for the user.
+QString checkRebuiltDatabase(const QString &file);
+
+// Removes the temporary files that an update killed on its way left next to
+// `outputFile` (its name followed by "." and six letters or digits). A file
+// that a running update still holds is left alone, and so is every other
+// file. Returns the names removed.
+QStringList removeStaleTemporaryFiles(const QString &outputFile);
 
 // Runs the update on the calling thread (it opens its own connections, so
 // any thread will do). Setting `cancel` stops it soon, leaving the output

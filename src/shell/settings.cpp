@@ -154,36 +154,38 @@ QString settingsFilePath() { return platform::programFile(QStringLiteral("inst.i
 
 namespace {
 
-// Reads record 1 as the file holds it; a missing file is created empty.
-bool readStored(SettingsRecord &into)
+// Reads the file as it stands: record 1 into `into`, and every byte after
+// it into `tail` (records the program never uses, kept by a write). Reading
+// never creates, truncates or writes the file: a missing file reads as blank
+// fields, so a reader can never destroy what another writer just committed.
+bool readStored(SettingsRecord &into, QByteArray *tail = nullptr)
 {
     QFile file(settingsFilePath());
-    if (!file.exists()) {
-        if (file.open(QIODevice::WriteOnly))
-            file.close();
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.exists())
+            return false;
         into.setBytes(QByteArray());
+        if (tail)
+            tail->clear();
         return true;
     }
-    if (!file.open(QIODevice::ReadOnly))
+    // One read of the whole file, so record and tail come from the same version.
+    const QByteArray all = file.readAll();
+    if (file.error() != QFileDevice::NoError)
         return false;
-    into.setBytes(file.read(SettingsRecord::kRecordBytes));
+    into.setBytes(all.left(SettingsRecord::kRecordBytes));
+    if (tail)
+        *tail = all.mid(SettingsRecord::kRecordBytes);
     return true;
 }
 
-bool writeStored(const SettingsRecord &record)
+bool writeStored(const SettingsRecord &record, const QByteArray &tail)
 {
-    const QString path = settingsFilePath();
-    QByteArray bytes = record.bytes();
-    // Records after the first, which the program never uses, are kept.
-    QFile old(path);
-    if (old.open(QIODevice::ReadOnly)) {
-        if (old.size() > SettingsRecord::kRecordBytes) {
-            old.seek(SettingsRecord::kRecordBytes);
-            bytes.append(old.readAll());
-        }
-        old.close();
-    }
-    QSaveFile file(path);
+    const QByteArray bytes = record.bytes() + tail;
+    QSaveFile file(settingsFilePath());
+    // A program folder that is read-only around a writable settings file
+    // cannot hold the temporary copy; the file itself is written then.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (file.write(bytes) != bytes.size()) {
@@ -207,21 +209,23 @@ bool ReadSettingsRecord()
 bool WriteSettingsRecord(const QList<SettingsField> &ownFields)
 {
     SettingsRecord onDisk;
-    if (!readStored(onDisk))
+    QByteArray tail;
+    if (!readStored(onDisk, &tail))
         return false;
     onDisk.copyFields(gSettings, ownFields);
-    return writeStored(onDisk);
+    return writeStored(onDisk, tail);
 }
 
 bool WriteSettingsRecordWhole()
 {
     SettingsRecord onDisk;
-    readStored(onDisk);
+    QByteArray tail;
+    readStored(onDisk, &tail);
     // Field 19 and the unused bytes after the fields are never ours to change.
     QList<SettingsField> all;
     for (int i = 0; i < SettingsFieldCount; ++i)
         if (i != reserved)
             all.append(SettingsField(i));
     onDisk.copyFields(gSettings, all);
-    return writeStored(onDisk);
+    return writeStored(onDisk, tail);
 }

@@ -94,15 +94,17 @@ std::optional<qint32> toInt32(std::optional<double> v);
 
 extern SettingsRecord gSettings;
 
-// Reads record 1 of inst.ini into gSettings. A missing file is created
-// empty and gives blank fields. Returns false when the file could not be read.
+// Reads record 1 of inst.ini into gSettings. Reading never creates or
+// changes the file: a missing file gives blank fields. Returns false when an
+// existing file could not be read.
 bool ReadSettingsRecord();
 
 // Writes the named fields of gSettings into record 1 of inst.ini. The file
 // is re-read first and only these fields are replaced, so what another window
 // saved in the meantime is kept; every other byte goes through unchanged. The
-// file is replaced whole (never half-written). Returns false, leaving the old
-// file in place, when it could not be written.
+// file is replaced whole (never half-written); only where the program folder
+// itself is read-only is the writable file written in place. Returns false,
+// leaving the old file in place, when it could not be written.
 [[nodiscard]] bool WriteSettingsRecord(const QList<SettingsField> &ownFields);
 
 // Writes all 36 fields of gSettings (the first-run installation owns no

@@ -90,7 +90,9 @@ bool TileBackground(QWidget *window, const QString &picturePath)
         return true;
     }
     QPixmap picture;
-    const bool loaded = !path.isEmpty() && picture.load(path) && !picture.isNull();
+    // Only a regular file is opened: a FIFO or a device would block the
+    // loader (and the window with it) for ever.
+    const bool loaded = !path.isEmpty() && info.isFile() && picture.load(path) && !picture.isNull();
     if (loaded) {
         holder->setPixmap(picture);
         holder->resize(picture.size());

@@ -21,6 +21,7 @@ inline bool makeDatabase(const QString &path, const QStringList &fields, const Q
             QStringList cols;
             for (const QString &f : fields)
                 cols << f + QStringLiteral(" TEXT");
+            db.transaction(); // one write for all rows
             ok = q.exec(QStringLiteral("CREATE TABLE Tabell1 (%1)").arg(cols.join(QStringLiteral(", "))));
             for (const QStringList &row : rows) {
                 QStringList marks(row.size(), QStringLiteral("?"));
@@ -29,6 +30,7 @@ inline bool makeDatabase(const QString &path, const QStringList &fields, const Q
                     q.addBindValue(v);
                 ok = ok && q.exec();
             }
+            ok = db.commit() && ok;
             db.close();
         }
     }

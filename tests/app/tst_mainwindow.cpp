@@ -12,6 +12,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -491,6 +495,11 @@ private slots:
         w->showMinimized();
         QTRY_VERIFY(!w->isVisible());
         QVERIFY(w->trayIcon());
+        // Hidden, the window keeps its minimized state: setting another one
+        // would map the native window again, an empty frame on the screen.
+        QCoreApplication::processEvents();
+        QVERIFY(w->windowState() & Qt::WindowMinimized);
+        QVERIFY(!w->windowHandle()->isVisible());
         w->restoreFromTray();
         QVERIFY(w->isVisible());
         QVERIFY(!w->isMinimized());
@@ -571,6 +580,67 @@ private slots:
         QVERIFY(w->isMinimized());
         QVERIFY(w->isVisible());
         QCOMPARE(w->LastState, qint16(0));
+    }
+
+    // The decorative picture over the panel does not stand in the way of
+    // the mouse: the wheel over the middle of the panel scrolls it.
+    void panelPictureLetsTheWheelThrough()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        std::unique_ptr<MainWindow> w(open(Swedish));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        w->TextBox2->setPlainText(lines.join(QLatin1Char('\n')));
+        w->Image3->setPixmap(QPixmap(369, 99));
+        w->Image3->show();
+        QVERIFY(w->Image3->isVisible());
+        QWidget *c = w->centralWidget();
+        const QPoint middle = w->TextBox2->geometry().center();
+        QVERIFY(w->Image3->geometry().contains(middle));
+        QWidget *target = c->childAt(middle);
+        QCOMPARE(target, w->TextBox2->viewport());
+        const int before = w->TextBox2->verticalScrollBar()->value();
+        const QPoint local = target->mapFrom(c, middle);
+        QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        QVERIFY(w->TextBox2->verticalScrollBar()->value() > before);
+    }
+
+    // What the opening has to tell (a damaged rebuilt dictionary, a missing
+    // database) comes as one message, over the main window.
+    void startupMessagesComeAsOneOverTheWindow()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        QVERIFY(QFile::remove(folder.file(QStringLiteral("BIG5.db"))));
+        QVERIFY(folder.write(QStringLiteral("kinesiskBIG5kod1.db"), "half a file"));
+        std::unique_ptr<MainWindow> w(open(English));
+        QCOMPARE(w->messages().size(), 1);
+        QVERIFY(w->messages().first().contains(QStringLiteral("BIG5.db")));
+        QVERIFY(w->messages().first().contains(QStringLiteral("kinesiskBIG5kod1.db")));
+        QVERIFY(w->findChildren<QMessageBox *>().isEmpty()); // not before the window is shown
+        w->move(300, 200);
+        w->show();
+        QTRY_COMPARE(w->findChildren<QMessageBox *>().size(), 1);
+        QMessageBox *box = w->findChildren<QMessageBox *>().first();
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY2(w->frameGeometry().contains(box->frameGeometry().center()),
+                 qPrintable(QStringLiteral("message at %1,%2 %3x%4 outside the window at %5,%6 %7x%8")
+                                .arg(box->frameGeometry().x())
+                                .arg(box->frameGeometry().y())
+                                .arg(box->frameGeometry().width())
+                                .arg(box->frameGeometry().height())
+                                .arg(w->frameGeometry().x())
+                                .arg(w->frameGeometry().y())
+                                .arg(w->frameGeometry().width())
+                                .arg(w->frameGeometry().height())));
+        QCoreApplication::processEvents();
+        QCOMPARE(w->findChildren<QMessageBox *>().size(), 1);
     }
 
     void typingReachesTheSearchBoxes()

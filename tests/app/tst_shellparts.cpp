@@ -18,17 +18,91 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "dictionary/worddatabase.h"
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
-const char kSerif[] = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 const char kSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-bool copyFile(const QString &from, const QString &to)
+// The program's own fonts, as the build made them.
+bool copyProgramFonts(const TestProgramFolder &folder)
 {
-    QFile::remove(to);
-    return QFile::copy(from, to);
+    return folder.copyFromBuilt(QStringLiteral("pyserif.ttf")) && folder.copyFromBuilt(QStringLiteral("MSSONG.ttf"));
 }
 
+// A complete word database: every word field, and `rows` records (the
+// first marked with `pinyin`), each with a long gloss so the file grows.
+bool makeWordDatabase(const QString &file, const QString &pinyin, int rows = 1)
+{
+    QList<QStringList> records;
+    for (int i = 0; i < rows; ++i) {
+        QStringList r{QStringLiteral("A4A4"), QStringLiteral("&H4E2D"), i == 0 ? pinyin : QStringLiteral("x%1").arg(i)};
+        for (int t = 1; t <= 10; ++t)
+            r << (t == 1 ? QStringLiteral("middle") : QString(40, QLatin1Char('a' + t)));
+        records << r;
+    }
+    return makeDatabase(file, worddb::fieldNames(), records);
+}
+
+// Watches a FIFO while a step runs: anyone opening it for reading is
+// caught (and released, so that the test cannot hang).
+class FifoWatch
+{
+public:
+    explicit FifoWatch(const QString &fifo) : m_path(QFile::encodeName(fifo))
+    {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    m_opened = true;
+                    ::close(fd); // the reader sees the end of the file
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~FifoWatch() { stop(); }
+    // True when something opened the FIFO while it was watched.
+    bool stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_opened;
+    }
+
+private:
+    QByteArray m_path;
+    std::atomic<bool> m_stop = false;
+    std::atomic<bool> m_opened = false;
+    std::thread m_thread;
+};
+
+} // namespace
+
+namespace {
+bool fixturesExec(const QString &file, const QString &statement)
+{
+    const QString name = QUuid::createUuid().toString();
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        ok = db.open() && QSqlQuery(db).exec(statement);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
 } // namespace
 
 class TestShellParts : public QObject
@@ -86,6 +160,42 @@ private slots:
         plain.grab();
     }
 
+    // A picture path that names a FIFO or a device is refused at once: the
+    // loader never opens it (opening a FIFO would wait for a writer for ever).
+    void nonRegularPictureIsRefusedWithoutOpeningIt()
+    {
+        TestProgramFolder folder;
+        const QString fifo = folder.file(QStringLiteral("picture.gif"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(markedTile(3, 3).save(folder.file(QStringLiteral("tile.png"))));
+        QWidget window;
+        QVERIFY(TileBackground(&window, folder.file(QStringLiteral("tile.png"))));
+        FifoWatch watch(fifo);
+        QVERIFY(!TileBackground(&window, fifo));
+        QVERIFY(!TileBackground(&window, QStringLiteral("/dev/zero")));
+        QVERIFY2(!watch.stop(), "the picture loader opened the FIFO");
+        QCOMPARE(tileHolder(&window)->size(), QSize(3, 3));
+    }
+
+    // The same at a main window's opening and in "Change background".
+    void fifoAsBackgroundDoesNotHangTheStart()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        const QString fifo = folder.file(QStringLiteral("picture.gif"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        SettingsRecord r;
+        r.set(backgroundPicture, fifo);
+        QVERIFY(folder.write(QStringLiteral("inst.ini"), r.bytes()));
+        FifoWatch watch(fifo);
+        std::unique_ptr<MainWindow> w(new MainWindow(English));
+        w->Form_Load();
+        QVERIFY(!w->changeBackground(fifo));
+        QVERIFY2(!watch.stop(), "the opening opened the FIFO");
+        QCOMPARE(w->messages().size(), 1);
+        QVERIFY(w->messages().first().contains(QStringLiteral("is not a picture")));
+    }
+
     // ---- the font marker -----------------------------------------------------------
 
     void fontMarker_data()
@@ -119,8 +229,7 @@ private slots:
     {
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
-        QVERIFY(copyFile(QString::fromLatin1(kSerif), folder.file(QStringLiteral("pyserif.ttf"))));
-        QVERIFY(copyFile(QString::fromLatin1(kSans), folder.file(QStringLiteral("MSSONG.ttf"))));
+        QVERIFY(copyProgramFonts(folder));
         QVERIFY(markedTile(5, 5).save(folder.file(QStringLiteral("2.gif")), "GIF")
                 || markedTile(5, 5).save(folder.file(QStringLiteral("2.gif")), "PNG"));
         QVERIFY(folder.write(QStringLiteral("font.log"), "nej\r\n"));
@@ -136,7 +245,7 @@ private slots:
         QCOMPARE(folder.read(QStringLiteral("font.log")), QByteArray("\"Ja\"\r\n"));
         QVERIFY(QFile::exists(fonts + QStringLiteral("/pyserif.ttf")));
         QVERIFY(QFile::exists(fonts + QStringLiteral("/MSSONG.ttf")));
-        QCOMPARE(QFile(fonts + QStringLiteral("/MSSONG.ttf")).size(), QFile(QString::fromLatin1(kSans)).size());
+        QCOMPARE(QFile(fonts + QStringLiteral("/MSSONG.ttf")).size(), QFile(folder.file(QStringLiteral("MSSONG.ttf"))).size());
         ReadSettingsRecord();
         QCOMPARE(gSettings.text(backgroundPicture), folder.file(QStringLiteral("2.gif")));
 
@@ -151,7 +260,7 @@ private slots:
     {
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
-        QVERIFY(copyFile(QString::fromLatin1(kSerif), folder.file(QStringLiteral("pyserif.ttf"))));
+        QVERIFY(folder.copyFromBuilt(QStringLiteral("pyserif.ttf")));
         // MSSONG.ttf is missing.
         QVERIFY(folder.write(QStringLiteral("font.log"), "\"nej\"\r\n"));
         std::unique_ptr<MainWindow> w(new MainWindow(Swedish));
@@ -165,7 +274,7 @@ private slots:
         en->Form_Load();
         QVERIFY(en->messages().isEmpty());
         // Retried, and done, once the file is there.
-        QVERIFY(copyFile(QString::fromLatin1(kSans), folder.file(QStringLiteral("MSSONG.ttf"))));
+        QVERIFY(folder.copyFromBuilt(QStringLiteral("MSSONG.ttf")));
         const firstrun::FontInstallResult r = firstrun::installFonts();
         QVERIFY(r.ok());
         QCOMPARE(r.installed, QStringList({"pyserif.ttf", "MSSONG.ttf"}));
@@ -180,17 +289,54 @@ private slots:
         QVERIFY(r.installed.isEmpty());
     }
 
+    // A damaged font file is found out before it is copied: the good copy
+    // in the user's font folder stays.
+    void damagedFontNeverReplacesAGoodCopy_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("cut in half") << "cut";
+        QTest::newRow("random bytes") << "random";
+        QTest::newRow("another family") << "other";
+    }
+    void damagedFontNeverReplacesAGoodCopy()
+    {
+        QFETCH(QString, damage);
+        TestProgramFolder folder;
+        QVERIFY(folder.copyFromBuilt(QStringLiteral("pyserif.ttf")));
+        const QString fonts = m_dataHome.path() + QStringLiteral("/fonts");
+        QDir(fonts).removeRecursively();
+        QVERIFY(firstrun::installFonts({QStringLiteral("pyserif.ttf")}).ok());
+        const QByteArray good = folder.read(QStringLiteral("pyserif.ttf"));
+        QCOMPARE(QFileInfo(fonts + QStringLiteral("/pyserif.ttf")).size(), good.size());
+
+        QByteArray bad;
+        if (damage == "cut")
+            bad = good.left(good.size() / 2);
+        if (damage == "random")
+            for (int i = 0; i < 50000; ++i)
+                bad.append(char(QRandomGenerator::global()->bounded(256)));
+        if (damage == "other") {
+            QFile sans(QString::fromLatin1(kSans));
+            QVERIFY(sans.open(QIODevice::ReadOnly));
+            bad = sans.readAll();
+        }
+        QVERIFY(folder.write(QStringLiteral("pyserif.ttf"), bad));
+        const firstrun::FontInstallResult r = firstrun::installFonts({QStringLiteral("pyserif.ttf")});
+        QVERIFY(!r.ok());
+        QVERIFY(r.installed.isEmpty());
+        QVERIFY2(r.problems.join(QLatin1Char(' ')).contains(QStringLiteral("pyserif.ttf")), qPrintable(r.problems.join(' ')));
+        QFile kept(fonts + QStringLiteral("/pyserif.ttf"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), good);
+    }
+
     // ---- the pending word database -------------------------------------------------
 
     void pendingDatabaseIsPutInPlace()
     {
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder, QStringLiteral("old")));
-        QVERIFY(makeDatabase(folder.file(QStringLiteral("kinesiskBIG5kod1.db")),
-                             {QStringLiteral("tecken"), QStringLiteral("teckenkoder"), QStringLiteral("pinyin"),
-                              QStringLiteral("translation1")},
-                             {{QStringLiteral("A4A4"), QStringLiteral("&H4E2D"), QStringLiteral("rebuilt"),
-                               QStringLiteral("middle")}}));
+        QVERIFY(makeWordDatabase(folder.file(QStringLiteral("kinesiskBIG5kod1.db")), QStringLiteral("rebuilt")));
         const QByteArray rebuilt = folder.read(QStringLiteral("kinesiskBIG5kod1.db"));
         std::unique_ptr<MainWindow> w(new MainWindow(English));
         w->Form_Load();
@@ -208,7 +354,7 @@ private slots:
     {
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
-        QVERIFY(makeDatabase(folder.file(QStringLiteral("kinesiskBIG5kod1.db")), {QStringLiteral("pinyin")}));
+        QVERIFY(makeWordDatabase(folder.file(QStringLiteral("kinesiskBIG5kod1.db")), QStringLiteral("rebuilt")));
         const QByteArray pending = folder.read(QStringLiteral("kinesiskBIG5kod1.db"));
         // The live name is taken by a folder, so the rename cannot happen.
         QVERIFY(QFile::remove(folder.file(QStringLiteral("kinesiskBIG5kod.db"))));
@@ -219,15 +365,89 @@ private slots:
         QVERIFY(w->messages().join(QLatin1Char(' ')).contains(QStringLiteral("kinesiskBIG5kod1.db")));
     }
 
-    void damagedPendingFileIsNotSwapped()
+    // A damaged rebuilt database never replaces the live one: it is moved
+    // aside once, the window says so, and the next start is quiet.
+    void damagedPendingFileIsSetAside_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not SQLite") << "text" << "not a database";
+        QTest::newRow("cut to 1 MB") << "cut" << "damaged";
+        QTest::newRow("no word table") << "no table" << "no table Tabell1";
+        QTest::newRow("a word field missing") << "no field" << "translation10";
+        QTest::newRow("no records") << "empty" << "no records";
+    }
+    void damagedPendingFileIsSetAside()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder, QStringLiteral("live")));
+        const QString pending = folder.file(QStringLiteral("kinesiskBIG5kod1.db"));
+        if (damage == "text")
+            QVERIFY(folder.write(QStringLiteral("kinesiskBIG5kod1.db"), "half a file"));
+        if (damage == "cut") {
+            QVERIFY(makeWordDatabase(pending, QStringLiteral("rebuilt"), 12000));
+            QVERIFY(QFileInfo(pending).size() > 2 * 1024 * 1024);
+            QVERIFY(QFile::resize(pending, 1024 * 1024));
+        }
+        if (damage == "no table")
+            QVERIFY(fixturesExec(pending, QStringLiteral("CREATE TABLE other (pinyin TEXT)")));
+        if (damage == "no field") {
+            QStringList fields = worddb::fieldNames();
+            fields.removeLast();
+            QStringList row(fields.size(), QStringLiteral("x"));
+            QVERIFY(makeDatabase(pending, fields, {row}));
+        }
+        if (damage == "empty")
+            QVERIFY(makeDatabase(pending, worddb::fieldNames()));
+        const QByteArray live = folder.read(QStringLiteral("kinesiskBIG5kod.db"));
+        const QByteArray damaged = folder.read(QStringLiteral("kinesiskBIG5kod1.db"));
+
+        std::unique_ptr<MainWindow> w(new MainWindow(English));
+        w->Form_Load();
+        QCOMPARE(folder.read(QStringLiteral("kinesiskBIG5kod.db")), live);
+        QVERIFY(w->Data2->isBound());
+        QVERIFY(w->Data2->moveFirst());
+        QCOMPARE(w->Text3->text(), QStringLiteral("live"));
+        QVERIFY(!QFile::exists(pending));
+        QCOMPARE(folder.read(firstrun::setAsideName()), damaged);
+        QCOMPARE(w->messages().size(), 1);
+        const QString message = w->messages().first();
+        QVERIFY2(message.contains(QStringLiteral("kinesiskBIG5kod1.db")) && message.contains(firstrun::setAsideName())
+                     && message.contains(reason),
+                 qPrintable(message));
+
+        // Said once: the next opening finds nothing to do.
+        std::unique_ptr<MainWindow> again(new MainWindow(Swedish));
+        again->Form_Load();
+        QVERIFY(again->messages().isEmpty());
+        QCOMPARE(folder.read(firstrun::setAsideName()), damaged);
+    }
+
+    // Temporary files that a killed update left are removed at the next
+    // start; the live, the pending and a set-aside database stay, and so
+    // does the file of an update that is still running.
+    void staleTemporaryFilesAreRemovedAtStart()
     {
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
-        const QByteArray live = folder.read(QStringLiteral("kinesiskBIG5kod.db"));
-        QVERIFY(folder.write(QStringLiteral("kinesiskBIG5kod1.db"), "half a file"));
-        QCOMPARE(firstrun::installPendingWordDatabase(), firstrun::PendingSwap::Failed);
-        QCOMPARE(folder.read(QStringLiteral("kinesiskBIG5kod.db")), live);
-        QCOMPARE(folder.read(QStringLiteral("kinesiskBIG5kod1.db")), QByteArray("half a file"));
+        QVERIFY(makeWordDatabase(folder.file(QStringLiteral("kinesiskBIG5kod1.db")), QStringLiteral("rebuilt")));
+        for (const char *name : {"kinesiskBIG5kod1.db.aB3xY9", "kinesiskBIG5kod1.db.000000", "kinesiskBIG5kod1.db.running",
+                                 "kinesiskBIG5kod.db.aB3xY9", "kinesiskBIG5kod1-damaged.db", "kinesiskBIG5kod1.db.Zz9Zz9"})
+            QVERIFY(folder.write(QString::fromLatin1(name), "x"));
+        // An update that runs holds a lock on its file.
+        QFile running(folder.file(QStringLiteral("kinesiskBIG5kod1.db.Zz9Zz9")));
+        QVERIFY(running.open(QIODevice::ReadWrite));
+        QCOMPARE(::flock(running.handle(), LOCK_EX | LOCK_NB), 0);
+
+        std::unique_ptr<MainWindow> w(new MainWindow(English));
+        w->Form_Load();
+        const QStringList files = QDir(folder.path()).entryList({QStringLiteral("kinesisk*")}, QDir::Files, QDir::Name);
+        QCOMPARE(files, (QStringList{"kinesiskBIG5kod.db", "kinesiskBIG5kod.db.aB3xY9", "kinesiskBIG5kod1-damaged.db",
+                                     "kinesiskBIG5kod1.db.Zz9Zz9", "kinesiskBIG5kod1.db.running"}));
+        QVERIFY(w->Data2->moveFirst());
+        QCOMPARE(w->Text3->text(), QStringLiteral("rebuilt"));
     }
 
     // ---- the help browser ----------------------------------------------------------
@@ -253,12 +473,25 @@ private slots:
         QCOMPARE(b->windowTitle(), QStringLiteral("Help of the dictionary"));
 
         // A typed address opens, and is not added to the list.
+        // The key goes to the combo box, as on a real display, which hands
+        // it to its line edit itself.
+        b->cboAddress->setFocus();
         b->cboAddress->setEditText(folder.file(QStringLiteral("about.html")));
-        QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(b->cboAddress, Qt::Key_Return);
         QTRY_COMPARE(b->windowTitle(), QStringLiteral("About it"));
         QCOMPARE(b->cboAddress->count(), 1);
         b->btnBack->trigger();
         QTRY_COMPARE(b->windowTitle(), QStringLiteral("Help of the dictionary"));
+
+        // Enter on the text of the list's item opens it once: one step back
+        // leads to the page before it.
+        b->navigate(folder.file(QStringLiteral("about.html")));
+        QCOMPARE(b->windowTitle(), QStringLiteral("About it"));
+        b->cboAddress->setEditText(b->cboAddress->itemText(0));
+        QTest::keyClick(b->cboAddress, Qt::Key_Return);
+        QTRY_COMPARE(b->windowTitle(), QStringLiteral("Help of the dictionary"));
+        b->btnBack->trigger();
+        QTRY_COMPARE(b->windowTitle(), QStringLiteral("About it"));
 
         // Closed, the next showing opens the page of that moment.
         b->close();

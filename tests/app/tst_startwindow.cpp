@@ -82,7 +82,8 @@ private slots:
         auto *start = new StartWindow;
         start->showStart();
         QVERIFY(start->isVisible());
-        QVERIFY(QFile::exists(folder.file(QStringLiteral("inst.ini"))));
+        // Reading the settings never creates the file.
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("inst.ini"))));
         QCOMPARE(start->versionLabel()->text(), QStringLiteral("Version 3.4.0"));
         QVERIFY(start->windowFlags() & Qt::FramelessWindowHint);
         delete start;

@@ -5,7 +5,14 @@
 #include "dictionary/worddatabase.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using fixtures::record;
 using fixtures::Record;
@@ -156,8 +163,16 @@ private slots:
                                           << "is damaged";
         QTest::newRow("missing file") << "no file" << int(dictupdate::Result::Status::UnreadableFile)
                                       << "Could not read the dictionary file";
+        QTest::newRow("missing file, its reason") << "no file" << int(dictupdate::Result::Status::UnreadableFile)
+                                                  << "the file was not found";
         QTest::newRow("folder for a file") << "folder" << int(dictupdate::Result::Status::UnreadableFile)
                                            << "Could not read the dictionary file";
+        QTest::newRow("FIFO") << "fifo" << int(dictupdate::Result::Status::UnreadableFile)
+                              << "it is not a regular file";
+        QTest::newRow("/dev/zero") << "device" << int(dictupdate::Result::Status::UnreadableFile)
+                                   << "it is not a regular file";
+        QTest::newRow("unreadable") << "unreadable" << int(dictupdate::Result::Status::UnreadableFile)
+                                    << "the file cannot be read";
         QTest::newRow("cannot write") << "unwritable" << int(dictupdate::Result::Status::WriteFailed)
                                       << "Could not write the new word database";
         QTest::newRow("stopped") << "cancel" << int(dictupdate::Result::Status::Cancelled) << "stopped";
@@ -189,6 +204,17 @@ private slots:
             o.cedictFile = folder.file("nothere.b5");
         if (problem == "folder")
             o.cedictFile = folder.path();
+        if (problem == "fifo") {
+            o.cedictFile = folder.file("pipe.b5");
+            QCOMPARE(::mkfifo(QFile::encodeName(o.cedictFile).constData(), 0600), 0);
+        }
+        if (problem == "device")
+            o.cedictFile = QStringLiteral("/dev/zero");
+        if (problem == "unreadable") {
+            if (geteuid() == 0)
+                QSKIP("the superuser reads every file");
+            QFile::setPermissions(folder.file("cedict.b5"), QFileDevice::WriteOwner);
+        }
         if (problem == "unwritable")
             o.outputFile = folder.file("no/such/folder/kinesiskBIG5kod1.db");
         if (problem == "cancel")
@@ -206,11 +232,92 @@ private slots:
         QCOMPARE(int(r.status), status);
         QVERIFY(!r.ok());
         QVERIFY2(r.message.contains(messagePart), qPrintable(r.message));
+        QVERIFY2(!r.message.contains(QStringLiteral("Unknown error")), qPrintable(r.message));
         QCOMPARE(folder.read(worddb::kRebuiltFile), QByteArray("an earlier rebuilt database"));
         QCOMPARE(folder.read(worddb::kLiveFile), QByteArray("the live database"));
         QCOMPARE(folderFiles(folder), before);
     }
+
+    // Temporary files of the update's own naming are removed; a file that a
+    // running update holds, the live and the rebuilt database and every
+    // other name stay.
+    void staleTemporaryFiles()
+    {
+        TestProgramFolder folder;
+        const QStringList names{"kinesiskBIG5kod1.db", "kinesiskBIG5kod.db", "kinesiskBIG5kod1.db.q1W2e3",
+                                "kinesiskBIG5kod1.db.ABCDEF", "kinesiskBIG5kod1.db.held00", "kinesiskBIG5kod1.db.q1W2e",
+                                "kinesiskBIG5kod1.db.q1W2e3x", "kinesiskBIG5kod1.db.q1-2e3", "xkinesiskBIG5kod1.db.q1W2e3"};
+        for (const QString &n : names)
+            QVERIFY(folder.write(n, "x"));
+        QFile held(folder.file("kinesiskBIG5kod1.db.held00"));
+        QVERIFY(held.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+        QStringList removed = dictupdate::removeStaleTemporaryFiles(folder.file(worddb::kRebuiltFile));
+        removed.sort();
+        QCOMPARE(removed, (QStringList{"kinesiskBIG5kod1.db.ABCDEF", "kinesiskBIG5kod1.db.q1W2e3"}));
+        QCOMPARE(folderFiles(folder).size(), names.size() - 2);
+        held.close();
+        QCOMPARE(dictupdate::removeStaleTemporaryFiles(folder.file(worddb::kRebuiltFile)),
+                 QStringList{"kinesiskBIG5kod1.db.held00"});
+    }
+
+    // kill -9 in the middle of an update leaves its temporary file; the
+    // next start removes it, while an update that runs keeps its own.
+    void killedUpdateLeavesNothingAfterTheNextStart()
+    {
+        TestProgramFolder folder;
+        setUp(folder);
+        QByteArray big;
+        for (int i = 0; i < 400000; ++i)
+            big += hex("A4A4A4E5") + " [zhong1 wen2] /Chinese/Chinese language/entry " + QByteArray::number(i) + "/\r\n";
+        QVERIFY(folder.write("cedict.b5", big));
+        QVERIFY(folder.write(worddb::kRebuiltFile, "an earlier rebuilt database"));
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QOR_TEST_UPDATE_CHILD"), folder.file("cedict.b5"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        const QRegularExpression temporary(QStringLiteral("^kinesiskBIG5kod1\\.db\\.[A-Za-z0-9]{6}$"));
+        auto temporaries = [&] {
+            QStringList found;
+            for (const QString &f : folderFiles(folder))
+                if (temporary.match(f).hasMatch())
+                    found << f;
+            return found;
+        };
+        // Killed once its temporary file is being filled.
+        QTRY_VERIFY_WITH_TIMEOUT(temporaries().size() == 1
+                                     && QFileInfo(folder.file(temporaries().first())).size() > 64 * 1024,
+                                 60000);
+        // While it runs, the start leaves its file alone.
+        QVERIFY(dictupdate::removeStaleTemporaryFiles(folder.file(worddb::kRebuiltFile)).isEmpty());
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(temporaries().size(), 1);
+
+        QCOMPARE(dictupdate::removeStaleTemporaryFiles(folder.file(worddb::kRebuiltFile)).size(), 1);
+        QVERIFY(temporaries().isEmpty());
+        QCOMPARE(folder.read(worddb::kRebuiltFile), QByteArray("an earlier rebuilt database"));
+        QCOMPARE(folder.read(worddb::kLiveFile), QByteArray("the live database"));
+    }
 };
 
-QTEST_GUILESS_MAIN(TestDictUpdate)
+int main(int argc, char **argv)
+{
+    // The child of the kill test: an update that runs until it is killed.
+    if (qEnvironmentVariableIsSet("QOR_TEST_UPDATE_CHILD")) {
+        QCoreApplication app(argc, argv);
+        const QString cedictFile = qEnvironmentVariable("QOR_TEST_UPDATE_CHILD");
+        platform::setProgramFolder(QFileInfo(cedictFile).absolutePath());
+        const dictupdate::Result r = dictupdate::run(dictupdate::programFolderOptions(cedictFile));
+        return r.ok() ? 0 : 1;
+    }
+    QCoreApplication app(argc, argv);
+    TestDictUpdate test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_dictupdate.moc"

@@ -7,6 +7,8 @@
 #include "platform/dataview.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -215,6 +217,132 @@ private slots:
         w->Text6->setText("w");
         w->Text8->setFocus();
         QVERIFY(w->Text6->text().isEmpty());
+    }
+
+    // Focus that comes back from a menu, a popup or another window is no
+    // entry into the box: the shown word stays for the reading buttons.
+    void onlyEnteringABoxEmptiesTheCodes_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("empties");
+        QTest::newRow("mouse") << int(Qt::MouseFocusReason) << true;
+        QTest::newRow("tab") << int(Qt::TabFocusReason) << true;
+        QTest::newRow("back tab") << int(Qt::BacktabFocusReason) << true;
+        QTest::newRow("shortcut") << int(Qt::ShortcutFocusReason) << true;
+        QTest::newRow("back from a menu") << int(Qt::PopupFocusReason) << false;
+        QTest::newRow("back from another window") << int(Qt::ActiveWindowFocusReason) << false;
+        QTest::newRow("menu bar") << int(Qt::MenuBarFocusReason) << false;
+    }
+    void onlyEnteringABoxEmptiesTheCodes()
+    {
+        QFETCH(int, reason);
+        QFETCH(bool, empties);
+        std::unique_ptr<MainWindow> w(open(1));
+        for (QLineEdit *box : {w->Text6, w->Text8, w->Text21}) {
+            enter(w->Text6, "water");
+            w->Text21->setText("85");
+            QCOMPARE(w->Text20->text(), QStringLiteral("&H6C34"));
+            QFocusEvent in(QEvent::FocusIn, Qt::FocusReason(reason));
+            QApplication::sendEvent(box, &in);
+            QCOMPARE(w->Text20->text().isEmpty(), empties);
+            if (box != w->Text21)
+                QCOMPARE(w->Text21->text().isEmpty(), empties);
+        }
+    }
+
+    // A menu opened and closed over the word box leaves the reading buttons working.
+    void readingButtonsWorkAfterAMenu()
+    {
+        std::unique_ptr<MainWindow> w(open(1));
+        QApplication::setActiveWindow(w.get());
+        enter(w->Text6, "water");
+        QTRY_VERIFY(w->Text6->hasFocus());
+        w->file1->popup(w->mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(w->file1->isVisible());
+        w->file1->close();
+        QTRY_VERIFY(w->Text6->hasFocus());
+        QCOMPARE(w->Text20->text(), QStringLiteral("&H6C34"));
+        w->command10->click();
+        QVERIFY(w->TextBox1->isVisible());
+        QVERIFY(!w->TextBox1->toPlainText().isEmpty());
+    }
+
+    // Every edit by the user counts as typing: after a paste or a cut the
+    // next "Exact spelling" starts over instead of going on.
+    void pastingCountsAsTyping_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Ctrl+V") << "ctrl+v";
+        QTest::newRow("Shift+Insert") << "shift+insert";
+        QTest::newRow("context menu paste") << "paste";
+        QTest::newRow("Ctrl+X") << "ctrl+x";
+        QTest::newRow("Delete") << "delete";
+    }
+    void pastingCountsAsTyping()
+    {
+        QFETCH(QString, how);
+        std::unique_ptr<MainWindow> w(open(1));
+        QApplication::setActiveWindow(w.get());
+        for (QLineEdit *box : {w->Text6, w->Text8}) {
+            QLineEdit *other = box == w->Text6 ? w->Text8 : w->Text6;
+            QPushButton *exact = box == w->Text6 ? w->Command5 : w->Command6;
+            const QString word = box == w->Text6 ? QStringLiteral("water") : QStringLiteral("shui3");
+            box->setFocus();
+            box->setText(word);
+            exact->click();
+            QCOMPARE(w->exactSearchStarted, qint16(1));
+            exact->click();
+            QCOMPARE(w->Data2->currentRowId(), qint64(7));
+            other->setText("other");
+            if (how == "ctrl+x" || how == "delete") {
+                box->setText(word + QStringLiteral("x"));
+                box->setSelection(int(word.size()), 1);
+                if (how == "ctrl+x")
+                    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+                else
+                    QTest::keyClick(box, Qt::Key_Delete);
+            } else {
+                QApplication::clipboard()->setText(word);
+                box->selectAll();
+                if (how == "ctrl+v")
+                    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                else if (how == "shift+insert")
+                    QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
+                else
+                    box->paste();
+            }
+            QCOMPARE(box->text(), word);
+            QCOMPARE(w->exactSearchStarted, qint16(0));
+            QVERIFY(other->text().isEmpty());
+            exact->click();
+            QCOMPARE(w->Data2->currentRowId(), qint64(2));
+            QVERIFY2(!w->Text11->toPlainText().startsWith(QStringLiteral("No more")),
+                     qPrintable(w->Text11->toPlainText()));
+        }
+    }
+
+    // After "No word found" the display buttons have no word to show: the
+    // previous entry does not come back under the message.
+    void displayButtonsShowNothingAfterNotFound()
+    {
+        std::unique_ptr<MainWindow> w(open(1));
+        enter(w->Text6, "doorway");
+        QCOMPARE(w->TextBox2->toPlainText(), QString::fromUtf8("门口"));
+        enter(w->Text6, "qzx");
+        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("No word found for \"qzx\"."));
+        for (QPushButton *b : {w->Command1, w->Command3}) {
+            b->click();
+            QVERIFY(w->TextBox2->toPlainText().isEmpty());
+            QVERIFY(w->Text12->text().isEmpty());
+            QVERIFY(w->Text20->text().isEmpty());
+            QVERIFY(!w->Timer1->isActive());
+            QVERIFY(w->radnr[0]->text().isEmpty());
+            QCOMPARE(w->Text11->toPlainText(), QStringLiteral("No word found for \"qzx\"."));
+        }
+        // A search that finds a word gives the buttons their word again.
+        enter(w->Text6, "doorway");
+        w->Command1->click();
+        QCOMPARE(w->TextBox2->toPlainText(), QString::fromUtf8("門口"));
     }
 
     // The word view starts reading its index as the window opens, in both

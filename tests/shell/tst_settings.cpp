@@ -3,6 +3,30 @@
 
 #include <QtTest>
 
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs `work` with the rights of an ordinary user: in a child process
+// that gives up the superuser's rights when the test runs as root.
+bool asOrdinaryUser(const std::function<bool()> &work)
+{
+    if (geteuid() != 0)
+        return work();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        _exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
 class TestSettings : public QObject
 {
     Q_OBJECT
@@ -100,7 +124,9 @@ private slots:
         if (QByteArray(QTest::currentDataTag()) != "missing")
             QVERIFY(folder.write(QStringLiteral("inst.ini"), stored));
         QVERIFY(ReadSettingsRecord());
-        QVERIFY(QFile::exists(folder.file(QStringLiteral("inst.ini"))));
+        // Reading never creates the file; only a write does.
+        QCOMPARE(QFile::exists(folder.file(QStringLiteral("inst.ini"))),
+                 QByteArray(QTest::currentDataTag()) != "missing");
         QCOMPARE(gSettings.text(fontName), expectedFontName);
         QVERIFY(!gSettings.int16(autoStartSwedish));
         gSettings.set(fontSize, QStringLiteral("24"));
@@ -165,6 +191,55 @@ private slots:
         QVERIFY(!WriteSettingsRecord({fontName}));
         QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(folder.read(QStringLiteral("inst.ini")), QByteArray(836, ' '));
+    }
+
+    // A reader racing a writer must never cut the file: reading opens it for
+    // reading only, and a missing file stays missing.
+    void readingNeverWritesTheFile()
+    {
+        TestProgramFolder folder;
+        gSettings.set(fontName, QStringLiteral("Stale"));
+        QVERIFY(ReadSettingsRecord());
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("inst.ini"))));
+        QVERIFY(gSettings.text(fontName).isEmpty());
+
+        // An existing file is opened read-only: a file the program may read
+        // but not write still reads, and is left as it was.
+        QByteArray stored(836, ' ');
+        stored.replace(7, 4, "Kai ");
+        stored += QByteArray("tail of the file");
+        QVERIFY(folder.write(QStringLiteral("inst.ini"), stored));
+        QFile::setPermissions(folder.file(QStringLiteral("inst.ini")), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+        const QDateTime modified = QFileInfo(folder.file(QStringLiteral("inst.ini"))).lastModified();
+        QVERIFY(ReadSettingsRecord());
+        QCOMPARE(gSettings.text(fontName), QStringLiteral("Kai"));
+        QCOMPARE(folder.read(QStringLiteral("inst.ini")), stored);
+        QCOMPARE(QFileInfo(folder.file(QStringLiteral("inst.ini"))).lastModified(), modified);
+    }
+
+    // A program folder that is read-only while inst.ini itself is writable:
+    // the file is written in place. Run as an ordinary user, since the
+    // superuser may write into any folder.
+    void readOnlyFolderWithWritableFile()
+    {
+        TestProgramFolder folder;
+        QByteArray stored(836, ' ');
+        stored += QByteArray("kept tail");
+        QVERIFY(folder.write(QStringLiteral("inst.ini"), stored));
+        QFile::setPermissions(folder.file(QStringLiteral("inst.ini")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                  | QFileDevice::WriteOther);
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                 | QFileDevice::ExeOther);
+        gSettings = SettingsRecord();
+        gSettings.set(fontName, QStringLiteral("Written"));
+        const bool written = asOrdinaryUser([] { return WriteSettingsRecord({fontName}); });
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(written);
+        const QByteArray after = folder.read(QStringLiteral("inst.ini"));
+        QCOMPARE(after.mid(7, 10), QByteArray("Written   "));
+        QVERIFY(after.endsWith("kept tail"));
+        QCOMPARE(after.size(), stored.size());
     }
 
     void unwritableFolderIsReportedEvenAsRoot()

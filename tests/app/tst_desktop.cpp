@@ -1,0 +1,296 @@
+// The main window on a real desktop: an X server with a window manager and a
+// tray (run by desktop-test.sh). What an offscreen test cannot show: the
+// window manager minimizing a window into the tray, keys that a combo box
+// hands on, focus coming back from a menu or another window.
+#include "shell/globals.h"
+#include "shell/settings.h"
+#include "app/hemsidan.h"
+#include "app/mainwindow.h"
+#include "fixtures.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000))
+        return QString();
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+void xdotool(const QStringList &args) { run(QStringLiteral("xdotool"), args); }
+
+// Clicks with the real pointer at a point of a widget.
+void click(QWidget *w, QPoint at = QPoint(-1, -1))
+{
+    if (at.x() < 0)
+        at = w->rect().center();
+    const QPoint global = w->mapToGlobal(at);
+    xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+    QTest::qWait(100);
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// "IsViewable" or "IsUnMapped", as the X server has the window.
+QString mapState(WId id)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+    const qsizetype at = info.indexOf(QStringLiteral("Map State: "));
+    return at < 0 ? QString() : info.mid(at + 11).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+// True when the window manager lists the window (the task list).
+bool inTaskList(WId id)
+{
+    const QString list = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
+    const QString hex = QStringLiteral("0x%1").arg(quint64(id), 0, 16);
+    return list.contains(hex + QLatin1Char(',')) || list.trimmed().endsWith(hex);
+}
+
+// Share of (nearly) black pixels in the screen's picture of a widget.
+double blackShare(QWidget *w)
+{
+    const QImage shot = w->screen()
+                            ->grabWindow(0, w->frameGeometry().x(), w->frameGeometry().y(), w->frameGeometry().width(),
+                                         w->frameGeometry().height())
+                            .toImage();
+    if (shot.isNull())
+        return 1.0;
+    qint64 black = 0;
+    for (int y = 0; y < shot.height(); y += 4)
+        for (int x = 0; x < shot.width(); x += 4)
+            black += qGray(shot.pixel(x, y)) < 16 ? 1 : 0;
+    return double(black) / double(((shot.height() + 3) / 4) * ((shot.width() + 3) / 4));
+}
+
+void screenshot(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QOR_DESKTOP_SHOTS");
+    if (!dir.isEmpty())
+        run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), dir + QLatin1Char('/') + name});
+}
+
+} // namespace
+
+class TestDesktop : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestProgramFolder> m_folder;
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X desktop (run by desktop-test.sh)");
+        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+        m_folder = std::make_unique<TestProgramFolder>();
+        QVERIFY(makeProgramDatabases(*m_folder));
+        QVERIFY(QFile::remove(m_folder->file(QStringLiteral("Qordata.db"))));
+        QVERIFY(m_folder->copyFromBuilt(QStringLiteral("Qordata.db")));
+        gUiLanguage = English;
+    }
+    void cleanupTestCase() { m_folder.reset(); }
+
+    // Minimized by the window manager (its title-bar button, or a request
+    // to it), the window leaves the screen and the task list, stays so, and
+    // comes back whole, in its place and state, from a click on its icon.
+    void minimizeIntoTheTrayAndBack_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("title-bar button") << int(English) << "button" << false;
+        QTest::newRow("window manager") << int(English) << "wm" << false;
+        QTest::newRow("sizable window, title-bar button") << int(Swedish) << "button" << false;
+        QTest::newRow("maximized, window manager") << int(Swedish) << "wm" << true;
+    }
+    void minimizeIntoTheTrayAndBack()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, how);
+        QFETCH(bool, maximized);
+        QPointer<MainWindow> w = new MainWindow(language);
+        w->Form_Load();
+        QVERIFY(w->trayIcon());
+        // The first window stays where the window manager puts it: beside
+        // another window, which is gone when the window comes back.
+        std::unique_ptr<QWidget> other;
+        if (how != "button" || language != English) {
+            w->move(200, 150);
+        } else {
+            other = std::make_unique<QWidget>();
+            other->setGeometry(500, 350, 600, 500);
+            other->show();
+            QVERIFY(QTest::qWaitForWindowExposed(other.get()));
+        }
+        if (maximized)
+            w->showMaximized();
+        else
+            w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
+        QTRY_COMPARE(w->isMaximized(), maximized);
+        QTest::qWait(500);
+        const QRect place = w->geometry();
+        const WId id = w->winId();
+        QCOMPARE(mapState(id), QStringLiteral("IsViewable"));
+        QVERIFY(inTaskList(id));
+
+        if (how == "wm") {
+            xdotool({QStringLiteral("windowminimize"), QString::number(id)});
+        } else {
+            // openbox's default title bar ends in iconify, maximize, close.
+            // (A maximized window's buttons lie under the tray's panel.)
+            const QRect frame = w->frameGeometry();
+            const int fromRight = 43;
+            xdotool({QStringLiteral("mousemove"), QString::number(frame.right() - fromRight),
+                     QString::number(frame.top() + 8)});
+            QTest::qWait(100);
+            xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        }
+        QTRY_VERIFY(!w->isVisible());
+        other.reset();
+        QTest::qWait(1000); // long enough for a stray map to show
+        screenshot(QStringLiteral("tray-hidden-%1-%2.png").arg(how).arg(language));
+        QCOMPARE(mapState(id), QStringLiteral("IsUnMapped"));
+        QVERIFY(!inTaskList(id));
+
+        // A left click on the icon.
+        const QRect icon = w->trayIcon()->geometry();
+        QVERIFY(icon.isValid());
+        xdotool({QStringLiteral("mousemove"), QString::number(icon.center().x()), QString::number(icon.center().y())});
+        QTest::qWait(100);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        QTRY_VERIFY(w->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
+        QTest::qWait(1000);
+        screenshot(QStringLiteral("tray-back-%1-%2.png").arg(how).arg(language));
+        QCOMPARE(mapState(id), QStringLiteral("IsViewable"));
+        QVERIFY(inTaskList(id));
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isMinimized());
+        QCOMPARE(w->isMaximized(), maximized);
+        QCOMPARE(w->geometry(), place);
+        QVERIFY2(blackShare(w) < 0.3, "the window came back as an empty frame");
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // Enter typed on the keyboard in the address box opens the address.
+    void helpBrowserAddressTakesEnter()
+    {
+        QVERIFY(m_folder->write(QStringLiteral("start.html"), "<html><head><title>Start page</title></head></html>"));
+        QVERIFY(m_folder->write(QStringLiteral("typed.html"), "<html><head><title>Typed page</title></head></html>"));
+        gHelpPage = m_folder->file(QStringLiteral("start.html"));
+        QPointer<Hemsidan> b = Hemsidan::showWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(b.data()));
+        QTRY_COMPARE(b->windowTitle(), QStringLiteral("Start page"));
+        click(b->cboAddress->lineEdit());
+        QTRY_VERIFY(b->cboAddress->lineEdit()->hasFocus());
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
+                 m_folder->file(QStringLiteral("typed.html"))});
+        QTRY_COMPARE(b->cboAddress->currentText(), m_folder->file(QStringLiteral("typed.html")));
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        QTRY_COMPARE(b->windowTitle(), QStringLiteral("Typed page"));
+        QCOMPARE(b->cboAddress->count(), 1);
+        screenshot(QStringLiteral("help-enter.png"));
+        b->close();
+        QTRY_VERIFY(b.isNull());
+    }
+
+    // After a menu and after another window, the word stays for the reading
+    // buttons, which list it.
+    void readingButtonsAfterMenuAndOtherWindow()
+    {
+        QPointer<MainWindow> w = new MainWindow(English);
+        w->Form_Load();
+        w->move(200, 150);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
+        QTest::qWait(300);
+        click(w->Text6);
+        QTRY_VERIFY(w->Text6->hasFocus());
+        // As after a search that showed 中.
+        w->Text20->setText(QStringLiteral("&H4E2D"));
+
+        // A menu opened from the menu bar and closed with Escape.
+        QAction *file = w->file1->menuAction();
+        click(w->menuBar(), w->menuBar()->actionGeometry(file).center());
+        QTRY_VERIFY(w->file1->isVisible());
+        screenshot(QStringLiteral("menu-open.png"));
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY(!w->file1->isVisible());
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        QTRY_VERIFY(w->Text6->hasFocus());
+        QCOMPARE(w->Text20->text(), QStringLiteral("&H4E2D"));
+
+        // Another window in front, then this one again.
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("another window"));
+        other.setGeometry(900, 300, 300, 200);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        xdotool({QStringLiteral("windowactivate"), QString::number(other.winId())});
+        QTRY_VERIFY(other.isActiveWindow());
+        xdotool({QStringLiteral("windowactivate"), QString::number(w->winId())});
+        QTRY_VERIFY(w->isActiveWindow());
+        QTRY_VERIFY(w->Text6->hasFocus());
+        QCOMPARE(w->Text20->text(), QStringLiteral("&H4E2D"));
+
+        click(w->command10);
+        QTRY_VERIFY(w->TextBox1->isVisible());
+        QVERIFY(w->TextBox1->toPlainText().startsWith(QString(QChar(0x4E2D))));
+        QTest::qWait(300);
+        screenshot(QStringLiteral("reading-list.png"));
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+
+    // The opening's messages come as one, over the window the window
+    // manager has placed.
+    void startupMessageStandsOverTheWindow()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        QVERIFY(QFile::remove(folder.file(QStringLiteral("BIG5.db"))));
+        QVERIFY(folder.write(QStringLiteral("kinesiskBIG5kod1.db"), "half a file"));
+        QPointer<MainWindow> w = new MainWindow(Swedish);
+        w->Form_Load();
+        w->move(700, 400);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
+        QTRY_COMPARE(w->findChildren<QMessageBox *>().size(), 1);
+        QMessageBox *box = w->findChildren<QMessageBox *>().first();
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QTest::qWait(500);
+        screenshot(QStringLiteral("startup-message.png"));
+        QCOMPARE(w->findChildren<QMessageBox *>().size(), 1);
+        const QPoint middle = box->frameGeometry().center();
+        QVERIFY2(w->frameGeometry().contains(middle),
+                 qPrintable(QStringLiteral("message centre %1,%2").arg(middle.x()).arg(middle.y())));
+        QVERIFY((middle - w->frameGeometry().center()).manhattanLength() < 40);
+        box->close();
+        w->close();
+        QTRY_VERIFY(w.isNull());
+    }
+};
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
