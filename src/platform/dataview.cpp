@@ -24,10 +24,12 @@ namespace {
 
 QAtomicInt gConnectionCounter;
 
+// Text that SQLite's own LIKE and NOCASE compare as we mean: ASCII without
+// NUL (SQLite's LIKE ends a pattern at its first NUL).
 bool isAscii(const QString &s)
 {
     for (QChar c : s)
-        if (c.unicode() >= 0x80)
+        if (c.unicode() >= 0x80 || c.unicode() == 0)
             return false;
     return true;
 }

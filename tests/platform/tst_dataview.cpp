@@ -57,6 +57,10 @@ private slots:
         QTest::newRow("case ignored") << "water" << QList<int>{5, 6, 9};
         QTest::newRow("case ignored beyond ascii") << "översätt" << QList<int>{7, 8};
         QTest::newRow("sql text stays text") << "x' OR '1'='1" << QList<int>{};
+        QTest::newRow("NUL is a character") << QString(QChar(0)) << QList<int>{};
+        QTest::newRow("NUL after the text") << QString(QStringLiteral("water") + QChar(0)) << QList<int>{};
+        QTest::newRow("NUL inside the text") << QString(QStringLiteral("wa") + QChar(0) + QStringLiteral("ter"))
+                                             << QList<int>{};
     }
     void literalContains()
     {
