@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringDecoder>
 #include <QTextEdit>
 #include <QThread>
 
@@ -54,8 +55,11 @@ void ilikeFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
         sqlite3_result_int(ctx, 0);
         return;
     }
+    // A first U+FEFF is a character here, not a byte-order mark to drop.
     const auto text = [](sqlite3_value *v) {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return QString(utf8.decode(QByteArrayView(reinterpret_cast<const char *>(sqlite3_value_text(v)),
+                                                  sqlite3_value_bytes(v))));
     };
     const QString value = text(argv[0]);
     const QString literal = text(argv[1]);
@@ -71,6 +75,14 @@ void ilikeFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     else
         match = value.compare(literal, Qt::CaseInsensitive) == 0;
     sqlite3_result_int(ctx, match ? 1 : 0);
+}
+
+// The literal of qor_ilike as UTF-8 bytes. Bound as UTF-16 text, a first
+// U+FEFF or U+FFFE would be taken for a byte-order mark and dropped (or the
+// rest read in the other byte order).
+QByteArray ilikeLiteral(const QString &literal)
+{
+    return literal.toUtf8();
 }
 
 void registerFunctions(QSqlDatabase &db)
@@ -97,9 +109,12 @@ void criterionCondition(const QString &column, const Criterion &c, QString &sql,
 {
     const bool textValue = c.value.typeId() == QMetaType::QString;
     if (c.op == Criterion::Op::Equal) {
-        if (textValue && !isAscii(c.value.toString()))
+        if (textValue && !isAscii(c.value.toString())) {
             sql = QStringLiteral("qor_ilike(%1, ?, 0, 0)").arg(column);
-        else if (textValue)
+            params << ilikeLiteral(c.value.toString());
+            return;
+        }
+        if (textValue)
             sql = QStringLiteral("%1 = ? COLLATE NOCASE").arg(column);
         else
             sql = QStringLiteral("%1 = ?").arg(column);
@@ -113,7 +128,7 @@ void criterionCondition(const QString &column, const Criterion &c, QString &sql,
                       + (c.anyAfter ? QStringLiteral("%") : QString());
     } else {
         sql = QStringLiteral("qor_ilike(%1, ?, ?, ?)").arg(column);
-        params << literal << int(c.anyBefore) << int(c.anyAfter);
+        params << ilikeLiteral(literal) << int(c.anyBefore) << int(c.anyAfter);
     }
 }
 

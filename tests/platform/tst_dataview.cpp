@@ -59,6 +59,8 @@ private slots:
         QTest::newRow("sql text stays text") << "x' OR '1'='1" << QList<int>{};
         QTest::newRow("NUL is a character") << QString(QChar(0)) << QList<int>{};
         QTest::newRow("NUL after the text") << QString(QStringLiteral("water") + QChar(0)) << QList<int>{};
+        QTest::newRow("U+FEFF first is a character") << QString(QChar(0xFEFF) + QStringLiteral("water")) << QList<int>{};
+        QTest::newRow("U+FFFE alone is a character") << QString(QChar(0xFFFE)) << QList<int>{};
         QTest::newRow("NUL inside the text") << QString(QStringLiteral("wa") + QChar(0) + QStringLiteral("ter"))
                                              << QList<int>{};
     }
