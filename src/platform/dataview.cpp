@@ -108,6 +108,12 @@ QString quoteIdentifier(const QString &name)
 void criterionCondition(const QString &column, const Criterion &c, QString &sql, QVariantList &params)
 {
     const bool textValue = c.value.typeId() == QMetaType::QString;
+    // Text with an unpaired surrogate is no text a field holds (nor has a
+    // UTF-8 form to compare): it matches nothing.
+    if ((textValue || c.op == Criterion::Op::Like) && !c.value.toString().isValidUtf16()) {
+        sql = QStringLiteral("0");
+        return;
+    }
     if (c.op == Criterion::Op::Equal) {
         if (textValue && !isAscii(c.value.toString())) {
             sql = QStringLiteral("qor_ilike(%1, ?, 0, 0)").arg(column);

@@ -61,6 +61,9 @@ private slots:
         QTest::newRow("NUL after the text") << QString(QStringLiteral("water") + QChar(0)) << QList<int>{};
         QTest::newRow("U+FEFF first is a character") << QString(QChar(0xFEFF) + QStringLiteral("water")) << QList<int>{};
         QTest::newRow("U+FFFE alone is a character") << QString(QChar(0xFFFE)) << QList<int>{};
+        QTest::newRow("unpaired surrogate matches nothing") << QString(QChar(0xDF7A)) << QList<int>{};
+        QTest::newRow("unpaired surrogate then text") << QString(QChar(0xD800) + QStringLiteral("water"))
+                                                      << QList<int>{};
         QTest::newRow("NUL inside the text") << QString(QStringLiteral("wa") + QChar(0) + QStringLiteral("ter"))
                                              << QList<int>{};
     }
