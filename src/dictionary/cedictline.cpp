@@ -26,16 +26,15 @@ QList<QByteArrayView> splitLines(QByteArrayView bytes)
     return lines;
 }
 
-LineReader::LineReader(const big5::Table &table)
-    : m_table(table), m_decoder(platform::big5CodecName(), QStringConverter::Flag::Stateless)
-{
-}
+LineReader::LineReader(const big5::Table &table) : m_table(table) {}
 
 QString LineReader::decode(QByteArrayView bytes, bool *damaged)
 {
-    m_decoder.resetState();
-    QString text = m_decoder.decode(bytes);
-    if (m_decoder.hasError() || text.contains(QChar(0xFFFD)))
+    // A fresh decoder for every piece: a reused one may keep the error of an
+    // earlier line even after resetState(), marking every later line damaged.
+    QStringDecoder decoder(platform::big5CodecName(), QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError() || text.contains(QChar(0xFFFD)))
         *damaged = true;
     return text;
 }

@@ -46,7 +46,6 @@ public:
 private:
     QString decode(QByteArrayView bytes, bool *damaged);
     const big5::Table &m_table;
-    QStringDecoder m_decoder;
 };
 
 } // namespace cedict

@@ -29,11 +29,23 @@ std::optional<QChar> character(const QString &code)
     const QString t = code.trimmed();
     if (t.size() < 3 || t.size() > kLength || t[0] != QLatin1Char('&') || t[1].toUpper() != QLatin1Char('H'))
         return std::nullopt;
-    bool ok = false;
-    const uint v = t.mid(2).toUInt(&ok, 16);
-    if (!ok || v > 0xFFFF)
-        return std::nullopt;
-    return QChar(char16_t(v));
+    // One to four hexadecimal digits and nothing else: no sign, no blank,
+    // no "0x", no NUL.
+    char16_t v = 0;
+    for (qsizetype i = 2; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        int digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else if (c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else
+            return std::nullopt;
+        v = char16_t(v * 16 + digit);
+    }
+    return QChar(v);
 }
 
 QString decode(const QString &codeString)

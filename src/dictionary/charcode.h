@@ -19,8 +19,9 @@ QString CharCodeString(const QString &word);
 // piece is returned as it stands.
 QStringList pieces(const QString &codeString);
 
-// The character of a CharCode ("&H4E2D" or "&h4e2d"); nullopt when the text
-// is no CharCode.
+// The character of a CharCode ("&H4E2D" or "&h4e2d": "&H", then one to four
+// hexadecimal digits and nothing else; blanks around it are ignored);
+// nullopt when the text is no CharCode.
 std::optional<QChar> character(const QString &code);
 
 // The characters of a CharCodeString; a piece that is no CharCode is skipped.

@@ -37,7 +37,12 @@ std::optional<qint64> roundEven(double v)
 {
     if (!std::isfinite(v))
         return std::nullopt;
-    return static_cast<qint64>(std::nearbyint(v));
+    const double r = std::nearbyint(v);
+    // Only doubles in [-2^63, 2^63) convert to a 64-bit integer.
+    constexpr double kLimit = 9223372036854775808.0;
+    if (r < -kLimit || r >= kLimit)
+        return std::nullopt;
+    return static_cast<qint64>(r);
 }
 
 } // namespace

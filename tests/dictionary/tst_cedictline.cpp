@@ -127,6 +127,36 @@ private slots:
         QCOMPARE(e->translations, QStringList{"water"});
     }
 
+    // One undecodable line leaves the lines after it alone.
+    void aDamagedLineSpoilsNoLaterLine_data()
+    {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::newRow("unmapped pair in a gloss") << QByteArray(hex("A4F4") + " [shui3] /wa" + hex("A3C0") + "ter/");
+        QTest::newRow("lead byte without trail in the pinyin") << QByteArray(hex("A4F4") + " [shui\x81 3] /water/");
+        QTest::newRow("lone lead byte at the end") << QByteArray(hex("A4F4") + " [shui3] /water/\xA4");
+        QTest::newRow("unmapped pair in the headword") << QByteArray(hex("A4F4A3C0") + " [shui3] /water/");
+    }
+    void aDamagedLineSpoilsNoLaterLine()
+    {
+        QFETCH(QByteArray, bad);
+        big5::Table none;
+        for (const big5::Table *table : {&m_table, &none}) {
+            cedict::LineReader reader(*table);
+            const QByteArray good = hex("A4A4A4E5") + " [zhong1 wen2] /Chinese/";
+            QVERIFY(!reader.read(good)->damaged);
+            const std::optional<cedict::Entry> damaged = reader.read(bad);
+            QVERIFY(damaged);
+            QVERIFY(damaged->damaged);
+            for (int i = 0; i < 3; ++i) {
+                const std::optional<cedict::Entry> e = reader.read(good);
+                QVERIFY(e);
+                QVERIFY(!e->damaged);
+                QCOMPARE(e->teckenkoder, QStringLiteral("&H4E2D&H6587"));
+                QCOMPARE(e->translations, QStringList{"Chinese"});
+            }
+        }
+    }
+
     void emptyTableFallsBackToDecoding()
     {
         big5::Table none;

@@ -138,6 +138,55 @@ private slots:
         QCOMPARE(records[6], record("A4F4A4", "&H6C34&HFFFD", "shui3", {"water"}));
     }
 
+    // A good file with one undecodable line in its middle: every good entry
+    // is written as it stands, and only that line is reported.
+    void oneBadLineInAGoodFile_data()
+    {
+        QTest::addColumn<QByteArray>("bad");
+        QTest::addColumn<QString>("badPinyin");
+        QTest::newRow("unmapped pair in a gloss") << QByteArray(hex("A4F4") + " [shui3] /wa" + hex("A3C0") + "ter/")
+                                                  << "shui3";
+        QTest::newRow("lone lead byte at the end") << QByteArray(hex("A4F4") + " [shui3] /water/" + hex("A4"))
+                                                   << "shui3";
+        QTest::newRow("lead byte without trail in the pinyin") << QByteArray(hex("A4F4") + " [shui\x81 3] /water/")
+                                                               << QString("shui\uFFFD 3");
+    }
+    void oneBadLineInAGoodFile()
+    {
+        QFETCH(QByteArray, bad);
+        QFETCH(QString, badPinyin);
+        TestProgramFolder folder;
+        setUp(folder);
+        // Twenty good entries, the bad line, twenty more good entries.
+        QByteArray file;
+        QList<Record> expected{record({}, {}, {}, {})};
+        auto good = [&](int i) {
+            const QString gloss = QStringLiteral("word %1").arg(i);
+            file += hex("A4A4A4E5") + " [zhong1 wen2] /" + gloss.toLatin1() + "/\r\n";
+            expected << record("A4A4A4E5", "&H4E2D&H6587", "zhong1 wen2", {gloss});
+        };
+        for (int i = 0; i < 20; ++i)
+            good(i);
+        file += bad + "\r\n";
+        expected << Record();
+        for (int i = 20; i < 40; ++i)
+            good(i);
+        QVERIFY(folder.write("cedict.b5", file));
+        const dictupdate::Result r = dictupdate::run(dictupdate::programFolderOptions(folder.file("cedict.b5")));
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QCOMPARE(r.entries, 41);
+        QCOMPARE(r.damagedLines, 1);
+        QCOMPARE(r.malformedLines, 0);
+        QList<Record> records = fixtures::readWordDatabase(folder.file(worddb::kRebuiltFile));
+        QCOMPARE(records.size(), expected.size());
+        // The bad line is stored too, its undecodable bytes shown as U+FFFD.
+        QCOMPARE(records[21][0], QStringLiteral("A4F4"));
+        QCOMPARE(records[21][1], QStringLiteral("&H6C34"));
+        QCOMPARE(records[21][2], badPinyin);
+        records[21] = Record();
+        QCOMPARE(records, expected);
+    }
+
     void withoutTheBig5TableCodesComeFromDecoding()
     {
         TestProgramFolder folder;

@@ -88,6 +88,15 @@ private slots:
         QTest::newRow("case ignored, part of a word") << "wat" << QList<int>{5, 6, 9, 10};
         QTest::newRow("case ignored beyond ascii") << "översätt" << QList<int>{7, 8};
         QTest::newRow("sql text stays text") << "x' OR '1'='1" << QList<int>{};
+        QTest::newRow("NUL is a character") << QString(QChar(0)) << QList<int>{};
+        QTest::newRow("NUL after the text") << QString(QStringLiteral("water") + QChar(0)) << QList<int>{};
+        QTest::newRow("U+FEFF first is a character") << QString(QChar(0xFEFF) + QStringLiteral("water")) << QList<int>{};
+        QTest::newRow("U+FFFE alone is a character") << QString(QChar(0xFFFE)) << QList<int>{};
+        QTest::newRow("unpaired surrogate matches nothing") << QString(QChar(0xDF7A)) << QList<int>{};
+        QTest::newRow("unpaired surrogate then text") << QString(QChar(0xD800) + QStringLiteral("water"))
+                                                      << QList<int>{};
+        QTest::newRow("NUL inside the text") << QString(QStringLiteral("wa") + QChar(0) + QStringLiteral("ter"))
+                                             << QList<int>{};
     }
     void literalContains()
     {

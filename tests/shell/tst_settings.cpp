@@ -107,6 +107,40 @@ private slots:
         QCOMPARE(r.text(autoStartSwedish) + QString(text.size() - r.text(autoStartSwedish).size(), QLatin1Char(' ')), text);
     }
 
+    // Numbers far outside the 64-bit range are no value, never an overflow.
+    void hugeNumbersAreNoValue_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("asInt32"); // invalid = no value
+        QTest::newRow("largest 32-bit") << "2147483647" << QVariant(2147483647);
+        QTest::newRow("smallest 32-bit") << "-2147483648" << QVariant(int(-2147483647 - 1));
+        QTest::newRow("one past 32 bits") << "2147483648" << QVariant();
+        QTest::newRow("halves go to even") << "-2.5" << QVariant(-2);
+        QTest::newRow("2^63 - 1 rounds to 2^63") << "9223372036854775807" << QVariant();
+        QTest::newRow("-2^63") << "-9223372036854775808" << QVariant();
+        QTest::newRow("twenty digits") << "99999999999999999999" << QVariant();
+        QTest::newRow("minus twenty digits") << "-99999999999999999999" << QVariant();
+        QTest::newRow("thirty digits and a fraction") << QString(30, QLatin1Char('9')) + ".5" << QVariant();
+        QTest::newRow("140 digits") << QString(140, QLatin1Char('7')) << QVariant();
+        QTest::newRow("400 digits") << QString(400, QLatin1Char('7')) << QVariant();
+    }
+    void hugeNumbersAreNoValue()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, asInt32);
+        const auto n = toInt32(parseNumber(text));
+        QCOMPARE(n.has_value(), asInt32.isValid());
+        if (n)
+            QCOMPARE(int(*n), asInt32.toInt());
+        const auto s = toInt16(parseNumber(text));
+        QCOMPARE(s.has_value(), asInt32.isValid() && asInt32.toInt() >= -32768 && asInt32.toInt() <= 32767);
+        // The widest field holds 140 characters; it reads the same way.
+        SettingsRecord r;
+        r.set(backgroundPicture, text);
+        if (text.size() <= SettingsRecord::width(backgroundPicture))
+            QCOMPARE(r.int32(backgroundPicture).has_value(), asInt32.isValid());
+    }
+
     void fileSizes_data()
     {
         QTest::addColumn<QByteArray>("stored");
