@@ -1,6 +1,7 @@
 #include "app/firstrun.h"
 
 #include "platform/ansitext.h"
+#include "platform/fallbackfonts.h"
 #include "platform/programfolder.h"
 
 #include <QDir>
@@ -149,6 +150,8 @@ void ensureProgramFontsRegistered()
         if (QFileInfo(file).isFile())
             QFontDatabase::addApplicationFont(file);
     }
+    // Hangul and the characters the program's fonts lack come from a system CJK font.
+    platform::addFallbackFonts({QStringLiteral("MS Song"), QStringLiteral("Orvel's PinYin Serif")});
 }
 
 bool startVessa()

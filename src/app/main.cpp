@@ -4,6 +4,7 @@
 #include "app/tiling.h"
 #include "app/windowhooks.h"
 #include "dictionary/form4.h"
+#include "platform/fallbackfonts.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -17,6 +18,8 @@ int main(int argc, char **argv)
     // The run ends when the last visible window closes; hidden helper windows
     // (the radical picture store, the capture window) do not keep it alive.
     QApplication::setQuitOnLastWindowClosed(true);
+    // Glyphs the program's fonts lack (Hangul, rare characters) come from a system CJK font.
+    platform::addFallbackFonts({QStringLiteral("MS Song"), QStringLiteral("Orvel's PinYin Serif")});
     MainWindow::registerCreator();
     // Windows of the other folders register their openers here (windowhooks.h).
     registerRadicalPickers();
