@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QRawFont>
 #include <QSet>
 #include <QSqlDatabase>
@@ -284,6 +285,22 @@ private slots:
             list += QString::fromUcs4(&c, 1) + QStringLiteral(" U+%1 ").arg(uint(c), 4, 16, QLatin1Char('0'));
         qInfo("%lld characters shown, %lld without a glyph", qlonglong(shown.size()), qlonglong(missing.size()));
         QVERIFY2(missing.isEmpty(), qPrintable(list));
+    }
+
+    // In the program: "MS Song" falls back to the system CJK font, so Hangul
+    // readings and the simplified forms UMing lacks (腘 for 膕) are drawn.
+    void programFontFallsBack()
+    {
+        QVERIFY(QFontDatabase::addApplicationFont(programFile(QStringLiteral("MSSONG.ttf"))) >= 0);
+        platform::addFallbackFonts({QStringLiteral("MS Song")});
+        for (const QString &family : platform::fallbackFontFamilies())
+            QVERIFY(QFont::substitutes(QStringLiteral("MS Song")).contains(family, Qt::CaseInsensitive));
+        const QRawFont song(programFile(QStringLiteral("MSSONG.ttf")), 20);
+        const QFontMetrics metrics(QFont(QStringLiteral("MS Song"), 20));
+        for (const char16_t c : {u'\uD55C', u'\u8158'}) {
+            QVERIFY(!song.supportsCharacter(QChar(c)));
+            QVERIFY(metrics.inFont(QChar(c)));
+        }
     }
 };
 
