@@ -92,9 +92,8 @@ struct Exception
 };
 const Exception kExceptions[] = {
     // A count asks for three entries of the character in a stretch where it has two readings.
-    {"simplified", u"呢", "na", '+', "three entries of 呢 in elements 2720-4395, read only ne and ni there"},
+    {"simplified", u"呢", "lu", '+', "three entries of 呢 in elements 2720-4395, read only ne and ni"},
     {"simplified", u"脚", "jia", '+', "three entries of 脚 in elements 1045-2719, read only jiao and jue"},
-    {"simplified", u"角", "jia", '+', "three entries of 角 in elements 1045-2719"},
     // Literal entries.
     {"traditional", u"說", "shui", '+', "literal entry at element 9115"},
     {"traditional", u"和", "han", '+', "literal entry at element 3303"},

@@ -15,6 +15,9 @@ TIER_COST = (0.0, 2.0, 6.0)
 FOREIGN_COST = 15.0
 # one of the most frequent characters under a syllable it is never read as
 FOREIGN_TOP_COST = 400.0
+# ... where a count asks for more entries of it than it has readings in a
+# stretch (less than a count unmet, more than a secondary reading)
+COUNT_NEAR_TOP_COST = 30.0
 
 
 def edit_distance(a, b):
@@ -248,8 +251,9 @@ class Assignment:
                 continue
             t = self.tier.get((c, g), 2)
             top = self.top_allowed.get(c)
-            if top is not None and g not in top and (c, g) not in self.count_near:
-                tier_cost += FOREIGN_TOP_COST
+            if top is not None and g not in top:
+                # a count may need one more entry than the character has readings
+                tier_cost += COUNT_NEAR_TOP_COST if (c, g) in self.count_near else FOREIGN_TOP_COST
                 continue
             # a common character never stands under a syllable it is not read as
             tier_cost += TIER_COST[t] if (t < 2 or c in self.filler_set or (c, g) in self.near) else FOREIGN_COST
