@@ -98,7 +98,6 @@ class Unihan:
         self.frequency = {c: int(x) for c, x in d['kFrequency'].items()}
         self.grade = {c: int(x) for c, x in d['kGradeLevel'].items()}
         self.simplified_of = {c: [int(x[2:], 16) for x in s.split()] for c, s in v['kSimplifiedVariant'].items()}
-        self.traditional_of = {c: [int(x[2:], 16) for x in s.split()] for c, s in v['kTraditionalVariant'].items()}
 
     @staticmethod
     def _dict_readings(value):
