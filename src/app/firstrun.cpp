@@ -3,6 +3,7 @@
 #include "dictionary/dictionaryupdate.h"
 #include "dictionary/worddatabase.h"
 #include "platform/ansitext.h"
+#include "shell/fallbackfonts.h"
 #include "platform/programfolder.h"
 
 #include <QDir>
@@ -197,6 +198,8 @@ void ensureProgramFontsRegistered()
         if (QFileInfo(file).isFile())
             QFontDatabase::addApplicationFont(file);
     }
+    // Hangul and the characters the program's fonts lack come from a system CJK font.
+    shell::addFallbackFonts({QStringLiteral("MS Song"), QStringLiteral("Orvel's PinYin Serif")});
 }
 
 bool startVessa()

@@ -68,6 +68,7 @@ FontInstallResult installFonts(const QStringList &files = programFontFiles(),
 // Registers the program folder's fonts in the running program when their
 // families are not known to it (a marker that says "installed" on a machine
 // whose user font folder lacks them).
+// Also makes both fall back to the system's CJK font for the glyphs they lack.
 void ensureProgramFontsRegistered();
 
 // Starts "Vessa.Exe" of the program folder, without a shell, when an

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
 #include "lookup/clipboardplatform.h"
+#include "shell/fallbackfonts.h"
 
 #include <QApplication>
 
@@ -15,6 +16,8 @@ int main(int argc, char **argv)
     // The run ends when the last visible window closes; hidden helper windows
     // (the radical picture store, the capture window) do not keep it alive.
     QApplication::setQuitOnLastWindowClosed(true);
+    // Glyphs the program's fonts lack (Hangul, rare characters) come from a system CJK font.
+    shell::addFallbackFonts({QStringLiteral("MS Song"), QStringLiteral("Orvel's PinYin Serif")});
     MainWindow::registerCreator();
     Main();
     return app.exec();

@@ -30,16 +30,25 @@ Result show(const QString &codeString, Form form, bool radicals, CharacterDataba
             last = record;
 
         QChar shown = *own;
+        // The radical slot of a simplified form comes from that form's own
+        // record (电 is 102.0, not 電's 173.5); without one, from the record
+        // of the character as stored.
+        std::optional<CharacterDatabase::Entry> slotRecord = record;
         if (record && form == Form::Simplified) {
-            if (const auto simplified = charcode::character(record->simplified))
+            if (const auto simplified = charcode::character(record->simplified)) {
                 shown = *simplified;
+                if (*simplified != *own) {
+                    if (const auto own = db.lookUp(charcode::CharCode(*simplified)))
+                        slotRecord = own;
+                }
+            }
         }
         out.characters += shown;
 
         if (radicals && out.radicalSlots.size() < kSlots) {
             RadicalSlot slot;
-            if (record) {
-                slot.text = record->radical;
+            if (slotRecord) {
+                slot.text = slotRecord->radical;
                 slot.radical = radicalNumber(slot.text);
             }
             out.radicalSlots.append(slot);

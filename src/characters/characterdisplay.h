@@ -14,7 +14,8 @@ enum class Form { Traditional, Simplified };
 
 struct RadicalSlot
 {
-    QString text;      // the radical text "R.S" of the character's record (`radnr`)
+    QString text;      // the radical text "R.S" (`radnr`) of the character's record; in the simplified
+                       // display of the simplified form's own record when it has one
     int radical = -1;  // the picture's radical number 0..214, or -1: no picture
 };
 

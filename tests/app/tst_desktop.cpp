@@ -185,7 +185,13 @@ private slots:
         QVERIFY(w->isVisible());
         QVERIFY(!w->isMinimized());
         QCOMPARE(w->isMaximized(), maximized);
-        QCOMPARE(w->geometry(), place);
+        // Back at its place: the size exactly; the position within the window
+        // manager's frame (the frame extents can arrive after the window is
+        // mapped again, moving it by the title bar's height at most).
+        QCOMPARE(w->geometry().size(), place.size());
+        QVERIFY2((w->geometry().topLeft() - place.topLeft()).manhattanLength() <= 32,
+                 qPrintable(QStringLiteral("came back at %1,%2 instead of %3,%4")
+                                .arg(w->geometry().x()).arg(w->geometry().y()).arg(place.x()).arg(place.y())));
         QVERIFY2(blackShare(w) < 0.3, "the window came back as an empty frame");
         w->close();
         QTRY_VERIFY(w.isNull());

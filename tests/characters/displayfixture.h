@@ -33,6 +33,10 @@ inline bool writeCharacterDatabase(const QString &file)
             {"&h6587", "", "67.0", "wen2"},        // 文, stored in lower case
             {"&H4EBA", "", "300.2", "ren2"},       // 人 with a radical the store has no picture for
             {"&H5927", "&HZZ", "37.0", "da4"},     // 大 with a broken simplified form
+            {"&H7DDA", "&H7EBF", "120.9", "xian4"}, // 線: its simplified form 线 has
+            {"&H7EBF", "", "120.5", "xian4"},      // fewer strokes after the radical
+            {"&H96FB", "&H7535", "173.5", "dian4"}, // 電: its simplified form 电 has
+            {"&H7535", "", "102.0", "dian4"},      // another radical
         };
         for (const QStringList &r : rows) {
             q.prepare("INSERT INTO Tabell1 (teckenkod, forenklaform, kinesisktradikal, pinyin1) VALUES (?, ?, ?, ?)");

@@ -71,6 +71,14 @@ private slots:
                                                            << QStringList{"300.2"} << QList<int>{-1};
         QTest::newRow("broken simplified form shows the character") << QStringLiteral("大語") << true << QStringLiteral("大语")
                                                                     << QStringList{"37.0", "149.7"} << QList<int>{37, 149};
+        // The simplified display takes the slot from the simplified form's own record.
+        QTest::newRow("線電 traditional") << QStringLiteral("線電") << false << QStringLiteral("線電")
+                                        << QStringList{"120.9", "173.5"} << QList<int>{120, 173};
+        QTest::newRow("線電 simplified: own records") << QStringLiteral("線電") << true << QStringLiteral("线电")
+                                                  << QStringList{"120.5", "102.0"} << QList<int>{120, 102};
+        QTest::newRow("simplified form without record keeps the stored one") << QStringLiteral("語") << true
+                                                                              << QStringLiteral("语") << QStringList{"149.7"}
+                                                                              << QList<int>{149};
         QTest::newRow("empty word") << QString() << true << QString() << QStringList{} << QList<int>{};
     }
     void show()

@@ -54,7 +54,8 @@ private slots:
         QCOMPARE(w.TextBox2->toPlainText(), QStringLiteral("一学就会"));
         QVERIFY(w.TextBox2->isVisible());
         QCOMPARE(w.Text20->text(), QStringLiteral("&H4E00&H5B78&H5C31&H6703"));
-        const QStringList radicals{"1.0", "39.13", "43.9", "73.9"};
+        // The simplified display takes each simplified form's own radical: 学 39.5, 会 9.4.
+        const QStringList radicals{"1.0", "39.5", "43.9", "9.4"};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(w.radnr[i]->text(), radicals[i]);
             QVERIFY(!w.rad1[i]->pixmap().isNull());

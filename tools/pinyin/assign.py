@@ -13,6 +13,11 @@ PAIR_KEY = ('P', 'pairs')
 UNCOVERED_WEIGHT = 1000.0
 TIER_COST = (0.0, 2.0, 6.0)
 FOREIGN_COST = 15.0
+# one of the most frequent characters under a syllable it is never read as
+FOREIGN_TOP_COST = 400.0
+# ... where a count asks for more entries of it than it has readings in a
+# stretch (less than a count unmet, more than a secondary reading)
+COUNT_NEAR_TOP_COST = 30.0
 
 
 def edit_distance(a, b):
@@ -35,7 +40,13 @@ class Slice:
 class Assignment:
     def __init__(self, layout, repertoire, level, score, readings, slices, seed,
                  forced=None, forbidden=None, must_cover=False, filler_ok=None, group_sets=None,
-                 pair_spec=None, enc=None):
+                 pair_spec=None, enc=None, common=None):
+        """must_cover: True (every character of the repertoire), False, or a
+        predicate naming the characters that must stand somewhere. common:
+        {char: ([(syllable, weight)] of its main readings, set of the
+        syllables it may stand under or None)} -- a character missing from a
+        main reading costs the weight; one of the most frequent characters
+        under another syllable costs FOREIGN_TOP_COST."""
         self.enc = enc
         self.L = layout
         self.rep = repertoire
@@ -43,7 +54,20 @@ class Assignment:
         self.score = score
         self.slices = slices
         self.rng = random.Random(seed)
-        self.must_cover = must_cover
+        if must_cover is True:
+            self.must_cover = lambda c: True
+        elif not must_cover:
+            self.must_cover = lambda c: False
+        else:
+            self.must_cover = must_cover
+        self.main_groups = {}
+        self.top_allowed = {}
+        for c, (main, allowed_syl) in (common or {}).items():
+            gs = [(layout.index[r], w) for r, w in main if r in layout.index]
+            if gs:
+                self.main_groups[c] = gs
+            if allowed_syl is not None:
+                self.top_allowed[c] = {layout.index[r] for r in allowed_syl if r in layout.index}
         n = len(layout.syllables)
         # cells: parts of groups between slice edges
         edges = set()
@@ -81,6 +105,7 @@ class Assignment:
         self.fillers = [c for c in repertoire if filler_ok and filler_ok(c)]
         self.filler_set = set(self.fillers)
         self.near = set()
+        self.count_near = set()     # (char, group) that a count fact may need
         self._readings = readings
         # a character that a count names may also stand under a syllable of its
         # slice that sounds like one of its readings
@@ -96,6 +121,7 @@ class Assignment:
                         if d <= 2:
                             self.tier[(c, g)] = 1 if d == 1 else 2
                             cand[g][self.tier[(c, g)]].append(c)
+                            self.count_near.add((c, g))
         self.cand = cand
         self.forbidden = forbidden or {}
         # members
@@ -204,11 +230,16 @@ class Assignment:
     def _phi(self, c):
         cells = self.occ.get(c, ())
         out = {}
-        if self.must_cover and c in self.rep and not cells:
+        if not cells and self.must_cover(c) and c in self.rep:
             out['uncovered'] = 1
+        groups = {self.cells[k][0] for k in cells}
+        main = self.main_groups.get(c)
+        if main:
+            miss = sum(w for g, w in main if g not in groups and not self._banned(c, g))
+            if miss:
+                out['missing'] = miss
         if not cells:
             return out
-        groups = {self.cells[k][0] for k in cells}
         gc = len(groups)
         total = len(cells)
         lv = self.level(c)
@@ -219,6 +250,11 @@ class Assignment:
             if c in self.fixed[g]:
                 continue
             t = self.tier.get((c, g), 2)
+            top = self.top_allowed.get(c)
+            if top is not None and g not in top:
+                # a count may need one more entry than the character has readings
+                tier_cost += COUNT_NEAR_TOP_COST if (c, g) in self.count_near else FOREIGN_TOP_COST
+                continue
             # a common character never stands under a syllable it is not read as
             tier_cost += TIER_COST[t] if (t < 2 or c in self.filler_set or (c, g) in self.near) else FOREIGN_COST
         if tier_cost:
@@ -303,7 +339,7 @@ class Assignment:
         cost = 0.0
         for t in keys:
             v = self.terms.get(t, 0)
-            if t == 'tier':
+            if t in ('tier', 'missing'):
                 cost += v
             elif t == 'uncovered':
                 cost += UNCOVERED_WEIGHT * v
@@ -317,7 +353,7 @@ class Assignment:
         return cost
 
     def total_cost(self):
-        keys = set(self.targets) | {'tier', 'uncovered'}
+        keys = set(self.targets) | {'tier', 'uncovered', 'missing'}
         return sum(self._value_cost(t, self.terms.get(t, 0)) for t in keys)
 
     def _apply(self, changes):
@@ -358,7 +394,7 @@ class Assignment:
             self.terms[PAIR_KEY] += change
 
     def _value_cost(self, t, v):
-        if t == 'tier':
+        if t in ('tier', 'missing'):
             return v
         if t == 'uncovered':
             return UNCOVERED_WEIGHT * v
@@ -520,6 +556,8 @@ class Assignment:
             out.append('pairs in two or more groups: %d (wanted %d)' % (self.terms[PAIR_KEY], self.targets[PAIR_KEY]))
         if self.terms.get('uncovered'):
             out.append('uncovered characters: %d' % self.terms['uncovered'])
+        if self.terms.get('missing'):
+            print('    (cost of common characters missing from a main reading: %.1f)' % self.terms['missing'])
         return out
 
     def groups(self):

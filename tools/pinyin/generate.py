@@ -22,6 +22,7 @@ ROOT = os.path.normpath(os.path.join(HERE, '..', '..'))
 sys.path.insert(0, HERE)
 
 import unidata                      # noqa: E402
+import common                       # noqa: E402
 from layout import Layout           # noqa: E402
 from assign import Assignment, Slice  # noqa: E402
 import ordering                     # noqa: E402
@@ -109,6 +110,58 @@ def pair_spec_of(facts, name, L):
     return None
 
 
+def common_of(uh, name):
+    """The cost table of common characters: every character with reading
+    counts pays, for each main reading it is missing from, a weight that
+    grows with the reading's count; the most frequent (common.TOP) pay much
+    more, and may stand only under syllables they are read as."""
+    out = {}
+    for c, rank, total, main, allr in common.common_table(uh, name):
+        cnt = {}
+        for r, n in common.counts_of(uh, c, name).items():
+            k = common.syllable_of(r, name)
+            cnt[k] = cnt.get(k, 0) + n
+        if rank < common.TOP:
+            ws = [(r, 150.0 + 25.0 * math.log10(1 + cnt.get(r, 0))) for r in main]
+            out[c] = (ws, set(allr))
+        else:
+            out[c] = ([(r, 4.0 * math.log10(1 + cnt.get(r, 0))) for r in main], None)
+    return out
+
+
+def place_common(uh, name, L, forced, allowed):
+    """The most frequent characters (common.TOP) stand under each of their
+    main readings from the start, as the membership facts place theirs, in
+    frequency order while a group has a free element; a reading that a
+    membership fact leaves out, or a group of literal entries only, is
+    skipped (and reported)."""
+    room = {}
+    for g in range(len(L.syllables)):
+        pinned = {ch for e, ch in L.pins.items() if L.first[g] <= e <= L.last[g]}
+        room[g] = L.last[g] - L.first[g] + 1 - sum(1 for e in L.pins if L.first[g] <= e <= L.last[g])
+        for c, gs in forced.items():
+            if g in gs and chr(c) not in pinned:
+                room[g] -= 1
+    skipped = []
+    for c, rank, total, main, allr in common.common_table(uh, name)[:common.TOP]:
+        for r in main:
+            g = L.index.get(r)
+            if g is None:
+                continue
+            pinned = any(ch == chr(c) for e, ch in L.pins.items() if L.first[g] <= e <= L.last[g])
+            if pinned or g in forced.get(c, ()):
+                continue
+            if c in allowed and g not in allowed[c]:
+                skipped.append('%s %s (a membership fact names all its syllables)' % (chr(c), r))
+                continue
+            if room[g] <= 0:
+                skipped.append('%s %s (no free element)' % (chr(c), r))
+                continue
+            forced.setdefault(c, set()).add(g)
+            room[g] -= 1
+    print('%s: common characters placed; left out: %s' % (name, ', '.join(skipped) or 'none'), flush=True)
+
+
 def report(step, temp, cost):
     print('  step %7d  temperature %6.3f  cost %10.1f' % (step, temp, cost), flush=True)
 
@@ -164,17 +217,20 @@ def build_simplified(facts, uh, args):
     size_layout(L, repertoire, readings)
     slices = slices_of(facts, 'simplified')
     forced, allowed = membership_rules(facts, 'simplified', L)
+    place_common(uh, 'simplified', L, forced, allowed)
 
     def score(c, syl):
         return uh.score(c, syl, level(c))
 
     def filler_ok(c):
         return level(c) == 2 and c not in uh.pinlu and c not in uh.frequency
+    cost_table = common_of(uh, 'simplified')
+
     def attempt(seed):
         A = Assignment(L, repertoire, level, score, readings, slices, seed=seed,
-                       forced=forced, forbidden=allowed, must_cover=False, filler_ok=filler_ok,
+                       forced=forced, forbidden=allowed, must_cover=lambda c: level(c) == 1, filler_ok=filler_ok,
                        group_sets=group_sets_of(facts, 'simplified', L),
-                       enc=lambda c: unidata.gb2312_code(c))
+                       enc=lambda c: unidata.gb2312_code(c), common=cost_table)
         return A
     A = search_members('simplified', attempt, args)
     return L, A, level, score
@@ -490,16 +546,20 @@ def build_traditional(facts, uh, args):
     forced, allowed = membership_rules(facts, 'traditional', L)
     for c in missing:
         allowed[c] = set()
+    place_common(uh, 'traditional', L, forced, allowed)
 
     def score(c, syl):
         return uh.score(c, syl, level(c))
 
     def filler_ok(c):
         return level(c) == 2 and c not in uh.pinlu and c not in uh.frequency
+    cost_table = common_of(uh, 'traditional')
+
     def attempt(seed):
         return Assignment(L, repertoire, level, score, readings, slices, seed=seed,
                           forced=forced, forbidden=allowed, must_cover=True, filler_ok=filler_ok,
-                          group_sets=group_sets_of(facts, 'traditional', L), pair_spec=pair_spec_of(facts, 'traditional', L))
+                          group_sets=group_sets_of(facts, 'traditional', L), pair_spec=pair_spec_of(facts, 'traditional', L),
+                          common=cost_table)
     A = search_members('traditional', attempt, args)
     return L, A, level, score, table
 
