@@ -18,6 +18,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -114,6 +115,23 @@ private slots:
         for (int l : {1, 2})
             delete shell::existingMainWindow(l);
         delete m_folder;
+    }
+
+    // The ten option buttons stand one button height apart: each round mark
+    // fits its own button, and the buttons show their light blue.
+    void optionButtonsFitTheirRows()
+    {
+        Kinaeditor *w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (int i = 0; i < 10; ++i) {
+            QRadioButton *o = w->Option1[i];
+            QStyleOptionButton opt;
+            opt.initFrom(o);
+            const QRect mark = o->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, o);
+            QVERIFY2(mark.height() <= o->height(), qPrintable(QStringLiteral("button %1").arg(i)));
+            const QImage shot = o->grab().toImage();
+            QCOMPARE(QColor(shot.pixel(shot.width() - 2, shot.height() / 2)), QColor(192, 192, 255));
+        }
     }
 
     void loadWithBlankFields()
