@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -507,17 +508,34 @@ private slots:
         QCOMPARE(QDir(m_folder->file(QStringLiteral("temp"))).entryList(QDir::Files).size(), 1);
     }
 
-    void noPrinterIsToldAndFailsNothing()
+    // Without a printer the print dialog is offered, so the page can go into
+    // a PDF file; Cancel prints nothing.
+    void noPrinterOffersPrintingIntoAFile_data()
     {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("print into a file") << true;
+    }
+    void noPrinterOffersPrintingIntoAFile()
+    {
+        QFETCH(bool, accept);
         if (!QPrinterInfo::availablePrinters().isEmpty())
             QSKIP("this machine has a printer");
         QPrinter printer;
-        QVERIFY(!editors::prepareDefaultPrinter(printer, nullptr));
-        const auto boxes = QApplication::topLevelWidgets();
-        bool told = false;
-        for (QWidget *b : boxes)
-            told = told || (b->objectName() == QStringLiteral("message") && b->isVisible());
-        QVERIFY(told);
+        printer.setOutputFileName(m_pdf);
+        bool offered = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            offered = dialog && dialog->objectName() == QStringLiteral("printDialog");
+            if (dialog)
+                accept ? dialog->accept() : dialog->reject();
+        });
+        QCOMPARE(editors::prepareDefaultPrinter(printer, nullptr), accept);
+        QVERIFY(offered);
+        if (accept) {
+            QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+            QCOMPARE(printer.outputFileName(), m_pdf);
+        }
     }
 };
 
