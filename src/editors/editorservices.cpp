@@ -1,6 +1,6 @@
 #include "editors/editorservices.h"
 
-#include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -18,14 +18,12 @@ bool prepareDefaultPrinter(QPrinter &printer, QWidget *parent)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Print"),
-                                    QStringLiteral("No printer is installed, so nothing was printed."),
-                                    QMessageBox::Ok, parent);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setObjectName(QStringLiteral("message"));
-        box->setWindowModality(Qt::NonModal);
-        box->show();
-        return false;
+        // No printer: the print dialog still offers printing into a PDF
+        // file. Cancel prints nothing.
+        QPrintDialog dialog(&printer, parent);
+        dialog.setObjectName(QStringLiteral("printDialog"));
+        dialog.setWindowTitle(QStringLiteral("Print"));
+        return dialog.exec() == QDialog::Accepted && printer.isValid();
     }
     printer.setPrinterName(info.printerName());
     return printer.isValid();

@@ -34,13 +34,15 @@ struct EditorServices
     // on the clipboard itself, is already handled: the poll must not look it up.
     std::function<void(const QString &)> markClipboardTextHandled;
     // Makes a printer ready for a print. The default takes the system's
-    // default printer and says so when none is installed (false: no print).
+    // default printer; when none is installed it shows the print dialog,
+    // which can print into a PDF file (false: no print).
     std::function<bool(QPrinter &, QWidget *parent)> preparePrinter;
 };
 
 EditorServices &editorServices();
 
-// The default printer step: false, with a message, when no printer is installed.
+// The default printer step: the system's default printer, or, when none is
+// installed, the print dialog (print into a file); false when cancelled.
 bool prepareDefaultPrinter(QPrinter &printer, QWidget *parent);
 
 } // namespace editors

@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QRadioButton>
@@ -40,6 +41,8 @@
 #include <QStringDecoder>
 #include <QTextCursor>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +62,24 @@ QRect twipsRect(int left, int top, int width, int height)
 {
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
+
+// The option buttons stand twelve pixels apart; the desktop's own round
+// indicator is taller than that, so each would cover part of its neighbour.
+// This style draws it to the height of one button.
+class SmallIndicatorStyle : public QProxyStyle
+{
+public:
+    SmallIndicatorStyle(int size, QObject *owner) : m_size(size) { setParent(owner); }
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight)
+            return std::min(m_size, QProxyStyle::pixelMetric(metric, option, widget));
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+private:
+    int m_size;
+};
 
 // The program's generated fonts are registered here when the desktop does
 // not know them yet (a first run that has not installed them).
@@ -203,12 +224,16 @@ void Kinaeditor::buildControls()
     // The option buttons stand in a column over the right of the preview,
     // 1 to 9 and then 0.
     const QFont small = designFont(QStringLiteral("Small Fonts"), 6, false);
+    auto *indicatorStyle = new SmallIndicatorStyle(twipsToPixels(180) - 2, this);
     for (int i = 0; i < 10; ++i) {
         auto *o = new QRadioButton(QString::number(i), surface);
         o->setObjectName(QStringLiteral("Option1_%1").arg(i));
         o->setAutoExclusive(false);
         o->setFont(small);
         o->setFocusPolicy(Qt::NoFocus);
+        o->setStyle(indicatorStyle);
+        // A button fills with its Button colour unless told otherwise.
+        o->setBackgroundRole(QPalette::Window);
         o->setAutoFillBackground(true);
         setColours(o, QPalette::Window, QColor(192, 192, 255), QPalette::WindowText, std::nullopt);
         const int row = i == 0 ? 9 : i - 1;

@@ -32,6 +32,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 using editors::lcEditors;
@@ -46,6 +48,20 @@ using platform::twipsToPixels;
 QRect twipsRect(int left, int top, int width, int height)
 {
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+// A prompt stands directly above the control it explains; with the desktop's
+// font its wrapped caption can be taller than that room, and the control
+// would cover its last line. The caption is then set smaller until it fits.
+void fitAbove(QLabel *label, int limitTop)
+{
+    const int room = limitTop - label->y();
+    QFont f = label->font();
+    while (label->heightForWidth(label->width()) > room && f.pointSizeF() > 6.0) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        label->setFont(f);
+    }
+    label->resize(label->width(), std::max(label->heightForWidth(label->width()), std::min(label->height(), room)));
 }
 
 struct Captions
@@ -267,6 +283,9 @@ PinyinEditor::PinyinEditor(Twin twin) : QMainWindow(nullptr), m_twin(twin)
     Op[1]->setObjectName(QStringLiteral("Op_1"));
     Op[1]->setFont(side);
     Op[1]->setGeometry(twipsRect(6000, en ? 2160 : 2040, en ? 2295 : 2175, en ? 255 : 375));
+
+    fitAbove(Label1, text1->y());
+    fitAbove(Label2, Op[0]->y());
 
     Shape2 = new QFrame(surface);
     Shape2->setObjectName(QStringLiteral("Shape2"));

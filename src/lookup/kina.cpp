@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -33,6 +34,24 @@ QLineEdit *resultBox(QWidget *parent, const QString &name, double points)
     f.setPointSizeF(points);
     box->setFont(f);
     box->setStyleSheet(QStringLiteral("QLineEdit { color: red; background: rgb(0,0,128); border: 1px solid white; }"));
+    return box;
+}
+
+// The readings of a character or a word's gloss can be longer than one line
+// of the box: they wrap, and the box scrolls down to the rest.
+QPlainTextEdit *readingsBox(QWidget *parent, const QString &name, double points)
+{
+    auto *box = new QPlainTextEdit(parent);
+    box->setObjectName(name);
+    QFont f = box->font();
+    f.setPointSizeF(points);
+    box->setFont(f);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->document()->setDocumentMargin(1);
+    box->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { color: red; background: rgb(0,0,128); border: 1px solid white; }"));
     return box;
 }
 
@@ -104,7 +123,7 @@ Kina::Kina(QWidget *parent)
     Label1 << first;
 
     TextBox2 = resultBox(this, QStringLiteral("TextBox2"), 24);
-    TextBox3 = resultBox(this, QStringLiteral("TextBox3"), 9.75);
+    TextBox3 = readingsBox(this, QStringLiteral("TextBox3"), 9.75);
     Command4 = new QPushButton(QStringLiteral("Create page with characters from clipboard"), this);
     Command4->setObjectName(QStringLiteral("Command4"));
     Command4->setStyleSheet(QStringLiteral("QPushButton { background: rgb(255,0,0); }"));
@@ -202,9 +221,9 @@ void Kina::Label1_MouseMove(int Index)
     TextBox1->setText(t.textBox1);
     Text4->setText(t.text4);
     TextBox2->setText(t.textBox2);
-    TextBox3->setText(t.textBox3);
+    TextBox3->setPlainText(t.textBox3);
     TextBox2->setCursorPosition(0);
-    TextBox3->setCursorPosition(0);
+    TextBox3->moveCursor(QTextCursor::Start);
 }
 
 } // namespace lookup

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 
@@ -50,7 +51,7 @@ public:
 
     QList<CharLabel *> Label1;     // Label1(0) .. the page's cells
     QLineEdit *TextBox2 = nullptr; // the word or character under the mouse
-    QLineEdit *TextBox3 = nullptr; // its pinyin and first gloss, or readings
+    QPlainTextEdit *TextBox3 = nullptr; // its pinyin and first gloss, or readings; wraps and scrolls
     QPushButton *Command4 = nullptr;
     QLineEdit *TextBox1 = nullptr; // hidden: the character and a blank
     QLineEdit *Text4 = nullptr;    // hidden: its readings

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialog>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -114,6 +116,23 @@ private slots:
         for (int l : {1, 2})
             delete shell::existingMainWindow(l);
         delete m_folder;
+    }
+
+    // The ten option buttons stand one button height apart: each round mark
+    // fits its own button, and the buttons show their light blue.
+    void optionButtonsFitTheirRows()
+    {
+        Kinaeditor *w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (int i = 0; i < 10; ++i) {
+            QRadioButton *o = w->Option1[i];
+            QStyleOptionButton opt;
+            opt.initFrom(o);
+            const QRect mark = o->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, o);
+            QVERIFY2(mark.height() <= o->height(), qPrintable(QStringLiteral("button %1").arg(i)));
+            const QImage shot = o->grab().toImage();
+            QCOMPARE(QColor(shot.pixel(shot.width() - 2, shot.height() / 2)), QColor(192, 192, 255));
+        }
     }
 
     void loadWithBlankFields()
@@ -489,17 +508,34 @@ private slots:
         QCOMPARE(QDir(m_folder->file(QStringLiteral("temp"))).entryList(QDir::Files).size(), 1);
     }
 
-    void noPrinterIsToldAndFailsNothing()
+    // Without a printer the print dialog is offered, so the page can go into
+    // a PDF file; Cancel prints nothing.
+    void noPrinterOffersPrintingIntoAFile_data()
     {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("print into a file") << true;
+    }
+    void noPrinterOffersPrintingIntoAFile()
+    {
+        QFETCH(bool, accept);
         if (!QPrinterInfo::availablePrinters().isEmpty())
             QSKIP("this machine has a printer");
         QPrinter printer;
-        QVERIFY(!editors::prepareDefaultPrinter(printer, nullptr));
-        const auto boxes = QApplication::topLevelWidgets();
-        bool told = false;
-        for (QWidget *b : boxes)
-            told = told || (b->objectName() == QStringLiteral("message") && b->isVisible());
-        QVERIFY(told);
+        printer.setOutputFileName(m_pdf);
+        bool offered = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            offered = dialog && dialog->objectName() == QStringLiteral("printDialog");
+            if (dialog)
+                accept ? dialog->accept() : dialog->reject();
+        });
+        QCOMPARE(editors::prepareDefaultPrinter(printer, nullptr), accept);
+        QVERIFY(offered);
+        if (accept) {
+            QCOMPARE(printer.outputFormat(), QPrinter::PdfFormat);
+            QCOMPARE(printer.outputFileName(), m_pdf);
+        }
     }
 };
 

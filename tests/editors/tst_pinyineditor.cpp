@@ -111,6 +111,29 @@ private slots:
         QCOMPARE(w->Text2->palette().color(QPalette::Base), QColor(0, 0, 64));
     }
 
+    // Each prompt's wrapped caption ends above the control it explains, so
+    // no line of it is hidden behind that control.
+    void promptsEndAboveTheirControls_data()
+    {
+        QTest::addColumn<int>("twin");
+        QTest::newRow("Form1") << int(PinyinEditor::Form1);
+        QTest::newRow("Pinyinedit") << int(PinyinEditor::Pinyinedit);
+    }
+    void promptsEndAboveTheirControls()
+    {
+        QFETCH(int, twin);
+        PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Twin(twin));
+        const std::pair<QLabel *, QWidget *> pairs[] = {{w->Label1, w->text1}, {w->Label2, w->Op[0]}};
+        for (const auto &[label, below] : pairs) {
+            const int needed = label->heightForWidth(label->width());
+            QVERIFY2(label->y() + needed <= below->y(),
+                     qPrintable(QStringLiteral("%1 needs %2 px from %3, %4 starts at %5")
+                                    .arg(label->objectName()).arg(needed).arg(label->y())
+                                    .arg(below->objectName()).arg(below->y())));
+            QVERIFY(label->geometry().bottom() < below->y());
+        }
+    }
+
     void helpTexts()
     {
         const QString en = PinyinEditor::helpText(PinyinEditor::Form1);

@@ -562,7 +562,7 @@ void TestLookupWindows::kinaCellsAndSecondPage()
     w->Command4_Click();
     QCOMPARE(w->labelCount, 0);
     QVERIFY(w->Label1[0]->text().isEmpty());
-    QVERIFY(w->TextBox2->text().isEmpty() && w->TextBox3->text().isEmpty());
+    QVERIFY(w->TextBox2->text().isEmpty() && w->TextBox3->toPlainText().isEmpty());
     // Kina does not empty the clipboard.
     QVERIFY(!clipboardEmpty());
 }
@@ -577,10 +577,10 @@ void TestLookupWindows::kinaHover()
     w->Command4_Click();
     w->Label1_MouseMove(0);
     QCOMPARE(w->TextBox2->text(), u"学习"_qs);
-    QCOMPARE(w->TextBox3->text(), u"xue2 xi2, to learn"_qs);
+    QCOMPARE(w->TextBox3->toPlainText(), u"xue2 xi2, to learn"_qs);
     w->Label1_MouseMove(1);
     QCOMPARE(w->TextBox2->text(), u"习 "_qs);
-    QCOMPARE(w->TextBox3->text(), u"xi2 ,  practise ,  "_qs);
+    QCOMPARE(w->TextBox3->toPlainText(), u"xi2 ,  practise ,  "_qs);
     w->Label1_MouseMove(3); // the last: its own code alone, a one-character word
     QCOMPARE(w->TextBox2->text(), u"文"_qs);
     QVERIFY(!w->TextBox2->text().contains(QChar(0)));
@@ -589,6 +589,13 @@ void TestLookupWindows::kinaHover()
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w->Label1[2], &move);
     QCOMPARE(w->TextBox2->text(), u"中文"_qs);
+    // Readings longer than the box wrap, and the rest is a scroll away.
+    const QString many = u"xíng ,  go ,  walk ,  move, travel ,  circulate ,  Kangxi radical 144 ,  "_qs.repeated(2);
+    w->TextBox3->setPlainText(many);
+    QApplication::processEvents();
+    QCOMPARE(w->TextBox3->toPlainText(), many);
+    QVERIFY(w->TextBox3->document()->firstBlock().layout()->lineCount() > 2);
+    QVERIFY(w->TextBox3->verticalScrollBar()->maximum() > 0);
 }
 
 void TestLookupWindows::kinaLongPageScrolls()
