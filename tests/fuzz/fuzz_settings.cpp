@@ -2,7 +2,7 @@
 // read as a number, a flag and text, and the number reader on its own.
 #include "fuzzutil.h"
 
-#include "app/settings.h"
+#include "shell/settings.h"
 #include "platform/programfolder.h"
 
 #include <QFile>
