@@ -45,14 +45,11 @@ void copy(const QByteArray &rtf, const QString &text)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_lookupwindows <program folder>\n");
+    const QString built = bench::programFolderArgument(argc, argv);
+    if (built.isEmpty())
         return 2;
-    }
-    const QString built = QString::fromLocal8Bit(argv[1]);
     // A folder of its own: the windows write inst.ini.
     QTemporaryDir dir;
     for (const char *name : {"cedict.b5", "kinesiskBIG5kod.db", "Qordata.db", "2.gif"})

@@ -46,14 +46,11 @@ void printPlan(const platform::DataView &view, const QString &where, const QVari
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <program folder>\n", argv[0]);
+    const QString built = bench::programFolderArgument(argc, argv);
+    if (built.isEmpty())
         return 2;
-    }
-    const QString built = QString::fromLocal8Bit(argv[1]);
 
     // A private copy of the program folder's data: the window's opening may write files.
     QTemporaryDir dir;

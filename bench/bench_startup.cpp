@@ -86,15 +86,13 @@ Run openAndSearch(int language, const QString &word, QString *line)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::preferOffscreen();
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <program folder>\n", argv[0]);
+    const QString built = bench::programFolderArgument(argc, argv);
+    if (built.isEmpty())
         return 2;
-    }
     QTemporaryDir dir;
-    bench::copyProgramData(QString::fromLocal8Bit(argv[1]), dir.path());
+    bench::copyProgramData(built, dir.path());
     platform::setProgramFolder(dir.path());
     if (!QFile::exists(platform::programFile(worddb::kLiveFile))) {
         std::fprintf(stderr, "no word database in %s\n", argv[1]);

@@ -15,6 +15,25 @@
 
 namespace bench {
 
+// Windows open on the offscreen platform unless a platform was chosen; call
+// before the application object is made.
+inline void preferOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The built program folder, the first argument; empty (after a usage line)
+// when it is missing.
+inline QString programFolderArgument(int argc, char **argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <program folder>\n", argc > 0 ? argv[0] : "bench");
+        return {};
+    }
+    return QString::fromLocal8Bit(argv[1]);
+}
+
 struct Figures
 {
     double median, p90, min; // microseconds

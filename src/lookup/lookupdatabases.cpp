@@ -252,23 +252,18 @@ std::optional<WordRecord> LookupDatabases::wordExact(const QString &key)
 {
     if (key.isEmpty() || !open())
         return std::nullopt;
-    QSqlQuery &q = *m_wordExact;
-    q.bindValue(0, key);
-    if (!q.exec()) {
-        fail(QStringLiteral("cannot read ") + m_wordFile + QStringLiteral(": ") + q.lastError().text());
-        return std::nullopt;
-    }
-    std::optional<WordRecord> out;
-    if (q.next())
-        out = wordFrom(q);
-    q.finish();
-    return out;
+    return firstWord(*m_wordExact, key);
 }
 
 std::optional<WordRecord> LookupDatabases::wordAt(qint64 rowid)
 {
-    QSqlQuery &q = *m_wordByRowid;
-    q.bindValue(0, rowid);
+    return firstWord(*m_wordByRowid, rowid);
+}
+
+// The first record a prepared word query gives for its one value.
+std::optional<WordRecord> LookupDatabases::firstWord(QSqlQuery &q, const QVariant &value)
+{
+    q.bindValue(0, value);
     if (!q.exec()) {
         fail(QStringLiteral("cannot read ") + m_wordFile + QStringLiteral(": ") + q.lastError().text());
         return std::nullopt;

@@ -80,6 +80,7 @@ private:
     bool openOne(const QString &file, QString &connection, const QString &probeField);
     void closeAll();
     std::optional<CharacterRecord> character(QSqlQuery &q, const QVariant &value);
+    std::optional<WordRecord> firstWord(QSqlQuery &q, const QVariant &value);
     std::optional<WordRecord> wordAt(qint64 rowid);
     bool prepare(std::unique_ptr<QSqlQuery> &q, const QString &connection, const QString &sql);
     void fail(const QString &what);
