@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontDatabase>
 #include <QImage>
 #include <QLineEdit>
@@ -96,6 +97,8 @@ private slots:
     void kinaCellsAndSecondPage();
     void kinaHover();
     void kinaLongPageScrolls();
+    void writersRichText_data();
+    void writersRichText();
 
 private:
     FakeMainWindow *english();
@@ -611,6 +614,53 @@ void TestLookupWindows::kinaLongPageScrolls()
     QVERIFY(w->page->widget()->height() > w->page->viewport()->height());
     QVERIFY(w->page->verticalScrollBar()->maximum() > 0);
     QVERIFY(w->page->widget()->height() >= w->Label1.last()->geometry().bottom());
+}
+
+void TestLookupWindows::writersRichText_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("shown"); // Soka2's first line
+    QTest::newRow("simplified") << u"libreoffice-simplified.rtf"_qs << u"学习中文，说话。"_qs << u"学习中文，说话。"_qs;
+    QTest::newRow("traditional") << u"libreoffice-traditional.rtf"_qs << u"學習中文，說話。"_qs << u"学习中文，說話。"_qs;
+}
+
+// A page copied from a word processor (LibreOffice's rich text, its escapes
+// followed by code-page bytes): the poll opens the IME window, which shows
+// the characters, and the page translator makes a page of them.
+void TestLookupWindows::writersRichText()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, copied);
+    QFETCH(QString, shown);
+    QFile f(QStringLiteral(QOR_WRITER_RTF_DIR "/") + file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray rtf = f.readAll();
+
+    FakeMainWindow *main = english();
+    main->autoseekon = true;
+    main->Timer2->start();
+    FakeClock clock;
+    addTimers(clock, main);
+    copy(rtf, copied);
+    clock.advance(50);
+    QVERIFY(Soka2::existing());
+    QVERIFY(!Soka::existing());
+    QCOMPARE(Soka2::existing()->resultText(), shown + u"\r\n"_qs);
+    QVERIFY(clipboardEmpty());
+
+    showKina();
+    Kina *w = Kina::existing();
+    copy(rtf, copied);
+    w->Command4_Click();
+    QCOMPARE(w->labelCount, copied.size());
+    QString page;
+    for (int k = 0; k < w->labelCount; ++k)
+        page += w->Label1[k]->text();
+    QCOMPARE(page, copied);
+    w->Label1_MouseMove(0); // 学习 or 學習: the word through the traditional forms
+    QCOMPARE(w->TextBox2->text(), copied.left(2));
+    QCOMPARE(w->TextBox3->toPlainText(), u"xue2 xi2, to learn"_qs);
 }
 
 QTEST_MAIN(TestLookupWindows)
