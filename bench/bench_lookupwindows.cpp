@@ -1,6 +1,9 @@
 // The clipboard look-up windows on the full generated data (offscreen):
 //  - the page translator making a page of 2,000 copied characters (labels,
 //    cells and traditional forms);
+//  - pages of 2,000, 6,000 and 10,000 characters made and painted, beside a
+//    minimal page of one QLabel per character in a window of the same size
+//    (made hidden, then shown once), measured in the same run;
 //  - the CEDICT window's search of "water" with its result box;
 //  - the IME window's look-up of a two-character word with its result box.
 //
@@ -12,12 +15,15 @@
 #include "platform/programfolder.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QScrollArea>
 #include <QClipboard>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -39,6 +45,35 @@ void copy(const QByteArray &rtf, const QString &text)
     if (!text.isEmpty())
         mime->setText(text);
     QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+// The minimal page: a window of the page translator's size whose scrolling
+// page holds one QLabel per character in 41-pixel cells, rows as wide as the
+// window, made while hidden and shown at once, then painted. Each page is a
+// new window (the old one goes first), the way such a page stays linear.
+void minimalPage(std::unique_ptr<QWidget> &window, QSize size, const QString &text)
+{
+    window.reset();
+    window = std::make_unique<QWidget>();
+    window->resize(size);
+    auto *area = new QScrollArea(window.get());
+    area->resize(size);
+    auto *grid = new QWidget;
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSizeF(21.75);
+    grid->setFont(font);
+    const int cell = 41;
+    const int perRow = std::max(1, size.width() / cell - 1);
+    for (int k = 0; k < text.size(); ++k) {
+        auto *label = new QLabel(text.mid(k, 1), grid);
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry((k % perRow) * cell, (k / perRow) * cell, cell, cell);
+    }
+    grid->resize(perRow * cell, (int(text.size()) / perRow + 1) * cell);
+    area->setWidget(grid);
+    window->show();
+    window->repaint();
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -77,6 +112,35 @@ int main(int argc, char **argv)
         if (f.median >= 200000)
             status = 1;
         kina->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        QString sample = QStringLiteral("中文學習的時候我們每天都要讀書寫字說話聽課");
+        auto *kina = lookup::Kina::instance();
+        kina->show();
+        QCoreApplication::processEvents();
+        std::unique_ptr<QWidget> alternative;
+        for (int n : {2000, 6000, 10000}) {
+            QString text;
+            while (text.size() < n)
+                text += sample;
+            text.truncate(n);
+            const QByteArray rtf = rtfOf(text);
+            copy(rtf, QString());
+            const auto program = bench::measure(5, [&] {
+                kina->Command4_Click();
+                kina->repaint();
+                QCoreApplication::processEvents();
+            }, 1);
+            const auto other = bench::measure(5, [&] { minimalPage(alternative, kina->size(), text); }, 1);
+            std::printf("page-%d: program %.0f ms, alternative %.0f ms, ratio %.2f\n", n, program.median / 1000,
+                        other.median / 1000, program.median / other.median);
+            if (n == 10000 && program.median > 1.5 * other.median)
+                status = 1;
+        }
+        alternative.reset();
+        kina->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     {
         auto *soka = lookup::Soka::instance();

@@ -9,11 +9,15 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace lookup {
 
@@ -57,22 +61,82 @@ QPlainTextEdit *readingsBox(QWidget *parent, const QString &name, double points)
 
 } // namespace
 
-CharLabel::CharLabel(int index, QWidget *parent) : QLabel(parent), m_index(index)
+CharCells::CharCells(QWidget *parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("Label1"));
     setMouseTracking(true);
-    setAlignment(Qt::AlignCenter);
+    // The design look of Label1(0), shared by every cell.
+    QFont cellFont(QStringLiteral("Times New Roman"));
+    cellFont.setPointSizeF(21.75);
+    setFont(cellFont);
+    QPalette cells = palette();
+    cells.setColor(QPalette::WindowText, QColor(0, 0, 64));
+    cells.setColor(QPalette::Window, kPageBack);
+    setPalette(cells);
+    clear();
 }
 
-void CharLabel::mouseMoveEvent(QMouseEvent *event)
+void CharCells::clear()
 {
-    QLabel::mouseMoveEvent(event);
-    emit mouseMoved(m_index);
+    m_cells.clear();
+    const int cell = twipsToPixels(kCellTwips);
+    m_cells.append({QRect(0, 0, cell, cell), QString()});
+    update();
 }
 
-void CharLabel::enterEvent(QEnterEvent *event)
+void CharCells::place(int k, const QRect &rect, const QString &caption)
 {
-    QLabel::enterEvent(event);
-    emit mouseMoved(m_index);
+    if (k == count())
+        m_cells.append({rect, caption});
+    else if (valid(k))
+        m_cells[k] = {rect, caption};
+}
+
+int CharCells::firstReaching(int y) const
+{
+    const auto it = std::partition_point(m_cells.cbegin(), m_cells.cend(),
+                                         [y](const Cell &c) { return c.rect.bottom() < y; });
+    return int(it - m_cells.cbegin());
+}
+
+int CharCells::indexAt(const QPoint &pos) const
+{
+    for (int k = firstReaching(pos.y()); k < count() && m_cells[k].rect.top() <= pos.y(); ++k)
+        if (m_cells[k].rect.contains(pos))
+            return k;
+    return -1;
+}
+
+QSize CharCells::extent() const
+{
+    QRect all;
+    for (const Cell &c : m_cells)
+        all |= c.rect;
+    return QSize(all.right() + 1, all.bottom() + 1);
+}
+
+void CharCells::paintEvent(QPaintEvent *event)
+{
+    const QRect exposed = event->rect();
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QColor back = palette().color(QPalette::Window);
+    for (int k = firstReaching(exposed.top()); k < count() && m_cells[k].rect.top() <= exposed.bottom(); ++k) {
+        const Cell &c = m_cells[k];
+        if (!c.rect.intersects(exposed))
+            continue;
+        painter.fillRect(c.rect, back);
+        if (!c.caption.isEmpty())
+            painter.drawText(c.rect, Qt::AlignCenter, c.caption);
+    }
+}
+
+void CharCells::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+    const int k = indexAt(event->position().toPoint());
+    if (k >= 0)
+        emit mouseMoved(k);
 }
 
 Kina *Kina::instance()
@@ -103,30 +167,19 @@ Kina::Kina(QWidget *parent)
     page->setWidgetResizable(false);
     page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     page->viewport()->setAutoFillBackground(false);
-    m_grid = new QWidget;
-    m_grid->setObjectName(QStringLiteral("grid"));
-    // Every cell takes its look from the grid (the design of Label1(0)).
-    QFont cellFont(QStringLiteral("Times New Roman"));
-    cellFont.setPointSizeF(21.75);
-    m_grid->setFont(cellFont);
-    QPalette cells = m_grid->palette();
-    cells.setColor(QPalette::WindowText, QColor(0, 0, 64));
-    cells.setColor(QPalette::Window, kPageBack);
-    m_grid->setPalette(cells);
-    page->setWidget(m_grid);
-
-    auto *first = new CharLabel(0, m_grid);
-    first->setObjectName(QStringLiteral("Label1"));
-    first->setAutoFillBackground(true);
-    first->setGeometry(0, 0, twipsToPixels(kCellTwips), twipsToPixels(kCellTwips));
-    connect(first, &CharLabel::mouseMoved, this, &Kina::Label1_MouseMove);
-    Label1 << first;
+    Label1 = new CharCells;
+    page->setWidget(Label1);
+    Label1->setAutoFillBackground(false); // the background shows between and beside the cells
+    connect(Label1, &CharCells::mouseMoved, this, &Kina::Label1_MouseMove);
 
     TextBox2 = resultBox(this, QStringLiteral("TextBox2"), 24);
     TextBox3 = readingsBox(this, QStringLiteral("TextBox3"), 9.75);
     Command4 = new QPushButton(QStringLiteral("Create page with characters from clipboard"), this);
     Command4->setObjectName(QStringLiteral("Command4"));
-    Command4->setStyleSheet(QStringLiteral("QPushButton { background: rgb(255,0,0); }"));
+    // A flat red face in a raised edge, sunken while pressed.
+    Command4->setStyleSheet(QStringLiteral("QPushButton { background-color: rgb(255,0,0); color: black;"
+                                           " border: 2px outset rgb(255,0,0); }"
+                                           " QPushButton:pressed { border-style: inset; }"));
     TextBox1 = new QLineEdit(this);
     TextBox1->setObjectName(QStringLiteral("TextBox1"));
     TextBox1->hide();
@@ -153,6 +206,16 @@ void Kina::layoutControls()
     TextBox3->setGeometry(twipsToPixels(2760), rowTop, twipsToPixels(3855), rowHeight);
     Command4->setGeometry(twipsToPixels(6600), rowTop, twipsToPixels(4815), rowHeight);
     page->setGeometry(0, 0, width(), rowTop);
+    fitCells();
+}
+
+void Kina::fitCells()
+{
+    // The cells' widget covers the page's view and every cell, so that the
+    // view scrolls to the last row.
+    const QSize cells = Label1->extent();
+    Label1->resize(std::max(page->viewport()->width(), cells.width()),
+                   std::max(page->viewport()->height(), cells.height()));
 }
 
 void Kina::resizeEvent(QResizeEvent *event)
@@ -177,10 +240,7 @@ void Kina::Form_Load()
 void Kina::Command4_Click()
 {
     // A new page leaves no trace of the old one.
-    for (int i = Label1.size() - 1; i >= 1; --i)
-        delete Label1[i];
-    Label1.resize(1);
-    Label1[0]->clear();
+    Label1->clear();
     labelCount = 0;
     m_hovered = -1;
     TextBox1->clear();
@@ -190,25 +250,13 @@ void Kina::Command4_Click()
 
     const ClipboardContent content = SystemClipboard::instance().read();
     const int cell = twipsToPixels(kCellTwips);
-    int bottom = cell;
-    m_grid->setUpdatesEnabled(false);
     m_page.makePage(content.rtf, [this] { return outerWidthTwips(); }, [&](int k, QPoint twips) {
-        CharLabel *label = Label1[0];
-        if (k > 0) {
-            label = new CharLabel(k, m_grid);
-            label->setAutoFillBackground(true);
-            connect(label, &CharLabel::mouseMoved, this, &Kina::Label1_MouseMove);
-            Label1 << label;
-        }
-        label->setGeometry(twipsToPixels(twips.x()), twipsToPixels(twips.y()), cell, cell);
-        label->setText(ImeLookup::charText(m_page.lists().code(k)));
-        if (k > 0)
-            label->show();
-        bottom = std::max(bottom, twipsToPixels(twips.y()) + cell);
+        Label1->place(k, QRect(twipsToPixels(twips.x()), twipsToPixels(twips.y()), cell, cell),
+                      ImeLookup::charText(m_page.lists().code(k)));
         ++labelCount;
     });
-    m_grid->resize(std::max(page->viewport()->width(), twipsToPixels(int(outerWidthTwips()))), bottom);
-    m_grid->setUpdatesEnabled(true);
+    fitCells();
+    Label1->update();
     page->verticalScrollBar()->setValue(0);
 }
 

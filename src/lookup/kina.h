@@ -2,7 +2,6 @@
 #include "lookup/lookupdatabases.h"
 #include "lookup/pagetranslator.h"
 
-#include <QLabel>
 #include <QList>
 #include <QWidget>
 
@@ -15,23 +14,50 @@ class QScrollArea;
 
 namespace lookup {
 
-// One cell of the page: a character label that reports the mouse moving over it.
-class CharLabel : public QLabel
+// The page's cells, `Label1`(0), `Label1`(1), ...: one widget draws them all,
+// each a light grey square with its character, and reports the cell under
+// the mouse. `Label1`(0) stands at 0, 0 also before any page. Only the cells
+// in view are drawn, so a page costs the same to show whatever its length.
+class CharCells : public QWidget
 {
     Q_OBJECT
 public:
-    CharLabel(int index, QWidget *parent);
-    int index() const { return m_index; }
+    explicit CharCells(QWidget *parent = nullptr);
+
+    int count() const { return int(m_cells.size()); }
+    QRect geometry(int k) const { return valid(k) ? m_cells[k].rect : QRect(); }
+    QString text(int k) const { return valid(k) ? m_cells[k].caption : QString(); }
+    using QWidget::geometry;
+
+    // Back to `Label1`(0) alone, without caption.
+    void clear();
+    // Cell k (0 or the count) at `rect` with its character; drawn at the
+    // next update.
+    void place(int k, const QRect &rect, const QString &caption);
+    // The cell at a point of the widget, -1 when none.
+    int indexAt(const QPoint &pos) const;
+    // The lowest and rightmost edge of the cells.
+    QSize extent() const;
 
 signals:
     void mouseMoved(int index);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
 
 private:
-    int m_index;
+    struct Cell
+    {
+        QRect rect;
+        QString caption;
+    };
+    bool valid(int k) const { return k >= 0 && k < count(); }
+    // Cells lie in rows from the top, left to right: the first whose bottom
+    // is below y.
+    int firstReaching(int y) const;
+
+    QList<Cell> m_cells;
 };
 
 // The page translator `Kina`, "Chinese Page Translator": lays the characters
@@ -49,7 +75,7 @@ public:
     static Kina *instance();
     static Kina *existing();
 
-    QList<CharLabel *> Label1;     // Label1(0) .. the page's cells
+    CharCells *Label1 = nullptr;   // Label1(0) .. the page's cells
     QLineEdit *TextBox2 = nullptr; // the word or character under the mouse
     QPlainTextEdit *TextBox3 = nullptr; // its pinyin and first gloss, or readings; wraps and scrolls
     QPushButton *Command4 = nullptr;
@@ -74,10 +100,10 @@ protected:
 
 private:
     void layoutControls();
+    void fitCells();
 
     std::unique_ptr<LookupDatabases> m_db;
     PageTranslator m_page;
-    QWidget *m_grid = nullptr;
     int m_hovered = -1;
 };
 

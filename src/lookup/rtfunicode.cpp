@@ -2,7 +2,8 @@
 
 #include "dictionary/charcode.h"
 
-#include <optional>
+#include <algorithm>
+#include <vector>
 
 namespace lookup {
 
@@ -25,28 +26,18 @@ void CodeLists::clear()
 
 namespace {
 
-// The value of a five-character number field: blanks, an optional "-", then
-// digits to the field's end. nullopt when the field reads as no number.
-std::optional<int> fieldNumber(const char *p)
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Groups whose text is no document text.
+bool isTableOrInformation(QByteArrayView word)
 {
-    int i = 0;
-    while (i < 5 && p[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < 5 && p[i] == '-') {
-        negative = true;
-        ++i;
-    }
-    if (i == 5)
-        return std::nullopt;
-    int value = 0;
-    for (; i < 5; ++i) {
-        if (p[i] < '0' || p[i] > '9')
-            return std::nullopt;
-        value = value * 10 + (p[i] - '0');
-    }
-    return negative ? -value : value;
+    return word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info";
 }
+
+// A parameter far beyond any code; more digits change nothing.
+constexpr int kParameterCap = 10'000'000;
 
 } // namespace
 
@@ -54,36 +45,108 @@ void scanRtfUnicode(QByteArrayView rtf, const std::function<bool(int)> &onChar)
 {
     const char *text = rtf.data();
     const qsizetype n = rtf.size();
-    // The remaining text s is text[off .. n). Positions below are 1-based
-    // positions in s, as in the description of the scan: s[p] = text[off + p - 1].
-    qsizetype off = 0;
-    auto at = [&](qsizetype p) { return text[off + p - 1]; };
-    while (n - off >= 2) {
-        const qsizetype length = n - off;
-        qsizetype match = 0;
-        for (qsizetype i = 7; i <= length; ++i) { // a "?" at position 6 has no room for its number
-            if (at(i) != '?')
-                continue;
-            if (fieldNumber(&text[off + i - 7]))
-                match = i;
-            if (match)
-                break;
+
+    int fallback = 1;       // the "\uc" in force: fallback units after each "\u"
+    std::vector<int> outer; // the "\uc" of each enclosing group
+    qsizetype passOver = 0; // > 0: inside a group without document text, that many groups deep
+    int pending = 0;        // fallback units still to skip
+    bool groupStart = false;
+
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = text[i];
+        if (c == '{') {
+            outer.push_back(fallback);
+            pending = 0;
+            groupStart = true;
+            ++i;
+            continue;
         }
-        if (!match)
-            return; // nothing more to find: at most one character would be left
-        // The sign before the field counts only inside the text.
-        std::optional<int> number;
-        const int field = *fieldNumber(&text[off + match - 7]);
-        if (match >= 8 && at(match - 7) == '-')
-            number = field < 0 ? std::nullopt : std::optional<int>(-field); // "--1234" is no number
-        else
-            number = field;
-        if (number) {
-            const int code = *number < 0 ? *number + 65536 : *number;
-            if (code >= 0 && code <= 0xFFFF && !onChar(code))
+        if (c == '}') {
+            if (!outer.empty()) {
+                fallback = outer.back();
+                outer.pop_back();
+            }
+            if (passOver > 0 && qsizetype(outer.size()) < passOver)
+                passOver = 0;
+            pending = 0;
+            groupStart = false;
+            ++i;
+            continue;
+        }
+        if (c == '\r' || c == '\n') { // line ends in rich text are no text
+            ++i;
+            continue;
+        }
+        const bool atGroupStart = groupStart;
+        groupStart = false;
+        if (c != '\\' || i + 1 == n) {
+            // One character of text (or a lone backslash at the very end).
+            if (pending > 0)
+                --pending;
+            ++i;
+            continue;
+        }
+        const char next = text[i + 1];
+        if (next == '\'') {
+            // "\'hh": one character of the document's code page.
+            i += 2;
+            for (int k = 0; k < 2 && i < n && isHexDigit(text[i]); ++k)
+                ++i;
+            if (pending > 0)
+                --pending;
+            continue;
+        }
+        if (!isLetter(next)) {
+            // An escaped symbol ("\\", "\{", "\~", a backslash before a line
+            // end for a paragraph), one character; "\*" opening a group marks
+            // a group that readers may pass over.
+            i += 2;
+            if (next == '*' && atGroupStart && passOver == 0)
+                passOver = qsizetype(outer.size());
+            if (pending > 0)
+                --pending;
+            continue;
+        }
+        // A control word: letters, an optional signed number, and an optional
+        // blank that only ends it.
+        const qsizetype wordStart = ++i;
+        while (i < n && isLetter(text[i]))
+            ++i;
+        const QByteArrayView word(text + wordStart, i - wordStart);
+        bool hasNumber = false;
+        int number = 0;
+        bool negative = false;
+        if (i + 1 < n && text[i] == '-' && isDigit(text[i + 1])) {
+            negative = true;
+            ++i;
+        }
+        while (i < n && isDigit(text[i])) {
+            hasNumber = true;
+            number = std::min(kParameterCap, number * 10 + (text[i] - '0'));
+            ++i;
+        }
+        if (negative)
+            number = -number;
+        if (i < n && text[i] == ' ')
+            ++i;
+
+        if (word == "bin" && hasNumber)
+            i += std::min<qsizetype>(std::max(0, number), n - i); // raw bytes, never markup
+        if (pending > 0) {
+            --pending; // a control word in a fallback is one of its characters
+            continue;
+        }
+        if (word == "u" && hasNumber) {
+            const int code = number < 0 ? number + 65536 : number;
+            if (passOver == 0 && code >= 0 && code <= 0xFFFF && !onChar(code))
                 return;
+            pending = fallback;
+        } else if (word == "uc" && hasNumber) {
+            fallback = std::max(0, number);
+        } else if (atGroupStart && passOver == 0 && isTableOrInformation(word)) {
+            passOver = qsizetype(outer.size());
         }
-        off += match - 2; // s becomes the text from position match - 1
     }
 }
 

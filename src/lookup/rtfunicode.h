@@ -45,12 +45,20 @@ private:
 };
 
 // ExtractRtfUnicodeCodes: takes the Unicode escapes out of rich text as the
-// clipboard holds it (bytes, markup included). Only one written shape counts:
-// a five-character number field (optionally preceded by "-") directly
-// followed by one delimiter character and a "?", as in "\u20013 ?"; the rest
-// of the rich text is not parsed. For each escape taken, in order, `onChar`
-// is called with the code (0..65535); when it returns false the scan stops.
-// The scan runs once over the text (it keeps an offset, never a copy).
+// clipboard holds it (bytes, markup included), read as rich text defines
+// them: "\uN" (N from -32768 to 65535, a negative N meaning N + 65536)
+// followed by its fallback for readers without Unicode, which is skipped: as
+// many units as the "\ucN" in force says (1 when none was given; a "\uc"
+// holds to the end of its { } group), a unit being one character, one
+// "\'hh", or one control word or escaped symbol; a brace ends a fallback
+// early. "\u20013 ?" (the blank ends the control word, the "?" is the
+// fallback), "\u20013?" and "\uc2 \u20013\'d6\'d0" all give U+4E2D. Groups
+// that hold no document text (the font, colour and style tables, the
+// document information, and every "{\*\...}" group) are passed over, and so
+// are the bytes of "\binN".
+// For each escape taken, in order, `onChar` is called with the code
+// (0..65535); when it returns false the scan stops. The scan is one pass
+// over the text.
 void scanRtfUnicode(QByteArrayView rtf, const std::function<bool(int code)> &onChar);
 
 // Appends every character taken to `lists` (which it does not empty first);

@@ -1,5 +1,6 @@
 // Fuzz entry: the rich-text escape scan on any bytes. Every code it gives is
-// 0..65535, the CharCode of each has six characters, and the scan's
+// 0..65535, each comes from an escape of its own (never more codes than "\u"
+// in the text), the CharCode of each has six characters, and the scan's
 // characters are the ones the lists receive.
 #include "lookup/rtfunicode.h"
 
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ++seen;
         return true;
     });
+    if (seen > rtf.count("\\u"))
+        std::abort();
     lookup::CodeLists lists;
     const int added = lookup::ExtractRtfUnicodeCodes(rtf, lists);
     if (added != seen && added != lookup::CodeLists::kMaxCount)

@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // No dot: no kind. Otherwise the kind is the rest after the first dot, lower-cased.
     if (dot < 0 ? !kind.isEmpty() : kind != name.mid(dot + 1).toLower())
         std::abort();
-    if (kind.size() > name.size())
+    // Lower-casing never more than doubles the rest: one UTF-16 unit becomes
+    // at most two ("İ", U+0130, becomes "i" and a combining dot).
+    if (dot >= 0 && kind.size() > 2 * (name.size() - dot - 1))
         std::abort();
     return 0;
 }

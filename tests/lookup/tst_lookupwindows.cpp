@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontDatabase>
 #include <QImage>
 #include <QLineEdit>
@@ -96,6 +97,10 @@ private slots:
     void kinaCellsAndSecondPage();
     void kinaHover();
     void kinaLongPageScrolls();
+    void kinaPageMakesNoWidgetPerCharacter();
+    void writersRichText_data();
+    void kinaLook();
+    void writersRichText();
 
 private:
     FakeMainWindow *english();
@@ -534,7 +539,7 @@ void TestLookupWindows::kinaCellsAndSecondPage()
     copy(rtfOf(QString(30, u'中')), QString());
     w->Command4_Click();
     QCOMPARE(w->labelCount, 30);
-    QCOMPARE(w->Label1.size(), 30);
+    QCOMPARE(w->Label1->count(), 30);
     double left = 0;
     int top = 0;
     for (int k = 0; k < 30; ++k) {
@@ -545,23 +550,23 @@ void TestLookupWindows::kinaCellsAndSecondPage()
                 top += 615;
             }
         }
-        QCOMPARE(w->Label1[k]->geometry().topLeft(), QPoint(platform::twipsToPixels(int(left)), platform::twipsToPixels(top)));
-        QCOMPARE(w->Label1[k]->text(), u"中"_qs);
+        QCOMPARE(w->Label1->geometry(k).topLeft(), QPoint(platform::twipsToPixels(int(left)), platform::twipsToPixels(top)));
+        QCOMPARE(w->Label1->text(k), u"中"_qs);
     }
-    QVERIFY(w->Label1[29]->y() > 0);
+    QVERIFY(w->Label1->geometry(29).y() > 0);
     // A second page starts again at the top, beside Label1(0).
     copy(rtfOf(u"中文"_qs), QString());
     w->Command4_Click();
-    QCOMPARE(w->Label1.size(), 2);
-    QCOMPARE(w->Label1[1]->geometry().topLeft(), QPoint(41, 0));
-    QCOMPARE(w->Label1[1]->text(), u"文"_qs);
+    QCOMPARE(w->Label1->count(), 2);
+    QCOMPARE(w->Label1->geometry(1).topLeft(), QPoint(41, 0));
+    QCOMPARE(w->Label1->text(1), u"文"_qs);
     // A page without escapes leaves nothing of the old one.
     w->Label1_MouseMove(0);
     QVERIFY(!w->TextBox2->text().isEmpty());
     copy("{\\rtf1 plain}", QString());
     w->Command4_Click();
     QCOMPARE(w->labelCount, 0);
-    QVERIFY(w->Label1[0]->text().isEmpty());
+    QVERIFY(w->Label1->text(0).isEmpty());
     QVERIFY(w->TextBox2->text().isEmpty() && w->TextBox3->toPlainText().isEmpty());
     // Kina does not empty the clipboard.
     QVERIFY(!clipboardEmpty());
@@ -585,9 +590,10 @@ void TestLookupWindows::kinaHover()
     QCOMPARE(w->TextBox2->text(), u"文"_qs);
     QVERIFY(!w->TextBox2->text().contains(QChar(0)));
     // Moving over the label runs the same.
-    QTest::mouseMove(w->Label1[2]);
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w->Label1[2], &move);
+    const QPointF inCell2 = w->Label1->geometry(2).topLeft() + QPointF(5, 5);
+    QMouseEvent move(QEvent::MouseMove, inCell2, w->Label1->mapToGlobal(inCell2), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(w->Label1, &move);
     QCOMPARE(w->TextBox2->text(), u"中文"_qs);
     // Readings longer than the box wrap, and the rest is a scroll away.
     const QString many = u"xíng ,  go ,  walk ,  move, travel ,  circulate ,  Kangxi radical 144 ,  "_qs.repeated(2);
@@ -610,7 +616,97 @@ void TestLookupWindows::kinaLongPageScrolls()
     QCOMPARE(w->labelCount, 2000);
     QVERIFY(w->page->widget()->height() > w->page->viewport()->height());
     QVERIFY(w->page->verticalScrollBar()->maximum() > 0);
-    QVERIFY(w->page->widget()->height() >= w->Label1.last()->geometry().bottom());
+    QVERIFY(w->page->widget()->height() >= w->Label1->geometry(w->labelCount - 1).bottom());
+}
+
+// However long the page, the window holds the same widgets: the cells are
+// drawn, not made one widget each (which made a long page slow to show).
+void TestLookupWindows::kinaPageMakesNoWidgetPerCharacter()
+{
+    showKina();
+    Kina *w = Kina::existing();
+    QApplication::processEvents();
+    const qsizetype widgets = w->findChildren<QWidget *>().size();
+    for (int n : {2000, 30, 0}) {
+        copy(rtfOf(QString(n, u'中')), QString());
+        w->Command4_Click();
+        QApplication::processEvents();
+        QCOMPARE(w->labelCount, n);
+        QCOMPARE(w->findChildren<QWidget *>().size(), widgets);
+    }
+}
+
+void TestLookupWindows::writersRichText_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("shown"); // Soka2's first line
+    QTest::newRow("simplified") << u"libreoffice-simplified.rtf"_qs << u"学习中文，说话。"_qs << u"学习中文，说话。"_qs;
+    QTest::newRow("traditional") << u"libreoffice-traditional.rtf"_qs << u"學習中文，說話。"_qs << u"学习中文，說話。"_qs;
+}
+
+// A page copied from a word processor (LibreOffice's rich text, its escapes
+// followed by code-page bytes): the poll opens the IME window, which shows
+// the characters, and the page translator makes a page of them.
+void TestLookupWindows::writersRichText()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, copied);
+    QFETCH(QString, shown);
+    QFile f(QStringLiteral(QOR_WRITER_RTF_DIR "/") + file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray rtf = f.readAll();
+
+    FakeMainWindow *main = english();
+    main->autoseekon = true;
+    main->Timer2->start();
+    FakeClock clock;
+    addTimers(clock, main);
+    copy(rtf, copied);
+    clock.advance(50);
+    QVERIFY(Soka2::existing());
+    QVERIFY(!Soka::existing());
+    QCOMPARE(Soka2::existing()->resultText(), shown + u"\r\n"_qs);
+    QVERIFY(clipboardEmpty());
+
+    showKina();
+    Kina *w = Kina::existing();
+    copy(rtf, copied);
+    w->Command4_Click();
+    QCOMPARE(w->labelCount, copied.size());
+    QString page;
+    for (int k = 0; k < w->labelCount; ++k)
+        page += w->Label1->text(k);
+    QCOMPARE(page, copied);
+    w->Label1_MouseMove(0); // 学习 or 學習: the word through the traditional forms
+    QCOMPARE(w->TextBox2->text(), copied.left(2));
+    QCOMPARE(w->TextBox3->toPlainText(), u"xue2 xi2, to learn"_qs);
+}
+
+// The first cell is a grey square before any page; the button is flat red.
+void TestLookupWindows::kinaLook()
+{
+    QVERIFY(m_folder.copyFromBuilt("2.gif")); // the tiled background, where the page shows through
+    showKina();
+    Kina *w = Kina::existing();
+    QApplication::processEvents();
+    const QImage window = w->grab().toImage();
+    const QRect cell(w->Label1->mapTo(w, w->Label1->geometry(0).topLeft()), w->Label1->geometry(0).size());
+    QCOMPARE(cell.size(), QSize(41, 41));
+    int grey = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            grey += window.pixelColor(x, y) == QColor(224, 224, 224);
+    QCOMPARE(grey, cell.width() * cell.height());
+
+    // Away from the caption, the face is (255, 0, 0) from top to bottom.
+    const QImage button = w->Command4->grab().toImage();
+    const int x = 8;
+    for (int y = 4; y < button.height() - 4; ++y)
+        QCOMPARE(button.pixelColor(x, y), QColor(255, 0, 0));
+    w->close();
+    deleteClosed();
+    QFile::remove(m_folder.file("2.gif"));
 }
 
 QTEST_MAIN(TestLookupWindows)
