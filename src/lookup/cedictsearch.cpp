@@ -1,5 +1,7 @@
 #include "lookup/cedictsearch.h"
 
+#include "lookup/boundedhead.h"
+#include "lookup/big5text.h"
 #include "lookup/lookuplog.h"
 #include "platform/ansitext.h"
 #include "platform/programfolder.h"
@@ -106,35 +108,30 @@ CedictSearch::~CedictSearch() = default;
 
 QString CedictSearch::searchingCaption(const QString &shownQuery)
 {
-    return QStringLiteral(" Searching CEDICT for { ") + shownQuery + QStringLiteral(" }");
+    return QStringLiteral(" Searching CEDICT for { ") + boundedHead(shownQuery) + QStringLiteral(" }");
 }
 
 QByteArray CedictSearch::queryBytes(const QString &text, QString *unencodable)
 {
-    QStringEncoder enc(platform::big5CodecName(), QStringConverter::Flag::Stateless);
-    QByteArray bytes = enc.encode(text);
-    bool whole = !enc.hasError() && decodeBig5(bytes) == text;
-    if (!whole) {
-        // Name each character that does not come back from Big5 unchanged.
-        QString missing;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-            const QString ch = text.mid(i, len);
-            QStringEncoder one(platform::big5CodecName(), QStringConverter::Flag::Stateless);
-            const QByteArray b = one.encode(ch);
-            if (one.hasError() || decodeBig5(b) != ch) {
-                if (!missing.contains(ch))
-                    missing += ch;
-            }
-            i += len - 1;
-        }
-        if (unencodable)
-            *unencodable = missing;
-        if (!missing.isEmpty())
-            return bytes;
-    }
     if (unencodable)
         unencodable->clear();
+    bool ascii = true;
+    for (QChar ch : text)
+        if (ch.unicode() > 0x7F) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return text.toLatin1().toLower();
+    // Characters that Big5 cannot hold make the query match nothing; they
+    // are named, never searched as "?".
+    const QString missing = charactersBig5CannotHold(text);
+    if (unencodable)
+        *unencodable = missing;
+    if (!missing.isEmpty())
+        return {};
+    QStringEncoder enc(platform::big5CodecName(), QStringConverter::Flag::Stateless);
+    const QByteArray bytes = enc.encode(text);
     for (char c : bytes)
         if (uchar(c) > 127)
             return bytes;
@@ -229,7 +226,8 @@ CedictResult CedictSearch::search(const QString &clipboardText)
     CedictResult r;
     r.shownQuery = clipboardText;
     r.query = queryBytes(clipboardText, &r.unencodable);
-    const QString q = r.shownQuery;
+    // Captions and messages show the copied text's head; the search uses all of it.
+    const QString q = boundedHead(r.shownQuery);
     const QString noMatch = QStringLiteral("------ No matching entries in CEDICT for  { ") + q + QStringLiteral(" }");
 
     QString error;
@@ -243,7 +241,8 @@ CedictResult CedictSearch::search(const QString &clipboardText)
     }
     if (!r.unencodable.isEmpty()) {
         r.boxText = noMatch;
-        r.caption = QStringLiteral(" SEARCH COMPLETED:  CEDICT cannot hold  { ") + r.unencodable + QStringLiteral(" }");
+        r.caption = QStringLiteral(" SEARCH COMPLETED:  CEDICT cannot hold  { ") + boundedHead(r.unencodable)
+                    + QStringLiteral(" }");
         return r;
     }
 

@@ -75,8 +75,8 @@ public:
     // each followed by CR LF. Lines end at CR LF, LF or CR.
     static QByteArray gather(QByteArrayView data, QByteArrayView query);
     // The query as searched: Big5 bytes, lower-cased when every byte is
-    // ASCII. Characters Big5 cannot hold are collected in `unencodable`
-    // (and make the query match nothing).
+    // ASCII. Characters Big5 cannot hold are collected in `unencodable`;
+    // the query is then empty, and no search is made with it.
     static QByteArray queryBytes(const QString &text, QString *unencodable = nullptr);
     // Cuts `taken` to the show limit (dropping a lead byte whose trail byte
     // falls beyond it) and adds the completion marker.

@@ -1,6 +1,7 @@
 #include "lookup/imelookup.h"
 
 #include "dictionary/charcode.h"
+#include "lookup/boundedhead.h"
 #include "lookup/lookupdatabases.h"
 
 namespace lookup {
@@ -42,7 +43,9 @@ ImeLookup::Result ImeLookup::lookUp(QByteArrayView rtf, bool traditional, CodeLi
     ExtractRtfUnicodeCodes(rtf, lists);
 
     const QString newLine = QStringLiteral("\r\n");
-    // Line 1: the copied characters, each in its simplified form when it has one.
+    // Line 1: the copied characters, each in its simplified form when it has
+    // one; a long copy shows its head, and the look-up uses all of it.
+    QString copied;
     for (int k = 0; k < lists.count(); ++k) {
         if (const auto rec = m_db.characterByCode(lists.hexCode(k)))
             lists.setFormCode(k, rec->forenklaform);
@@ -51,9 +54,10 @@ ImeLookup::Result ImeLookup::lookUp(QByteArrayView rtf, bool traditional, CodeLi
             shown = codeText(lists.formCode(k));
         if (shown.isEmpty())
             shown = charText(lists.code(k));
-        r.text += shown;
+        copied += shown;
         r.joinedCodes += lists.hexCode(k);
     }
+    r.text = boundedHead(copied);
     const auto exact = m_db.wordExact(r.joinedCodes);
     if (exact)
         appendFields(r.text, exact->fields());

@@ -46,6 +46,8 @@ private slots:
     void upperCaseQueryIsSearchedInLowerCase();
     void emptyQueryShowsTheStartOfTheFile();
     void queryBig5CannotHold();
+    void longCopyIsShownByItsHead_data();
+    void longCopyIsShownByItsHead();
     void missingFileIsNamed();
     void fileIsReadAgainOnlyWhenChanged();
 };
@@ -227,6 +229,42 @@ void TestCedictSearch::queryBig5CannotHold()
     QCOMPARE(r.boxText, u"------ No matching entries in CEDICT for  { 我们 }"_qs);
     QVERIFY(r.caption.contains(u"们"_qs));
     QVERIFY(!r.fileFailed);
+}
+
+void TestCedictSearch::longCopyIsShownByItsHead_data()
+{
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("caption");
+
+    const QString dots = u"…"_qs;
+    QTest::newRow("1 MB of a, no break points") << QString(1 << 20, QLatin1Char('a')) << " SEARCH COMPLETED";
+    QTest::newRow("10 MB of a") << QString(10 << 20, QLatin1Char('a')) << " SEARCH COMPLETED";
+    QTest::newRow("1 MB of Chinese Big5 holds") << QString(1 << 19, u'水') << " SEARCH COMPLETED";
+    // Hangul: Big5 holds none of it; the caption names the first 100 of
+    // the 300 syllables it cannot hold.
+    QString hangul, syllables;
+    for (int i = 0; i < 300; ++i)
+        syllables += QChar(char16_t(0xAC00 + i));
+    while (hangul.size() < (1 << 19))
+        hangul += syllables;
+    QTest::newRow("1 MB of Hangul") << hangul
+                                    << u" SEARCH COMPLETED:  CEDICT cannot hold  { "_qs + syllables.left(100) + dots + " }";
+}
+
+void TestCedictSearch::longCopyIsShownByItsHead()
+{
+    QFETCH(QString, copied);
+    QFETCH(QString, caption);
+    TestProgramFolder folder;
+    QVERIFY(folder.write("cedict.b5", fileOf({u"水 [shui3] /water/"_qs, u"河 [he2] /river/"_qs})));
+    CedictSearch search;
+    const QString head = copied.left(100) + u"…"_qs;
+    QCOMPARE(CedictSearch::searchingCaption(copied), u" Searching CEDICT for { "_qs + head + " }");
+    const CedictResult r = search.search(copied);
+    QCOMPARE(r.shownQuery.size(), copied.size()); // searched whole
+    QVERIFY(r.taken.isEmpty());
+    QCOMPARE(r.boxText, u"------ No matching entries in CEDICT for  { "_qs + head + " }");
+    QCOMPARE(r.caption, caption);
 }
 
 void TestCedictSearch::missingFileIsNamed()

@@ -86,6 +86,8 @@ private slots:
     void soka2ArmsThePollWhateverTheTick();
     void textMarkedHandledIsNotLookedUp();
     void soka2Result();
+    void longCopyIsShownByItsHead_data();
+    void longCopyIsShownByItsHead();
     void soka2FailingDatabaseIsOneLineAndNoRetry();
     void studyList_data();
     void studyList();
@@ -345,6 +347,46 @@ void TestLookupWindows::soka2Result()
     copy("{\\rtf1 {\\b water}}", "water");
     clock.advance(50);
     QCOMPARE(w->resultText(), u"\r\n"_qs);
+    QVERIFY(clipboardEmpty());
+}
+
+void TestLookupWindows::longCopyIsShownByItsHead_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("firstLine");
+
+    const QString dots = u"…"_qs;
+    QTest::newRow("1 MB of a")
+        << QByteArray() << QString(1 << 20, QLatin1Char('a'))
+        << u"------ No matching entries in CEDICT for  { "_qs + QString(100, QLatin1Char('a')) + dots + " }";
+    QTest::newRow("rich text of 5,000 characters")
+        << rtfOf(QString(5000, u'中')) << QString() << QString(100, u'中') + dots;
+}
+
+void TestLookupWindows::longCopyIsShownByItsHead()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QString, firstLine);
+    FakeMainWindow *main = english();
+    main->autoseekon = true;
+    FakeClock clock;
+    addTimers(clock, main);
+    // Both windows open, so that every title they set is seen.
+    showSoka();
+    showSoka2();
+    QStringList titles;
+    for (QWidget *w : {static_cast<QWidget *>(Soka::existing()), static_cast<QWidget *>(Soka2::existing())})
+        connect(w, &QWidget::windowTitleChanged, this, [&titles](const QString &t) { titles << t; });
+    copy(rtf, text);
+    clock.advance(100);
+    QPlainTextEdit *box = rtf.isEmpty() ? Soka::existing()->text1 : Soka2::existing()->TextBox1;
+    QCOMPARE(box->document()->firstBlock().text(), firstLine);
+    QVERIFY(box->document()->characterCount() < 1000);
+    QVERIFY(!titles.isEmpty() || !rtf.isEmpty());
+    for (const QString &t : titles)
+        QVERIFY2(t.size() < 200, qPrintable(t.left(200)));
     QVERIFY(clipboardEmpty());
 }
 
