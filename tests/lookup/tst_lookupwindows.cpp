@@ -79,7 +79,8 @@ private slots:
 
     void poll_data();
     void poll();
-    void sameContentCopiedTwiceIsLookedUpOnce();
+    void sameContentCopiedAgainIsLookedUpAgain_data();
+    void sameContentCopiedAgainIsLookedUpAgain();
     void pollSeesTextWhileSokaIsOpen();
     void closingSokaConsultsOnlyTheCurrentLanguage_data();
     void closingSokaConsultsOnlyTheCurrentLanguage();
@@ -122,6 +123,7 @@ void TestLookupWindows::init()
 {
     gUiLanguage = English;
     HandledContent::instance().forget();
+    HandledContent::instance().setClock([] { return fakeNow(); });
     QGuiApplication::clipboard()->clear();
     QFile::remove(m_folder.file("inst.ini"));
     QFile::remove(m_folder.file("studera.txt"));
@@ -212,26 +214,58 @@ void TestLookupWindows::poll()
     }
 }
 
-void TestLookupWindows::sameContentCopiedTwiceIsLookedUpOnce()
+void TestLookupWindows::sameContentCopiedAgainIsLookedUpAgain_data()
 {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("CEDICT window") << QByteArray() << "water" << u"水 [shui3] /water/"_qs;
+    QTest::newRow("IME window") << rtfOfSize(u"中文"_qs, 2001) << QString()
+                                << u"中文, zhong1 wen2, Chinese, Chinese language"_qs;
+}
+
+void TestLookupWindows::sameContentCopiedAgainIsLookedUpAgain()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QString, result);
     FakeMainWindow *main = english();
     main->autoseekon = true;
     main->Timer2->start();
     FakeClock clock;
     addTimers(clock, main);
-    copy({}, "water");
+    auto box = [&rtf]() -> QPlainTextEdit * {
+        if (rtf.isEmpty())
+            return Soka::existing() ? Soka::existing()->text1 : nullptr;
+        return Soka2::existing() ? Soka2::existing()->TextBox1 : nullptr;
+    };
+    auto lookedUp = [&] { return box() && box()->toPlainText().startsWith(result) && clipboardEmpty(); };
+
+    copy(rtf, text);
     clock.advance(100);
-    QVERIFY(Soka::existing());
-    QVERIFY(clipboardEmpty());
-    Soka::existing()->text1->setPlainText("untouched");
-    copy({}, "water"); // the same again (or put back by the desktop)
+    QVERIFY(lookedUp());
+    // A clipboard manager puts the content back at once: left alone.
+    box()->setPlainText("untouched");
+    copy(rtf, text);
     clock.advance(500);
-    QCOMPARE(Soka::existing()->text1->toPlainText(), u"untouched"_qs);
-    QCOMPARE(clipboardText(), u"water"_qs);
-    copy({}, "river");
-    clock.advance(50);
-    QVERIFY(Soka::existing()->text1->toPlainText().startsWith(u"河 [he2] /river/"_qs));
-    QVERIFY(clipboardEmpty());
+    QCOMPARE(box()->toPlainText(), u"untouched"_qs);
+    QVERIFY(!clipboardEmpty());
+    // Once the clipboard was emptied for a while, the same copy is a new one.
+    QGuiApplication::clipboard()->clear();
+    clock.advance(2000);
+    copy(rtf, text);
+    clock.advance(100);
+    QVERIFY(lookedUp());
+    // Looked up, the window closed, and the same text copied again: the
+    // window opens again with it.
+    (rtf.isEmpty() ? static_cast<QWidget *>(Soka::existing()) : Soka2::existing())->close();
+    deleteClosed();
+    QVERIFY(!box());
+    QVERIFY(main->Timer2->isActive());
+    clock.advance(2000);
+    copy(rtf, text);
+    clock.advance(100);
+    QVERIFY(lookedUp());
 }
 
 void TestLookupWindows::pollSeesTextWhileSokaIsOpen()
