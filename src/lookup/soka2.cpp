@@ -172,7 +172,7 @@ void Soka2::lookUp(const ClipboardContent &content)
     QTextCursor c = TextBox1->textCursor();
     c.setPosition(0);
     TextBox1->setTextCursor(c);
-    armCurrentPoll(false);
+    armCurrentPoll(true);
     if (isHidden())
         show();
 }
@@ -238,7 +238,7 @@ void Soka2::Form_Unload()
         return;
     m_unloaded = true;
     Timer1->stop();
-    armCurrentPoll(false);
+    armCurrentPoll(true);
 }
 
 void Soka2::closeEvent(QCloseEvent *event)

@@ -84,7 +84,8 @@ private slots:
     void pollSeesTextWhileSokaIsOpen();
     void closingSokaConsultsOnlyTheCurrentLanguage_data();
     void closingSokaConsultsOnlyTheCurrentLanguage();
-    void soka2ArmsThePollWhateverTheTick();
+    void soka2ArmsThePollOnlyWhenTicked_data();
+    void soka2ArmsThePollOnlyWhenTicked();
     void textMarkedHandledIsNotLookedUp();
     void soka2Result();
     void longCopyIsShownByItsHead_data();
@@ -316,23 +317,33 @@ void TestLookupWindows::closingSokaConsultsOnlyTheCurrentLanguage()
     QVERIFY(!shell::existingMainWindow(1) && !shell::existingMainWindow(2));
 }
 
-void TestLookupWindows::soka2ArmsThePollWhateverTheTick()
+void TestLookupWindows::soka2ArmsThePollOnlyWhenTicked_data()
 {
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("ticked") << true;
+    QTest::newRow("not ticked") << false;
+}
+
+void TestLookupWindows::soka2ArmsThePollOnlyWhenTicked()
+{
+    // Opened from the menu: after a look-up and after closing, the poll
+    // follows "Auto lookup on".
+    QFETCH(bool, ticked);
     FakeMainWindow *main = english();
-    main->autoseekon = false;
+    main->autoseekon = ticked;
     FakeClock clock;
     addTimers(clock, main);
     showSoka2();
     QVERIFY(!main->Timer2->isActive());
     copy(rtfOf(u"中文"_qs), QString());
     clock.advance(50);
-    QVERIFY(main->Timer2->isActive());
     QVERIFY(clipboardEmpty());
+    QCOMPARE(main->Timer2->isActive(), ticked);
     main->Timer2->stop();
     Soka2::existing()->close();
     deleteClosed();
-    QVERIFY(main->Timer2->isActive());
-    QVERIFY(!main->autoLookupOn());
+    QCOMPARE(main->Timer2->isActive(), ticked);
+    QCOMPARE(main->autoLookupOn(), ticked);
 }
 
 void TestLookupWindows::textMarkedHandledIsNotLookedUp()
