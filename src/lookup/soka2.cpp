@@ -55,6 +55,7 @@ Soka2::Soka2(QWidget *parent) : QMainWindow(parent), m_db(std::make_unique<Looku
     setCentralWidget(central);
     TextBox1 = named(new QPlainTextEdit(central), QStringLiteral("TextBox1"));
     TextBox1->setLineWrapMode(QPlainTextEdit::NoWrap); // both scroll bars
+    TextBox1->setFont(QFont(ui::kResultFace, ui::kResultPointSize));
     setBoxColor(QPalette::Base, QColor(0, 0, 128));
     setBoxColor(QPalette::Text, QColor(255, 255, 0));
     Command1 = named(new QPushButton(QStringLiteral("Command1"), central), QStringLiteral("Command1"));

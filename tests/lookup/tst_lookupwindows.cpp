@@ -97,6 +97,7 @@ private slots:
     void sokaKeepsItsSettings();
     void cancelledDialogsChangeNothing();
     void soka2KeepsItsSettings();
+    void soka2ShowsAReadableFont();
     void kinaCellsAndSecondPage();
     void kinaHover();
     void kinaLongPageScrolls();
@@ -607,6 +608,18 @@ void TestLookupWindows::soka2KeepsItsSettings()
     QVERIFY(w->TextBox1->font().bold());
     QCOMPARE(w->TextBox1->palette().color(QPalette::Base), QColor(1, 2, 3));
     QVERIFY(w->trad->isChecked());
+}
+
+void TestLookupWindows::soka2ShowsAReadableFont()
+{
+    // No font saved yet: the IME window shows its result as large as the
+    // CEDICT window does.
+    showSoka();
+    showSoka2();
+    const QFont ime = Soka2::existing()->TextBox1->font();
+    QCOMPARE(ime.pointSizeF(), Soka::existing()->text1->font().pointSizeF());
+    QCOMPARE(ime.family(), Soka::existing()->text1->font().family());
+    QVERIFY(QFontMetrics(ime).boundingRect(u"中"_qs).height() >= 24);
 }
 
 void TestLookupWindows::kinaCellsAndSecondPage()
