@@ -3,6 +3,7 @@
 #include "lookup/imelookup.h"
 #include "lookup/lookupdatabases.h"
 #include "lookup/rtfunicode.h"
+#include "lookup/traditionalforms.h"
 
 #include <QMainWindow>
 
@@ -73,6 +74,7 @@ private:
     void setBoxColor(QPalette::ColorRole role, const QColor &c);
 
     std::unique_ptr<LookupDatabases> m_db;
+    std::unique_ptr<TraditionalForms> m_forms;
     ClipboardWatchState m_watch;
     // The font dialog's values between uses.
     std::optional<QFont> m_dialogFont;

@@ -4,6 +4,7 @@
 #include "lookup/lookupui.h"
 #include "lookup/soka.h"
 #include "lookup/soka2.h"
+#include "lookup/traditionalforms.h"
 #include "lookupfixtures.h"
 #include "platform/ansitext.h"
 #include "platform/twips.h"
@@ -88,6 +89,8 @@ private slots:
     void soka2ArmsThePollOnlyWhenTicked();
     void textMarkedHandledIsNotLookedUp();
     void soka2Result();
+    void simplifiedCopyIsLookedUpInItsTraditionalForm_data();
+    void simplifiedCopyIsLookedUpInItsTraditionalForm();
     void longCopyIsShownByItsHead_data();
     void longCopyIsShownByItsHead();
     void soka2FailingDatabaseIsOneLineAndNoRetry();
@@ -107,7 +110,7 @@ private:
     void addTimers(FakeClock &clock, FakeMainWindow *main);
     TestProgramFolder m_folder;
     const QStringList m_dict{u"水 [shui3] /water/"_qs, u"河 [he2] /river/"_qs, u"中文 [zhong1 wen2] /Chinese/"_qs,
-                             u"水平 [shui3 ping2] /level (of water)/"_qs};
+                             u"水平 [shui3 ping2] /level (of water)/"_qs, u"學習 [xue2 xi2] /to learn/"_qs};
 };
 
 void TestLookupWindows::initTestCase()
@@ -394,6 +397,49 @@ void TestLookupWindows::soka2Result()
     clock.advance(50);
     QCOMPARE(w->resultText(), u"\r\n"_qs);
     QVERIFY(clipboardEmpty());
+}
+
+void TestLookupWindows::simplifiedCopyIsLookedUpInItsTraditionalForm_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("plain text") << QByteArray() << u"学习"_qs
+                                << u"  SEARCH COMPLETED:  One matching entry for  { 學習 } (学习)"_qs
+                                << u"學習 [xue2 xi2] /to learn/"_qs;
+    QTest::newRow("rich text") << rtfOfSize(u"学习"_qs, 2001) << u"学习"_qs
+                               << u"IME coded Chinese, search page  { 學習 } (学习)"_qs
+                               << u"学习, xue2 xi2, to learn, to study"_qs;
+}
+
+void TestLookupWindows::simplifiedCopyIsLookedUpInItsTraditionalForm()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(QString, firstLine);
+    if (TraditionalForms forms; !forms.available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms.error()));
+    FakeMainWindow *main = english();
+    main->autoseekon = true;
+    main->Timer2->start();
+    FakeClock clock;
+    addTimers(clock, main);
+    copy(rtf, text);
+    clock.advance(100);
+    QWidget *w = rtf.isEmpty() ? static_cast<QWidget *>(Soka::existing()) : Soka2::existing();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), title);
+    QPlainTextEdit *box = rtf.isEmpty() ? Soka::existing()->text1 : Soka2::existing()->TextBox1;
+    QCOMPARE(box->document()->firstBlock().text(), firstLine);
+    QVERIFY(clipboardEmpty());
+    if (!rtf.isEmpty()) {
+        // The next copy that needs no conversion gets the plain title back.
+        copy(rtfOf(u"中文"_qs), QString());
+        clock.advance(50);
+        QCOMPARE(w->windowTitle(), u"IME coded Chinese, search page"_qs);
+    }
 }
 
 void TestLookupWindows::longCopyIsShownByItsHead_data()
