@@ -90,6 +90,13 @@ QString charactersBig5CannotHold(QStringView text)
     forEachCharacter(text, [&](char32_t ch, QStringView piece) {
         if (!QChar::isSurrogate(ch) && big5Holds(ch))
             return true;
+        // A lone surrogate is named as the replacement character: named as
+        // itself, two of them could join into a pair.
+        static const QChar replacement = QChar::ReplacementCharacter;
+        if (QChar::isSurrogate(ch)) {
+            ch = replacement.unicode();
+            piece = QStringView(&replacement, 1);
+        }
         if (ch <= 0xFFFF) {
             if (seenBmp[ch])
                 return true;

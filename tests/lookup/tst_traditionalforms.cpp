@@ -126,6 +126,9 @@ void TestTraditionalForms::big5Holds_data()
     QTest::newRow("simplified") << u"火车站 车"_qs << false << u"车"_qs;
     QTest::newRow("hangul and simplified") << u"한车한们"_qs << false << u"한车们"_qs;
     QTest::newRow("beyond the basic plane") << u"𠀀a"_qs << false << u"𠀀"_qs;
+    // Lone surrogates are named as U+FFFD, never joined into a pair.
+    QTest::newRow("lone surrogates") << u"𠀀"_qs + QChar(0xD840) + u"x"_qs + QChar(0xDC00) << false
+                                     << u"𠀀\uFFFD"_qs;
     QTest::newRow("empty") << QString() << true << QString();
 }
 
