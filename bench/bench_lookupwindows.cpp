@@ -1,7 +1,8 @@
 // The clipboard look-up windows on the full generated data (offscreen):
 //  - the page translator making a page of 2,000 copied characters (labels,
 //    cells and traditional forms);
-//  - the CEDICT window's search of "water" with its result box;
+//  - the CEDICT window's search of "water" with its result box, and of a
+//    simplified word in its traditional form;
 //  - the IME window's look-up of a two-character word with its result box;
 //  - copies of 10 MB (plain "a" without break points, plain Hangul, rich
 //    text): the search, then the window shown with its result (goal: shown
@@ -92,6 +93,12 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
         });
         bench::print(QStringLiteral("soka: search of \"water\" with its box"), f);
+        const auto simplified = bench::measure(21, [&] {
+            copy({}, QStringLiteral("火车站"));
+            soka->sub00F8();
+            QCoreApplication::processEvents();
+        });
+        bench::print(QStringLiteral("soka: search of 火车站 in its traditional form"), simplified);
         soka->close();
     }
     {
