@@ -4,8 +4,12 @@
 //  - pages of 2,000, 6,000 and 10,000 characters made and painted, beside a
 //    minimal page of one QLabel per character in a window of the same size
 //    (made hidden, then shown once), measured in the same run;
-//  - the CEDICT window's search of "water" with its result box;
-//  - the IME window's look-up of a two-character word with its result box.
+//  - the CEDICT window's search of "water" with its result box, and of a
+//    simplified word in its traditional form;
+//  - the IME window's look-up of a two-character word with its result box;
+//  - copies of 10 MB (plain "a" without break points, plain Hangul, rich
+//    text): the search, then the window shown with its result (goal: shown
+//    within 1 s of the search's end).
 //
 // Usage: bench_lookupwindows <program folder>
 #include "benchutil.h"
@@ -17,6 +21,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QClipboard>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -151,6 +157,12 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
         });
         bench::print(QStringLiteral("soka: search of \"water\" with its box"), f);
+        const auto simplified = bench::measure(21, [&] {
+            copy({}, QStringLiteral("火车站"));
+            soka->sub00F8();
+            QCoreApplication::processEvents();
+        });
+        bench::print(QStringLiteral("soka: search of 火车站 in its traditional form"), simplified);
         soka->close();
     }
     {
@@ -164,6 +176,73 @@ int main(int argc, char **argv)
         });
         bench::print(QStringLiteral("Soka2: look-up of 生物 with its box"), f);
         soka2->close();
+    }
+    {
+        // Copies of 10 MB: the search or look-up, then the window painted.
+        const qsizetype tenMB = 10 * 1024 * 1024;
+        QString hangul;
+        hangul.reserve(tenMB / 3);
+        for (qsizetype i = 0; hangul.size() < tenMB / 3; ++i) // 10 MB in UTF-8
+            hangul += QChar(char16_t(0xAC00 + i % 11172));
+        QString chinese;
+        while (rtfOf(chinese).size() < 9000) // one escape is 9 bytes
+            chinese += QStringLiteral("中文學習的時候");
+        QByteArray rtf = rtfOf(chinese);
+        const QByteArray unit = rtf.mid(11, rtf.size() - 12);
+        rtf = "{\\rtf1\\ansi ";
+        while (rtf.size() < tenMB)
+            rtf += unit;
+        rtf += "}";
+        struct Case
+        {
+            QString what;
+            QByteArray rtf;
+            QString text;
+        };
+        const Case cases[] = {
+            {QStringLiteral("soka: 10 MB of \"a\""), {}, QString(tenMB, QLatin1Char('a'))},
+            {QStringLiteral("soka: 10 MB of Hangul"), {}, hangul},
+            {QStringLiteral("Soka2: 10 MB of rich text"), rtf, {}},
+        };
+        for (const Case &c : cases) {
+            QWidget *w = nullptr;
+            QPlainTextEdit *box = nullptr;
+            std::function<void()> lookUp;
+            if (c.rtf.isEmpty()) {
+                auto *soka = lookup::Soka::instance();
+                w = soka;
+                box = soka->text1;
+                lookUp = [soka] { soka->sub00F8(); };
+            } else {
+                auto *soka2 = lookup::Soka2::instance();
+                w = soka2;
+                box = soka2->TextBox1;
+                lookUp = [soka2] { soka2->Command1_Click(); };
+            }
+            w->show();
+            QCoreApplication::processEvents();
+            std::vector<double> search, shown;
+            for (int i = 0; i < 3; ++i) {
+                copy(c.rtf, c.text);
+                QElapsedTimer t;
+                t.start();
+                lookUp();
+                search.push_back(t.nsecsElapsed() / 1000.0);
+                t.start();
+                QCoreApplication::processEvents();
+                box->viewport()->repaint();
+                shown.push_back(t.nsecsElapsed() / 1000.0);
+            }
+            std::sort(search.begin(), search.end());
+            std::sort(shown.begin(), shown.end());
+            bench::print(c.what + QStringLiteral(", search"), {search[1], search[2], search[0]});
+            bench::print(c.what + QStringLiteral(", then shown"), {shown[1], shown[2], shown[0]});
+            std::printf("  goal: shown within 1 s of the search's end: %s\n", shown[1] < 1e6 ? "met" : "NOT MET");
+            if (shown[1] >= 1e6)
+                status = 1;
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;

@@ -1,6 +1,9 @@
 #include "lookup/cedictsearch.h"
 
+#include "lookup/boundedhead.h"
+#include "lookup/big5text.h"
 #include "lookup/lookuplog.h"
+#include "lookup/traditionalforms.h"
 #include "platform/ansitext.h"
 #include "platform/programfolder.h"
 
@@ -46,6 +49,17 @@ bool CedictFile::refresh(QString *error)
         return false;
     }
     m_bytes = std::move(bytes);
+    m_longestLine = 0;
+    qsizetype run = 0;
+    for (char c : std::as_const(m_bytes)) {
+        if (c == '\r' || c == '\n') {
+            m_longestLine = std::max(m_longestLine, run);
+            run = 0;
+        } else {
+            ++run;
+        }
+    }
+    m_longestLine = std::max(m_longestLine, run);
     m_size = info.size();
     m_modified = info.lastModified();
     m_loaded = true;
@@ -106,35 +120,30 @@ CedictSearch::~CedictSearch() = default;
 
 QString CedictSearch::searchingCaption(const QString &shownQuery)
 {
-    return QStringLiteral(" Searching CEDICT for { ") + shownQuery + QStringLiteral(" }");
+    return QStringLiteral(" Searching CEDICT for { ") + boundedHead(shownQuery) + QStringLiteral(" }");
 }
 
 QByteArray CedictSearch::queryBytes(const QString &text, QString *unencodable)
 {
-    QStringEncoder enc(platform::big5CodecName(), QStringConverter::Flag::Stateless);
-    QByteArray bytes = enc.encode(text);
-    bool whole = !enc.hasError() && decodeBig5(bytes) == text;
-    if (!whole) {
-        // Name each character that does not come back from Big5 unchanged.
-        QString missing;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-            const QString ch = text.mid(i, len);
-            QStringEncoder one(platform::big5CodecName(), QStringConverter::Flag::Stateless);
-            const QByteArray b = one.encode(ch);
-            if (one.hasError() || decodeBig5(b) != ch) {
-                if (!missing.contains(ch))
-                    missing += ch;
-            }
-            i += len - 1;
-        }
-        if (unencodable)
-            *unencodable = missing;
-        if (!missing.isEmpty())
-            return bytes;
-    }
     if (unencodable)
         unencodable->clear();
+    bool ascii = true;
+    for (QChar ch : text)
+        if (ch.unicode() > 0x7F) {
+            ascii = false;
+            break;
+        }
+    if (ascii)
+        return text.toLatin1().toLower();
+    // Characters that Big5 cannot hold make the query match nothing; they
+    // are named, never searched as "?".
+    const QString missing = charactersBig5CannotHold(text);
+    if (unencodable)
+        *unencodable = missing;
+    if (!missing.isEmpty())
+        return {};
+    QStringEncoder enc(platform::big5CodecName(), QStringConverter::Flag::Stateless);
+    const QByteArray bytes = enc.encode(text);
     for (char c : bytes)
         if (uchar(c) > 127)
             return bytes;
@@ -224,13 +233,51 @@ QByteArray CedictSearch::finalText(const QByteArray &taken)
     return taken.left(cut) + kCompleted;
 }
 
+void CedictSearch::setTraditionalForms(std::shared_ptr<const TraditionalForms> forms) { m_forms = std::move(forms); }
+
+void CedictSearch::searchTraditional(CedictResult &r) const
+{
+    const QString &copied = r.shownQuery;
+    if (!m_forms)
+        return;
+    // A query longer than every line (each character is one byte or more)
+    // or holding a line end matches nothing, whatever its form.
+    if (copied.contains(QLatin1Char('\r')) || copied.contains(QLatin1Char('\n'))
+        || copied.size() > 2 * m_file->longestLine())
+        return;
+    if (!m_forms->available()) {
+        r.conversionError = m_forms->error();
+        return;
+    }
+    bool first = true;
+    for (const QString &candidate : m_forms->candidates(copied)) {
+        QString missing;
+        const QByteArray query = queryBytes(candidate, &missing);
+        if (first) {
+            // The conversion itself: searched, or named for what it still lacks.
+            r.searchedText = candidate;
+            r.unencodable = missing;
+            first = false;
+        }
+        if (!missing.isEmpty())
+            continue;
+        QByteArray taken = gather(m_file->bytes(), query);
+        if (r.query.isEmpty() || !taken.isEmpty()) {
+            r.searchedText = candidate;
+            r.unencodable.clear();
+            r.query = query;
+            r.taken = std::move(taken);
+        }
+        if (!r.taken.isEmpty())
+            return;
+    }
+}
+
 CedictResult CedictSearch::search(const QString &clipboardText)
 {
     CedictResult r;
     r.shownQuery = clipboardText;
     r.query = queryBytes(clipboardText, &r.unencodable);
-    const QString q = r.shownQuery;
-    const QString noMatch = QStringLiteral("------ No matching entries in CEDICT for  { ") + q + QStringLiteral(" }");
 
     QString error;
     if (!m_file->refresh(&error)) {
@@ -241,21 +288,36 @@ CedictResult CedictSearch::search(const QString &clipboardText)
         qCWarning(lcLookup) << "cannot read" << m_file->path() << error;
         return r;
     }
+    // Text with characters that Big5 cannot hold is searched in its
+    // traditional form.
+    if (!r.unencodable.isEmpty())
+        searchTraditional(r);
+    else
+        r.taken = gather(m_file->bytes(), r.query);
+
+    // Captions and messages show the copied text's head (and the head of the
+    // text searched instead); the search uses all of it.
+    QString named = QStringLiteral("{ ") + boundedHead(r.searchedText.isEmpty() ? r.shownQuery : r.searchedText)
+                    + QStringLiteral(" }");
+    if (!r.searchedText.isEmpty())
+        named += QStringLiteral(" (") + boundedHead(r.shownQuery) + QStringLiteral(")");
+    QString noMatch = QStringLiteral("------ No matching entries in CEDICT for  ") + named;
+    if (!r.conversionError.isEmpty())
+        noMatch += QStringLiteral("\r\n------ Simplified characters are searched as copied: ") + r.conversionError;
+
     if (!r.unencodable.isEmpty()) {
         r.boxText = noMatch;
-        r.caption = QStringLiteral(" SEARCH COMPLETED:  CEDICT cannot hold  { ") + r.unencodable + QStringLiteral(" }");
+        r.caption = QStringLiteral(" SEARCH COMPLETED:  CEDICT cannot hold  { ") + boundedHead(r.unencodable)
+                    + QStringLiteral(" }");
         return r;
     }
-
-    r.taken = gather(m_file->bytes(), r.query);
     const QByteArray shown = finalText(r.taken);
     r.entryCount = int(shown.count('\n'));
     r.boxText = r.taken.isEmpty() ? noMatch : decodeBig5(shown);
     if (r.entryCount == 1)
-        r.caption = QStringLiteral("  SEARCH COMPLETED:  One matching entry for  { ") + q + QStringLiteral(" }");
+        r.caption = QStringLiteral("  SEARCH COMPLETED:  One matching entry for  ") + named;
     else if (r.entryCount > 1)
-        r.caption = QStringLiteral(" SEARCH COMPLETED: %1 matching entries for  { ").arg(r.entryCount) + q
-                    + QStringLiteral(" }");
+        r.caption = QStringLiteral(" SEARCH COMPLETED: %1 matching entries for  ").arg(r.entryCount) + named;
     else
         r.caption = QStringLiteral(" SEARCH COMPLETED");
     return r;

@@ -19,12 +19,15 @@ public:
     // read. A file that could not be read is tried again on the next call.
     bool refresh(QString *error = nullptr);
     const QByteArray &bytes() const { return m_bytes; }
+    // The length in bytes of the longest line (line ends not counted).
+    qsizetype longestLine() const { return m_longestLine; }
     // How often the file was read from disk (for tests).
     int reads() const { return m_reads; }
 
 private:
     QString m_path;
     QByteArray m_bytes;
+    qsizetype m_longestLine = 0;
     qint64 m_size = -1;
     QDateTime m_modified;
     bool m_loaded = false;
@@ -44,8 +47,15 @@ struct CedictResult
     QString caption;      // the window caption
     int entryCount = 0;   // n: line feeds in the final text
     bool fileFailed = false;   // the dictionary file could not be read
-    QString unencodable;       // characters of the query that Big5 cannot hold
+    QString unencodable;       // characters of the searched text that Big5 cannot hold
+    // The traditional form searched instead of a copy with characters that
+    // Big5 cannot hold; empty when the copy itself was searched.
+    QString searchedText;
+    // Why a copy with such characters was searched as copied (no OpenCC).
+    QString conversionError;
 };
+
+class TraditionalForms;
 
 class CedictSearch
 {
@@ -62,6 +72,10 @@ public:
 
     CedictResult search(const QString &clipboardText);
     CedictFile &file() { return *m_file; }
+    // Where a copy holds characters that Big5 cannot hold, its traditional
+    // forms are searched (the first that finds anything, else the plain
+    // conversion). Without it, such a copy matches nothing.
+    void setTraditionalForms(std::shared_ptr<const TraditionalForms> forms);
 
     // The formatting step every taken line passes through; in the reading
     // mode the window uses ("pyOnly") it gives the line unchanged.
@@ -75,15 +89,18 @@ public:
     // each followed by CR LF. Lines end at CR LF, LF or CR.
     static QByteArray gather(QByteArrayView data, QByteArrayView query);
     // The query as searched: Big5 bytes, lower-cased when every byte is
-    // ASCII. Characters Big5 cannot hold are collected in `unencodable`
-    // (and make the query match nothing).
+    // ASCII. Characters Big5 cannot hold are collected in `unencodable`;
+    // the query is then empty, and no search is made with it.
     static QByteArray queryBytes(const QString &text, QString *unencodable = nullptr);
     // Cuts `taken` to the show limit (dropping a lead byte whose trail byte
     // falls beyond it) and adds the completion marker.
     static QByteArray finalText(const QByteArray &taken);
 
 private:
+    void searchTraditional(CedictResult &r) const;
+
     std::unique_ptr<CedictFile> m_file;
+    std::shared_ptr<const TraditionalForms> m_forms;
 };
 
 } // namespace lookup

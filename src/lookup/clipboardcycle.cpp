@@ -1,5 +1,6 @@
 #include "lookup/clipboardcycle.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 namespace lookup {
@@ -28,17 +29,52 @@ void HandledContent::mark(const ClipboardContent &content)
 {
     m_any = true;
     m_last = content;
+    m_emptySince.reset();
 }
 
-bool HandledContent::isHandled(const ClipboardContent &content) const
+bool HandledContent::isHandled(const ClipboardContent &content)
 {
-    return m_any && !content.isEmpty() && m_last == content;
+    if (!m_any || content.isEmpty())
+        return false;
+    if (!(m_last == content)) {
+        forget(); // the clipboard held other content
+        return false;
+    }
+    if (m_emptySince) {
+        if (now() - *m_emptySince > kPutBackMs) {
+            forget(); // emptied for a while: this is a new copy
+            return false;
+        }
+        m_emptySince.reset(); // put back: the clipboard holds it again
+    }
+    return true;
+}
+
+void HandledContent::seenEmpty()
+{
+    if (m_any && !m_emptySince)
+        m_emptySince = now();
 }
 
 void HandledContent::forget()
 {
     m_any = false;
     m_last = {};
+    m_emptySince.reset();
+}
+
+void HandledContent::setClock(Clock clock) { m_clock = std::move(clock); }
+
+qint64 HandledContent::now() const
+{
+    if (m_clock)
+        return m_clock();
+    static QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started.elapsed();
 }
 
 ClipboardWatchState::Look ClipboardWatchState::look(ClipboardSource &source)
@@ -48,8 +84,10 @@ ClipboardWatchState::Look ClipboardWatchState::look(ClipboardSource &source)
     if (count == m_seen)
         return l;
     m_seen = count;
-    if (source.knownEmpty())
+    if (source.knownEmpty()) {
+        HandledContent::instance().seenEmpty();
         return l;
+    }
     l.content = source.read();
     if (l.content.doubtful && l.content.isEmpty() && m_retries < kRetries) {
         ++m_retries;
@@ -57,7 +95,12 @@ ClipboardWatchState::Look ClipboardWatchState::look(ClipboardSource &source)
         return l;
     }
     m_retries = 0;
-    l.fresh = !l.content.isEmpty() && !HandledContent::instance().isHandled(l.content);
+    if (l.content.isEmpty()) {
+        if (!l.content.doubtful)
+            HandledContent::instance().seenEmpty();
+        return l;
+    }
+    l.fresh = !HandledContent::instance().isHandled(l.content);
     return l;
 }
 

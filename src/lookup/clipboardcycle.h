@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The hand-over of the clipboard between the main windows' poll (`Timer2`)
 // and the look-up windows, as plain logic fed with clipboard snapshots.
@@ -51,19 +52,39 @@ enum class PollAction { Nothing, ShowSoka2, ShowSoka };
 PollAction pollAction(const ClipboardContent &content);
 
 // The content that was last looked up (by any window), shared by the whole
-// program, so that the same content is never looked up twice in a row, also
-// where the desktop puts it back after the clipboard was emptied.
+// program. It is remembered only to keep a clipboard manager from bringing
+// back what was just looked up: a look-up empties the clipboard, and a
+// manager that puts the same content back at once must not start the same
+// look-up again. Once the clipboard has been seen empty for a while, or has
+// held other content, the same text copied again is a new copy and is looked
+// up.
 class HandledContent
 {
 public:
+    // Content that comes back within this many milliseconds of the moment
+    // the clipboard was seen empty counts as put back.
+    static constexpr qint64 kPutBackMs = 1000;
+    // Milliseconds from any fixed start; tests replace it.
+    using Clock = std::function<qint64()>;
+
     static HandledContent &instance();
     void mark(const ClipboardContent &content);
-    bool isHandled(const ClipboardContent &content) const;
+    // Whether content just read from the clipboard is to be left alone: it
+    // is the content last looked up, and the clipboard has neither held
+    // other content nor been empty for longer than kPutBackMs since. Other
+    // content ends the memory.
+    bool isHandled(const ClipboardContent &content);
+    // A watch found the clipboard empty (emptied by a look-up or by anyone).
+    void seenEmpty();
     void forget();
+    void setClock(Clock clock);
 
 private:
+    qint64 now() const;
     bool m_any = false;
     ClipboardContent m_last;
+    std::optional<qint64> m_emptySince;
+    Clock m_clock;
 };
 
 // A watch's memory of the clipboard it last looked at: a tick reads the

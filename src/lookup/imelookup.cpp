@@ -1,6 +1,9 @@
 #include "lookup/imelookup.h"
 
 #include "dictionary/charcode.h"
+#include "lookup/big5text.h"
+#include "lookup/boundedhead.h"
+#include "lookup/traditionalforms.h"
 #include "lookup/lookupdatabases.h"
 
 namespace lookup {
@@ -30,6 +33,32 @@ void appendFields(QString &out, const QStringList &fields)
 
 } // namespace
 
+void ImeLookup::chooseKey(Result &r)
+{
+    if (!m_forms)
+        return;
+    if (!m_forms->available()) {
+        r.conversionError = m_forms->error();
+        return;
+    }
+    bool haveKey = false;
+    for (const QString &candidate : m_forms->candidates(r.copiedText)) {
+        if (r.searchedText.isEmpty())
+            r.searchedText = candidate; // the conversion, named even where Big5 still lacks a character
+        if (!big5HoldsAll(candidate))
+            continue;
+        const QString key = charcode::CharCodeString(candidate);
+        const bool found = m_db.wordExact(key).has_value();
+        if (!haveKey || found) {
+            r.searchedText = candidate;
+            r.joinedCodes = key;
+            haveKey = true;
+        }
+        if (found || m_db.failed())
+            return;
+    }
+}
+
 ImeLookup::Result ImeLookup::lookUp(QByteArrayView rtf, bool traditional, CodeLists &lists)
 {
     Result r;
@@ -42,7 +71,9 @@ ImeLookup::Result ImeLookup::lookUp(QByteArrayView rtf, bool traditional, CodeLi
     ExtractRtfUnicodeCodes(rtf, lists);
 
     const QString newLine = QStringLiteral("\r\n");
-    // Line 1: the copied characters, each in its simplified form when it has one.
+    // Line 1: the copied characters, each in its simplified form when it has
+    // one; a long copy shows its head, and the look-up uses all of it.
+    QString copied;
     for (int k = 0; k < lists.count(); ++k) {
         if (const auto rec = m_db.characterByCode(lists.hexCode(k)))
             lists.setFormCode(k, rec->forenklaform);
@@ -51,9 +82,13 @@ ImeLookup::Result ImeLookup::lookUp(QByteArrayView rtf, bool traditional, CodeLi
             shown = codeText(lists.formCode(k));
         if (shown.isEmpty())
             shown = charText(lists.code(k));
-        r.text += shown;
+        copied += shown;
+        r.copiedText += charText(lists.code(k));
         r.joinedCodes += lists.hexCode(k);
     }
+    r.text = boundedHead(copied);
+    if (!big5HoldsAll(r.copiedText))
+        chooseKey(r);
     const auto exact = m_db.wordExact(r.joinedCodes);
     if (exact)
         appendFields(r.text, exact->fields());
@@ -75,6 +110,8 @@ ImeLookup::Result ImeLookup::lookUp(QByteArrayView rtf, bool traditional, CodeLi
             ++r.continuations;
         }
     }
+    if (!r.conversionError.isEmpty())
+        r.text += QStringLiteral("------ Simplified characters are looked up as copied: ") + r.conversionError + newLine;
     if (m_db.failed()) {
         r.ok = false;
         r.error = m_db.error();

@@ -7,6 +7,7 @@
 namespace lookup {
 
 class LookupDatabases;
+class TraditionalForms;
 
 // The look-up of the IME search window `Soka2` without the window: the
 // characters taken out of copied rich text, shown in simplified form unless
@@ -22,9 +23,20 @@ public:
         QString text;         // the result box's text, lines ended by CR LF
         QString joinedCodes;  // the look-up key: the copied characters' CharCodes
         int continuations = 0;
+        QString copiedText;   // the copied characters
+        // The traditional form looked up instead of copied characters that
+        // Big5 cannot hold; empty when the copy itself was looked up.
+        QString searchedText;
+        QString conversionError; // why such a copy was looked up as copied
     };
 
-    explicit ImeLookup(LookupDatabases &databases) : m_db(databases) {}
+    // Where the copied characters hold one that Big5 cannot hold, `forms`
+    // (when given) gives the traditional forms to look up instead: the
+    // first that is a word, else the plain conversion.
+    explicit ImeLookup(LookupDatabases &databases, const TraditionalForms *forms = nullptr)
+        : m_db(databases), m_forms(forms)
+    {
+    }
 
     // `lists` is filled from the rich text (emptied first); its third list
     // receives each character's simplified form.
@@ -34,7 +46,10 @@ public:
     static QString charText(int code);
 
 private:
+    void chooseKey(Result &r);
+
     LookupDatabases &m_db;
+    const TraditionalForms *m_forms;
 };
 
 } // namespace lookup

@@ -1,5 +1,6 @@
 #include "lookup/lookupdatabases.h"
 
+#include "dictionary/charcode.h"
 #include "lookup/lookuplog.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
@@ -325,6 +326,57 @@ QList<WordRecord> LookupDatabases::wordsContaining(const QString &key, qint64 af
     while (q.next())
         out << wordFrom(q);
     return out;
+}
+
+QHash<char32_t, QList<char32_t>> LookupDatabases::readTraditionalForms(const QString &characterFile, QString *error)
+{
+    QHash<char32_t, QList<char32_t>> forms;
+    if (!QFileInfo(characterFile).isFile()) {
+        if (error)
+            *error = QStringLiteral("missing: ") + characterFile;
+        return forms;
+    }
+    const QString name = newConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(characterFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        const bool open = db.open();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!open
+            || !q.exec(QStringLiteral("SELECT teckenkod, forenklaform, traditionellform FROM Tabell1 "
+                                      "WHERE forenklaform <> '' OR traditionellform <> '' ORDER BY rowid"))) {
+            const QString why = open ? q.lastError().text() : db.lastError().text();
+            if (error)
+                *error = QStringLiteral("cannot read ") + characterFile + QStringLiteral(": ") + why;
+            qCWarning(lcLookup) << "cannot read the traditional forms of" << characterFile << why;
+        } else {
+            QHash<char32_t, char32_t> usual;
+            QList<std::pair<char32_t, char32_t>> others; // simplified, traditional
+            while (q.next()) {
+                const auto ch = charcode::character(textOf(q.value(0)));
+                const auto simplified = charcode::character(textOf(q.value(1)));
+                const auto traditional = charcode::character(textOf(q.value(2)));
+                if (!ch)
+                    continue;
+                if (traditional && !usual.contains(ch->unicode()))
+                    usual.insert(ch->unicode(), traditional->unicode());
+                if (simplified)
+                    others.append({simplified->unicode(), ch->unicode()});
+            }
+            for (auto it = usual.cbegin(); it != usual.cend(); ++it)
+                forms[it.key()].append(it.value());
+            for (const auto &[simplified, traditional] : others) {
+                QList<char32_t> &list = forms[simplified];
+                if (!list.contains(traditional))
+                    list.append(traditional);
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return forms;
 }
 
 } // namespace lookup

@@ -76,6 +76,13 @@ public:
 
     bool failed() const { return m_failed; }
 
+    // For each simplified character of a character database, its traditional
+    // forms: the record's own `traditionellform` first, then every character
+    // whose `forenklaform` it is, in table order. Empty (with `error`) when
+    // the file cannot be read.
+    static QHash<char32_t, QList<char32_t>> readTraditionalForms(const QString &characterFile,
+                                                                  QString *error = nullptr);
+
 private:
     bool openOne(const QString &file, QString &connection, const QString &probeField);
     void closeAll();

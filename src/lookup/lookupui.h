@@ -38,6 +38,11 @@ QRect onScreen(const QRect &frame);
 // window of the current language when it is on the screen), else none.
 QSize frameExtra(const QWidget *window);
 
+// The result boxes' font before any font is saved: large enough for a
+// learner to read every stroke.
+inline const QString kResultFace = QStringLiteral("MS Sans Serif");
+constexpr int kResultPointSize = 24;
+
 // Twips, as the settings record keeps window places (ties go to the even
 // neighbour).
 qint32 toTwips(double pixels);

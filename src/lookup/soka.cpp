@@ -1,9 +1,11 @@
 #include "lookup/soka.h"
 
+#include "lookup/lookupdatabases.h"
 #include "lookup/lookuplog.h"
 #include "lookup/lookupui.h"
 #include "lookup/lookupwindows.h"
 #include "lookup/systemclipboard.h"
+#include "lookup/traditionalforms.h"
 #include "platform/ansitext.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
@@ -54,6 +56,11 @@ Soka *Soka::existing() { return shell::DefaultInstance<Soka>::existing(); }
 
 Soka::Soka(QWidget *parent) : QMainWindow(parent)
 {
+    // A copy in simplified characters is searched in its traditional forms,
+    // which the character database completes.
+    m_search.setTraditionalForms(std::make_shared<TraditionalForms>(TraditionalForms::systemConfig(), [] {
+        return LookupDatabases::readTraditionalForms(platform::programFile(QStringLiteral("Qordata.db")));
+    }));
     setObjectName(QStringLiteral("soka"));
     setAttribute(Qt::WA_DeleteOnClose);
     // Kept above every window that is not itself kept on top.

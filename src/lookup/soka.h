@@ -1,6 +1,7 @@
 #pragma once
 #include "lookup/cedictsearch.h"
 #include "lookup/clipboardcycle.h"
+#include "lookup/lookupui.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -33,8 +34,8 @@ public:
     // The font dialog `cdsoka` as it keeps its values between uses.
     struct FontDialog
     {
-        QString face = QStringLiteral("MS Sans Serif");
-        double size = 24;
+        QString face = ui::kResultFace;
+        double size = ui::kResultPointSize;
         bool bold = false;
         bool italic = false;
     };

@@ -1,5 +1,6 @@
 #include "lookup/soka2.h"
 
+#include "lookup/boundedhead.h"
 #include "lookup/lookuplog.h"
 #include "lookup/lookupui.h"
 #include "lookup/lookupwindows.h"
@@ -18,6 +19,8 @@
 namespace lookup {
 
 namespace {
+
+const QString kTitle = QStringLiteral("IME coded Chinese, search page");
 
 template <class W>
 W *named(W *w, const QString &name)
@@ -49,12 +52,19 @@ Soka2::Soka2(QWidget *parent) : QMainWindow(parent), m_db(std::make_unique<Looku
 {
     setObjectName(QStringLiteral("Soka2"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("IME coded Chinese, search page"));
+    setWindowTitle(kTitle);
+    // Simplified characters are looked up in their traditional forms, which
+    // the character database completes.
+    m_forms = std::make_unique<TraditionalForms>(TraditionalForms::systemConfig(),
+                                                 [file = m_db->characterFile()] {
+                                                     return LookupDatabases::readTraditionalForms(file);
+                                                 });
 
     auto *central = new QWidget(this);
     setCentralWidget(central);
     TextBox1 = named(new QPlainTextEdit(central), QStringLiteral("TextBox1"));
     TextBox1->setLineWrapMode(QPlainTextEdit::NoWrap); // both scroll bars
+    TextBox1->setFont(QFont(ui::kResultFace, ui::kResultPointSize));
     setBoxColor(QPalette::Base, QColor(0, 0, 128));
     setBoxColor(QPalette::Text, QColor(255, 255, 0));
     Command1 = named(new QPushButton(QStringLiteral("Command1"), central), QStringLiteral("Command1"));
@@ -155,8 +165,14 @@ void Soka2::Command1_Click() { lookUp(SystemClipboard::instance().read()); }
 void Soka2::lookUp(const ClipboardContent &content)
 {
     qCDebug(lcLookup) << "Soka2 looks up" << content.rtf.size() << "bytes of rich text";
-    ImeLookup ime(*m_db);
+    ImeLookup ime(*m_db, m_forms.get());
     const ImeLookup::Result r = ime.lookUp(content.rtf, trad->isChecked(), codes);
+    // The caption names a traditional form looked up instead of the copy.
+    if (r.searchedText.isEmpty())
+        setWindowTitle(kTitle);
+    else
+        setWindowTitle(kTitle + QStringLiteral("  { ") + boundedHead(r.searchedText) + QStringLiteral(" } (")
+                       + boundedHead(r.copiedText) + QStringLiteral(")"));
     joinedCodes = r.joinedCodes;
     codeIndex = codes.count();
     HandledContent::instance().mark(content);
@@ -172,7 +188,7 @@ void Soka2::lookUp(const ClipboardContent &content)
     QTextCursor c = TextBox1->textCursor();
     c.setPosition(0);
     TextBox1->setTextCursor(c);
-    armCurrentPoll(false);
+    armCurrentPoll(true);
     if (isHidden())
         show();
 }
@@ -238,7 +254,7 @@ void Soka2::Form_Unload()
         return;
     m_unloaded = true;
     Timer1->stop();
-    armCurrentPoll(false);
+    armCurrentPoll(true);
 }
 
 void Soka2::closeEvent(QCloseEvent *event)

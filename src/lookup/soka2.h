@@ -3,6 +3,7 @@
 #include "lookup/imelookup.h"
 #include "lookup/lookupdatabases.h"
 #include "lookup/rtfunicode.h"
+#include "lookup/traditionalforms.h"
 
 #include <QMainWindow>
 
@@ -20,8 +21,9 @@ namespace lookup {
 // the characters of every rich text copied while it is open in the word and
 // character databases, shows them in simplified form (unless "Traditional
 // Chinese characters" is ticked) with the word's pinyin and glosses and the
-// later entries that contain it, then empties the clipboard and switches
-// the current main window's poll on.
+// later entries that contain it, then empties the clipboard. After a look-up
+// and when it closes, it switches the current main window's poll on when
+// that window's "Auto lookup on" is ticked: the poll follows the box.
 class Soka2 : public QMainWindow
 {
     Q_OBJECT
@@ -72,6 +74,7 @@ private:
     void setBoxColor(QPalette::ColorRole role, const QColor &c);
 
     std::unique_ptr<LookupDatabases> m_db;
+    std::unique_ptr<TraditionalForms> m_forms;
     ClipboardWatchState m_watch;
     // The font dialog's values between uses.
     std::optional<QFont> m_dialogFont;

@@ -45,6 +45,14 @@ private:
     int m_language;
 };
 
+// The time the fake clock shows, in milliseconds (the look-up's memory of
+// handled content reads it in these tests).
+inline qint64 &fakeNow()
+{
+    static qint64 ms = 0;
+    return ms;
+}
+
 // Runs timer ticks as if the time went by: every 50 ms each registered timer
 // that is on ticks once, in the order registered.
 class FakeClock
@@ -53,10 +61,12 @@ public:
     void add(std::function<QTimer *()> timer, std::function<void()> tick) { m_timers.push_back({timer, tick}); }
     void advance(int ms)
     {
-        for (int t = 0; t < ms; t += 50)
+        for (int t = 0; t < ms; t += 50) {
+            fakeNow() += 50;
             for (auto &[timer, tick] : m_timers)
                 if (QTimer *q = timer(); q && q->isActive())
                     tick();
+        }
     }
 
 private:

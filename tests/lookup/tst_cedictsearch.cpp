@@ -1,4 +1,5 @@
 #include "lookup/cedictsearch.h"
+#include "lookup/traditionalforms.h"
 #include "platform/ansitext.h"
 #include "testfolder.h"
 
@@ -46,6 +47,12 @@ private slots:
     void upperCaseQueryIsSearchedInLowerCase();
     void emptyQueryShowsTheStartOfTheFile();
     void queryBig5CannotHold();
+    void simplifiedCopyIsSearchedInItsTraditionalForm_data();
+    void simplifiedCopyIsSearchedInItsTraditionalForm();
+    void otherTraditionalFormIsTriedWhenTheConversionFindsNothing();
+    void missingOpenccIsSaidAndTheCopySearchedAsCopied();
+    void longCopyIsShownByItsHead_data();
+    void longCopyIsShownByItsHead();
     void missingFileIsNamed();
     void fileIsReadAgainOnlyWhenChanged();
 };
@@ -227,6 +234,123 @@ void TestCedictSearch::queryBig5CannotHold()
     QCOMPARE(r.boxText, u"------ No matching entries in CEDICT for  { 我们 }"_qs);
     QVERIFY(r.caption.contains(u"们"_qs));
     QVERIFY(!r.fileFailed);
+}
+
+void TestCedictSearch::simplifiedCopyIsSearchedInItsTraditionalForm_data()
+{
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("caption");
+    const QString one = u"  SEARCH COMPLETED:  One matching entry for  "_qs;
+    QTest::newRow("railway station") << u"火车站"_qs << u"火車站 [huo3 che1 zhan4] /railway station/"_qs
+                                     << one + u"{ 火車站 } (火车站)"_qs;
+    QTest::newRow("to learn") << u"学习"_qs << u"學習 [xue2 xi2] /to learn/"_qs << one + u"{ 學習 } (学习)"_qs;
+    QTest::newRow("computer") << u"电脑"_qs << u"電腦 [dian4 nao3] /computer/"_qs << one + u"{ 電腦 } (电脑)"_qs;
+    QTest::newRow("we") << u"我们"_qs << u"我們 [wo3 men5] /we/"_qs << one + u"{ 我們 } (我们)"_qs;
+    // Text that Big5 holds is searched as copied.
+    QTest::newRow("traditional") << u"火車站"_qs << u"火車站 [huo3 che1 zhan4] /railway station/"_qs
+                                 << one + u"{ 火車站 }"_qs;
+    // Characters without a Big5 form are named; the conversion is searched.
+    QTest::newRow("hangul besides")
+        << u"车한"_qs << u"------ No matching entries in CEDICT for  { 車한 } (车한)"_qs
+        << u" SEARCH COMPLETED:  CEDICT cannot hold  { 한 }"_qs;
+    QTest::newRow("converted, no entry")
+        << u"们车"_qs << u"------ No matching entries in CEDICT for  { 們車 } (们车)"_qs << u" SEARCH COMPLETED"_qs;
+}
+
+void TestCedictSearch::simplifiedCopyIsSearchedInItsTraditionalForm()
+{
+    QFETCH(QString, copied);
+    QFETCH(QString, box);
+    QFETCH(QString, caption);
+    auto forms = std::make_shared<lookup::TraditionalForms>();
+    if (!forms->available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms->error()));
+    TestProgramFolder folder;
+    QVERIFY(folder.write("cedict.b5", fileOf({u"火車站 [huo3 che1 zhan4] /railway station/"_qs,
+                                              u"學習 [xue2 xi2] /to learn/"_qs, u"電腦 [dian4 nao3] /computer/"_qs,
+                                              u"我們 [wo3 men5] /we/"_qs})));
+    CedictSearch search;
+    search.setTraditionalForms(forms);
+    const CedictResult r = search.search(copied);
+    QCOMPARE(r.boxText.section("\r\n", 0, 0), box);
+    QCOMPARE(r.caption, caption);
+    QCOMPARE(r.shownQuery, copied);
+}
+
+void TestCedictSearch::otherTraditionalFormIsTriedWhenTheConversionFindsNothing()
+{
+    // 干净: OpenCC gives one traditional form of 干; the dictionary holds the
+    // word with the other one.
+    auto forms = std::make_shared<lookup::TraditionalForms>(lookup::TraditionalForms::systemConfig(), [] {
+        return lookup::TraditionalForms::Alternatives{{U'干', {U'乾', U'幹'}}};
+    });
+    if (!forms->available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms->error()));
+    const QString converted = *forms->convert(u"干净"_qs);
+    const QString other = converted.startsWith(u"乾"_qs) ? u"幹淨"_qs : u"乾淨"_qs;
+    TestProgramFolder folder;
+    QVERIFY(folder.write("cedict.b5", fileOf({other + u" [gan1 jing4] /clean/"_qs, u"水 [shui3] /water/"_qs})));
+    CedictSearch search;
+    search.setTraditionalForms(forms);
+    const CedictResult r = search.search(u"干净"_qs);
+    QCOMPARE(r.searchedText, other);
+    QCOMPARE(r.taken, fileOf({other + u" [gan1 jing4] /clean/"_qs}));
+    QCOMPARE(r.caption, u"  SEARCH COMPLETED:  One matching entry for  { "_qs + other + u" } (干净)"_qs);
+    // Nothing found in any form: the conversion is named.
+    QCOMPARE(search.search(u"干净了"_qs).boxText,
+             u"------ No matching entries in CEDICT for  { "_qs + *forms->convert(u"干净了"_qs) + u" } (干净了)"_qs);
+}
+
+void TestCedictSearch::missingOpenccIsSaidAndTheCopySearchedAsCopied()
+{
+    TestProgramFolder folder;
+    QVERIFY(folder.write("cedict.b5", fileOf({u"我們 [wo3 men5] /we/"_qs})));
+    CedictSearch search;
+    search.setTraditionalForms(std::make_shared<lookup::TraditionalForms>(folder.file("opencc/s2t.json")));
+    const CedictResult r = search.search(u"我们"_qs);
+    QVERIFY(r.taken.isEmpty());
+    QCOMPARE(r.caption, u" SEARCH COMPLETED:  CEDICT cannot hold  { 们 }"_qs);
+    QVERIFY(r.boxText.startsWith(u"------ No matching entries in CEDICT for  { 我们 }\r\n"_qs));
+    QVERIFY(r.boxText.contains(u"Simplified characters are searched as copied"_qs));
+    QVERIFY(r.boxText.contains(folder.file("opencc/s2t.json")));
+    QVERIFY(!r.fileFailed);
+}
+
+void TestCedictSearch::longCopyIsShownByItsHead_data()
+{
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("caption");
+
+    const QString dots = u"…"_qs;
+    QTest::newRow("1 MB of a, no break points") << QString(1 << 20, QLatin1Char('a')) << " SEARCH COMPLETED";
+    QTest::newRow("10 MB of a") << QString(10 << 20, QLatin1Char('a')) << " SEARCH COMPLETED";
+    QTest::newRow("1 MB of Chinese Big5 holds") << QString(1 << 19, u'水') << " SEARCH COMPLETED";
+    // Hangul: Big5 holds none of it; the caption names the first 100 of
+    // the 300 syllables it cannot hold.
+    QString hangul, syllables;
+    for (int i = 0; i < 300; ++i)
+        syllables += QChar(char16_t(0xAC00 + i));
+    while (hangul.size() < (1 << 19))
+        hangul += syllables;
+    QTest::newRow("1 MB of Hangul") << hangul
+                                    << u" SEARCH COMPLETED:  CEDICT cannot hold  { "_qs + syllables.left(100) + dots + " }";
+}
+
+void TestCedictSearch::longCopyIsShownByItsHead()
+{
+    QFETCH(QString, copied);
+    QFETCH(QString, caption);
+    TestProgramFolder folder;
+    QVERIFY(folder.write("cedict.b5", fileOf({u"水 [shui3] /water/"_qs, u"河 [he2] /river/"_qs})));
+    CedictSearch search;
+    const QString head = copied.left(100) + u"…"_qs;
+    QCOMPARE(CedictSearch::searchingCaption(copied), u" Searching CEDICT for { "_qs + head + " }");
+    const CedictResult r = search.search(copied);
+    QCOMPARE(r.shownQuery.size(), copied.size()); // searched whole
+    QVERIFY(r.taken.isEmpty());
+    QCOMPARE(r.boxText, u"------ No matching entries in CEDICT for  { "_qs + head + " }");
+    QCOMPARE(r.caption, caption);
 }
 
 void TestCedictSearch::missingFileIsNamed()

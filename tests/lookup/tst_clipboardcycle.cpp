@@ -15,7 +15,11 @@ class TestClipboardCycle : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { HandledContent::instance().forget(); }
+    void init()
+    {
+        HandledContent::instance().forget();
+        HandledContent::instance().setClock([this] { return m_now; });
+    }
     void decision_data();
     void decision();
     void unchangedClipboardIsNotRead();
@@ -23,11 +27,16 @@ private slots:
     void sameContentIsNotLookedUpTwice();
     void contentPutBackByTheDesktopIsNotLookedUpAgain();
     void newContentAfterHandledIsLookedUp();
+    void sameContentAfterALookUp_data();
+    void sameContentAfterALookUp();
     void eachWatchLooksForItself();
     void ownEmptyingIsNotReadBack();
     void failedReadIsTriedAgain();
     void platformForTheWatch_data();
     void platformForTheWatch();
+
+private:
+    qint64 m_now = 0;
 };
 
 void TestClipboardCycle::decision_data()
@@ -120,6 +129,52 @@ void TestClipboardCycle::newContentAfterHandledIsLookedUp()
     HandledContent::instance().mark(clip.content());
     clip.setText("water"); // no longer the last one looked up
     QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
+}
+
+void TestClipboardCycle::sameContentAfterALookUp_data()
+{
+    // After "water" was looked up (and the look-up emptied the clipboard),
+    // these steps, then one more tick of the poll: "tick" is a tick of the
+    // poll, "wait N" lets N ms go by, "copy X" is a copy by the user (or the
+    // desktop putting it back), "clear" is another program emptying it.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<PollAction>("action");
+    QTest::newRow("put back soon after it was seen empty")
+        << QStringList{"tick", "wait 300", "copy water"} << PollAction::Nothing;
+    QTest::newRow("copied again after the clipboard stayed empty")
+        << QStringList{"tick", "wait 1500", "copy water"} << PollAction::ShowSoka;
+    QTest::newRow("copied again long after, the emptying seen late")
+        << QStringList{"wait 5000", "tick", "wait 1500", "copy water"} << PollAction::ShowSoka;
+    QTest::newRow("copied again after other content")
+        << QStringList{"copy river", "tick", "copy water"} << PollAction::ShowSoka;
+    QTest::newRow("copied again after another program emptied it")
+        << QStringList{"copy water", "tick", "clear", "tick", "wait 1500", "copy water"} << PollAction::ShowSoka;
+    QTest::newRow("put back, then copied again (never empty since)")
+        << QStringList{"tick", "wait 300", "copy water", "tick", "wait 1500", "copy water"} << PollAction::Nothing;
+}
+
+void TestClipboardCycle::sameContentAfterALookUp()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(PollAction, action);
+    FakeClipboard clip;
+    ClipboardPoll poll;
+    clip.setText("water");
+    QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
+    HandledContent::instance().mark(clip.content()); // the look-up window did its search
+    clip.empty();
+    for (const QString &step : steps) {
+        const QString arg = step.section(' ', 1);
+        if (step == "tick")
+            poll.tick(clip);
+        else if (step.startsWith("wait"))
+            m_now += arg.toInt();
+        else if (step.startsWith("copy"))
+            clip.setText(arg);
+        else if (step == "clear")
+            clip.set({});
+    }
+    QCOMPARE(poll.tick(clip), action);
 }
 
 void TestClipboardCycle::eachWatchLooksForItself()

@@ -1,5 +1,6 @@
 #include "lookup/imelookup.h"
 #include "lookup/lookupdatabases.h"
+#include "lookup/traditionalforms.h"
 #include "lookupfixtures.h"
 #include "testfolder.h"
 
@@ -19,6 +20,9 @@ private slots:
     void result();
     void simplifiedFormsGoIntoTheThirdList();
     void keyIsTheCopiedCodes();
+    void simplifiedCopyIsLookedUpInItsTraditionalForm_data();
+    void simplifiedCopyIsLookedUpInItsTraditionalForm();
+    void missingOpenccIsSaid();
     void inMemoryCodesAndQueryAgree();
     void missingDatabaseIsOneFailure_data();
     void missingDatabaseIsOneFailure();
@@ -85,14 +89,67 @@ void TestImeLookup::simplifiedFormsGoIntoTheThirdList()
 
 void TestImeLookup::keyIsTheCopiedCodes()
 {
-    // A word copied in simplified characters keeps its own codes as the key;
-    // the word database holds the traditional ones, so it is not found.
+    // Without the conversion, a word copied in simplified characters keeps
+    // its own codes as the key; the word database holds the traditional
+    // ones, so it is not found.
     LookupDatabases db;
     ImeLookup ime(db);
     CodeLists lists;
     const auto r = ime.lookUp(rtfOf(u"学习"_qs), false, lists);
     QCOMPARE(r.joinedCodes, u"&H5B66&H4E60"_qs);
     QCOMPARE(r.text, u"学习\r\n"_qs);
+}
+
+void TestImeLookup::simplifiedCopyIsLookedUpInItsTraditionalForm_data()
+{
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<bool>("traditional");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("searched");
+    QTest::newRow("simplified") << u"学习"_qs << false << u"学习, xue2 xi2, to learn, to study\r\n"_qs << u"學習"_qs;
+    QTest::newRow("simplified, traditional ticked")
+        << u"学习"_qs << true << u"学习, xue2 xi2, to learn, to study\r\n"_qs << u"學習"_qs;
+    QTest::newRow("one simplified character")
+        << u"學习"_qs << false << u"学习, xue2 xi2, to learn, to study\r\n"_qs << u"學習"_qs;
+    QTest::newRow("traditional, as copied")
+        << u"學習"_qs << false << u"学习, xue2 xi2, to learn, to study\r\n"_qs << QString();
+    QTest::newRow("converted, no entry") << u"们"_qs << false << u"们\r\n"_qs << u"們"_qs;
+}
+
+void TestImeLookup::simplifiedCopyIsLookedUpInItsTraditionalForm()
+{
+    QFETCH(QString, copied);
+    QFETCH(bool, traditional);
+    QFETCH(QString, text);
+    QFETCH(QString, searched);
+    const QString characters = m_folder.file("Qordata.db");
+    lookup::TraditionalForms forms(lookup::TraditionalForms::systemConfig(),
+                                   [characters] { return LookupDatabases::readTraditionalForms(characters); });
+    if (!forms.available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms.error()));
+    LookupDatabases db;
+    ImeLookup ime(db, &forms);
+    CodeLists lists;
+    const auto r = ime.lookUp(rtfOf(copied), traditional, lists);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.text, text);
+    QCOMPARE(r.copiedText, copied);
+    QCOMPARE(r.searchedText, searched);
+    QCOMPARE(r.joinedCodes, lookupfixture::codes(searched.isEmpty() ? copied : searched));
+}
+
+void TestImeLookup::missingOpenccIsSaid()
+{
+    lookup::TraditionalForms forms(m_folder.file("opencc/s2t.json"));
+    LookupDatabases db;
+    ImeLookup ime(db, &forms);
+    CodeLists lists;
+    const auto r = ime.lookUp(rtfOf(u"学习"_qs), false, lists);
+    QVERIFY(r.ok);
+    QVERIFY(r.searchedText.isEmpty());
+    QCOMPARE(r.joinedCodes, lookupfixture::codes(u"学习"_qs));
+    QVERIFY(r.text.startsWith(u"学习\r\n------ Simplified characters are looked up as copied: "_qs));
+    QVERIFY(r.text.contains(m_folder.file("opencc/s2t.json")));
 }
 
 void TestImeLookup::inMemoryCodesAndQueryAgree()

@@ -4,6 +4,7 @@
 #include "lookup/lookupui.h"
 #include "lookup/soka.h"
 #include "lookup/soka2.h"
+#include "lookup/traditionalforms.h"
 #include "lookupfixtures.h"
 #include "platform/ansitext.h"
 #include "platform/twips.h"
@@ -80,13 +81,19 @@ private slots:
 
     void poll_data();
     void poll();
-    void sameContentCopiedTwiceIsLookedUpOnce();
+    void sameContentCopiedAgainIsLookedUpAgain_data();
+    void sameContentCopiedAgainIsLookedUpAgain();
     void pollSeesTextWhileSokaIsOpen();
     void closingSokaConsultsOnlyTheCurrentLanguage_data();
     void closingSokaConsultsOnlyTheCurrentLanguage();
-    void soka2ArmsThePollWhateverTheTick();
+    void soka2ArmsThePollOnlyWhenTicked_data();
+    void soka2ArmsThePollOnlyWhenTicked();
     void textMarkedHandledIsNotLookedUp();
     void soka2Result();
+    void simplifiedCopyIsLookedUpInItsTraditionalForm_data();
+    void simplifiedCopyIsLookedUpInItsTraditionalForm();
+    void longCopyIsShownByItsHead_data();
+    void longCopyIsShownByItsHead();
     void soka2FailingDatabaseIsOneLineAndNoRetry();
     void studyList_data();
     void studyList();
@@ -94,6 +101,7 @@ private slots:
     void sokaKeepsItsSettings();
     void cancelledDialogsChangeNothing();
     void soka2KeepsItsSettings();
+    void soka2ShowsAReadableFont();
     void kinaCellsAndSecondPage();
     void kinaHover();
     void kinaLongPageScrolls();
@@ -107,7 +115,7 @@ private:
     void addTimers(FakeClock &clock, FakeMainWindow *main);
     TestProgramFolder m_folder;
     const QStringList m_dict{u"水 [shui3] /water/"_qs, u"河 [he2] /river/"_qs, u"中文 [zhong1 wen2] /Chinese/"_qs,
-                             u"水平 [shui3 ping2] /level (of water)/"_qs};
+                             u"水平 [shui3 ping2] /level (of water)/"_qs, u"學習 [xue2 xi2] /to learn/"_qs};
 };
 
 void TestLookupWindows::initTestCase()
@@ -125,6 +133,7 @@ void TestLookupWindows::init()
 {
     gUiLanguage = English;
     HandledContent::instance().forget();
+    HandledContent::instance().setClock([] { return fakeNow(); });
     QGuiApplication::clipboard()->clear();
     QFile::remove(m_folder.file("inst.ini"));
     QFile::remove(m_folder.file("studera.txt"));
@@ -215,26 +224,58 @@ void TestLookupWindows::poll()
     }
 }
 
-void TestLookupWindows::sameContentCopiedTwiceIsLookedUpOnce()
+void TestLookupWindows::sameContentCopiedAgainIsLookedUpAgain_data()
 {
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("CEDICT window") << QByteArray() << "water" << u"水 [shui3] /water/"_qs;
+    QTest::newRow("IME window") << rtfOfSize(u"中文"_qs, 2001) << QString()
+                                << u"中文, zhong1 wen2, Chinese, Chinese language"_qs;
+}
+
+void TestLookupWindows::sameContentCopiedAgainIsLookedUpAgain()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QString, result);
     FakeMainWindow *main = english();
     main->autoseekon = true;
     main->Timer2->start();
     FakeClock clock;
     addTimers(clock, main);
-    copy({}, "water");
+    auto box = [&rtf]() -> QPlainTextEdit * {
+        if (rtf.isEmpty())
+            return Soka::existing() ? Soka::existing()->text1 : nullptr;
+        return Soka2::existing() ? Soka2::existing()->TextBox1 : nullptr;
+    };
+    auto lookedUp = [&] { return box() && box()->toPlainText().startsWith(result) && clipboardEmpty(); };
+
+    copy(rtf, text);
     clock.advance(100);
-    QVERIFY(Soka::existing());
-    QVERIFY(clipboardEmpty());
-    Soka::existing()->text1->setPlainText("untouched");
-    copy({}, "water"); // the same again (or put back by the desktop)
+    QVERIFY(lookedUp());
+    // A clipboard manager puts the content back at once: left alone.
+    box()->setPlainText("untouched");
+    copy(rtf, text);
     clock.advance(500);
-    QCOMPARE(Soka::existing()->text1->toPlainText(), u"untouched"_qs);
-    QCOMPARE(clipboardText(), u"water"_qs);
-    copy({}, "river");
-    clock.advance(50);
-    QVERIFY(Soka::existing()->text1->toPlainText().startsWith(u"河 [he2] /river/"_qs));
-    QVERIFY(clipboardEmpty());
+    QCOMPARE(box()->toPlainText(), u"untouched"_qs);
+    QVERIFY(!clipboardEmpty());
+    // Once the clipboard was emptied for a while, the same copy is a new one.
+    QGuiApplication::clipboard()->clear();
+    clock.advance(2000);
+    copy(rtf, text);
+    clock.advance(100);
+    QVERIFY(lookedUp());
+    // Looked up, the window closed, and the same text copied again: the
+    // window opens again with it.
+    (rtf.isEmpty() ? static_cast<QWidget *>(Soka::existing()) : Soka2::existing())->close();
+    deleteClosed();
+    QVERIFY(!box());
+    QVERIFY(main->Timer2->isActive());
+    clock.advance(2000);
+    copy(rtf, text);
+    clock.advance(100);
+    QVERIFY(lookedUp());
 }
 
 void TestLookupWindows::pollSeesTextWhileSokaIsOpen()
@@ -285,23 +326,33 @@ void TestLookupWindows::closingSokaConsultsOnlyTheCurrentLanguage()
     QVERIFY(!shell::existingMainWindow(1) && !shell::existingMainWindow(2));
 }
 
-void TestLookupWindows::soka2ArmsThePollWhateverTheTick()
+void TestLookupWindows::soka2ArmsThePollOnlyWhenTicked_data()
 {
+    QTest::addColumn<bool>("ticked");
+    QTest::newRow("ticked") << true;
+    QTest::newRow("not ticked") << false;
+}
+
+void TestLookupWindows::soka2ArmsThePollOnlyWhenTicked()
+{
+    // Opened from the menu: after a look-up and after closing, the poll
+    // follows "Auto lookup on".
+    QFETCH(bool, ticked);
     FakeMainWindow *main = english();
-    main->autoseekon = false;
+    main->autoseekon = ticked;
     FakeClock clock;
     addTimers(clock, main);
     showSoka2();
     QVERIFY(!main->Timer2->isActive());
     copy(rtfOf(u"中文"_qs), QString());
     clock.advance(50);
-    QVERIFY(main->Timer2->isActive());
     QVERIFY(clipboardEmpty());
+    QCOMPARE(main->Timer2->isActive(), ticked);
     main->Timer2->stop();
     Soka2::existing()->close();
     deleteClosed();
-    QVERIFY(main->Timer2->isActive());
-    QVERIFY(!main->autoLookupOn());
+    QCOMPARE(main->Timer2->isActive(), ticked);
+    QCOMPARE(main->autoLookupOn(), ticked);
 }
 
 void TestLookupWindows::textMarkedHandledIsNotLookedUp()
@@ -350,6 +401,89 @@ void TestLookupWindows::soka2Result()
     copy("{\\rtf1 {\\b water}}", "water");
     clock.advance(50);
     QCOMPARE(w->resultText(), u"\r\n"_qs);
+    QVERIFY(clipboardEmpty());
+}
+
+void TestLookupWindows::simplifiedCopyIsLookedUpInItsTraditionalForm_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("plain text") << QByteArray() << u"学习"_qs
+                                << u"  SEARCH COMPLETED:  One matching entry for  { 學習 } (学习)"_qs
+                                << u"學習 [xue2 xi2] /to learn/"_qs;
+    QTest::newRow("rich text") << rtfOfSize(u"学习"_qs, 2001) << u"学习"_qs
+                               << u"IME coded Chinese, search page  { 學習 } (学习)"_qs
+                               << u"学习, xue2 xi2, to learn, to study"_qs;
+}
+
+void TestLookupWindows::simplifiedCopyIsLookedUpInItsTraditionalForm()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(QString, firstLine);
+    if (TraditionalForms forms; !forms.available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms.error()));
+    FakeMainWindow *main = english();
+    main->autoseekon = true;
+    main->Timer2->start();
+    FakeClock clock;
+    addTimers(clock, main);
+    copy(rtf, text);
+    clock.advance(100);
+    QWidget *w = rtf.isEmpty() ? static_cast<QWidget *>(Soka::existing()) : Soka2::existing();
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), title);
+    QPlainTextEdit *box = rtf.isEmpty() ? Soka::existing()->text1 : Soka2::existing()->TextBox1;
+    QCOMPARE(box->document()->firstBlock().text(), firstLine);
+    QVERIFY(clipboardEmpty());
+    if (!rtf.isEmpty()) {
+        // The next copy that needs no conversion gets the plain title back.
+        copy(rtfOf(u"中文"_qs), QString());
+        clock.advance(50);
+        QCOMPARE(w->windowTitle(), u"IME coded Chinese, search page"_qs);
+    }
+}
+
+void TestLookupWindows::longCopyIsShownByItsHead_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("firstLine");
+
+    const QString dots = u"…"_qs;
+    QTest::newRow("1 MB of a")
+        << QByteArray() << QString(1 << 20, QLatin1Char('a'))
+        << u"------ No matching entries in CEDICT for  { "_qs + QString(100, QLatin1Char('a')) + dots + " }";
+    QTest::newRow("rich text of 5,000 characters")
+        << rtfOf(QString(5000, u'中')) << QString() << QString(100, u'中') + dots;
+}
+
+void TestLookupWindows::longCopyIsShownByItsHead()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(QString, firstLine);
+    FakeMainWindow *main = english();
+    main->autoseekon = true;
+    FakeClock clock;
+    addTimers(clock, main);
+    // Both windows open, so that every title they set is seen.
+    showSoka();
+    showSoka2();
+    QStringList titles;
+    for (QWidget *w : {static_cast<QWidget *>(Soka::existing()), static_cast<QWidget *>(Soka2::existing())})
+        connect(w, &QWidget::windowTitleChanged, this, [&titles](const QString &t) { titles << t; });
+    copy(rtf, text);
+    clock.advance(100);
+    QPlainTextEdit *box = rtf.isEmpty() ? Soka::existing()->text1 : Soka2::existing()->TextBox1;
+    QCOMPARE(box->document()->firstBlock().text(), firstLine);
+    QVERIFY(box->document()->characterCount() < 1000);
+    QVERIFY(!titles.isEmpty() || !rtf.isEmpty());
+    for (const QString &t : titles)
+        QVERIFY2(t.size() < 200, qPrintable(t.left(200)));
     QVERIFY(clipboardEmpty());
 }
 
@@ -525,6 +659,18 @@ void TestLookupWindows::soka2KeepsItsSettings()
     QVERIFY(w->TextBox1->font().bold());
     QCOMPARE(w->TextBox1->palette().color(QPalette::Base), QColor(1, 2, 3));
     QVERIFY(w->trad->isChecked());
+}
+
+void TestLookupWindows::soka2ShowsAReadableFont()
+{
+    // No font saved yet: the IME window shows its result as large as the
+    // CEDICT window does.
+    showSoka();
+    showSoka2();
+    const QFont ime = Soka2::existing()->TextBox1->font();
+    QCOMPARE(ime.pointSizeF(), Soka::existing()->text1->font().pointSizeF());
+    QCOMPARE(ime.family(), Soka::existing()->text1->font().family());
+    QVERIFY(QFontMetrics(ime).boundingRect(u"中"_qs).height() >= 24);
 }
 
 void TestLookupWindows::kinaCellsAndSecondPage()

@@ -1,0 +1,65 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace lookup {
+
+// Simplified Chinese turned into its traditional form, for searches in data
+// that holds traditional characters only (the Big5 dictionary file and the
+// word database): OpenCC's phrase-aware "s2t" conversion, and, for a
+// character with more than one traditional form (干: 乾, 幹 and 干 itself),
+// the other forms, to be tried when the conversion finds nothing.
+class TraditionalForms
+{
+public:
+    // For a simplified character, its traditional forms, the usual one first.
+    using Alternatives = QHash<char32_t, QList<char32_t>>;
+    using AlternativesLoader = std::function<Alternatives()>;
+
+    // At most this many texts are tried for one copied text.
+    static constexpr int kMaxCandidates = 32;
+
+    // The "s2t" configuration in the system's OpenCC data folder
+    // (".../share/opencc/s2t.json"); empty when there is none.
+    static QString systemConfig();
+
+    // OpenCC is loaded with `configFile` when it is first needed (once per
+    // file in the program's life); the alternatives are loaded then too.
+    explicit TraditionalForms(const QString &configFile = systemConfig(), AlternativesLoader alternatives = {});
+    ~TraditionalForms();
+    TraditionalForms(const TraditionalForms &) = delete;
+    TraditionalForms &operator=(const TraditionalForms &) = delete;
+
+    // Whether the conversion can be made; error() says why not.
+    bool available() const;
+    QString error() const;
+
+    // OpenCC's traditional form of the text; nullopt when OpenCC is missing
+    // or fails.
+    std::optional<QString> convert(const QString &text) const;
+
+    // The texts to search for a copied text, best first: its conversion,
+    // then the conversion with other traditional forms put in, fewest
+    // changes first. Only forms that Big5 holds are put in. Empty when the
+    // conversion cannot be made.
+    QStringList candidates(const QString &copied, int limit = kMaxCandidates) const;
+
+private:
+    struct Converter;
+    const Alternatives &alternatives() const;
+
+    QString m_config;
+    mutable std::shared_ptr<Converter> m_converter;
+    mutable bool m_tried = false;
+    mutable QString m_error;
+    AlternativesLoader m_loader;
+    mutable std::optional<Alternatives> m_alternatives;
+};
+
+} // namespace lookup
