@@ -9,6 +9,7 @@
 #include "shell/globals.h"
 #include "shell/keycodes.h"
 #include "shell/mainwindowinterface.h"
+#include "shell/filemessages.h"
 #include "shell/settings.h"
 #include "shell/tiling.h"
 #include "dictionary/form4.h"
@@ -852,8 +853,22 @@ void MainWindow::Form_Load()
     // 5. The panel font from the dialog's design values.
     applyPanelFont();
 
-    // 6.–11. Saved settings.
-    ReadSettingsRecord();
+    // 6.–11. Saved settings. A settings file that is no regular file (a
+    // named pipe would block) is not used: the window opens as designed, and
+    // the user hears why, once in a run.
+    if (!ReadSettingsRecord() && !settingsFileProblem().ok()) {
+        static QSet<QString> reported;
+        if (!reported.contains(settingsFilePath())) {
+            reported.insert(settingsFilePath());
+            notes << (isEnglish() ? QStringLiteral("The settings file \"%1\" cannot be used: %2. The program starts "
+                                                   "with its default settings and saves no settings into that file.")
+                                  : QStringLiteral("Inställningsfilen \"%1\" kan inte användas: %2. Programmet "
+                                                   "startar med sina grundinställningar och sparar inga "
+                                                   "inställningar i den filen."))
+                         .arg(QDir::toNativeSeparators(settingsFilePath()),
+                              shell::fileReason(settingsFileProblem(), isEnglish() ? English : Swedish));
+        }
+    }
     const QString face = gSettings.text(fontName);
     if (!face.isEmpty())
         cd1.fontName = face;
