@@ -6,7 +6,9 @@
 #include "app/mainwindow.h"
 #include "shell/settings.h"
 #include "shell/tiling.h"
+#include "fifowatch.h"
 #include "fixtures.h"
+#include "fulldisk.h"
 #include "platform/dataview.h"
 
 #include <QComboBox>
@@ -51,41 +53,6 @@ bool makeWordDatabase(const QString &file, const QString &pinyin, int rows = 1)
     }
     return makeDatabase(file, worddb::fieldNames(), records);
 }
-
-// Watches a FIFO while a step runs: anyone opening it for reading is
-// caught (and released, so that the test cannot hang).
-class FifoWatch
-{
-public:
-    explicit FifoWatch(const QString &fifo) : m_path(QFile::encodeName(fifo))
-    {
-        m_thread = std::thread([this] {
-            while (!m_stop) {
-                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) {
-                    m_opened = true;
-                    ::close(fd); // the reader sees the end of the file
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
-    }
-    ~FifoWatch() { stop(); }
-    // True when something opened the FIFO while it was watched.
-    bool stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_opened;
-    }
-
-private:
-    QByteArray m_path;
-    std::atomic<bool> m_stop = false;
-    std::atomic<bool> m_opened = false;
-    std::thread m_thread;
-};
 
 } // namespace
 
@@ -223,6 +190,53 @@ private slots:
             QVERIFY(folder.write(QStringLiteral("font.log"), content));
         QCOMPARE(firstrun::fontInstallationRequested(), install);
         QCOMPARE(QFile::exists(folder.file(QStringLiteral("font.log"))), exists);
+    }
+
+    // A marker that is a named pipe is no marker: nothing waits on it.
+    void fontMarkerThatIsAPipe()
+    {
+        TestProgramFolder folder;
+        QVERIFY(FifoWatch::make(folder.file(QStringLiteral("font.log"))));
+        FifoWatch watch(folder.file(QStringLiteral("font.log")));
+        QVERIFY(!firstrun::fontInstallationRequested());
+        QVERIFY(!watch.readerBlocked());
+    }
+
+    // On a full disk neither the marker nor an older copy of a font is lost:
+    // the marker still asks for the installation, which is tried again.
+    void fullDiskKeepsTheMarkerAndTheFonts()
+    {
+        FullDisk disk(1024);
+        if (!disk.mounted())
+            QSKIP("a small file system cannot be mounted here (needs the superuser)");
+        TestProgramFolder source;
+        QVERIFY(source.copyFromBuilt(QStringLiteral("pyserif.ttf")));
+        const QByteArray font = source.read(QStringLiteral("pyserif.ttf"));
+        const QString fonts = disk.file(QStringLiteral("fonts"));
+        QVERIFY(QDir().mkpath(fonts));
+        QFile older(fonts + QStringLiteral("/pyserif.ttf"));
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        QCOMPARE(older.write(font.left(4096)), qint64(4096)); // an older copy (cut, but there)
+        older.close();
+        platform::setProgramFolder(disk.path());
+        QFile marker(disk.file(QStringLiteral("font.log")));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        QCOMPARE(marker.write("\"nej\"\r\n"), qint64(7));
+        marker.close();
+        QVERIFY(QFile::copy(source.file(QStringLiteral("pyserif.ttf")), disk.file(QStringLiteral("pyserif.ttf"))));
+        QVERIFY(disk.fill());
+
+        const firstrun::FontInstallResult r = firstrun::installFonts({QStringLiteral("pyserif.ttf")}, fonts);
+        const bool marked = firstrun::writeFontsInstalledMarker();
+        const bool requested = firstrun::fontInstallationRequested();
+        platform::setProgramFolder(source.path());
+        QVERIFY(requested);
+        QVERIFY(!marked);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.problems.join(' ').contains(QStringLiteral("No space left on device")), qPrintable(r.problems.join(' ')));
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), font.left(4096));
+        QCOMPARE(QDir(fonts).entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("pyserif.ttf")));
     }
 
     void firstRunInstallsFontsAndMarksIt()
