@@ -9,6 +9,7 @@
 #include "shell/globals.h"
 #include "shell/keycodes.h"
 #include "shell/mainwindowinterface.h"
+#include "shell/programend.h"
 #include "shell/filemessages.h"
 #include "shell/settings.h"
 #include "shell/tiling.h"
@@ -162,6 +163,8 @@ MainWindow::MainWindow(int language, QWidget *parent)
 {
     setObjectName(isEnglish() ? QStringLiteral("omvandlingeng") : QStringLiteral("omvandling"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // A window waiting in the tray saves its settings when the program ends.
+    shell::keepClosingStep(this);
     setWindowIcon(programIcon());
     buildControls();
     buildMenus();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -285,8 +286,10 @@ QString FileResult::reason() const
         }
         return QStringLiteral("it is not a regular file");
     case Problem::TooLarge: {
+        // Sizes are rounded up to a tenth, so a file just over the limit
+        // never reads as the limit itself.
         auto mb = [](qint64 n) {
-            QString t = QString::number(double(n) / (1024.0 * 1024.0), 'f', 1);
+            QString t = QString::number(std::ceil(double(n) / (1024.0 * 1024.0) * 10.0) / 10.0, 'f', 1);
             if (t.endsWith(QLatin1String(".0")))
                 t.chop(2);
             return t + QStringLiteral(" MB");

@@ -3,12 +3,14 @@
 #include "shell/globals.h"
 
 #include <cerrno>
+#include <cmath>
 
 namespace shell {
 
 QString megabytes(qint64 bytes, int language)
 {
-    QString t = QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1);
+    // Rounded up to a tenth, so a size just over a limit never reads as the limit.
+    QString t = QString::number(std::ceil(double(bytes) / (1024.0 * 1024.0) * 10.0) / 10.0, 'f', 1);
     if (t.endsWith(QLatin1String(".0")))
         t.chop(2);
     if (language == Swedish)
