@@ -29,7 +29,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QPainter>
 #include <QSet>
@@ -1256,13 +1255,17 @@ bool MainWindow::changeBackground(const QString &chosenFile)
                         .arg(path));
         return false;
     }
-    QImageReader reader(path);
-    // A FIFO or device is no picture file (and opening it could block).
-    if (!QFileInfo(path).isFile() || !reader.canRead() || reader.read().isNull()) {
-        showMessage((isEnglish() ? QStringLiteral("\"%1\" is not a picture that can be shown. The background is "
+    // Only a regular file of a picture's size is read: a named pipe would
+    // block, a device never end.
+    QImage picture;
+    const platform::FileResult read = readPicture(path, &picture);
+    if (!read.ok() || picture.isNull()) {
+        const QString why = read.ok() ? QString()
+                                      : QStringLiteral(" (%1)").arg(shell::fileReason(read, isEnglish() ? English : Swedish));
+        showMessage((isEnglish() ? QStringLiteral("\"%1\" is not a picture that can be shown%2. The background is "
                                                   "unchanged.")
-                                 : QStringLiteral("\"%1\" är ingen bild som kan visas. Bakgrunden är oförändrad."))
-                        .arg(path));
+                                 : QStringLiteral("\"%1\" är ingen bild som kan visas%2. Bakgrunden är oförändrad."))
+                        .arg(path, why));
         return false;
     }
     gBackgroundPath = path;

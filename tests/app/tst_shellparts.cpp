@@ -192,6 +192,39 @@ private slots:
         QCOMPARE(QFile::exists(folder.file(QStringLiteral("font.log"))), exists);
     }
 
+    // "Change background" takes a picture file only within the size a
+    // picture has; a larger file is refused with its reason, in the
+    // window's language, and nothing is saved.
+    void hugePictureFileIsRefused_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("English") << int(English) << "(it is 64.1 MB, more than the 64 MB allowed)";
+        QTest::newRow("Swedish") << int(Swedish) << "(den är 64,1 MB, mer än de 64 MB som tillåts)";
+    }
+    void hugePictureFileIsRefused()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, reason);
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        const QString huge = folder.file(QStringLiteral("huge.bmp"));
+        {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("BM") == 2 && f.resize(64 * 1024 * 1024 + 1));
+        }
+        std::unique_ptr<MainWindow> w(new MainWindow(language));
+        w->Form_Load();
+        const QString before = gBackgroundPath;
+        QVERIFY(!w->changeBackground(huge));
+        QCOMPARE(w->messages().size(), 1);
+        QVERIFY2(w->messages().first().contains(reason), qPrintable(w->messages().first()));
+        QCOMPARE(gBackgroundPath, before);
+        ReadSettingsRecord();
+        QVERIFY(gSettings.text(backgroundPicture) != huge);
+    }
+
     // A marker that is a named pipe is no marker: nothing waits on it.
     void fontMarkerThatIsAPipe()
     {
@@ -517,6 +550,33 @@ private slots:
         b->navigate(folder.file(QStringLiteral("nowhere.html")));
         QCOMPARE(b->windowTitle(), QStringLiteral("Page not found"));
         b->close();
+    }
+
+    // A typed address that names a named pipe or a device is not opened:
+    // the page says why, and nothing waits.
+    void helpBrowserRefusesWhatIsNoPage_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << "pipe.html" << "it is a named pipe, not a regular file";
+        QTest::newRow("endless device") << "/dev/zero" << "it is a device, not a regular file";
+    }
+    void helpBrowserRefusesWhatIsNoPage()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, reason);
+        TestProgramFolder folder;
+        const QString pipe = folder.file(QStringLiteral("pipe.html"));
+        QVERIFY(FifoWatch::make(pipe));
+        FifoWatch watch(pipe);
+        gHelpPage.clear();
+        QPointer<Hemsidan> b = Hemsidan::showWindow();
+        b->navigate(address.startsWith('/') ? address : folder.file(address));
+        QVERIFY2(!watch.stop(), "the browser opened the named pipe");
+        QCOMPARE(b->windowTitle(), QStringLiteral("Page not found"));
+        QVERIFY(b->brwWebBrowser->toPlainText().contains(reason));
+        b->close();
+        QTRY_VERIFY(b.isNull());
     }
 
     void helpBrowserLayoutFollowsItsSize()
