@@ -49,14 +49,19 @@ protected:
 
 } // namespace
 
+namespace {
+QPointer<ProgramEndRule> gRule;
+} // namespace
+
 void installProgramEndRule(QApplication *app)
 {
-    static ProgramEndRule *rule = nullptr;
-    if (rule)
+    if (gRule)
         return;
-    rule = new ProgramEndRule(app);
-    app->installEventFilter(rule);
+    gRule = new ProgramEndRule(app);
+    app->installEventFilter(gRule);
 }
+
+void removeProgramEndRule() { delete gRule.data(); }
 
 void keepClosingStep(QWidget *window)
 {

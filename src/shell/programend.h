@@ -12,8 +12,10 @@ class QWidget;
 // open and the program runs on.
 namespace shell {
 
-// Watches every window's close for the rule above. Called once at start.
+// Watches every window's close for the rule above. Called once at start;
+// a test that has its own windows take it away again.
 void installProgramEndRule(QApplication *app);
+void removeProgramEndRule();
 
 // Marks a window whose closing step must run when the program ends while
 // the window is hidden (a word processor hidden by its key, a main window

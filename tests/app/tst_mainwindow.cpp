@@ -1,6 +1,7 @@
 #include "shell/globals.h"
 #include "app/hemsidan.h"
 #include "app/mainwindow.h"
+#include "shell/programend.h"
 #include "shell/settings.h"
 #include "fifowatch.h"
 #include "fixtures.h"
@@ -225,6 +226,25 @@ private slots:
     }
 
     // ---- closing -----------------------------------------------------------------
+
+    // The program ends while the window waits hidden (in the tray): its
+    // closing step runs first, so its settings are saved.
+    void hiddenWindowSavesItsFieldsAtTheProgramsEnd()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        shell::installProgramEndRule(qApp);
+        const auto removeRule = qScopeGuard([] { shell::removeProgramEndRule(); });
+        QPointer<MainWindow> w = open(English);
+        w->autoseekon->trigger();
+        QVERIFY(!w->isVisible());
+        auto *last = new QWidget;
+        last->setAttribute(Qt::WA_DeleteOnClose);
+        last->show();
+        QVERIFY(last->close());
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(folder.read(QStringLiteral("inst.ini")).mid(169, 5), QByteArray("True "));
+    }
 
     void closingWritesItsFields()
     {

@@ -477,6 +477,7 @@ private slots:
     {
         QFETCH(int, answer);
         shell::installProgramEndRule(qApp);
+        const auto removeRule = qScopeGuard([] { shell::removeProgramEndRule(); });
         QVERIFY(setScript(QStringLiteral("1")));
         gTraditionalLoaded = 0;
         auto *last = new StandInMain(1);
