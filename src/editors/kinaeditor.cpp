@@ -599,14 +599,18 @@ void Kinaeditor::Open_Click()
     const QString path = dialogs.openFile(cd1.initDir, this);
     if (path.isEmpty())
         return;
+    // The file is read first: one that cannot be opened asks nothing.
+    const editors::OpenedDocument doc = editors::openDocumentFile(path, English);
+    if (!doc.ok()) {
+        showMessage(doc.problem, true);
+        return;
+    }
     if (hasUnsavedText()
         && !dialogs.confirm(tr("The document has changes that are not saved. Open the file in its place?"), this))
         return;
-    const QString problem = openDocument(path);
-    if (!problem.isEmpty())
-        showMessage(problem, true);
-    else
-        cd1.initDir = QFileInfo(path).absolutePath();
+    TextBox3->setPlainText(doc.text);
+    TextBox3->document()->setModified(false);
+    cd1.initDir = QFileInfo(path).absolutePath();
 }
 
 void Kinaeditor::save_Click() { saveWithDialog(); }

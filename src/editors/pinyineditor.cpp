@@ -473,14 +473,18 @@ void PinyinEditor::Open_Click()
     const QString path = dialogs.openFile(m_fileFolder, this);
     if (path.isEmpty())
         return;
+    // The file is read first: one that cannot be opened asks nothing.
+    const editors::OpenedDocument doc = editors::openDocumentFile(path, language());
+    if (!doc.ok()) {
+        showMessage(doc.problem);
+        return;
+    }
     const Captions &t = m_twin == Form1 ? kEnglish : kSwedish;
     if (hasUnsavedText() && !dialogs.confirm(QString::fromUtf8(t.openInstead), this))
         return;
-    const QString problem = openDocument(path);
-    if (!problem.isEmpty())
-        showMessage(problem);
-    else
-        m_fileFolder = QFileInfo(path).absolutePath();
+    Text2->setPlainText(doc.text);
+    Text2->document()->setModified(false);
+    m_fileFolder = QFileInfo(path).absolutePath();
 }
 
 void PinyinEditor::save_Click() { saveWithDialog(); }

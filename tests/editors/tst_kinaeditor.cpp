@@ -348,11 +348,15 @@ private slots:
         }
         Kinaeditor *w = open();
         w->TextBox3->setPlainText(QStringLiteral("kept"));
+        w->TextBox3->document()->setModified(true);
         const QString path = name.startsWith('/') ? name : m_folder->file(name);
         w->dialogs.openFile = [path](const QString &, QWidget *) { return path; };
+        int confirmations = 0;
+        w->dialogs.confirm = [&confirmations](const QString &, QWidget *) { return ++confirmations > 0; };
         FifoWatch watch(m_folder->file(QStringLiteral("pipe.txt")));
         w->Open->trigger();
         QVERIFY2(!watch.stop(), "Open waited on the named pipe");
+        QCOMPARE(confirmations, 0); // a file that cannot be opened asks nothing first
         QCOMPARE(w->messages().size(), 1);
         QVERIFY2(w->messages().first().contains(reason), qPrintable(w->messages().first()));
         QVERIFY(w->messages().first().contains(QDir::toNativeSeparators(path)));
