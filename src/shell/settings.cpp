@@ -160,10 +160,6 @@ QString settingsFilePath() { return platform::programFile(QStringLiteral("inst.i
 
 namespace {
 
-// No settings file is ever this large; a larger one is not read, and not
-// written over.
-constexpr qint64 kSettingsFileLimit = 1024 * 1024;
-
 platform::FileResult gSettingsFileProblem;
 
 // Reads the file as it stands: record 1 into `into`, and every byte after

@@ -96,6 +96,10 @@ std::optional<qint32> toInt32(std::optional<double> v);
 
 extern SettingsRecord gSettings;
 
+// No settings file is ever this large; a larger one is not read, and not
+// written over.
+constexpr qint64 kSettingsFileLimit = 1024 * 1024;
+
 // Reads record 1 of inst.ini into gSettings. Reading never creates or
 // changes the file: a missing file gives blank fields. Returns false, with
 // gSettings as it was, when an existing file could not be read; only a
