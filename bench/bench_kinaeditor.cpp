@@ -27,6 +27,8 @@ int main(int argc, char **argv)
     std::printf("Word processor window (offscreen)\n");
 
     Kinaeditor *w = Kinaeditor::instance(); // blank settings: traditional tables
+    // The typed text is not kept: closing asks nothing.
+    w->dialogs.unsaved = [](QWidget *) { return shell::UnsavedAnswer::Discard; };
     w->show();
     QApplication::processEvents();
 

@@ -2,9 +2,11 @@
 
 #include "dictionary/dictionaryupdate.h"
 #include "dictionary/worddatabase.h"
+#include "app/logging.h"
 #include "platform/ansitext.h"
-#include "shell/fallbackfonts.h"
+#include "platform/files.h"
 #include "platform/programfolder.h"
+#include "shell/fallbackfonts.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +14,6 @@
 #include <QFontDatabase>
 #include <QProcess>
 #include <QRawFont>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -30,15 +31,16 @@ struct ProgramFont
 };
 constexpr ProgramFont kProgramFonts[] = {{"pyserif.ttf", "Orvel's PinYin Serif"}, {"MSSONG.ttf", "MS Song"}};
 
-// Why a font file cannot be used, or empty when it can: every table that
-// its directory names lies inside the file (a cut file fails here), the
-// font loads, and it has the family the program asks for.
-QString fontProblem(const QString &file, const QString &family)
+// Larger than any font file the program ships.
+constexpr qint64 kFontFileLimit = 256 * 1024 * 1024;
+// The marker holds a word or two.
+constexpr qint64 kMarkerLimit = 64 * 1024;
+
+// Why a font file's bytes cannot be used, or empty when they can: every
+// table that its directory names lies inside the file (a cut file fails
+// here), the font loads, and it has the family the program asks for.
+QString fontProblem(const QByteArray &data, const QString &family)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot be read");
-    const QByteArray data = f.readAll();
     auto u16 = [&](qsizetype at) { return (quint32(quint8(data[at])) << 8) | quint8(data[at + 1]); };
     auto u32 = [&](qsizetype at) { return (u16(at) << 16) | u16(at + 2); };
     if (data.size() < 12)
@@ -100,10 +102,15 @@ PendingSwap installPendingWordDatabase(QString *problem)
 
 std::optional<QString> readFontLogItem()
 {
-    QFile f(platform::programFile(QStringLiteral("font.log")));
-    if (!f.open(QIODevice::ReadOnly))
+    // Only a regular file: a named pipe would block the window's opening.
+    const platform::FileContents marker =
+        platform::readRegularFile(platform::programFile(QStringLiteral("font.log")), kMarkerLimit);
+    if (!marker.result.ok()) {
+        if (marker.result.problem != platform::FileResult::Problem::Missing)
+            qCWarning(lcApp).noquote() << "font.log is not read:" << marker.result.reason();
         return std::nullopt;
-    const QString text = platform::fromAnsi(f.readAll());
+    }
+    const QString text = platform::fromAnsi(marker.bytes);
     qsizetype i = 0;
     while (i < text.size() && text.at(i) == QLatin1Char(' '))
         ++i;
@@ -130,11 +137,11 @@ bool fontInstallationRequested()
 
 bool writeFontsInstalledMarker()
 {
-    QSaveFile f(platform::programFile(QStringLiteral("font.log")));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write("\"Ja\"\r\n");
-    return f.commit();
+    const platform::FileResult written =
+        platform::writeFileWhole(platform::programFile(QStringLiteral("font.log")), QByteArrayLiteral("\"Ja\"\r\n"));
+    if (!written.ok())
+        qCWarning(lcApp).noquote() << "font.log could not be written:" << written.reason();
+    return written.ok();
 }
 
 QString userFontFolder()
@@ -155,25 +162,23 @@ FontInstallResult installFonts(const QStringList &files, const QString &fontFold
     for (const QString &name : files) {
         const QString source = platform::programFile(name);
         const QString target = QDir(fontFolder).filePath(name);
-        if (!QFileInfo(source).isFile()) {
+        const platform::FileContents font = platform::readRegularFile(source, kFontFileLimit);
+        if (font.result.problem == platform::FileResult::Problem::Missing) {
             result.problems << QStringLiteral("%1 is missing from the program folder").arg(name);
             continue;
         }
+        if (!font.result.ok()) {
+            result.problems << QStringLiteral("%1 cannot be read: %2").arg(name, font.result.reason());
+            continue;
+        }
         // Checked before it is copied, so a damaged file never replaces a good copy.
-        if (const QString problem = fontProblem(source, familyOfProgramFont(name)); !problem.isEmpty()) {
+        if (const QString problem = fontProblem(font.bytes, familyOfProgramFont(name)); !problem.isEmpty()) {
             result.problems << QStringLiteral("%1 %2").arg(name, problem);
             continue;
         }
-        // Copy beside the target first, so an older copy is replaced whole.
-        const QString part = target + QStringLiteral(".part");
-        QFile::remove(part);
-        if (!QFile::copy(source, part)) {
-            result.problems << QStringLiteral("%1 cannot be copied into %2").arg(name, fontFolder);
-            continue;
-        }
-        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-            QFile::remove(part);
-            result.problems << QStringLiteral("%1 cannot be copied into %2").arg(name, fontFolder);
+        // An older copy is replaced whole, or stays as it was.
+        if (const platform::FileResult written = platform::writeFileWhole(target, font.bytes); !written.ok()) {
+            result.problems << QStringLiteral("%1 cannot be copied into %2: %3").arg(name, fontFolder, written.reason());
             continue;
         }
         if (QFontDatabase::addApplicationFont(target) < 0) {

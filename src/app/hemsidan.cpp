@@ -3,6 +3,7 @@
 #include "shell/defaultinstance.h"
 
 #include "shell/globals.h"
+#include "platform/files.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
 
@@ -199,12 +200,16 @@ void Hemsidan::navigate(const QString &address)
 
     m_busy = true;
     setWindowTitle(QStringLiteral("Working..."));
-    if (QFileInfo(localPath).isFile()) {
+    // A typed address may name anything: only a regular file of a page's
+    // size is shown (a named pipe would block the window, a device never end).
+    constexpr qint64 kPageLimit = 16 * 1024 * 1024;
+    const platform::FileResult page = platform::readRegularFile(localPath, kPageLimit).result;
+    if (page.ok()) {
         brwWebBrowser->setSource(QUrl::fromLocalFile(QFileInfo(localPath).absoluteFilePath()));
     } else {
         brwWebBrowser->setHtml(QStringLiteral("<html><head><title>Page not found</title></head><body>"
-                                              "<h2>Page not found</h2><p>%1</p></body></html>")
-                                   .arg(localPath.toHtmlEscaped()));
+                                              "<h2>Page not found</h2><p>%1</p><p>%2</p></body></html>")
+                                   .arg(localPath.toHtmlEscaped(), page.reason().toHtmlEscaped()));
     }
     m_busy = false;
     brwWebBrowser_DownloadComplete();

@@ -9,6 +9,8 @@
 #include "shell/globals.h"
 #include "shell/keycodes.h"
 #include "shell/mainwindowinterface.h"
+#include "shell/programend.h"
+#include "shell/filemessages.h"
 #include "shell/settings.h"
 #include "shell/tiling.h"
 #include "dictionary/form4.h"
@@ -27,7 +29,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QPainter>
 #include <QSet>
@@ -161,6 +162,8 @@ MainWindow::MainWindow(int language, QWidget *parent)
 {
     setObjectName(isEnglish() ? QStringLiteral("omvandlingeng") : QStringLiteral("omvandling"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // A window waiting in the tray saves its settings when the program ends.
+    shell::keepClosingStep(this);
     setWindowIcon(programIcon());
     buildControls();
     buildMenus();
@@ -852,8 +855,22 @@ void MainWindow::Form_Load()
     // 5. The panel font from the dialog's design values.
     applyPanelFont();
 
-    // 6.–11. Saved settings.
-    ReadSettingsRecord();
+    // 6.–11. Saved settings. A settings file that is no regular file (a
+    // named pipe would block) is not used: the window opens as designed, and
+    // the user hears why, once in a run.
+    if (!ReadSettingsRecord() && !settingsFileProblem().ok()) {
+        static QSet<QString> reported;
+        if (!reported.contains(settingsFilePath())) {
+            reported.insert(settingsFilePath());
+            notes << (isEnglish() ? QStringLiteral("The settings file \"%1\" cannot be used: %2. The program starts "
+                                                   "with its default settings and saves no settings into that file.")
+                                  : QStringLiteral("Inställningsfilen \"%1\" kan inte användas: %2. Programmet "
+                                                   "startar med sina grundinställningar och sparar inga "
+                                                   "inställningar i den filen."))
+                         .arg(QDir::toNativeSeparators(settingsFilePath()),
+                              shell::fileReason(settingsFileProblem(), isEnglish() ? English : Swedish));
+        }
+    }
     const QString face = gSettings.text(fontName);
     if (!face.isEmpty())
         cd1.fontName = face;
@@ -1238,13 +1255,17 @@ bool MainWindow::changeBackground(const QString &chosenFile)
                         .arg(path));
         return false;
     }
-    QImageReader reader(path);
-    // A FIFO or device is no picture file (and opening it could block).
-    if (!QFileInfo(path).isFile() || !reader.canRead() || reader.read().isNull()) {
-        showMessage((isEnglish() ? QStringLiteral("\"%1\" is not a picture that can be shown. The background is "
+    // Only a regular file of a picture's size is read: a named pipe would
+    // block, a device never end.
+    QImage picture;
+    const platform::FileResult read = readPicture(path, &picture);
+    if (!read.ok() || picture.isNull()) {
+        const QString why = read.ok() ? QString()
+                                      : QStringLiteral(" (%1)").arg(shell::fileReason(read, isEnglish() ? English : Swedish));
+        showMessage((isEnglish() ? QStringLiteral("\"%1\" is not a picture that can be shown%2. The background is "
                                                   "unchanged.")
-                                 : QStringLiteral("\"%1\" är ingen bild som kan visas. Bakgrunden är oförändrad."))
-                        .arg(path));
+                                 : QStringLiteral("\"%1\" är ingen bild som kan visas%2. Bakgrunden är oförändrad."))
+                        .arg(path, why));
         return false;
     }
     gBackgroundPath = path;

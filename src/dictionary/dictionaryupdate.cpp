@@ -4,6 +4,7 @@
 #include "dictionary/cedictline.h"
 #include "dictionary/worddatabase.h"
 #include "platform/dataview.h"
+#include "platform/files.h"
 #include "platform/programfolder.h"
 
 #include <QAtomicInt>
@@ -324,9 +325,10 @@ QStringList removeStaleTemporaryFiles(const QString &outputFile)
 
 Result run(const Options &options, const Progress &progress, const std::atomic<bool> *cancel)
 {
-    // The dictionary file, whole. Only a regular file is opened: a FIFO or a
-    // device would block or never end.
-    const QFileInfo info(options.cedictFile);
+    // The dictionary file, whole. Only a regular file is opened (a named
+    // pipe or a device would block or never end), and one that a dictionary
+    // could be: many times the size of the whole CEDICT is not.
+    constexpr qint64 kDictionaryFileLimit = 64 * 1024 * 1024;
     auto unreadable = [&](const QString &reason) {
         return failure(Result::Status::UnreadableFile,
                        QStringLiteral("Could not read the dictionary file \"%1\": %2. The word database was not "
@@ -335,21 +337,22 @@ Result run(const Options &options, const Progress &progress, const std::atomic<b
     };
     if (options.cedictFile.isEmpty())
         return unreadable(QStringLiteral("no file was given"));
-    if (!info.exists())
+    const platform::FileContents read = platform::readRegularFile(options.cedictFile, kDictionaryFileLimit);
+    using Problem = platform::FileResult::Problem;
+    switch (read.result.problem) {
+    case Problem::None:
+        break;
+    case Problem::Missing:
         return unreadable(QStringLiteral("the file was not found"));
-    if (info.isDir())
-        return unreadable(QStringLiteral("it is a folder, not a file"));
-    if (!info.isFile())
-        return unreadable(QStringLiteral("it is not a regular file"));
-    QFile file(options.cedictFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return unreadable(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return failure(Result::Status::UnreadableFile,
-                       QStringLiteral("Could not read the dictionary file \"%1\": %2. The word database was not changed.")
-                           .arg(nativePath(options.cedictFile), file.errorString()));
-    file.close();
+    case Problem::NotRegular:
+        return unreadable(read.result.kind == platform::FileKind::Folder ? QStringLiteral("it is a folder, not a file")
+                                                                         : QStringLiteral("it is not a regular file"));
+    case Problem::TooLarge:
+        return unreadable(read.result.reason());
+    case Problem::Failed:
+        return unreadable(QStringLiteral("the file cannot be read (%1)").arg(read.result.reason()));
+    }
+    const QByteArray &bytes = read.bytes;
 
     if (!QFileInfo(options.templateFile).isFile())
         return failure(Result::Status::MissingTemplate,

@@ -1,5 +1,6 @@
 #include "editors/kinaeditor.h"
 
+#include "editors/documentfile.h"
 #include "editors/editorkeys.h"
 #include "editors/editorservices.h"
 #include "editors/editorvalues.h"
@@ -36,9 +37,7 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScreen>
-#include <QStringDecoder>
 #include <QTextCursor>
 #include <QTimer>
 
@@ -166,6 +165,11 @@ Kinaeditor::Kinaeditor() : QMainWindow(nullptr)
     dialogs.confirm = [](const QString &text, QWidget *parent) {
         return QMessageBox::question(parent, kTitle, text) == QMessageBox::Yes;
     };
+    // The window's captions are English for both languages; so is its question.
+    dialogs.unsaved = [](QWidget *parent) { return shell::askAboutUnsavedText(parent, kTitle, English); };
+    // Its closing step runs, and its text is asked about, also when the
+    // program ends while the window is hidden.
+    shell::keepClosingStep(this);
 
     pinyin.appendToDocument = [this](const QString &s) { appendToDocument(s); };
     pinyin.focusLine = [this] { TextBox2->setFocus(); };
@@ -396,8 +400,34 @@ void Kinaeditor::showEvent(QShowEvent *event)
 
 void Kinaeditor::closeEvent(QCloseEvent *event)
 {
+    if (!m_unloaded && !mayCloseDocument()) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
+}
+
+bool Kinaeditor::hasUnsavedText() const { return TextBox3->document()->isModified() && !documentText().isEmpty(); }
+
+bool Kinaeditor::mayCloseDocument()
+{
+    if (!hasUnsavedText())
+        return true;
+    // The text asked about is in sight, also when the window was hidden.
+    if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+    switch (dialogs.unsaved(this)) {
+    case shell::UnsavedAnswer::Save:
+        return saveWithDialog();
+    case shell::UnsavedAnswer::Discard:
+        return true;
+    case shell::UnsavedAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void Kinaeditor::Form_Unload()
@@ -551,34 +581,15 @@ QString Kinaeditor::documentText() const { return TextBox3->toPlainText(); }
 
 QString Kinaeditor::saveDocument(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = documentText().toUtf8();
-    if (file.write(bytes) != bytes.size())
-        return file.errorString();
-    if (!file.commit())
-        return file.errorString();
-    return QString();
+    return editors::saveDocumentFile(path, documentText(), English);
 }
 
 QString Kinaeditor::openDocument(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return file.errorString();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        return tr("The file is not UTF-8 text.");
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    TextBox3->setPlainText(text);
+    const editors::OpenedDocument doc = editors::openDocumentFile(path, English);
+    if (!doc.ok())
+        return doc.problem;
+    TextBox3->setPlainText(doc.text);
     TextBox3->document()->setModified(false);
     return QString();
 }
@@ -588,28 +599,35 @@ void Kinaeditor::Open_Click()
     const QString path = dialogs.openFile(cd1.initDir, this);
     if (path.isEmpty())
         return;
-    if (TextBox3->document()->isModified() && !documentText().isEmpty()
+    // The file is read first: one that cannot be opened asks nothing.
+    const editors::OpenedDocument doc = editors::openDocumentFile(path, English);
+    if (!doc.ok()) {
+        showMessage(doc.problem, true);
+        return;
+    }
+    if (hasUnsavedText()
         && !dialogs.confirm(tr("The document has changes that are not saved. Open the file in its place?"), this))
         return;
-    const QString problem = openDocument(path);
-    if (!problem.isEmpty())
-        showMessage(tr("%1 could not be opened: %2").arg(QDir::toNativeSeparators(path), problem), true);
-    else
-        cd1.initDir = QFileInfo(path).absolutePath();
+    TextBox3->setPlainText(doc.text);
+    TextBox3->document()->setModified(false);
+    cd1.initDir = QFileInfo(path).absolutePath();
 }
 
-void Kinaeditor::save_Click()
+void Kinaeditor::save_Click() { saveWithDialog(); }
+
+bool Kinaeditor::saveWithDialog()
 {
     const QString path = dialogs.saveFile(cd1.initDir, this);
     if (path.isEmpty())
-        return;
+        return false;
     const QString problem = saveDocument(path);
     if (!problem.isEmpty()) {
-        showMessage(tr("%1 could not be saved: %2").arg(QDir::toNativeSeparators(path), problem), true);
-        return;
+        showMessage(problem, true);
+        return false;
     }
     TextBox3->document()->setModified(false);
     cd1.initDir = QFileInfo(path).absolutePath();
+    return true;
 }
 
 // ---- printing -------------------------------------------------------------------

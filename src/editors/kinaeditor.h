@@ -1,5 +1,6 @@
 #pragma once
 #include "editors/pinyinline.h"
+#include "shell/programend.h"
 
 #include <QColor>
 #include <QFont>
@@ -59,6 +60,8 @@ public:
         std::function<QString(const QString &dir, QWidget *parent)> saveFile;
         // A question with Yes/No; true for Yes.
         std::function<bool(const QString &text, QWidget *parent)> confirm;
+        // The question about unsaved text before the window closes.
+        std::function<shell::UnsavedAnswer(QWidget *parent)> unsaved;
     };
     Dialogs dialogs;
 
@@ -70,10 +73,14 @@ public:
 
     // Document text as plain text (line breaks as "\n").
     QString documentText() const;
-    // Writes the document into a file as UTF-8 text, atomically; reads one
-    // (any line ends). Empty string on success, else the problem.
+    // Writes the document into a file as UTF-8 text, whole or not at all;
+    // reads one (any line ends; only a regular file the window can hold).
+    // Empty string on success, else the message that tells why.
     QString saveDocument(const QString &path) const;
     QString openDocument(const QString &path);
+    // True when the document holds text typed or changed since the last
+    // Save or Open; closing the window then asks first.
+    bool hasUnsavedText() const;
 
     // Prints a picture at 2000, 2000 twips at its own size (96 dots an inch
     // on the screen). False when the printer could not be started.
@@ -143,6 +150,8 @@ private:
     void placeCentred();
     void buildMenus();
     void appendToDocument(const QString &text);
+    bool saveWithDialog();
+    bool mayCloseDocument();
     void mirrorDocument();
     void showLineState();
     void showMessage(const QString &text, bool warning = false);

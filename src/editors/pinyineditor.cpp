@@ -1,6 +1,7 @@
 #include "editors/pinyineditor.h"
 
 #include "characters/pinyinfont.h"
+#include "editors/documentfile.h"
 #include "editors/editorservices.h"
 #include "editors/editorvalues.h"
 #include "editors/pinyinprint.h"
@@ -14,6 +15,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QFrame>
@@ -28,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTextCursor>
 #include <QTimer>
@@ -67,6 +71,7 @@ void fitAbove(QLabel *label, int limitTop)
 struct Captions
 {
     const char *window, *check1, *label1, *label2, *op0, *op1, *menuName, *menu, *itemName, *item;
+    const char *fileMenu, *openItem, *saveItem, *openInstead, *yes, *no, *filter;
 };
 
 const Captions kEnglish{"Free pinyin editor from Taverlin",
@@ -78,7 +83,14 @@ const Captions kEnglish{"Free pinyin editor from Taverlin",
                         "ad",
                         "Print ",
                         "print",
-                        "Print text"};
+                        "Print text",
+                        "File",
+                        "Open file",
+                        "Save file",
+                        "The text has changes that are not saved. Open the file in its place?",
+                        "Yes",
+                        "No",
+                        "Text files (*.txt);;All files (*)"};
 const Captions kSwedish{"Pinyin editor ",
                         "Hjälp",
                         "Välj storlek på typsnittet genom att ange ett tal nedan, tryck enter.",
@@ -88,7 +100,14 @@ const Captions kSwedish{"Pinyin editor ",
                         "pr",
                         "Utskrift",
                         "printout",
-                        "Utskrift"};
+                        "Utskrift",
+                        "Arkiv",
+                        "Öppna fil",
+                        "Spara fil",
+                        "Texten har ändringar som inte är sparade. Vill du öppna filen i stället?",
+                        "Ja",
+                        "Nej",
+                        "Textfiler (*.txt);;Alla filer (*)"};
 
 const char *const kEnglishHelp[] = {
     "To write pinyin pinyin you just have to add a ",
@@ -320,6 +339,41 @@ PinyinEditor::PinyinEditor(Twin twin) : QMainWindow(nullptr), m_twin(twin)
     Timer12->setSingleShot(true);
     connect(Timer12, &QTimer::timeout, this, &PinyinEditor::Timer12_Timer);
 
+    // The text can be kept in a file and opened again.
+    p = menuBar()->addMenu(QString::fromUtf8(t.fileMenu));
+    p->setObjectName(QStringLiteral("p"));
+    Open = p->addAction(QString::fromUtf8(t.openItem));
+    Open->setObjectName(QStringLiteral("Open"));
+    save = p->addAction(QString::fromUtf8(t.saveItem));
+    save->setObjectName(QStringLiteral("save"));
+    connect(Open, &QAction::triggered, this, &PinyinEditor::Open_Click);
+    connect(save, &QAction::triggered, this, &PinyinEditor::save_Click);
+
+    const QString filter = QString::fromUtf8(t.filter);
+    dialogs.openFile = [t, filter](const QString &dir, QWidget *parent) {
+        return QFileDialog::getOpenFileName(parent, QString::fromUtf8(t.openItem), dir, filter);
+    };
+    dialogs.saveFile = [t, filter](const QString &dir, QWidget *parent) {
+        QFileDialog dialog(parent, QString::fromUtf8(t.saveItem), dir, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("txt"));
+        return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                        : QString();
+    };
+    dialogs.confirm = [t](const QString &text, QWidget *parent) {
+        QMessageBox box(QMessageBox::Question, parent->windowTitle(), text, QMessageBox::NoButton, parent);
+        QPushButton *yes = box.addButton(QString::fromUtf8(t.yes), QMessageBox::YesRole);
+        box.setDefaultButton(box.addButton(QString::fromUtf8(t.no), QMessageBox::NoRole));
+        box.exec();
+        return box.clickedButton() == yes;
+    };
+    dialogs.unsaved = [this](QWidget *parent) {
+        return shell::askAboutUnsavedText(parent, windowTitle(), language());
+    };
+    m_fileFolder = platform::programFolder();
+    // Its text is asked about also when the program ends while it is hidden.
+    shell::keepClosingStep(this);
+
     printMenu = menuBar()->addMenu(QString::fromUtf8(t.menu));
     printMenu->setObjectName(QLatin1String(t.menuName));
     printItem = printMenu->addAction(QString::fromUtf8(t.item));
@@ -367,8 +421,87 @@ void PinyinEditor::Form_Load()
 
 void PinyinEditor::closeEvent(QCloseEvent *event)
 {
+    if (!m_unloaded && !mayCloseDocument()) {
+        event->ignore();
+        return;
+    }
     Form_Unload();
     event->accept();
+}
+
+bool PinyinEditor::hasUnsavedText() const
+{
+    return Text2->document()->isModified() && !Text2->toPlainText().isEmpty();
+}
+
+bool PinyinEditor::mayCloseDocument()
+{
+    if (!hasUnsavedText())
+        return true;
+    if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+    switch (dialogs.unsaved(this)) {
+    case shell::UnsavedAnswer::Save:
+        return saveWithDialog();
+    case shell::UnsavedAnswer::Discard:
+        return true;
+    case shell::UnsavedAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+QString PinyinEditor::saveDocument(const QString &path) const
+{
+    return editors::saveDocumentFile(path, Text2->toPlainText(), language());
+}
+
+QString PinyinEditor::openDocument(const QString &path)
+{
+    const editors::OpenedDocument doc = editors::openDocumentFile(path, language());
+    if (!doc.ok())
+        return doc.problem;
+    Text2->setPlainText(doc.text);
+    Text2->document()->setModified(false);
+    return QString();
+}
+
+void PinyinEditor::Open_Click()
+{
+    const QString path = dialogs.openFile(m_fileFolder, this);
+    if (path.isEmpty())
+        return;
+    // The file is read first: one that cannot be opened asks nothing.
+    const editors::OpenedDocument doc = editors::openDocumentFile(path, language());
+    if (!doc.ok()) {
+        showMessage(doc.problem);
+        return;
+    }
+    const Captions &t = m_twin == Form1 ? kEnglish : kSwedish;
+    if (hasUnsavedText() && !dialogs.confirm(QString::fromUtf8(t.openInstead), this))
+        return;
+    Text2->setPlainText(doc.text);
+    Text2->document()->setModified(false);
+    m_fileFolder = QFileInfo(path).absolutePath();
+}
+
+void PinyinEditor::save_Click() { saveWithDialog(); }
+
+bool PinyinEditor::saveWithDialog()
+{
+    const QString path = dialogs.saveFile(m_fileFolder, this);
+    if (path.isEmpty())
+        return false;
+    const QString problem = saveDocument(path);
+    if (!problem.isEmpty()) {
+        showMessage(problem);
+        return false;
+    }
+    Text2->document()->setModified(false);
+    m_fileFolder = QFileInfo(path).absolutePath();
+    return true;
 }
 
 void PinyinEditor::Form_Unload()

@@ -1,5 +1,6 @@
 #pragma once
 #include "editors/tonetyping.h"
+#include "shell/programend.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -48,6 +49,30 @@ public:
 
     const QStringList &messages() const { return m_messages; }
 
+    // The dialogs of the file items and of closing; tests replace them. An
+    // empty file name is a cancel.
+    struct Dialogs
+    {
+        std::function<QString(const QString &dir, QWidget *parent)> openFile;
+        std::function<QString(const QString &dir, QWidget *parent)> saveFile;
+        // A question with Yes/No; true for Yes.
+        std::function<bool(const QString &text, QWidget *parent)> confirm;
+        // The question about unsaved text before the window closes.
+        std::function<shell::UnsavedAnswer(QWidget *parent)> unsaved;
+    };
+    Dialogs dialogs;
+
+    // The window's language: 1 English (Form1), 2 Swedish (Pinyinedit).
+    int language() const { return m_twin == Form1 ? 1 : 2; }
+    // Writes the text into a file as UTF-8 text, whole or not at all; reads
+    // one (only a regular file the window can hold). Empty on success, else
+    // the message, in the window's language.
+    QString saveDocument(const QString &path) const;
+    QString openDocument(const QString &path);
+    // True when the text was typed or changed since the last Save or Open;
+    // closing the window then asks first.
+    bool hasUnsavedText() const;
+
     // Prints the text on a printer at 12 pt in the pinyin font, with the
     // lines and word breaks of the editor. False when the printer could not
     // be started.
@@ -67,6 +92,9 @@ public:
     std::array<QTimer *, 11> toneTimers{};   // Timer1 .. Timer11
     QTimer *Timer12 = nullptr;
     QFont c1;                          // the face name and the size entered last
+    QMenu *p = nullptr;                // "File" / "Arkiv"
+    QAction *Open = nullptr;           // "Open file" / "Öppna fil"
+    QAction *save = nullptr;           // "Save file" / "Spara fil"
     QMenu *printMenu = nullptr;        // `ad` / `pr`
     QAction *printItem = nullptr;      // `print` / `printout`
 
@@ -77,6 +105,8 @@ public slots:
     void text1_KeyPress(int keyAscii);
     void pCol_MouseDown(const QPoint &pos);
     void print_Click();
+    void Open_Click();
+    void save_Click();
     void Timer12_Timer();
     void Text2_KeyPress(int keyAscii);
     // Timer1 .. Timer11 (row 0 .. 10).
@@ -89,8 +119,11 @@ protected:
 private:
     void showMessage(const QString &text);
     void setEditColours(const std::optional<QColor> &back, const std::optional<QColor> &text);
+    bool saveWithDialog();
+    bool mayCloseDocument();
 
     Twin m_twin;
     QStringList m_messages;
     bool m_unloaded = false;
+    QString m_fileFolder; // where the file dialogs start
 };

@@ -7,6 +7,7 @@
 #include "lookup/systemclipboard.h"
 #include "lookup/traditionalforms.h"
 #include "platform/ansitext.h"
+#include "platform/files.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
 #include "shell/defaultinstance.h"
@@ -291,12 +292,12 @@ void Soka::sparastudier_Click()
     if (!ok)
         bytes = platform::toAnsi(line);
     bytes += "\r\r\n";
-    QFile f(platform::programFile(QStringLiteral("studera.txt")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(bytes) != bytes.size() || !f.flush()) {
-        report(QStringLiteral("The line could not be saved in %1: %2").arg(f.fileName(), f.errorString()));
+    // The record goes on whole or not at all: a failed append leaves the list as it was.
+    const QString list = platform::programFile(QStringLiteral("studera.txt"));
+    if (const platform::FileResult added = platform::appendToFile(list, bytes); !added.ok()) {
+        report(QStringLiteral("The line could not be saved in %1: %2").arg(list, added.reason()));
         return;
     }
-    f.close();
     QTextCursor sel(text1->document());
     const int start = block.isValid() ? block.position() : 0;
     const int end = std::min(start + int(line.size()) + 1, text1->document()->characterCount() - 1);

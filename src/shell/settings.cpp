@@ -1,10 +1,11 @@
 #include "shell/settings.h"
 
 #include "platform/ansitext.h"
+#include "platform/files.h"
 #include "platform/programfolder.h"
+#include "shell/logging.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <QDir>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -159,48 +160,51 @@ QString settingsFilePath() { return platform::programFile(QStringLiteral("inst.i
 
 namespace {
 
+platform::FileResult gSettingsFileProblem;
+
 // Reads the file as it stands: record 1 into `into`, and every byte after
 // it into `tail` (records the program never uses, kept by a write). Reading
 // never creates, truncates or writes the file: a missing file reads as blank
 // fields, so a reader can never destroy what another writer just committed.
+// Only a regular file is read: a named pipe would block the program.
 bool readStored(SettingsRecord &into, QByteArray *tail = nullptr)
 {
-    QFile file(settingsFilePath());
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (file.exists())
-            return false;
+    const platform::FileContents read = platform::readRegularFile(settingsFilePath(), kSettingsFileLimit);
+    if (read.result.problem == platform::FileResult::Problem::Missing) {
+        gSettingsFileProblem = platform::FileResult();
         into.setBytes(QByteArray());
         if (tail)
             tail->clear();
         return true;
     }
-    // One read of the whole file, so record and tail come from the same version.
-    const QByteArray all = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    gSettingsFileProblem = read.result;
+    if (!read.result.ok()) {
+        qCWarning(shell::lcShell).noquote() << "the settings file" << QDir::toNativeSeparators(settingsFilePath())
+                                            << "is not read:" << read.result.reason();
         return false;
-    into.setBytes(all.left(SettingsRecord::kRecordBytes));
+    }
+    // One read of the whole file, so record and tail come from the same version.
+    into.setBytes(read.bytes.left(SettingsRecord::kRecordBytes));
     if (tail)
-        *tail = all.mid(SettingsRecord::kRecordBytes);
+        *tail = read.bytes.mid(SettingsRecord::kRecordBytes);
     return true;
 }
 
 bool writeStored(const SettingsRecord &record, const QByteArray &tail)
 {
-    const QByteArray bytes = record.bytes() + tail;
-    QSaveFile file(settingsFilePath());
     // A program folder that is read-only around a writable settings file
-    // cannot hold the temporary copy; the file itself is written then.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // cannot hold the new copy; the file itself is written then.
+    const platform::FileResult written = platform::writeFileWhole(settingsFilePath(), record.bytes() + tail,
+                                                                  platform::WriteMode::ReplaceOrInPlace);
+    if (!written.ok())
+        qCWarning(shell::lcShell).noquote() << "the settings could not be saved in"
+                                            << QDir::toNativeSeparators(settingsFilePath()) << "-" << written.reason();
+    return written.ok();
 }
 
 } // namespace
+
+platform::FileResult settingsFileProblem() { return gSettingsFileProblem; }
 
 bool ReadSettingsRecord()
 {
@@ -225,7 +229,9 @@ bool WriteSettingsRecordWhole()
 {
     SettingsRecord onDisk;
     QByteArray tail;
-    readStored(onDisk, &tail);
+    // A file that cannot be read is not written over either.
+    if (!readStored(onDisk, &tail))
+        return false;
     // Field 19 and the unused bytes after the fields are never ours to change.
     QList<SettingsField> all;
     for (int i = 0; i < SettingsFieldCount; ++i)

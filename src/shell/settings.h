@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/files.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -94,17 +96,27 @@ std::optional<qint32> toInt32(std::optional<double> v);
 
 extern SettingsRecord gSettings;
 
+// No settings file is ever this large; a larger one is not read, and not
+// written over.
+constexpr qint64 kSettingsFileLimit = 1024 * 1024;
+
 // Reads record 1 of inst.ini into gSettings. Reading never creates or
-// changes the file: a missing file gives blank fields. Returns false when an
-// existing file could not be read.
+// changes the file: a missing file gives blank fields. Returns false, with
+// gSettings as it was, when an existing file could not be read; only a
+// regular file of a sensible size is read (a named pipe would block).
 bool ReadSettingsRecord();
+
+// What the latest read found wrong with inst.ini (ok() when it was read or
+// is missing). Such a file is not written over by any later write.
+platform::FileResult settingsFileProblem();
 
 // Writes the named fields of gSettings into record 1 of inst.ini. The file
 // is re-read first and only these fields are replaced, so what another window
 // saved in the meantime is kept; every other byte goes through unchanged. The
-// file is replaced whole (never half-written); only where the program folder
-// itself is read-only is the writable file written in place. Returns false,
-// leaving the old file in place, when it could not be written.
+// file is replaced whole (never half-written, each step checked, so a full
+// disk leaves the old file); only where the program folder itself is
+// read-only is the writable file written in place. Returns false, leaving
+// the old file in place and logging the reason, when it could not be written.
 [[nodiscard]] bool WriteSettingsRecord(const QList<SettingsField> &ownFields);
 
 // Writes all 36 fields of gSettings (the first-run installation owns no

@@ -67,6 +67,19 @@ QLabel *tileHolder(QWidget *window)
     return surface->findChild<QLabel *>(QString::fromLatin1(kHolderName), Qt::FindDirectChildrenOnly);
 }
 
+platform::FileResult readPicture(const QString &path, QImage *picture)
+{
+    *picture = QImage();
+    const platform::FileContents file = platform::readRegularFile(path, kPictureFileLimit);
+    if (file.result.ok()) {
+        *picture = QImage::fromData(file.bytes);
+        // The file's name tells the format where its bytes do not (a TGA).
+        if (picture->isNull())
+            *picture = QImage::fromData(file.bytes, QFileInfo(path).suffix().toLatin1().constData());
+    }
+    return file.result;
+}
+
 bool TileBackground(QWidget *window, const QString &picturePath)
 {
     if (!window)
@@ -89,10 +102,11 @@ bool TileBackground(QWidget *window, const QString &picturePath)
         surface->update();
         return true;
     }
-    QPixmap picture;
     // Only a regular file is opened: a FIFO or a device would block the
     // loader (and the window with it) for ever.
-    const bool loaded = !path.isEmpty() && info.isFile() && picture.load(path) && !picture.isNull();
+    QImage image;
+    const bool loaded = !path.isEmpty() && readPicture(path, &image).ok() && !image.isNull();
+    const QPixmap picture = loaded ? QPixmap::fromImage(image) : QPixmap();
     if (loaded) {
         holder->setPixmap(picture);
         holder->resize(picture.size());

@@ -1,9 +1,21 @@
 #pragma once
+#include "platform/files.h"
+
+#include <QImage>
 #include <QSize>
 #include <QString>
 
 class QLabel;
 class QWidget;
+
+// The largest picture file a window tiles or takes as its background.
+constexpr qint64 kPictureFileLimit = 64 * 1024 * 1024;
+
+// Reads a picture from a regular file of at most kPictureFileLimit bytes
+// (never waiting on a named pipe or reading a device). The result says why
+// a file was refused; a file that was read but holds no picture the
+// program can show gives an ok result and a null image.
+platform::FileResult readPicture(const QString &path, QImage *picture);
 
 // Background tiling shared by every window that has a patterned background.
 //
@@ -15,7 +27,8 @@ class QWidget;
 // QMainWindow and the window itself otherwise. The pattern is drawn with one
 // tiled-brush fill per paint, and it follows every later resize by itself.
 //
-// A picture that cannot be loaded (missing, unreadable, not a picture) leaves
+// A picture that cannot be loaded (missing, unreadable, not a picture, not
+// a regular file, larger than kPictureFileLimit) leaves
 // the tile the window had, which is drawn on; a window that never had a tile
 // draws nothing. Trailing blanks of the path (the settings field is
 // blank-padded) are ignored. Returns true when the new picture was loaded.

@@ -6,10 +6,14 @@
 #include "shell/settings.h"
 #include "app/hemsidan.h"
 #include "app/mainwindow.h"
+#include "editors/kinaeditor.h"
+#include "shell/programend.h"
 #include "fixtures.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -295,6 +299,150 @@ private slots:
         box->close();
         w->close();
         QTRY_VERIFY(w.isNull());
+    }
+
+    // The program's end with a hidden word processor, as a user meets it:
+    // "ni hao " typed, Ctrl+Space twice (the window hides), the main window
+    // closed through the window manager. The question comes, over the word
+    // processor brought back in sight; Cancel keeps the program, the main
+    // window and the text. The main window closed again goes alone (the word
+    // processor is in sight now and keeps the program); closing the word
+    // processor then asks again, and Discard lets the program end, with the
+    // word processor's settings saved. The program's own event loop runs
+    // here, so its end is the real one. (Last: the run ends.)
+    void hiddenWordProcessorAtTheProgramsEnd()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        gUiLanguage = English;
+        shell::installProgramEndRule(qApp);
+        QApplication::setQuitOnLastWindowClosed(true);
+        bool quitting = false;
+        connect(qApp, &QCoreApplication::aboutToQuit, this, [&quitting] { quitting = true; });
+
+        QPointer<MainWindow> w = new MainWindow(English);
+        w->Form_Load();
+        w->move(100, 120);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
+        w->teed_Click();
+        QPointer<Kinaeditor> editor = Kinaeditor::existing();
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(editor.data()));
+        QTest::qWait(300);
+        click(editor->TextBox2);
+        QTRY_VERIFY(editor->TextBox2->hasFocus());
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("ni hao ")});
+        QTRY_COMPARE(editor->documentText().size(), 2);
+        const QString text = editor->documentText();
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+space")});
+        QTest::qWait(300);
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+space")});
+        QTRY_VERIFY(!editor->isVisible());
+        QCOMPARE(Kinaeditor::existing(), editor.data());
+
+        // The steps run from a timer inside the program's event loop: the
+        // question is a modal box in a loop of its own.
+        enum Step { CloseMain, AnswerCancel, AfterCancel, MainGone, AnswerDiscard, Ending } step = CloseMain;
+        QElapsedTimer since;
+        struct Seen
+        {
+            bool firstQuestion = false, editorInSight = false, stillRunning = false, mainOpen = false,
+                 textKept = false, mainClosedAlone = false, secondQuestion = false, windowQuestion = false;
+        } seen;
+        auto closeWindow = [](WId id) {
+            xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(id)});
+            xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+        };
+        const WId mainId = w->winId();
+        auto closeMain = [&closeWindow, mainId] { closeWindow(mainId); };
+        auto question = []() -> QMessageBox * {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            return box && box->objectName() == QLatin1String("unsavedQuestion") && box->isVisible() ? box : nullptr;
+        };
+        auto press = [](QMessageBox *box, const char *button) {
+            auto *b = box->findChild<QPushButton *>(QLatin1String(button));
+            const QPoint at = b->mapToGlobal(b->rect().center());
+            xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+            xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        };
+        QTimer script;
+        script.setInterval(100);
+        connect(&script, &QTimer::timeout, this, [&] {
+            switch (step) {
+            case CloseMain:
+                closeMain();
+                step = AnswerCancel;
+                since.start();
+                break;
+            case AnswerCancel:
+                if (QMessageBox *box = question(); box && box->windowHandle() && box->windowHandle()->isExposed()
+                                                   && since.elapsed() > 500) {
+                    seen.firstQuestion = true;
+                    seen.editorInSight = editor && editor->isVisible();
+                    screenshot(QStringLiteral("quit-question.png"));
+                    press(box, "cancel");
+                    step = AfterCancel;
+                    since.start();
+                }
+                break;
+            case AfterCancel:
+                if (!question() && since.elapsed() > 1500) {
+                    seen.stillRunning = !quitting;
+                    seen.mainOpen = w && w->isVisible();
+                    seen.textKept = editor && editor->isVisible() && editor->documentText() == text;
+                    screenshot(QStringLiteral("quit-cancelled.png"));
+                    closeMain();
+                    step = MainGone;
+                    since.start();
+                }
+                break;
+            case MainGone:
+                if (!w && since.elapsed() > 500) {
+                    seen.mainClosedAlone = !question() && !quitting && editor && editor->isVisible();
+                    closeWindow(editor->winId());
+                    step = AnswerDiscard;
+                    since.start();
+                } else if (since.elapsed() > 10000) {
+                    step = Ending; // the watchdog ends it
+                }
+                break;
+            case AnswerDiscard:
+                if (QMessageBox *box = question(); box && box->windowHandle() && box->windowHandle()->isExposed()
+                                                   && since.elapsed() > 500) {
+                    seen.secondQuestion = true;
+                    seen.windowQuestion = box->text().endsWith(QLatin1String("before the window closes?"));
+                    screenshot(QStringLiteral("close-question.png"));
+                    press(box, "discard");
+                    step = Ending;
+                }
+                break;
+            case Ending:
+                break;
+            }
+        });
+        QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(3); }); // a watchdog, never a measure
+        script.start();
+        const int ended = QApplication::exec();
+        script.stop();
+        QVERIFY(seen.firstQuestion);
+        QVERIFY(seen.editorInSight);
+        QVERIFY(seen.stillRunning);
+        QVERIFY(seen.mainOpen);
+        QVERIFY(seen.textKept);
+        QVERIFY(seen.mainClosedAlone);
+        QVERIFY(seen.secondQuestion);
+        QVERIFY(seen.windowQuestion);
+        QCOMPARE(ended, 0);
+        QVERIFY(quitting);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor.isNull());
+        QVERIFY(w.isNull());
+        // The word processor's closing step ran: its fields are saved.
+        QVERIFY(ReadSettingsRecord());
+        QCOMPARE(gSettings.text(editorScript), QStringLiteral("0"));
+        QVERIFY(!gSettings.text(editorBackColor).isEmpty());
+        QVERIFY(!gSettings.text(charLineBackColor).isEmpty());
     }
 };
 

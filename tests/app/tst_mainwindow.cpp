@@ -1,7 +1,9 @@
 #include "shell/globals.h"
 #include "app/hemsidan.h"
 #include "app/mainwindow.h"
+#include "shell/programend.h"
 #include "shell/settings.h"
+#include "fifowatch.h"
 #include "fixtures.h"
 
 #include "platform/dataview.h"
@@ -185,7 +187,64 @@ private slots:
         QVERIFY(sv->messages().isEmpty());
     }
 
+    // A settings file that is a named pipe: the window opens at once on its
+    // design settings, says so once in the window's language, and closing it
+    // leaves the pipe as it is.
+    void settingsFileThatIsAPipe_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("English") << int(English) << "default settings";
+        QTest::newRow("Swedish") << int(Swedish) << "grundinställningar";
+    }
+    void settingsFileThatIsAPipe()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, words);
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        const QString ini = folder.file(QStringLiteral("inst.ini"));
+        QVERIFY(FifoWatch::make(ini));
+        FifoWatch watch(ini);
+        QPointer<MainWindow> w = open(language);
+        QVERIFY(!watch.readerBlocked());
+        QCOMPARE(w->messages().size(), 1);
+        QVERIFY2(w->messages().first().contains(words), qPrintable(w->messages().first()));
+        QVERIFY(w->messages().first().contains(QDir::toNativeSeparators(ini)));
+        QVERIFY(w->messages().first().contains(language == English ? QStringLiteral("named pipe")
+                                                                   : QStringLiteral("namngiven pipe")));
+        QVERIFY(w->Check1->isChecked()); // the design state
+        QVERIFY(!w->autoseekon->isChecked());
+        // The other window of the run does not say it again.
+        std::unique_ptr<MainWindow> other(open(language == English ? Swedish : English));
+        QVERIFY(other->messages().isEmpty());
+        w->show();
+        QVERIFY(w->close());
+        QTRY_VERIFY(w.isNull());
+        QVERIFY(!watch.readerBlocked());
+        QCOMPARE(int(platform::fileKind(ini)), int(platform::FileKind::Pipe));
+    }
+
     // ---- closing -----------------------------------------------------------------
+
+    // The program ends while the window waits hidden (in the tray): its
+    // closing step runs first, so its settings are saved.
+    void hiddenWindowSavesItsFieldsAtTheProgramsEnd()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        shell::installProgramEndRule(qApp);
+        const auto removeRule = qScopeGuard([] { shell::removeProgramEndRule(); });
+        QPointer<MainWindow> w = open(English);
+        w->autoseekon->trigger();
+        QVERIFY(!w->isVisible());
+        auto *last = new QWidget;
+        last->setAttribute(Qt::WA_DeleteOnClose);
+        last->show();
+        QVERIFY(last->close());
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(folder.read(QStringLiteral("inst.ini")).mid(169, 5), QByteArray("True "));
+    }
 
     void closingWritesItsFields()
     {

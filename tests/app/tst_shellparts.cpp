@@ -6,7 +6,9 @@
 #include "app/mainwindow.h"
 #include "shell/settings.h"
 #include "shell/tiling.h"
+#include "fifowatch.h"
 #include "fixtures.h"
+#include "fulldisk.h"
 #include "platform/dataview.h"
 
 #include <QComboBox>
@@ -51,41 +53,6 @@ bool makeWordDatabase(const QString &file, const QString &pinyin, int rows = 1)
     }
     return makeDatabase(file, worddb::fieldNames(), records);
 }
-
-// Watches a FIFO while a step runs: anyone opening it for reading is
-// caught (and released, so that the test cannot hang).
-class FifoWatch
-{
-public:
-    explicit FifoWatch(const QString &fifo) : m_path(QFile::encodeName(fifo))
-    {
-        m_thread = std::thread([this] {
-            while (!m_stop) {
-                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) {
-                    m_opened = true;
-                    ::close(fd); // the reader sees the end of the file
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
-    }
-    ~FifoWatch() { stop(); }
-    // True when something opened the FIFO while it was watched.
-    bool stop()
-    {
-        m_stop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_opened;
-    }
-
-private:
-    QByteArray m_path;
-    std::atomic<bool> m_stop = false;
-    std::atomic<bool> m_opened = false;
-    std::thread m_thread;
-};
 
 } // namespace
 
@@ -223,6 +190,86 @@ private slots:
             QVERIFY(folder.write(QStringLiteral("font.log"), content));
         QCOMPARE(firstrun::fontInstallationRequested(), install);
         QCOMPARE(QFile::exists(folder.file(QStringLiteral("font.log"))), exists);
+    }
+
+    // "Change background" takes a picture file only within the size a
+    // picture has; a larger file is refused with its reason, in the
+    // window's language, and nothing is saved.
+    void hugePictureFileIsRefused_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("English") << int(English) << "(it is 64.1 MB, more than the 64 MB allowed)";
+        QTest::newRow("Swedish") << int(Swedish) << "(den är 64,1 MB, mer än de 64 MB som tillåts)";
+    }
+    void hugePictureFileIsRefused()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, reason);
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        const QString huge = folder.file(QStringLiteral("huge.bmp"));
+        {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("BM") == 2 && f.resize(64 * 1024 * 1024 + 1));
+        }
+        std::unique_ptr<MainWindow> w(new MainWindow(language));
+        w->Form_Load();
+        const QString before = gBackgroundPath;
+        QVERIFY(!w->changeBackground(huge));
+        QCOMPARE(w->messages().size(), 1);
+        QVERIFY2(w->messages().first().contains(reason), qPrintable(w->messages().first()));
+        QCOMPARE(gBackgroundPath, before);
+        ReadSettingsRecord();
+        QVERIFY(gSettings.text(backgroundPicture) != huge);
+    }
+
+    // A marker that is a named pipe is no marker: nothing waits on it.
+    void fontMarkerThatIsAPipe()
+    {
+        TestProgramFolder folder;
+        QVERIFY(FifoWatch::make(folder.file(QStringLiteral("font.log"))));
+        FifoWatch watch(folder.file(QStringLiteral("font.log")));
+        QVERIFY(!firstrun::fontInstallationRequested());
+        QVERIFY(!watch.readerBlocked());
+    }
+
+    // On a full disk neither the marker nor an older copy of a font is lost:
+    // the marker still asks for the installation, which is tried again.
+    void fullDiskKeepsTheMarkerAndTheFonts()
+    {
+        FullDisk disk(1024);
+        if (!disk.mounted())
+            QSKIP("a small file system cannot be mounted here (needs the superuser)");
+        TestProgramFolder source;
+        QVERIFY(source.copyFromBuilt(QStringLiteral("pyserif.ttf")));
+        const QByteArray font = source.read(QStringLiteral("pyserif.ttf"));
+        const QString fonts = disk.file(QStringLiteral("fonts"));
+        QVERIFY(QDir().mkpath(fonts));
+        QFile older(fonts + QStringLiteral("/pyserif.ttf"));
+        QVERIFY(older.open(QIODevice::WriteOnly));
+        QCOMPARE(older.write(font.left(4096)), qint64(4096)); // an older copy (cut, but there)
+        older.close();
+        platform::setProgramFolder(disk.path());
+        QFile marker(disk.file(QStringLiteral("font.log")));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        QCOMPARE(marker.write("\"nej\"\r\n"), qint64(7));
+        marker.close();
+        QVERIFY(QFile::copy(source.file(QStringLiteral("pyserif.ttf")), disk.file(QStringLiteral("pyserif.ttf"))));
+        QVERIFY(disk.fill());
+
+        const firstrun::FontInstallResult r = firstrun::installFonts({QStringLiteral("pyserif.ttf")}, fonts);
+        const bool marked = firstrun::writeFontsInstalledMarker();
+        const bool requested = firstrun::fontInstallationRequested();
+        platform::setProgramFolder(source.path());
+        QVERIFY(requested);
+        QVERIFY(!marked);
+        QVERIFY(!r.ok());
+        QVERIFY2(r.problems.join(' ').contains(QStringLiteral("No space left on device")), qPrintable(r.problems.join(' ')));
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), font.left(4096));
+        QCOMPARE(QDir(fonts).entryList(QDir::Files | QDir::Hidden), QStringList(QStringLiteral("pyserif.ttf")));
     }
 
     void firstRunInstallsFontsAndMarksIt()
@@ -503,6 +550,33 @@ private slots:
         b->navigate(folder.file(QStringLiteral("nowhere.html")));
         QCOMPARE(b->windowTitle(), QStringLiteral("Page not found"));
         b->close();
+    }
+
+    // A typed address that names a named pipe or a device is not opened:
+    // the page says why, and nothing waits.
+    void helpBrowserRefusesWhatIsNoPage_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << "pipe.html" << "it is a named pipe, not a regular file";
+        QTest::newRow("endless device") << "/dev/zero" << "it is a device, not a regular file";
+    }
+    void helpBrowserRefusesWhatIsNoPage()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, reason);
+        TestProgramFolder folder;
+        const QString pipe = folder.file(QStringLiteral("pipe.html"));
+        QVERIFY(FifoWatch::make(pipe));
+        FifoWatch watch(pipe);
+        gHelpPage.clear();
+        QPointer<Hemsidan> b = Hemsidan::showWindow();
+        b->navigate(address.startsWith('/') ? address : folder.file(address));
+        QVERIFY2(!watch.stop(), "the browser opened the named pipe");
+        QCOMPARE(b->windowTitle(), QStringLiteral("Page not found"));
+        QVERIFY(b->brwWebBrowser->toPlainText().contains(reason));
+        b->close();
+        QTRY_VERIFY(b.isNull());
     }
 
     void helpBrowserLayoutFollowsItsSize()

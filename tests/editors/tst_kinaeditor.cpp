@@ -4,7 +4,10 @@
 #include "printing/capturewindow.h"
 #include "shell/globals.h"
 #include "shell/mainwindowinterface.h"
+#include "shell/programend.h"
 #include "shell/settings.h"
+#include "fifowatch.h"
+#include "fulldisk.h"
 #include "testfolder.h"
 
 #include <QAction>
@@ -71,10 +74,17 @@ private:
     int m_helpShown = 0;
     int m_printsStarted = 0;
     QString m_pdf;
+    // The question about unsaved text: how often it came, and the answer.
+    int m_asked = 0;
+    shell::UnsavedAnswer m_answer = shell::UnsavedAnswer::Discard;
 
     Kinaeditor *open()
     {
         Kinaeditor *w = Kinaeditor::instance();
+        w->dialogs.unsaved = [this](QWidget *) {
+            ++m_asked;
+            return m_answer;
+        };
         w->show();
         return w;
     }
@@ -96,6 +106,8 @@ private slots:
         m_marked.clear();
         m_helpShown = 0;
         m_printsStarted = 0;
+        m_asked = 0;
+        m_answer = shell::UnsavedAnswer::Discard;
         m_pdf = m_folder->file(QStringLiteral("out.pdf"));
         editors::EditorServices &s = editors::editorServices();
         s.markClipboardTextHandled = [this](const QString &t) { m_marked << t; };
@@ -109,6 +121,7 @@ private slots:
     }
     void cleanup()
     {
+        m_answer = shell::UnsavedAnswer::Discard;
         closeEditor();
         if (CaptureWindow *c = PrintPage2::existing())
             delete c;
@@ -308,6 +321,205 @@ private slots:
         w->dialogs.openFile = [](const QString &, QWidget *) { return QString(); }; // cancelled
         w->Open->trigger();
         QCOMPARE(w->messages().size(), 2);
+    }
+
+    // Open takes only a regular file the window can hold; each refusal says
+    // why, and the document stays as it was. Nothing waits on a named pipe.
+    void openRefusesWhatItCannotHold_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << "pipe.txt" << "named pipe";
+        QTest::newRow("endless device") << "/dev/zero" << "device";
+        QTest::newRow("folder") << "folder" << "folder";
+        QTest::newRow("larger than 16 MB") << "large.txt" << "16.1 MB, more than the 16 MB allowed";
+        QTest::newRow("missing") << "missing.txt" << "not found";
+    }
+    void openRefusesWhatItCannotHold()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QVERIFY(FifoWatch::make(m_folder->file(QStringLiteral("pipe.txt"))));
+        QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("folder")));
+        {
+            QFile large(m_folder->file(QStringLiteral("large.txt")));
+            QVERIFY(large.open(QIODevice::WriteOnly));
+            QVERIFY(large.resize(16 * 1024 * 1024 + 1));
+        }
+        Kinaeditor *w = open();
+        w->TextBox3->setPlainText(QStringLiteral("kept"));
+        w->TextBox3->document()->setModified(true);
+        const QString path = name.startsWith('/') ? name : m_folder->file(name);
+        w->dialogs.openFile = [path](const QString &, QWidget *) { return path; };
+        int confirmations = 0;
+        w->dialogs.confirm = [&confirmations](const QString &, QWidget *) { return ++confirmations > 0; };
+        FifoWatch watch(m_folder->file(QStringLiteral("pipe.txt")));
+        w->Open->trigger();
+        QVERIFY2(!watch.stop(), "Open waited on the named pipe");
+        QCOMPARE(confirmations, 0); // a file that cannot be opened asks nothing first
+        QCOMPARE(w->messages().size(), 1);
+        QVERIFY2(w->messages().first().contains(reason), qPrintable(w->messages().first()));
+        QVERIFY(w->messages().first().contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(w->documentText(), QStringLiteral("kept"));
+    }
+
+    void openTakesAFileAtTheLimit()
+    {
+        QByteArray text(16 * 1024 * 1024, 'a');
+        for (qsizetype i = 999; i < text.size(); i += 1000)
+            text[i] = '\n';
+        QVERIFY(m_folder->write(QStringLiteral("limit.txt"), text));
+        Kinaeditor *w = open();
+        QCOMPARE(w->openDocument(m_folder->file(QStringLiteral("limit.txt"))), QString());
+        QCOMPARE(w->documentText().size(), text.size());
+        QVERIFY(!w->hasUnsavedText());
+    }
+
+    // Saving over a document on a full disk fails with its reason, and the
+    // document on disk stays whole (it once became empty, and the save
+    // reported nothing).
+    void saveOnAFullDisk()
+    {
+        FullDisk disk;
+        if (!disk.mounted())
+            QSKIP("a small file system cannot be mounted here (needs the superuser)");
+        const QString path = disk.file(QStringLiteral("doc.txt"));
+        const QByteArray old = QStringLiteral("舊的文件\n").repeated(300).toUtf8();
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(old), old.size());
+        }
+        QVERIFY(disk.fill());
+        Kinaeditor *w = open();
+        w->TextBox3->setPlainText(QStringLiteral("新的"));
+        w->TextBox3->document()->setModified(true);
+        w->dialogs.saveFile = [path](const QString &, QWidget *) { return path; };
+        w->save->trigger();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(w->messages().size(), 1);
+        QVERIFY2(w->messages().first().contains(QStringLiteral("No space left on device")), qPrintable(w->messages().first()));
+        QVERIFY(w->hasUnsavedText());
+        QCOMPARE(disk.names(), QStringList(QStringLiteral("doc.txt")));
+    }
+
+    // Closing the window with text typed since the last Save or Open asks
+    // first: Save (and saved), Discard, or Cancel, which keeps the window
+    // and the text. Nothing typed, or everything saved: no question.
+    void closeAsksAboutUnsavedText_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("saveTo");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        const int save = int(shell::UnsavedAnswer::Save), discard = int(shell::UnsavedAnswer::Discard),
+                  cancel = int(shell::UnsavedAnswer::Cancel);
+        QTest::newRow("nothing typed") << "nothing" << cancel << "" << false << true;
+        QTest::newRow("typed, Cancel") << "typed" << cancel << "" << true << false;
+        QTest::newRow("typed, Discard") << "typed" << discard << "" << true << true;
+        QTest::newRow("typed, Save") << "typed" << save << "doc.txt" << true << true;
+        QTest::newRow("typed, Save, file dialog cancelled") << "typed" << save << "" << true << false;
+        QTest::newRow("typed, Save fails") << "typed" << save << "no/such/folder/doc.txt" << true << false;
+        QTest::newRow("typed and saved") << "saved" << cancel << "" << false << true;
+        QTest::newRow("opened, unchanged") << "opened" << cancel << "" << false << true;
+        QTest::newRow("typed and all deleted") << "deleted" << cancel << "" << false << true;
+    }
+    void closeAsksAboutUnsavedText()
+    {
+        QFETCH(QString, before);
+        QFETCH(int, answer);
+        QFETCH(QString, saveTo);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        QVERIFY(m_folder->write(QStringLiteral("opened.txt"), "你好"));
+        QPointer<Kinaeditor> w = open();
+        if (before != "nothing" && before != "opened")
+            QTest::keyClicks(w->TextBox2, QStringLiteral("ni hao "));
+        if (before == "saved") {
+            w->dialogs.saveFile = [this](const QString &, QWidget *) { return m_folder->file("saved.txt"); };
+            w->save->trigger();
+        }
+        if (before == "opened")
+            QCOMPARE(w->openDocument(m_folder->file(QStringLiteral("opened.txt"))), QString());
+        if (before == "deleted")
+            w->TextBox3->clear();
+        const QString text = w->documentText();
+        w->dialogs.saveFile = [this, saveTo](const QString &, QWidget *) {
+            return saveTo.isEmpty() ? QString() : m_folder->file(saveTo);
+        };
+        m_answer = shell::UnsavedAnswer(answer);
+        QCOMPARE(w->close(), closed);
+        QCOMPARE(m_asked, asked ? 1 : 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(w.isNull(), closed);
+        if (!closed) {
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->documentText(), text);
+        }
+        if (saveTo == "doc.txt")
+            QCOMPARE(QString::fromUtf8(m_folder->read(QStringLiteral("doc.txt"))), text);
+        // The settings are saved when, and only when, the window closes.
+        ReadSettingsRecord();
+        QCOMPARE(gSettings.text(editorScript).isEmpty(), !closed);
+        QCOMPARE(w.isNull() ? 0 : w->messages().size(), saveTo.startsWith("no/") ? 1 : 0);
+    }
+
+    // Typed text, Ctrl+Space twice (the window hides), then the last visible
+    // window closes: the word processor is asked about first. Cancel keeps
+    // the program (the last window stays open) and the text, now in sight;
+    // Discard lets it end, with the word processor's settings saved.
+    void hiddenEditorAtTheProgramsEnd_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Cancel") << int(shell::UnsavedAnswer::Cancel);
+        QTest::newRow("Discard") << int(shell::UnsavedAnswer::Discard);
+    }
+    void hiddenEditorAtTheProgramsEnd()
+    {
+        QFETCH(int, answer);
+        shell::installProgramEndRule(qApp);
+        const auto removeRule = qScopeGuard([] { shell::removeProgramEndRule(); });
+        QVERIFY(setScript(QStringLiteral("1")));
+        gTraditionalLoaded = 0;
+        auto *last = new StandInMain(1);
+        last->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<StandInMain> lastWindow = last;
+        shell::setMainWindowCreator([last](int) { return last; });
+        last->show();
+        QPointer<Kinaeditor> w = open();
+        QTest::keyClicks(w->TextBox2, QStringLiteral("ni hao "));
+        const QString text = w->documentText();
+        QCOMPARE(text.size(), 2);
+        key(w->TextBox2, Qt::Key_Space, Qt::ControlModifier, 65, QStringLiteral(" "));
+        key(w->TextBox2, Qt::Key_Space, Qt::ControlModifier, 65, QStringLiteral(" "));
+        QVERIFY(!w->isVisible());
+        m_answer = shell::UnsavedAnswer(answer);
+        const bool ended = last->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(m_asked, 1);
+        ReadSettingsRecord();
+        if (answer == int(shell::UnsavedAnswer::Cancel)) {
+            QVERIFY(!ended);
+            QVERIFY(lastWindow && lastWindow->isVisible());
+            QVERIFY(w && w->isVisible());
+            QCOMPARE(w->documentText(), text);
+            QCOMPARE(gSettings.text(editorScript), QStringLiteral("1"));
+        } else {
+            QVERIFY(ended);
+            QVERIFY(lastWindow.isNull());
+            QVERIFY(w.isNull());
+            // Closing wrote fields 6 to 10: the script the tables now follow, and the colours.
+            QCOMPARE(gSettings.text(editorScript), QStringLiteral("0"));
+            QVERIFY(!gSettings.text(editorForeColor).isEmpty());
+            QVERIFY(!gSettings.text(editorBackColor).isEmpty());
+            QVERIFY(!gSettings.text(charLineForeColor).isEmpty());
+            QVERIFY(!gSettings.text(charLineBackColor).isEmpty());
+        }
+        shell::setMainWindowCreator(nullptr);
+        delete lastWindow.data();
     }
 
     void ctrlSpaceTwice()

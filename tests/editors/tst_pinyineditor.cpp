@@ -4,6 +4,7 @@
 #include "editors/pinyineditor.h"
 #include "editors/pinyinprint.h"
 #include "shell/settings.h"
+#include "fifowatch.h"
 #include "testfolder.h"
 
 #include <QAction>
@@ -13,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QPageLayout>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -24,6 +27,7 @@ namespace {
 
 void closeAndDelete(PinyinEditor *w)
 {
+    w->dialogs.unsaved = [](QWidget *) { return shell::UnsavedAnswer::Discard; };
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -109,6 +113,110 @@ private slots:
         QCOMPARE(w->Text2->font().family(), pinyinfont::kFamily);
         QCOMPARE(w->Text2->font().pointSize(), 18);
         QCOMPARE(w->Text2->palette().color(QPalette::Base), QColor(0, 0, 64));
+    }
+
+    // The text can be saved and opened again, in the window's language;
+    // what Open cannot hold is refused with its reason, and nothing waits
+    // on a named pipe.
+    void fileItems_data()
+    {
+        QTest::addColumn<int>("twin");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QString>("pipeReason");
+        QTest::newRow("Form1") << int(PinyinEditor::Form1) << QStringList{"File", "Open file", "Save file"}
+                               << "could not be opened: it is a named pipe, not a regular file.";
+        QTest::newRow("Pinyinedit") << int(PinyinEditor::Pinyinedit) << QStringList{"Arkiv", "Öppna fil", "Spara fil"}
+                                    << "kunde inte öppnas: det är en namngiven pipe, inte en vanlig fil.";
+    }
+    void fileItems()
+    {
+        QFETCH(int, twin);
+        QFETCH(QStringList, captions);
+        QFETCH(QString, pipeReason);
+        PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Twin(twin));
+        QCOMPARE(w->p->title(), captions[0]);
+        QCOMPARE(w->Open->text(), captions[1]);
+        QCOMPARE(w->save->text(), captions[2]);
+        QCOMPARE(w->menuBar()->actions().first(), w->p->menuAction());
+
+        const QString text = QStringLiteral("n\u01D0 h\u01CEo\nzh\u014Dngw\u00E9n");
+        w->Text2->setPlainText(text);
+        w->Text2->document()->setModified(true);
+        const QString file = m_folder->file(QStringLiteral("pinyin.txt"));
+        w->dialogs.saveFile = [file](const QString &, QWidget *) { return file; };
+        w->save->trigger();
+        QCOMPARE(m_folder->read(QStringLiteral("pinyin.txt")), text.toUtf8());
+        QVERIFY(!w->hasUnsavedText());
+        w->Text2->clear();
+        w->dialogs.openFile = [file](const QString &, QWidget *) { return file; };
+        w->Open->trigger();
+        QCOMPARE(w->Text2->toPlainText(), text);
+        QVERIFY(w->messages().isEmpty());
+
+        const QString pipe = m_folder->file(QStringLiteral("pipe.txt"));
+        QVERIFY(FifoWatch::make(pipe));
+        FifoWatch watch(pipe);
+        w->dialogs.openFile = [pipe](const QString &, QWidget *) { return pipe; };
+        w->Open->trigger();
+        QVERIFY2(!watch.stop(), "Open waited on the named pipe");
+        QCOMPARE(w->messages().size(), 1);
+        QVERIFY2(w->messages().first().endsWith(pipeReason), qPrintable(w->messages().first()));
+        QCOMPARE(w->Text2->toPlainText(), text);
+    }
+
+    // Closing a twin with text typed since the last Save or Open asks first,
+    // in its language; Cancel keeps the window and the text.
+    void closeAsksAboutUnsavedText_data()
+    {
+        QTest::addColumn<int>("twin");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        for (const auto twin : {PinyinEditor::Form1, PinyinEditor::Pinyinedit}) {
+            const char *name = twin == PinyinEditor::Form1 ? "Form1" : "Pinyinedit";
+            QTest::addRow("%s, Cancel", name) << int(twin) << int(shell::UnsavedAnswer::Cancel) << false;
+            QTest::addRow("%s, Discard", name) << int(twin) << int(shell::UnsavedAnswer::Discard) << true;
+            QTest::addRow("%s, Save", name) << int(twin) << int(shell::UnsavedAnswer::Save) << true;
+        }
+    }
+    void closeAsksAboutUnsavedText()
+    {
+        QFETCH(int, twin);
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QPointer<PinyinEditor> w = PinyinEditor::showWindow(PinyinEditor::Twin(twin));
+        int asked = 0;
+        w->dialogs.unsaved = [&asked, answer](QWidget *) {
+            ++asked;
+            return shell::UnsavedAnswer(answer);
+        };
+        const QString file = m_folder->file(QStringLiteral("kept.txt"));
+        w->dialogs.saveFile = [file](const QString &, QWidget *) { return file; };
+        QTest::keyClicks(w->Text2, QStringLiteral("ni3 hao3"));
+        fireToneTimers(w);
+        const QString text = w->Text2->toPlainText();
+        QVERIFY(!text.isEmpty());
+        QCOMPARE(w->close(), closed);
+        QCOMPARE(asked, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(w.isNull(), closed);
+        if (!closed) {
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->Text2->toPlainText(), text);
+            closeAndDelete(w);
+        }
+        if (answer == int(shell::UnsavedAnswer::Save))
+            QCOMPARE(QString::fromUtf8(m_folder->read(QStringLiteral("kept.txt"))), text);
+
+        // Nothing typed since the window opened: no question.
+        w = PinyinEditor::showWindow(PinyinEditor::Twin(twin));
+        asked = 0;
+        w->dialogs.unsaved = [&asked](QWidget *) {
+            ++asked;
+            return shell::UnsavedAnswer::Cancel;
+        };
+        QVERIFY(w->close());
+        QCOMPARE(asked, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // Each prompt's wrapped caption ends above the control it explains, so

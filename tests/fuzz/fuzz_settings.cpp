@@ -98,8 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QFile file(settingsFilePath());
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(stored) == stored.size()) {
             file.close();
-            FUZZ_CHECK(ReadSettingsRecord());
-            FUZZ_CHECK(gSettings.bytes() == r.bytes());
+            // A file larger than any settings file is not read.
+            const bool read = ReadSettingsRecord();
+            FUZZ_CHECK(read == (stored.size() <= kSettingsFileLimit));
+            FUZZ_CHECK(!read || gSettings.bytes() == r.bytes());
         }
     }
     return 0;

@@ -7,6 +7,7 @@
 #include "lookup/traditionalforms.h"
 #include "lookupfixtures.h"
 #include "platform/ansitext.h"
+#include "platform/files.h"
 #include "platform/twips.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
@@ -98,6 +99,7 @@ private slots:
     void studyList_data();
     void studyList();
     void studyListThatCannotBeWrittenIsReported();
+    void studyListFailedWriteKeepsTheList();
     void sokaKeepsItsSettings();
     void cancelledDialogsChangeNothing();
     void soka2KeepsItsSettings();
@@ -554,6 +556,20 @@ void TestLookupWindows::studyListThatCannotBeWrittenIsReported()
     QVERIFY(w->messages()[0].contains("studera.txt"));
     QVERIFY(!w->text1->textCursor().hasSelection());
     QDir(m_folder.path()).rmdir("studera.txt");
+}
+
+// A write that fails (a full disk) adds nothing to the list, and says why.
+void TestLookupWindows::studyListFailedWriteKeepsTheList()
+{
+    QVERIFY(m_folder.write("studera.txt", "earlier\r\r\n"));
+    showSoka();
+    Soka *w = Soka::existing();
+    w->text1->setPlainText("water");
+    platform::failNextWriteForTesting(platform::WriteStep::Sync, ENOSPC);
+    w->sparastudier->trigger();
+    QCOMPARE(m_folder.read("studera.txt"), QByteArray("earlier\r\r\n"));
+    QCOMPARE(w->messages().size(), 1);
+    QVERIFY2(w->messages()[0].contains("No space left on device"), qPrintable(w->messages()[0]));
 }
 
 void TestLookupWindows::sokaKeepsItsSettings()

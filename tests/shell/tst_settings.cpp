@@ -1,9 +1,13 @@
 #include "shell/settings.h"
+#include "fulldisk.h"
 #include "testfolder.h"
 
 #include <QtTest>
 
+#include <fcntl.h>
 #include <functional>
+#include <future>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +27,12 @@ bool asOrdinaryUser(const std::function<bool()> &work)
     }
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool folderWrite(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
 }
 
 } // namespace
@@ -274,6 +284,89 @@ private slots:
         QCOMPARE(after.mid(7, 10), QByteArray("Written   "));
         QVERIFY(after.endsWith("kept tail"));
         QCOMPARE(after.size(), stored.size());
+    }
+
+    // A full disk: the write fails and the old settings stay whole (a
+    // buffered write once made the file empty and reported success).
+    void fullDiskKeepsTheOldFile()
+    {
+        FullDisk disk;
+        if (!disk.mounted())
+            QSKIP("a small file system cannot be mounted here (needs the superuser)");
+        platform::setProgramFolder(disk.path());
+        QByteArray stored(836, ' ');
+        stored.replace(7, 7, "MS Song");
+        QVERIFY(folderWrite(disk.file(QStringLiteral("inst.ini")), stored));
+        QVERIFY(disk.fill());
+        QVERIFY(ReadSettingsRecord());
+        gSettings.set(fontName, QStringLiteral("Kai"));
+        const bool written = WriteSettingsRecord({fontName});
+        const bool writtenWhole = WriteSettingsRecordWhole();
+        QFile f(disk.file(QStringLiteral("inst.ini")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        f.close();
+        platform::setProgramFolder(QString());
+        QCOMPARE(after, stored);
+        QVERIFY(!written);
+        QVERIFY(!writtenWhole);
+        QCOMPARE(disk.names(), QStringList(QStringLiteral("inst.ini")));
+    }
+
+    // A settings file that is a named pipe, a folder or far too large is
+    // neither read (a pipe would block the start for ever) nor written over:
+    // the windows keep what they have, and the file stays what it is.
+    void noRegularSettingsFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("problem");
+        QTest::newRow("named pipe") << "fifo" << int(platform::FileResult::Problem::NotRegular);
+        QTest::newRow("folder") << "folder" << int(platform::FileResult::Problem::NotRegular);
+        QTest::newRow("two megabytes") << "large" << int(platform::FileResult::Problem::TooLarge);
+    }
+    void noRegularSettingsFile()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, problem);
+        TestProgramFolder folder;
+        const QString ini = folder.file(QStringLiteral("inst.ini"));
+        if (what == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
+        else if (what == "folder")
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("inst.ini")));
+        else
+            QVERIFY(folder.write(QStringLiteral("inst.ini"), QByteArray(2 * 1024 * 1024, ' ')));
+
+        gSettings = SettingsRecord();
+        gSettings.set(fontName, QStringLiteral("Kept"));
+        // Read on a thread of its own: where the read blocks on the pipe, a
+        // writer opened here lets it go again, and the test fails instead of hanging.
+        auto read = std::async(std::launch::async, [] { return ReadSettingsRecord(); });
+        if (read.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            const int fd = ::open(QFile::encodeName(ini).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+            read.wait();
+            QFAIL("reading the settings file blocked");
+        }
+        QVERIFY(!read.get());
+        QCOMPARE(int(settingsFileProblem().problem), problem);
+        QCOMPARE(gSettings.text(fontName), QStringLiteral("Kept"));
+
+        QVERIFY(!WriteSettingsRecord({fontName}));
+        QVERIFY(!WriteSettingsRecordWhole());
+        const QFileInfo after(ini);
+        QCOMPARE(after.isDir(), what == "folder");
+        QCOMPARE(after.isFile(), what == "large");
+        if (what == "large")
+            QCOMPARE(after.size(), qint64(2 * 1024 * 1024));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList(QStringLiteral("inst.ini")));
+
+        // Once the file is a file again, it reads and the problem is gone.
+        QVERIFY(QFile::remove(ini) || QDir(folder.path()).rmdir(QStringLiteral("inst.ini")));
+        QVERIFY(ReadSettingsRecord());
+        QVERIFY(settingsFileProblem().ok());
     }
 
     void unwritableFolderIsReportedEvenAsRoot()

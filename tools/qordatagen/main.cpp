@@ -8,6 +8,7 @@
 //   qordatagen qordata UNIHAN_DIR CEDICT.u8 OUT.db
 #include "dictionary/charcode.h"
 #include "platform/ansitext.h"
+#include "platform/files.h"
 #include "sqlitefile.h"
 
 #include <QCoreApplication>
@@ -16,7 +17,6 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringList>
 
@@ -273,9 +273,8 @@ int makeCedict(const QString &in, const QString &out)
     const bool unchanged = old.open(QIODevice::ReadOnly) && old.size() == all.size() && old.readAll() == all;
     old.close();
     if (!unchanged) { // an unchanged file stays untouched, so its readers are not rebuilt
-        QSaveFile f(out);
-        if (!f.open(QIODevice::WriteOnly) || f.write(all) != all.size() || !f.commit())
-            return fail(QStringLiteral("cannot write %1").arg(out));
+        if (const platform::FileResult written = platform::writeFileWhole(out, all); !written.ok())
+            return fail(QStringLiteral("cannot write %1: %2").arg(out, written.reason()));
     }
     say(QStringLiteral("cedict.b5: %1 entries written, %2 left out (headword not in Big5), %3 malformed lines, "
                        "%4 entries with a gloss character replaced")

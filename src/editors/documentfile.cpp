@@ -1,0 +1,57 @@
+#include "editors/documentfile.h"
+
+#include "platform/files.h"
+#include "shell/filemessages.h"
+#include "shell/globals.h"
+
+#include <QDir>
+#include <QStringDecoder>
+
+namespace editors {
+
+namespace {
+
+QString couldNotOpen(const QString &path, const QString &reason, int language)
+{
+    return (language == Swedish ? QStringLiteral("%1 kunde inte öppnas: %2.") : QStringLiteral("%1 could not be opened: %2."))
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
+OpenedDocument openDocumentFile(const QString &path, int language)
+{
+    OpenedDocument doc;
+    const platform::FileContents read = platform::readRegularFile(path, kDocumentLimit);
+    if (!read.result.ok()) {
+        doc.problem = couldNotOpen(path, shell::fileReason(read.result, language), language);
+        return doc;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(read.bytes);
+    if (utf8.hasError()) {
+        doc.problem = couldNotOpen(path,
+                                   language == Swedish ? QStringLiteral("filen är inte UTF-8-text")
+                                                       : QStringLiteral("the file is not UTF-8 text"),
+                                   language);
+        return doc;
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    doc.text = text;
+    return doc;
+}
+
+QString saveDocumentFile(const QString &path, const QString &text, int language)
+{
+    const platform::FileResult written = platform::writeFileWhole(path, text.toUtf8());
+    if (written.ok())
+        return QString();
+    return (language == Swedish ? QStringLiteral("%1 kunde inte sparas: %2. Den sparade filen är oförändrad.")
+                                : QStringLiteral("%1 could not be saved: %2. The file on disk is unchanged."))
+        .arg(QDir::toNativeSeparators(path), shell::fileReason(written, language));
+}
+
+} // namespace editors

@@ -1,0 +1,510 @@
+#include "platform/files.h"
+
+#include "platform/logging.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+QMutex gSeamLock;
+std::optional<std::pair<WriteStep, int>> gInjected;
+
+// True (with errno set) when a test asked this step to fail.
+bool injected(WriteStep step)
+{
+    QMutexLocker lock(&gSeamLock);
+    if (!gInjected || gInjected->first != step)
+        return false;
+    errno = gInjected->second;
+    gInjected.reset();
+    return true;
+}
+
+FileKind kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::Regular;
+    if (S_ISDIR(mode))
+        return FileKind::Folder;
+    if (S_ISFIFO(mode))
+        return FileKind::Pipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileKind::Device;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    return FileKind::Other;
+}
+
+FileResult failed(int error)
+{
+    FileResult r;
+    r.problem = FileResult::Problem::Failed;
+    r.error = error;
+    return r;
+}
+
+FileResult notRegular(FileKind kind)
+{
+    FileResult r;
+    r.problem = FileResult::Problem::NotRegular;
+    r.kind = kind;
+    return r;
+}
+
+FileResult missing()
+{
+    FileResult r;
+    r.problem = FileResult::Problem::Missing;
+    r.error = ENOENT;
+    return r;
+}
+
+FileResult tooLarge(qint64 size, qint64 limit)
+{
+    FileResult r;
+    r.problem = FileResult::Problem::TooLarge;
+    r.size = size;
+    r.limit = limit;
+    return r;
+}
+
+// Writes all of `data` at the file's position, through short writes.
+bool writeAll(int fd, const char *data, qint64 size)
+{
+    if (injected(WriteStep::Write))
+        return false;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool writeAllAt(int fd, const QByteArray &bytes)
+{
+    if (injected(WriteStep::Write))
+        return false;
+    qint64 at = 0;
+    while (at < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + at, size_t(bytes.size() - at), off_t(at));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
+        at += n;
+    }
+    return true;
+}
+
+bool syncFile(int fd)
+{
+    if (injected(WriteStep::Sync))
+        return false;
+    return ::fsync(fd) == 0;
+}
+
+bool closeFile(int fd)
+{
+    if (injected(WriteStep::Close)) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return false;
+    }
+    // A close interrupted by a signal has still released the descriptor.
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+mode_t newFileMode()
+{
+    // The process's umask, read once without changing it where the
+    // system tells it (changing it would race with other threads).
+    static const mode_t mask = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("Umask:")) {
+                    bool ok = false;
+                    const uint v = line.mid(6).trimmed().toUInt(&ok, 8);
+                    if (ok)
+                        return mode_t(v);
+                }
+        }
+        const mode_t m = ::umask(022);
+        ::umask(m);
+        return m;
+    }();
+    return 0666 & ~mask;
+}
+
+// Makes the folder's record of a rename durable; a failure here leaves the
+// new file in place and is not a failed write.
+void syncFolder(const QByteArray &folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Puts `temp` in place of `target`: over it, or only where no such name exists.
+bool putInPlace(const QByteArray &temp, const QByteArray &target, bool createNew)
+{
+    if (injected(WriteStep::Rename))
+        return false;
+    if (!createNew)
+        return ::rename(temp.constData(), target.constData()) == 0;
+    if (::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename: a hard link never replaces a name either.
+    if (::link(temp.constData(), target.constData()) != 0)
+        return false;
+    ::unlink(temp.constData());
+    return true;
+}
+
+// Writes an existing file in place: the old bytes are read first and put
+// back when a later step fails.
+FileResult writeInPlace(const QByteArray &target, const QByteArray &bytes)
+{
+    constexpr qint64 kMaxKept = 64 * 1024 * 1024;
+    const int fd = ::open(target.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return failed(errno);
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return failed(e);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return notRegular(kindOf(st.st_mode));
+    }
+    if (st.st_size > kMaxKept) {
+        ::close(fd);
+        return failed(EFBIG);
+    }
+    QByteArray old(qsizetype(st.st_size), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < old.size()) {
+        const ssize_t n = ::pread(fd, old.data() + got, size_t(old.size() - got), off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int e = n < 0 ? errno : EIO;
+            ::close(fd);
+            return failed(e);
+        }
+        got += n;
+    }
+    // Room for a longer file is taken first, so a full disk fails before
+    // any old byte has changed.
+    if (bytes.size() > old.size()) {
+        const int rc = ::posix_fallocate(fd, 0, off_t(bytes.size()));
+        if (rc != 0 && rc != EOPNOTSUPP && rc != EINVAL) {
+            ::close(fd);
+            return failed(rc);
+        }
+    }
+    auto restore = [&] {
+        const int e = errno;
+        if (!writeAllAt(fd, old) || ::ftruncate(fd, off_t(old.size())) != 0 || ::fsync(fd) != 0)
+            qCWarning(lcPlatform) << "the old content of" << QFile::decodeName(target) << "could not be put back";
+        ::close(fd);
+        return failed(e);
+    };
+    if (!writeAllAt(fd, bytes))
+        return restore();
+    if (bytes.size() < old.size() && ::ftruncate(fd, off_t(bytes.size())) != 0)
+        return restore();
+    if (!syncFile(fd))
+        return restore();
+    if (!closeFile(fd))
+        return failed(errno);
+    return FileResult();
+}
+
+} // namespace
+
+QString FileResult::reason() const
+{
+    switch (problem) {
+    case Problem::None:
+        return QString();
+    case Problem::Missing:
+        return QStringLiteral("the file was not found");
+    case Problem::NotRegular:
+        switch (kind) {
+        case FileKind::Folder:
+            return QStringLiteral("it is a folder, not a file");
+        case FileKind::Pipe:
+            return QStringLiteral("it is a named pipe, not a regular file");
+        case FileKind::Device:
+            return QStringLiteral("it is a device, not a regular file");
+        case FileKind::Socket:
+            return QStringLiteral("it is a socket, not a regular file");
+        case FileKind::BrokenLink:
+            return QStringLiteral("it is a link to a file that does not exist");
+        case FileKind::Regular:
+        case FileKind::Other:
+            break;
+        }
+        return QStringLiteral("it is not a regular file");
+    case Problem::TooLarge: {
+        // Sizes are rounded up to a tenth, so a file just over the limit
+        // never reads as the limit itself.
+        auto mb = [](qint64 n) {
+            QString t = QString::number(std::ceil(double(n) / (1024.0 * 1024.0) * 10.0) / 10.0, 'f', 1);
+            if (t.endsWith(QLatin1String(".0")))
+                t.chop(2);
+            return t + QStringLiteral(" MB");
+        };
+        return QStringLiteral("it is %1, more than the %2 allowed").arg(mb(size), mb(limit));
+    }
+    case Problem::Failed:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+    return QString();
+}
+
+FileKind fileKind(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) == 0)
+        return kindOf(st.st_mode);
+    if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+        return FileKind::BrokenLink;
+    return FileKind::Regular;
+}
+
+FileContents readRegularFile(const QString &path, qint64 limit)
+{
+    FileContents out;
+    if (path.isEmpty()) {
+        out.result = missing();
+        return out;
+    }
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before it is opened: opening a device can have effects of its own.
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0) {
+        const int e = errno;
+        if (e == ENOENT || e == ENOTDIR)
+            out.result = fileKind(path) == FileKind::BrokenLink ? notRegular(FileKind::BrokenLink) : missing();
+        else
+            out.result = failed(e);
+        return out;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        out.result = notRegular(kindOf(st.st_mode));
+        return out;
+    }
+    if (st.st_size > limit) {
+        out.result = tooLarge(st.st_size, limit);
+        return out;
+    }
+    // Without blocking: a name swapped for a named pipe meanwhile is caught
+    // by the second look, on the open file itself.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        out.result = failed(errno);
+        return out;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) {
+        const int e = errno;
+        out.result = !S_ISREG(st.st_mode) ? notRegular(kindOf(st.st_mode))
+                     : st.st_size > limit ? tooLarge(st.st_size, limit)
+                                          : failed(e);
+        ::close(fd);
+        return out;
+    }
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size) + 1);
+    constexpr qint64 kBlock = 64 * 1024;
+    for (;;) {
+        // A file that grows while it is read stops at one byte over the limit.
+        const qint64 room = limit + 1 - bytes.size();
+        if (room <= 0)
+            break;
+        const qsizetype at = bytes.size();
+        const qint64 want = std::min(kBlock, room);
+        bytes.resize(at + qsizetype(want));
+        const ssize_t n = ::read(fd, bytes.data() + at, size_t(want));
+        if (n < 0) {
+            bytes.resize(at);
+            if (errno == EINTR)
+                continue;
+            out.result = failed(errno);
+            ::close(fd);
+            return out;
+        }
+        bytes.resize(at + n);
+        if (n == 0)
+            break;
+    }
+    ::close(fd);
+    if (bytes.size() > limit) {
+        out.result = tooLarge(bytes.size(), limit);
+        return out;
+    }
+    out.bytes = std::move(bytes);
+    return out;
+}
+
+FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMode mode)
+{
+    if (path.isEmpty())
+        return missing();
+    QByteArray target = QFile::encodeName(path);
+    // A link is written through: the file it names is replaced, the link stays.
+    struct stat st;
+    if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char *real = ::realpath(target.constData(), nullptr);
+        if (!real)
+            return errno == ENOENT ? notRegular(FileKind::BrokenLink) : failed(errno);
+        target = QByteArray(real);
+        std::free(real);
+    }
+    bool exists = false;
+    if (::stat(target.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return notRegular(kindOf(st.st_mode));
+        if (mode == WriteMode::CreateNew)
+            return failed(EEXIST);
+        exists = true;
+    } else if (errno != ENOENT) {
+        return failed(errno);
+    }
+
+    const QString targetName = QFile::decodeName(target);
+    const QFileInfo info(targetName);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    QByteArray temp = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
+    const int fd = injected(WriteStep::Create) ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        if (mode == WriteMode::ReplaceOrInPlace && exists && (e == EACCES || e == EPERM))
+            return writeInPlace(target, bytes);
+        return failed(e);
+    }
+    auto giveUp = [&](bool open) {
+        const int e = errno;
+        if (open)
+            ::close(fd);
+        ::unlink(temp.constData());
+        return failed(e);
+    };
+    if (!writeAll(fd, bytes.constData(), bytes.size()))
+        return giveUp(true);
+    // A replaced file keeps its permissions (and, where allowed, its owner).
+    if (::fchmod(fd, exists ? (st.st_mode & 07777) : newFileMode()) != 0)
+        return giveUp(true);
+    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0)
+        qCDebug(lcPlatform) << "the owner of" << targetName << "could not be kept";
+    if (!syncFile(fd))
+        return giveUp(true);
+    if (!closeFile(fd))
+        return giveUp(false);
+    if (!putInPlace(temp, target, mode == WriteMode::CreateNew))
+        return giveUp(false);
+    syncFolder(folder);
+    return FileResult();
+}
+
+FileResult appendToFile(const QString &path, const QByteArray &bytes)
+{
+    if (path.isEmpty())
+        return missing();
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    bool existed = false;
+    if (::stat(name.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return notRegular(kindOf(st.st_mode));
+        existed = true;
+    } else if (errno != ENOENT) {
+        return failed(errno);
+    } else if (fileKind(path) == FileKind::BrokenLink) {
+        return notRegular(FileKind::BrokenLink);
+    }
+    const int fd = injected(WriteStep::Create)
+                       ? -1
+                       : ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                                0666);
+    if (fd < 0)
+        return errno == ENXIO ? notRegular(FileKind::Pipe) : errno == ENOENT ? missing() : failed(errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = errno;
+        const bool regular = S_ISREG(st.st_mode);
+        ::close(fd);
+        return regular ? failed(e) : notRegular(kindOf(st.st_mode));
+    }
+    const off_t oldSize = st.st_size;
+    auto cutBack = [&] {
+        const int e = errno;
+        if (!existed) {
+            ::unlink(name.constData());
+        } else if (::ftruncate(fd, oldSize) != 0) {
+            qCWarning(lcPlatform) << path << "could not be cut back to its old length";
+        }
+        ::close(fd);
+        return failed(e);
+    };
+    if (!writeAll(fd, bytes.constData(), bytes.size()))
+        return cutBack();
+    if (!syncFile(fd))
+        return cutBack();
+    if (!closeFile(fd)) {
+        const int e = errno;
+        if (!existed)
+            ::unlink(name.constData());
+        else if (::truncate(name.constData(), oldSize) != 0)
+            qCWarning(lcPlatform) << path << "could not be cut back to its old length";
+        return failed(e);
+    }
+    return FileResult();
+}
+
+void failNextWriteForTesting(WriteStep step, int error)
+{
+    QMutexLocker lock(&gSeamLock);
+    gInjected = std::make_pair(step, error);
+}
+
+} // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Every file the program reads on a user's word or writes goes through
+// here. Reading takes only a regular file within a size limit, never
+// blocking on a named pipe or a device. Writing checks each step (write,
+// flush to disk, close, rename) and gives up on any failure with the old
+// file left exactly as it was; nothing is ever written over a folder, a
+// named pipe, a device or a socket.
+namespace platform {
+
+// What a name stands for, where it is not a regular file.
+enum class FileKind { Regular, Folder, Pipe, Device, Socket, BrokenLink, Other };
+
+// The outcome of a checked read or write.
+struct FileResult
+{
+    enum class Problem {
+        None,
+        Missing,    // no such file (reading, appending to a missing folder)
+        NotRegular, // `kind` says what it is instead; it is neither read nor written over
+        TooLarge,   // `size` is over `limit`
+        Failed,     // the system refused a step; `error` is its errno
+    };
+    Problem problem = Problem::None;
+    FileKind kind = FileKind::Regular;
+    int error = 0;
+    qint64 size = 0;
+    qint64 limit = 0;
+
+    bool ok() const { return problem == Problem::None; }
+    // The reason in a few English words, for logs and English windows:
+    // "No space left on device", "it is a named pipe, not a regular file".
+    QString reason() const;
+};
+
+struct FileContents
+{
+    QByteArray bytes;
+    FileResult result;
+};
+
+// Reads a whole regular file of at most `limit` bytes.
+FileContents readRegularFile(const QString &path, qint64 limit);
+
+// What a name stands for now (following a link); Regular also for a name
+// that does not exist.
+FileKind fileKind(const QString &path);
+
+enum class WriteMode {
+    Replace,          // the file is replaced whole, or left as it was
+    ReplaceOrInPlace, // as Replace; where the folder does not let a new file be made beside
+                      // an existing writable file, that file is written in place (each step
+                      // checked, the old bytes put back on a failure)
+    CreateNew,        // a new file only: an existing name is never touched (EEXIST)
+};
+
+// Writes `bytes` as the whole content of `path`: into a new file beside it,
+// flushed to disk and then renamed over the old one. A link is followed; a
+// replaced file keeps its permissions, a new one gets the usual ones.
+FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMode mode = WriteMode::Replace);
+
+// Adds `bytes` to the end of a regular file (made when missing). On a
+// failure the file is cut back to its old length, so it never ends in a
+// part of the new bytes.
+FileResult appendToFile(const QString &path, const QByteArray &bytes);
+
+// A seam for tests: the next checked write fails at `step` with `error`
+// (an errno), as a full disk or a broken device would make it fail.
+enum class WriteStep { Create, Write, Sync, Close, Rename };
+void failNextWriteForTesting(WriteStep step, int error);
+
+} // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+#include <QString>
+
+class QApplication;
+class QWidget;
+
+// The program's end. It ends when its last visible window closes; hidden
+// windows do not keep it running, but a hidden window that has a closing
+// step (settings to save, typed text to ask about) is closed first, before
+// the last window's close goes through. Should one of them refuse (the
+// user's Cancel to the question about unsaved text), the last window stays
+// open and the program runs on.
+namespace shell {
+
+// Watches every window's close for the rule above. Called once at start;
+// a test that has its own windows take it away again.
+void installProgramEndRule(QApplication *app);
+void removeProgramEndRule();
+
+// Marks a window whose closing step must run when the program ends while
+// the window is hidden (a word processor hidden by its key, a main window
+// waiting in the tray).
+void keepClosingStep(QWidget *window);
+
+// Closes every marked hidden window but `closing`; false as soon as one
+// refuses. The rule calls it when `closing` is the last visible window.
+bool closeHiddenWindowsForTheEnd(const QWidget *closing);
+
+// True while the hidden windows are being closed for the program's end:
+// their question about unsaved text then speaks of the program's end.
+bool programIsEnding();
+
+// A window that counts for the end: a visible top-level window of its own.
+bool keepsTheProgramRunning(const QWidget *window);
+
+// ---- the question about unsaved text ---------------------------------------------
+
+enum class UnsavedAnswer { Save, Discard, Cancel };
+
+// The question's texts in a window's language (1 English, 2 Swedish).
+struct UnsavedQuestion
+{
+    QString text;
+    QString save;
+    QString discard;
+    QString cancel;
+};
+UnsavedQuestion unsavedQuestion(int language, bool programEnds);
+
+// Asks it in a modal box over `window`: Save, Discard or Cancel (also for
+// Escape or the box's close button).
+UnsavedAnswer askAboutUnsavedText(QWidget *window, const QString &title, int language);
+
+} // namespace shell

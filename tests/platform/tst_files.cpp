@@ -1,0 +1,282 @@
+#include "platform/files.h"
+#include "fulldisk.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using platform::FileKind;
+using platform::FileResult;
+using platform::WriteStep;
+
+namespace {
+
+bool writePlain(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readPlain(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool makeFifo(const QString &path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }
+
+// Runs `work` with the rights of an ordinary user: in a child process
+// that gives up the superuser's rights when the test runs as root.
+bool asOrdinaryUser(const std::function<bool()> &work)
+{
+    if (geteuid() != 0)
+        return work();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        _exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+class TestFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Only a regular file within the limit is read; nothing else is even
+    // opened for reading in a way that could block.
+    void readRefusals_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("regular file at the limit") << "file" << int(FileResult::Problem::None) << int(FileKind::Regular);
+        QTest::newRow("one byte over the limit") << "large" << int(FileResult::Problem::TooLarge) << int(FileKind::Regular);
+        QTest::newRow("missing") << "missing" << int(FileResult::Problem::Missing) << int(FileKind::Regular);
+        QTest::newRow("folder") << "folder" << int(FileResult::Problem::NotRegular) << int(FileKind::Folder);
+        QTest::newRow("named pipe") << "fifo" << int(FileResult::Problem::NotRegular) << int(FileKind::Pipe);
+        QTest::newRow("endless device") << "/dev/zero" << int(FileResult::Problem::NotRegular) << int(FileKind::Device);
+        QTest::newRow("link to nothing") << "broken" << int(FileResult::Problem::NotRegular) << int(FileKind::BrokenLink);
+        QTest::newRow("link to a file") << "link" << int(FileResult::Problem::None) << int(FileKind::Regular);
+    }
+    void readRefusals()
+    {
+        QFETCH(QString, what);
+        QFETCH(int, problem);
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        QVERIFY(writePlain(dir.filePath("file"), "0123456789"));
+        QVERIFY(writePlain(dir.filePath("large"), "0123456789A"));
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        QVERIFY(makeFifo(dir.filePath("fifo")));
+        QVERIFY(QFile::link(dir.filePath("nothing"), dir.filePath("broken")));
+        QVERIFY(QFile::link(dir.filePath("file"), dir.filePath("link")));
+        const QString path = what.startsWith('/') ? what : dir.filePath(what);
+        const platform::FileContents read = platform::readRegularFile(path, 10);
+        QCOMPARE(int(read.result.problem), problem);
+        if (read.result.problem == FileResult::Problem::NotRegular)
+            QCOMPARE(int(read.result.kind), kind);
+        QCOMPARE(read.bytes, read.result.ok() ? QByteArray("0123456789") : QByteArray());
+        QCOMPARE(read.result.ok(), read.result.reason().isEmpty());
+    }
+
+    void tooLargeNamesBothSizes()
+    {
+        FileResult r;
+        r.problem = FileResult::Problem::TooLarge;
+        r.size = 134 * 1024 * 1024 + 512 * 1024;
+        r.limit = 16 * 1024 * 1024;
+        QCOMPARE(r.reason(), QStringLiteral("it is 134.5 MB, more than the 16 MB allowed"));
+    }
+
+    // A replaced file keeps its permissions; a link stays a link and the
+    // file it names gets the new content; no temporary file is left.
+    void replaceKeepsPermissionsAndLinks()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("doc.txt");
+        QVERIFY(writePlain(file, "old"));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        QVERIFY(QFile::link(file, dir.filePath("link.txt")));
+        QVERIFY(platform::writeFileWhole(dir.filePath("link.txt"), "new content").ok());
+        QCOMPARE(readPlain(file), QByteArray("new content"));
+        QVERIFY(QFileInfo(dir.filePath("link.txt")).isSymLink());
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList({"doc.txt", "link.txt"}));
+    }
+
+    // Whatever step fails, the old file stays as it was, the reason is the
+    // system's, and the temporary file is gone.
+    void failedStepKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::newRow("create") << int(WriteStep::Create);
+        QTest::newRow("write") << int(WriteStep::Write);
+        QTest::newRow("flush to disk") << int(WriteStep::Sync);
+        QTest::newRow("close") << int(WriteStep::Close);
+        QTest::newRow("rename") << int(WriteStep::Rename);
+    }
+    void failedStepKeepsTheOldFile()
+    {
+        QFETCH(int, step);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("inst.ini");
+        QVERIFY(writePlain(file, "the old content"));
+        platform::failNextWriteForTesting(WriteStep(step), ENOSPC);
+        const FileResult r = platform::writeFileWhole(file, "new");
+        QCOMPARE(r.problem, FileResult::Problem::Failed);
+        QCOMPARE(r.error, ENOSPC);
+        QCOMPARE(r.reason(), QStringLiteral("No space left on device"));
+        QCOMPARE(readPlain(file), QByteArray("the old content"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList("inst.ini"));
+        // The failure was for one write only.
+        QVERIFY(platform::writeFileWhole(file, "new").ok());
+        QCOMPARE(readPlain(file), QByteArray("new"));
+    }
+
+    // A named pipe, a folder or a device is never replaced by a file.
+    void nothingIsWrittenOverWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("named pipe") << "fifo" << int(FileKind::Pipe);
+        QTest::newRow("folder") << "folder" << int(FileKind::Folder);
+        QTest::newRow("link to nothing") << "broken" << int(FileKind::BrokenLink);
+    }
+    void nothingIsWrittenOverWhatIsNoFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QTemporaryDir dir;
+        QVERIFY(makeFifo(dir.filePath("fifo")));
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        QVERIFY(QFile::link(dir.filePath("nothing"), dir.filePath("broken")));
+        for (const FileResult &r : {platform::writeFileWhole(dir.filePath(name), "x"),
+                                    platform::appendToFile(dir.filePath(name), "x")}) {
+            QCOMPARE(r.problem, FileResult::Problem::NotRegular);
+            QCOMPARE(int(r.kind), kind);
+        }
+        QCOMPARE(int(platform::fileKind(dir.filePath(name))), kind);
+        QVERIFY(!QFile::exists(dir.filePath("nothing")));
+    }
+
+    // A folder that lets no new file be made beside a writable file: the
+    // file is written in place where that is asked for, and a failing step
+    // puts the old bytes back.
+    void inPlaceWhereTheFolderIsReadOnly_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("failingStep");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("shorter") << QByteArray("new") << -1 << QByteArray("new");
+        QTest::newRow("longer") << QByteArray("a longer new content") << -1 << QByteArray("a longer new content");
+        QTest::newRow("write fails") << QByteArray("a longer new content") << int(WriteStep::Write)
+                                     << QByteArray("old content");
+        QTest::newRow("flush fails after the write") << QByteArray("new") << int(WriteStep::Sync)
+                                                     << QByteArray("old content");
+    }
+    void inPlaceWhereTheFolderIsReadOnly()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, failingStep);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("inst.ini");
+        QVERIFY(writePlain(file, "old content"));
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                                | QFileDevice::WriteOther));
+        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        const bool plainReplaceRefused = asOrdinaryUser([&] { return platform::writeFileWhole(file, bytes).error == EACCES; });
+        const bool done = asOrdinaryUser([&] {
+            if (failingStep >= 0)
+                platform::failNextWriteForTesting(WriteStep(failingStep), EIO);
+            const FileResult r = platform::writeFileWhole(file, bytes, platform::WriteMode::ReplaceOrInPlace);
+            return failingStep < 0 ? r.ok() : r.error == EIO;
+        });
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(plainReplaceRefused);
+        QVERIFY(done);
+        QCOMPARE(readPlain(file), after);
+    }
+
+    void createNewNeverTouchesAnExistingName()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("capture1.bmp");
+        QVERIFY(platform::writeFileWhole(file, "first", platform::WriteMode::CreateNew).ok());
+        const FileResult again = platform::writeFileWhole(file, "second", platform::WriteMode::CreateNew);
+        QCOMPARE(again.error, EEXIST);
+        QCOMPARE(readPlain(file), QByteArray("first"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("capture1.bmp"));
+    }
+
+    // An append adds its bytes whole or not at all: a failure cuts the
+    // file back to its old length; a file it made is removed again.
+    void appendWholeOrNothing_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<int>("step");
+        QTest::newRow("write fails") << true << int(WriteStep::Write);
+        QTest::newRow("flush fails") << true << int(WriteStep::Sync);
+        QTest::newRow("close fails") << true << int(WriteStep::Close);
+        QTest::newRow("new file, write fails") << false << int(WriteStep::Write);
+    }
+    void appendWholeOrNothing()
+    {
+        QFETCH(bool, existing);
+        QFETCH(int, step);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("studera.txt");
+        if (existing)
+            QVERIFY(writePlain(file, "line 1\r\r\n"));
+        platform::failNextWriteForTesting(WriteStep(step), EIO);
+        const FileResult r = platform::appendToFile(file, "line 2\r\r\n");
+        QCOMPARE(r.error, EIO);
+        QCOMPARE(QFile::exists(file), existing);
+        if (existing)
+            QCOMPARE(readPlain(file), QByteArray("line 1\r\r\n"));
+        QVERIFY(platform::appendToFile(file, "line 2\r\r\n").ok());
+        QCOMPARE(readPlain(file), QByteArray(existing ? "line 1\r\r\nline 2\r\r\n" : "line 2\r\r\n"));
+    }
+
+    // On a real full file system: a small replace and an append fail with
+    // the system's reason and leave the old file whole.
+    void fullDisk()
+    {
+        FullDisk disk;
+        if (!disk.mounted())
+            QSKIP("a small file system cannot be mounted here (needs the superuser)");
+        const QString file = disk.file("doc.txt");
+        const QByteArray old(4096, 'o'); // a whole block: any growth needs a new one
+        QVERIFY(writePlain(file, old));
+        QVERIFY(disk.fill());
+
+        const FileResult replaced = platform::writeFileWhole(file, "short");
+        QCOMPARE(replaced.error, ENOSPC);
+        QCOMPARE(readPlain(file), old);
+        const FileResult appended = platform::appendToFile(file, "more");
+        QCOMPARE(appended.error, ENOSPC);
+        QCOMPARE(readPlain(file), old);
+        const FileResult created = platform::writeFileWhole(disk.file("new.txt"), "x");
+        QCOMPARE(created.error, ENOSPC);
+        QCOMPARE(disk.names(), QStringList("doc.txt"));
+
+        disk.unfill();
+        QVERIFY(platform::writeFileWhole(file, "short").ok());
+        QCOMPARE(readPlain(file), QByteArray("short"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFiles)
+#include "tst_files.moc"
