@@ -6,6 +6,7 @@
 #include "characters/characterdatabase.h"
 #include "characters/pinyinfont.h"
 #include "shell/fieldbinder.h"
+#include "shell/fontfamily.h"
 #include "shell/globals.h"
 #include "shell/keycodes.h"
 #include "shell/mainwindowinterface.h"
@@ -854,7 +855,7 @@ void MainWindow::Form_Load()
 
     // 6.–11. Saved settings.
     ReadSettingsRecord();
-    const QString face = gSettings.text(fontName);
+    const QString face = shell::restoredFontFamily(gSettings.text(fontName), SettingsRecord::width(fontName));
     if (!face.isEmpty())
         cd1.fontName = face;
     if (const auto size = gSettings.single(fontSize); size && *size > 0 && *size <= kMaxFontSize)

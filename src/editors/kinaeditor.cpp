@@ -7,6 +7,7 @@
 #include "platform/twips.h"
 #include "printing/capturewindow.h"
 #include "shell/defaultinstance.h"
+#include "shell/fontfamily.h"
 #include "shell/globals.h"
 #include "shell/keycodes.h"
 #include "shell/mainwindowinterface.h"
@@ -331,8 +332,7 @@ void Kinaeditor::Form_Load()
     // The font dialog's preset; a name cut to its field is taken as the
     // installed family it begins with.
     cd1.font = designFont(QStringLiteral("MS Song"), 36, false);
-    const QString name = editors::restoreFontFamily(gSettings.raw(editorFontName), SettingsRecord::width(editorFontName),
-                                                    QFontDatabase::families());
+    const QString name = shell::restoredFontFamily(gSettings.raw(editorFontName), SettingsRecord::width(editorFontName));
     if (!name.isEmpty())
         cd1.font.setFamily(name);
     if (const std::optional<float> size = gSettings.single(editorFontSize); size && *size > 0)

@@ -200,24 +200,31 @@ private slots:
         QCOMPARE(gSettings.text(editorFontName), QString());
     }
 
+    // A chosen font name longer than its ten-character field is stored cut,
+    // and the next opening presets the font dialog with the whole family.
+    void fontNameCutAndRestored_data()
+    {
+        QTest::addColumn<QString>("family"); // empty: one that alone begins with its cut
+        QTest::newRow("the only family that begins with the cut") << QString();
+        QTest::newRow("several begin with the cut (DejaVu Sans Mono too)") << QStringLiteral("DejaVu Sans");
+    }
     void fontNameCutAndRestored()
     {
-        // An installed family longer than the field, the only one that
-        // begins with its first ten characters.
+        QFETCH(QString, family);
         const QStringList families = QFontDatabase::families();
-        QString longName;
+        QString longName = family;
         for (const QString &f : families) {
+            if (!longName.isEmpty())
+                break;
             if (f.size() <= 10)
                 continue;
             int begins = 0;
             for (const QString &g : families)
                 begins += g.startsWith(f.left(10), Qt::CaseInsensitive) ? 1 : 0;
-            if (begins == 1) {
+            if (begins == 1)
                 longName = f;
-                break;
-            }
         }
-        if (longName.isEmpty())
+        if (longName.isEmpty() || !families.contains(longName))
             QSKIP("no installed family fits the case");
         Kinaeditor *w = open();
         QFont chosen(longName);
