@@ -205,7 +205,9 @@ void Kinaeditor::buildControls()
     TextBox3->setFont(designFont(QStringLiteral("MS Song"), 36, true));
     TextBox3->setFrameShape(QFrame::NoFrame);
     TextBox3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    TextBox3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Lines wrap at the box's width, so the horizontal bar shows only when a
+    // word is wider than the box and there is something to scroll to.
+    TextBox3->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setColours(TextBox3, QPalette::Base, teal, QPalette::Text, windowBackground);
 
     TextBox2 = new QLineEdit(surface);
@@ -239,7 +241,15 @@ void Kinaeditor::buildControls()
         setColours(o, QPalette::Window, QColor(192, 192, 255), QPalette::WindowText, std::nullopt);
         const int row = i == 0 ? 9 : i - 1;
         o->setGeometry(twipsRect(9270, 5060 + row * 1600 / 9, 1215, 180));
-        connect(o, &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+        // A button becoming selected, by a click or through the accessibility
+        // interface's toggle, previews its candidate; unselecting one (a click
+        // on the selected button) changes nothing, so it is selected again.
+        connect(o, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                Option1_Click(i);
+            else
+                showLineState();
+        });
         Option1[i] = o;
     }
 

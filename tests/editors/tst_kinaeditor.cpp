@@ -7,6 +7,8 @@
 #include "shell/settings.h"
 #include "testfolder.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
@@ -19,6 +21,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
@@ -423,6 +426,73 @@ private slots:
         QCOMPARE(w->b1->text(), gChars.at(ni + 12));
         QCOMPARE(w->pinyin.shiftDigitPending, qint16(0));
         QCOMPARE(w->pinyin.state().pageStart, ni);
+    }
+
+    // An option button previews its candidate however it is pressed: with the
+    // mouse, or through the accessibility interface (the "toggle" action that
+    // a screen reader offers for it). Pressing the selected button again
+    // keeps it selected.
+    void optionButtonPreviews_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse") << QStringLiteral("mouse");
+        QTest::newRow("accessible toggle") << QAccessibleActionInterface::toggleAction();
+    }
+    void optionButtonPreviews()
+    {
+        QFETCH(QString, how);
+        Kinaeditor *w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::keyClicks(w->TextBox2, QStringLiteral("ni"));
+        const QString third = gChars.at(FindSyllable("ni").first + 2);
+        QRadioButton *button = w->Option1[3];
+        auto press = [&] {
+            if (how == QLatin1String("mouse")) {
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+                return;
+            }
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(a && a->actionInterface());
+            QVERIFY(a->actionInterface()->actionNames().contains(how));
+            a->actionInterface()->doAction(how);
+        };
+        press();
+        QCOMPARE(w->b1->text(), third);
+        QCOMPARE(w->TextBox1->text(), third);
+        QVERIFY(button->isChecked());
+        press();
+        QVERIFY(button->isChecked());
+        QCOMPARE(w->b1->text(), third);
+    }
+
+    // The document's lines wrap: its horizontal scroll bar shows only when
+    // there is something to scroll to.
+    void horizontalBarOnlyWhenItScrolls_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("empty") << QString() << 36 << false;
+        QTest::newRow("a long Chinese paragraph") << QString(400, QChar(0x4E2D)) << 36 << false;
+        QTest::newRow("long lines of words") << QStringLiteral("ni hao ").repeated(60) << 36 << false;
+        QTest::newRow("a long word") << QString(200, QLatin1Char('m')) << 36 << false;
+        QTest::newRow("a character wider than the box") << QString(QChar(0x4E2D)) << 700 << true;
+    }
+    void horizontalBarOnlyWhenItScrolls()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, points);
+        QFETCH(bool, shown);
+        Kinaeditor *w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QFont font = w->TextBox3->font();
+        font.setPointSize(points);
+        w->TextBox3->setFont(font);
+        w->TextBox3->setPlainText(text);
+        QApplication::processEvents();
+        QScrollBar *bar = w->TextBox3->horizontalScrollBar();
+        QCOMPARE(bar->isVisible(), shown);
+        QCOMPARE(bar->maximum() > 0, shown);
     }
 
     void backspaceOnOneCharacter()
