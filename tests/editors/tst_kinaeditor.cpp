@@ -385,6 +385,85 @@ private slots:
         QVERIFY(w->Timer1->isActive());
     }
 
+    // Keys typed quickly into a long paragraph do not lay it out again for
+    // every picked character: the document, and its copy in the capture
+    // window, change once for the whole run of keys, and every character
+    // arrives, in order.
+    void quickPicksIntoALongParagraph()
+    {
+        Kinaeditor *w = open();
+        const QString paragraph(30000, QChar(0x4E2D));
+        w->TextBox3->setPlainText(paragraph);
+        QTest::keyClick(w->TextBox2, Qt::Key_Shift); // loads the capture window
+        QTRY_COMPARE(PrintPage2::existing()->TextBox1->toPlainText().size(), paragraph.size());
+        int documentChanges = 0, copyChanges = 0;
+        connect(w->TextBox3->document(), &QTextDocument::contentsChange, this, [&] { ++documentChanges; });
+        connect(PrintPage2::existing()->TextBox1->document(), &QTextDocument::contentsChange, this,
+                [&] { ++copyChanges; });
+
+        const QString ni = gChars.at(FindSyllable("ni").first);
+        const QString hao = gChars.at(FindSyllable("hao").first);
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClicks(w->TextBox2, QStringLiteral("ni hao "));
+        QCOMPARE(documentChanges, 0);
+        QCOMPARE(copyChanges, 0);
+        QVERIFY(w->TextBox3->document()->isModified());
+        const QString typed = (ni + hao).repeated(10);
+        QTRY_COMPARE(w->TextBox3->toPlainText(), paragraph + typed);
+        QCOMPARE(documentChanges, 1);
+        QCOMPARE(copyChanges, 1);
+        QCOMPARE(PrintPage2::existing()->TextBox1->toPlainText(), paragraph + typed);
+    }
+
+    // What was picked into a long paragraph a moment ago is there for
+    // whatever turns to the document next.
+    void picksWaitingReachTheDocument_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("the document read") << "read";
+        QTest::newRow("a key in the document") << "key";
+        QTest::newRow("a click in the document") << "click";
+        QTest::newRow("Select all") << "selall";
+        QTest::newRow("Save file") << "save";
+        QTest::newRow("the window hidden") << "hide";
+    }
+    void picksWaitingReachTheDocument()
+    {
+        QFETCH(QString, way);
+        Kinaeditor *w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QString paragraph(3000, QChar(0x4E2D));
+        w->TextBox3->setPlainText(paragraph);
+        w->TextBox3->moveCursor(QTextCursor::End);
+        const QString ni = gChars.at(FindSyllable("ni").first);
+        QTest::keyClicks(w->TextBox2, QStringLiteral("ni ni "));
+        QCOMPARE(w->pendingAppend(), ni + ni);
+        QString seen;
+        if (way == QLatin1String("read")) {
+            seen = w->documentText();
+        } else if (way == QLatin1String("key")) {
+            key(w->TextBox3, Qt::Key_A, Qt::NoModifier, 38, QStringLiteral("a"));
+            QCOMPARE(w->TextBox3->toPlainText(), paragraph + ni + ni + QStringLiteral("a"));
+            return;
+        } else if (way == QLatin1String("click")) {
+            QTest::mouseClick(w->TextBox3->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            seen = w->TextBox3->toPlainText();
+        } else if (way == QLatin1String("selall")) {
+            w->selall->trigger();
+            seen = QGuiApplication::clipboard()->text();
+        } else if (way == QLatin1String("save")) {
+            const QString path = m_folder->file(QStringLiteral("doc.txt"));
+            w->dialogs.saveFile = [path](const QString &, QWidget *) { return path; };
+            w->save->trigger();
+            seen = QString::fromUtf8(m_folder->read(QStringLiteral("doc.txt")));
+        } else if (way == QLatin1String("hide")) {
+            w->hide();
+            seen = w->TextBox3->toPlainText();
+        }
+        QCOMPARE(seen, paragraph + ni + ni);
+        QCOMPARE(w->pendingAppend(), QString());
+    }
+
     void punctuationWithPinyinAppendsNothing()
     {
         Kinaeditor *w = open();
