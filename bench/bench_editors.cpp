@@ -1,11 +1,27 @@
-// The word processor's pinyin line: one keystroke (look-up, paging and the
-// candidate line's text) with the traditional tables loaded, and the switch
-// between the scripts (loader plus the candidate line written again).
+// The word processor. The pinyin line's model alone: one keystroke (look-up,
+// paging and the candidate line's text) with the traditional tables loaded,
+// and the switch between the scripts. Then the window (offscreen): a key
+// event sent to the pinyin line until the candidate line is painted, with a
+// 30,000-character paragraph in the document and, as the alternative, the
+// same keys in an empty document.
+// Argument: the program folder (its fonts are the ones a run of the program
+// draws with).
 #include "benchutil.h"
+#include "editors/kinaeditor.h"
 #include "editors/pinyinline.h"
 #include "pinyinindex/pinyinindex.h"
+#include "platform/programfolder.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include <numeric>
 
 namespace {
 
@@ -17,13 +33,9 @@ void type(editors::PinyinLine &line, QChar c)
     line.edited(t, caret + 1);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void modelFigures()
 {
-    QCoreApplication app(argc, argv);
-    std::printf("Word processor pinyin line\n");
-
+    std::printf("Word processor pinyin line (the model)\n");
     LoadTraditionalTables();
     editors::PinyinLine line;
     QString document;
@@ -31,11 +43,7 @@ int main(int argc, char **argv)
 
     // Every letter of a few syllables, then the blank that picks: one
     // keystroke measured at a time.
-    const QStringList words{QStringLiteral("zhuang"), QStringLiteral("shi"), QStringLiteral("a"),
-                            QStringLiteral("ni"), QStringLiteral("lue"), QStringLiteral("xiong")};
-    QString keys;
-    for (const QString &w : words)
-        keys += w + QLatin1Char(' ');
+    const QString keys = QStringLiteral("zhuang shi a ni lue xiong ");
     qsizetype at = 0;
     bench::print(QStringLiteral("keystroke, traditional (letters and picks)"), bench::measure(20000, [&] {
         type(line, keys.at(at));
@@ -72,5 +80,120 @@ int main(int argc, char **argv)
     bench::print(QStringLiteral("LoadTraditionalTables alone"), bench::measure(200, [] { LoadTraditionalTables(); }));
     bench::print(QStringLiteral("LoadSimplifiedTables alone"), bench::measure(200, [] { LoadSimplifiedTables(); }));
     std::printf("Goals: keystroke median under 1 ms (1000 us); script switch under 5 ms (5000 us).\n");
+}
+
+// A paragraph of common characters, as a long text typed without Enter.
+QString longParagraph(int length)
+{
+    const QString sample = QStringLiteral("我们今天在学校里学习中文，老师说每个人都要多写多读。");
+    QString text;
+    text.reserve(length);
+    while (text.size() < length)
+        text += sample;
+    text.truncate(length);
+    return text;
+}
+
+struct KeyFigures
+{
+    double mean = 0, median = 0, p90 = 0; // key event to candidate line painted, microseconds
+    double burstMs = 0;                   // every key and all the event loop's work between them
+};
+
+// Types the keys into the pinyin line, one key event at a time, each timed
+// until the candidate line has been painted. Between two keys the event loop
+// runs (untimed here, counted in the burst), as it does between two keys of a
+// user: paints, timers, whatever the window left for later.
+KeyFigures typeKeys(Kinaeditor *w, const QString &document, int count)
+{
+    const QString keys = QStringLiteral("zhuang shi a ni lue xiong ");
+    auto reset = [&] {
+        w->TextBox2->clear();
+        w->TextBox2_Change();
+        w->TextBox3->setPlainText(document);
+        w->TextBox3->moveCursor(QTextCursor::End);
+        QApplication::processEvents();
+    };
+    reset();
+    std::vector<double> us;
+    us.reserve(count);
+    QElapsedTimer burst, key;
+    qint64 burstNs = 0;
+    for (int i = 0; i < count; ++i) {
+        // A fresh document now and then, so that the empty one stays nearly
+        // empty and the long one near its length (not timed).
+        if (i > 0 && i % (keys.size() * 10) == 0) {
+            burstNs += burst.nsecsElapsed();
+            reset();
+        }
+        if (i % (keys.size() * 10) == 0)
+            burst.start();
+        const QChar c = keys.at(i % keys.size());
+        const int qtKey = c == u' ' ? int(Qt::Key_Space) : int(Qt::Key_A) + (c.unicode() - u'a');
+        key.start();
+        QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w->TextBox2, &down);
+        QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w->TextBox2, &up);
+        w->Label2->repaint();
+        us.push_back(key.nsecsElapsed() / 1000.0);
+        QApplication::processEvents();
+    }
+    // What the last keys left for later belongs to the burst too.
+    w->documentText();
+    QApplication::processEvents();
+    burstNs += burst.nsecsElapsed();
+
+    KeyFigures f;
+    f.mean = std::accumulate(us.begin(), us.end(), 0.0) / double(us.size());
+    std::sort(us.begin(), us.end());
+    f.median = us[us.size() / 2];
+    f.p90 = us[us.size() * 9 / 10];
+    f.burstMs = burstNs / 1e6;
+    return f;
+}
+
+void windowFigures()
+{
+    std::printf("Word processor window (offscreen)\n");
+    Kinaeditor *w = Kinaeditor::instance(); // blank settings: traditional tables
+    w->show();
+    QApplication::processEvents();
+
+    constexpr int kKeys = 2600;
+    constexpr int kParagraph = 30000;
+    const KeyFigures alternative = typeKeys(w, QString(), kKeys);
+    const KeyFigures program = typeKeys(w, longParagraph(kParagraph), kKeys);
+    std::printf("keystroke-long-paragraph: program %.0f us, alternative %.0f us, ratio %.2f\n", program.mean,
+                alternative.mean, program.mean / alternative.mean);
+    std::printf("  (key event to candidate line painted, mean of %d keys \"zhuang shi a ni lue xiong \"; program: a\n"
+                "   %d-character paragraph in the document, alternative: an empty document)\n",
+                kKeys, kParagraph);
+    std::printf("  median: program %.0f us, alternative %.0f us; p90: program %.0f us, alternative %.0f us\n",
+                program.median, alternative.median, program.p90, alternative.p90);
+    std::printf("  the %d keys with the event loop between them: program %.0f ms, alternative %.0f ms\n", kKeys,
+                program.burstMs, alternative.burstMs);
+    std::printf("Goal: key event to candidate line painted under 1 ms (1000 us) with the long paragraph.\n");
+    w->TextBox3->document()->setModified(false);
+    w->close();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    bench::preferOffscreen();
+    QApplication app(argc, argv);
+    const QString built = bench::programFolderArgument(argc, argv);
+    if (built.isEmpty())
+        return 2;
+    QTemporaryDir folder; // settings of the run go here, not into the program folder
+    platform::setProgramFolder(folder.path());
+    for (const char *font : {"MSSONG.ttf", "pyserif.ttf"})
+        QFontDatabase::addApplicationFont(built + QLatin1Char('/') + QLatin1String(font));
+
+    modelFigures();
+    std::printf("\n");
+    windowFigures();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "characters/characterdatabase.h"
 #include "characters/pinyinfont.h"
 #include "shell/fieldbinder.h"
+#include "shell/fontfamily.h"
 #include "shell/globals.h"
 #include "shell/keycodes.h"
 #include "shell/mainwindowinterface.h"
@@ -871,7 +872,7 @@ void MainWindow::Form_Load()
                               shell::fileReason(settingsFileProblem(), isEnglish() ? English : Swedish));
         }
     }
-    const QString face = gSettings.text(fontName);
+    const QString face = shell::restoredFontFamily(gSettings.text(fontName), SettingsRecord::width(fontName));
     if (!face.isEmpty())
         cd1.fontName = face;
     if (const auto size = gSettings.single(fontSize); size && *size > 0 && *size <= kMaxFontSize)

@@ -88,27 +88,6 @@ std::optional<int> fontSizeFromText(const QString &text, const QLocale &locale)
     return int(r);
 }
 
-QString restoreFontFamily(const QString &stored, int fieldWidth, const QStringList &families)
-{
-    const QString name = stored.trimmed();
-    if (name.isEmpty())
-        return name;
-    for (const QString &f : families)
-        if (f.compare(name, Qt::CaseInsensitive) == 0)
-            return f;
-    if (name.size() < fieldWidth)
-        return name;
-    QString match;
-    for (const QString &f : families) {
-        if (f.startsWith(name, Qt::CaseInsensitive)) {
-            if (!match.isEmpty())
-                return name;
-            match = f;
-        }
-    }
-    return match.isEmpty() ? name : match;
-}
-
 QImage makeColourChart()
 {
     QImage chart(kChartWidth, kChartHeight, QImage::Format_RGB32);

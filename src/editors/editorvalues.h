@@ -30,13 +30,6 @@ bool readableOn(const QColor &text, const QColor &background);
 std::optional<int> fontSizeFromText(const QString &text, const QLocale &locale = QLocale());
 constexpr int kLargestFontSize = 1638;
 
-// ---- font names cut to their field ----
-// A stored font name, as it was chosen: a name that fills its whole field may
-// have been cut, and is then taken as the one installed family that begins
-// with it. A name that is a family itself, or that begins no family or more
-// than one, is kept.
-QString restoreFontFamily(const QString &stored, int fieldWidth, const QStringList &families);
-
 // ---- the pinyin editor's colour chart ----
 // 143 × 74 pixels: the hue runs left to right from red through yellow, green,
 // cyan, blue and magenta back to red, the lightness from white at the top

@@ -8,6 +8,7 @@
 #include "platform/twips.h"
 #include "printing/capturewindow.h"
 #include "shell/defaultinstance.h"
+#include "shell/fontfamily.h"
 #include "shell/globals.h"
 #include "shell/keycodes.h"
 #include "shell/mainwindowinterface.h"
@@ -19,6 +20,7 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -38,10 +40,12 @@
 #include <QTextDocument>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -208,7 +212,9 @@ void Kinaeditor::buildControls()
     TextBox3->setFont(designFont(QStringLiteral("MS Song"), 36, true));
     TextBox3->setFrameShape(QFrame::NoFrame);
     TextBox3->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    TextBox3->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Lines wrap at the box's width, so the horizontal bar shows only when a
+    // word is wider than the box and there is something to scroll to.
+    TextBox3->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setColours(TextBox3, QPalette::Base, teal, QPalette::Text, windowBackground);
 
     TextBox2 = new QLineEdit(surface);
@@ -242,7 +248,15 @@ void Kinaeditor::buildControls()
         setColours(o, QPalette::Window, QColor(192, 192, 255), QPalette::WindowText, std::nullopt);
         const int row = i == 0 ? 9 : i - 1;
         o->setGeometry(twipsRect(9270, 5060 + row * 1600 / 9, 1215, 180));
-        connect(o, &QRadioButton::clicked, this, [this, i] { Option1_Click(i); });
+        // A button becoming selected, by a click or through the accessibility
+        // interface's toggle, previews its candidate; unselecting one (a click
+        // on the selected button) changes nothing, so it is selected again.
+        connect(o, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                Option1_Click(i);
+            else
+                showLineState();
+        });
         Option1[i] = o;
     }
 
@@ -264,8 +278,14 @@ void Kinaeditor::buildControls()
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &Kinaeditor::Timer1_Timer);
 
+    appendTimer = new QTimer(this);
+    appendTimer->setObjectName(QStringLiteral("appendTimer"));
+    appendTimer->setSingleShot(true);
+    connect(appendTimer, &QTimer::timeout, this, &Kinaeditor::flushAppends);
+
     TextBox2->installEventFilter(this);
     TextBox3->installEventFilter(this);
+    TextBox3->viewport()->installEventFilter(this);
     connect(TextBox2, &QLineEdit::textEdited, this, &Kinaeditor::TextBox2_Change);
     setTabOrder(TextBox2, TextBox3);
 }
@@ -275,6 +295,9 @@ void Kinaeditor::buildMenus()
     auto item = [this](QMenu *menu, const char *name, const QString &caption) {
         auto *a = menu->addAction(caption);
         a->setObjectName(QLatin1String(name));
+        // Every item works on the document with what was picked into it
+        // (connected first, so it runs before the item's handler).
+        connect(a, &QAction::triggered, this, &Kinaeditor::flushAppends);
         return a;
     };
     auto menu = [this](const char *name, const QString &caption) {
@@ -335,8 +358,7 @@ void Kinaeditor::Form_Load()
     // The font dialog's preset; a name cut to its field is taken as the
     // installed family it begins with.
     cd1.font = designFont(QStringLiteral("MS Song"), 36, false);
-    const QString name = editors::restoreFontFamily(gSettings.raw(editorFontName), SettingsRecord::width(editorFontName),
-                                                    QFontDatabase::families());
+    const QString name = shell::restoredFontFamily(gSettings.raw(editorFontName), SettingsRecord::width(editorFontName));
     if (!name.isEmpty())
         cd1.font.setFamily(name);
     if (const std::optional<float> size = gSettings.single(editorFontSize); size && *size > 0)
@@ -453,8 +475,34 @@ void Kinaeditor::Form_Unload()
 
 // ---- the pinyin line --------------------------------------------------------------
 
+bool Kinaeditor::event(QEvent *event)
+{
+    // Closing or hiding the window (and so asking about unsaved text) sees
+    // the document with everything picked into it.
+    if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
+        flushAppends();
+    return QMainWindow::event(event);
+}
+
 bool Kinaeditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == TextBox3 || watched == TextBox3->viewport()) {
+        // The user turns to the document: what was picked is in it first.
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::InputMethod:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::FocusIn:
+            flushAppends();
+            break;
+        default:
+            break;
+        }
+    }
     if (watched == TextBox2) {
         if (event->type() == QEvent::KeyPress) {
             const auto *ke = static_cast<QKeyEvent *>(event);
@@ -504,19 +552,36 @@ void Kinaeditor::TextBox2_KeyDown(int keyCode, int shift, int tableKey)
         pinyin.shiftDigitPending = 1;
         Option1_Click(d.shiftDigit);
     }
-    mirrorDocument();
+    // The capture window's copy: at once, or with the next step of a long
+    // paragraph, whose copy is as long to lay out.
+    if (m_pendingAppend.isEmpty() && !lastParagraphIsLong()) {
+        mirrorDocument();
+    } else if (!appendTimer->isActive()) {
+        PrintPage2::instance(); // the capture window is loaded by the key, as always
+        appendTimer->start(m_appendDelayMs);
+    }
     Timer1->start();
 }
 
 void Kinaeditor::mirrorDocument()
 {
     // The capture window's text box holds the whole document; it is written
-    // again only when the document changed or the capture window is new.
+    // again only when the document changed or the capture window is new. A
+    // document that only grew at its end adds just that end.
     PrintPage2 *capture = PrintPage2::instance();
     const int revision = TextBox3->document()->revision();
     if (capture == m_mirror && revision == m_mirroredRevision)
         return;
-    capture->TextBox1->setPlainText(documentText());
+    const QString text = TextBox3->toPlainText();
+    QPlainTextEdit *box = capture->TextBox1;
+    const QString held = box->toPlainText();
+    if (text.size() > held.size() && text.startsWith(held)) {
+        QTextCursor end(box->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(text.mid(held.size()));
+    } else if (text != held) {
+        box->setPlainText(text);
+    }
     m_mirror = capture;
     m_mirroredRevision = revision;
 }
@@ -569,13 +634,50 @@ void Kinaeditor::Timer1_Timer()
 
 void Kinaeditor::appendToDocument(const QString &text)
 {
+    if (m_pendingAppend.isEmpty() && !lastParagraphIsLong()) {
+        insertAtEnd(text);
+        return;
+    }
+    // Into a long paragraph: the characters wait a moment, and those typed
+    // meanwhile go in with them. The document counts as changed at once.
+    m_pendingAppend += text;
+    TextBox3->document()->setModified(true);
+    if (!appendTimer->isActive())
+        appendTimer->start(m_appendDelayMs);
+}
+
+void Kinaeditor::insertAtEnd(const QString &text)
+{
     QTextCursor end(TextBox3->document());
     end.movePosition(QTextCursor::End);
     end.insertText(text);
     TextBox3->ensureCursorVisible();
 }
 
-QString Kinaeditor::documentText() const { return TextBox3->toPlainText(); }
+bool Kinaeditor::lastParagraphIsLong() const
+{
+    return TextBox3->document()->lastBlock().length() > kLongParagraph;
+}
+
+void Kinaeditor::flushAppends()
+{
+    appendTimer->stop();
+    QElapsedTimer cost;
+    cost.start();
+    if (!m_pendingAppend.isEmpty())
+        insertAtEnd(std::exchange(m_pendingAppend, QString()));
+    if (m_mirror || PrintPage2::existing())
+        mirrorDocument();
+    // The next wait is twice what this step took (30 ms to 1 s), so that
+    // keys keep most of the time even when the paragraph is very long.
+    m_appendDelayMs = int(std::clamp<qint64>(2 * cost.elapsed(), 30, 1000));
+}
+
+QString Kinaeditor::documentText() const
+{
+    const_cast<Kinaeditor *>(this)->flushAppends();
+    return TextBox3->toPlainText();
+}
 
 // ---- file items -------------------------------------------------------------------
 

@@ -130,7 +130,7 @@ const char *const kEnglishHelp[] = {
     "install on his/her computer.  ",
     "",
     "",
-    "E-mail:",
+    "E-mail: menu E-post in the dictionary window",
     "",
     "Homepage:  ",
     "indexeng.html in the program folder",
@@ -177,6 +177,23 @@ const char *const kSwedishHelp[] = {
     "eller förgrund. Klicka sedan med musen på den ",
     "färg du vill ha från färgkartan.",
 };
+
+// The character event a key raises in a text box. Besides what it types,
+// Ctrl with a letter raises its control character (Ctrl+A 1 to Ctrl+Z 26),
+// which the box does not insert; Tab (without modifiers) raises 9 and Escape
+// 27. Such a key between a vowel and a digit breaks the pair like any other.
+int characterEvent(const shell::KeyPress &k)
+{
+    if (k.keyAscii != 0)
+        return k.keyAscii;
+    if ((k.shift & shell::CtrlMask) && !(k.shift & shell::AltMask) && k.keyCode >= 'A' && k.keyCode <= 'Z')
+        return k.keyCode - 'A' + 1;
+    if (k.shift == 0 && k.keyCode == shell::VK_TAB)
+        return 9;
+    if (!(k.shift & (shell::CtrlMask | shell::AltMask)) && k.keyCode == shell::VK_ESCAPE)
+        return 27;
+    return 0;
+}
 
 void setColours(QWidget *w, QPalette::ColorRole backRole, const std::optional<QColor> &back,
                 QPalette::ColorRole textRole, const std::optional<QColor> &text)
@@ -538,7 +555,7 @@ bool PinyinEditor::eventFilter(QObject *watched, QEvent *event)
         const auto *ke = static_cast<QKeyEvent *>(event);
         // Keys that type nothing (arrows, Delete, Home, End) raise no
         // character event.
-        const int k = shell::keyPress(*ke).keyAscii;
+        const int k = characterEvent(shell::keyPress(*ke));
         if (k != 0 && watched == Text2)
             Text2_KeyPress(k);
         else if (k != 0 && watched == text1)

@@ -7,7 +7,6 @@
 #include "shell/tiling.h"
 
 #include <QColorDialog>
-#include <QFontDatabase>
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -44,25 +43,6 @@ Dialogs &dialogs()
         },
     };
     return d;
-}
-
-QString restoredFamily(const QString &storedFace, int fieldWidth)
-{
-    const QString face = storedFace.trimmed();
-    if (face.isEmpty() || face.size() < fieldWidth)
-        return face;
-    const QStringList families = QFontDatabase::families();
-    if (families.contains(face, Qt::CaseInsensitive))
-        return face;
-    QString found;
-    for (const QString &f : families) {
-        if (f.startsWith(face, Qt::CaseInsensitive)) {
-            if (!found.isEmpty())
-                return face; // more than one: the name cannot tell them apart
-            found = f;
-        }
-    }
-    return found.isEmpty() ? face : found;
 }
 
 QRect onScreen(const QRect &frame)

@@ -27,10 +27,6 @@ struct Dialogs
 };
 Dialogs &dialogs();
 
-// A font face as the settings field gives it: a name cut to the field's
-// width comes back as the one installed family it begins with.
-QString restoredFamily(const QString &storedFace, int fieldWidth);
-
 // The window rectangle (frame included, in pixels) kept on a screen: a place
 // that no screen shows moves onto the primary screen.
 QRect onScreen(const QRect &frame);

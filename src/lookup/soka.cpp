@@ -11,6 +11,7 @@
 #include "platform/programfolder.h"
 #include "platform/twips.h"
 #include "shell/defaultinstance.h"
+#include "shell/fontfamily.h"
 #include "shell/settings.h"
 
 #include <QAction>
@@ -106,7 +107,7 @@ void Soka::Form_Load()
     // 2. Settings.
     ReadSettingsRecord();
     // 3.–4. The result box's font and the font dialog's initial values.
-    const QString face = ui::restoredFamily(gSettings.text(cedictFontName), SettingsRecord::width(cedictFontName));
+    const QString face = shell::restoredFontFamily(gSettings.text(cedictFontName), SettingsRecord::width(cedictFontName));
     const auto size = gSettings.single(cedictFontSize);
     QFont f = text1->font();
     if (size && *size > 0 && *size <= 1638) {

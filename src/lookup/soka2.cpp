@@ -7,6 +7,7 @@
 #include "lookup/systemclipboard.h"
 #include "platform/twips.h"
 #include "shell/defaultinstance.h"
+#include "shell/fontfamily.h"
 #include "shell/settings.h"
 
 #include <QAction>
@@ -105,7 +106,7 @@ void Soka2::Form_Load()
     const auto t = gSettings.int16(imeTraditional);
     trad->setChecked(t && *t != 0);
     QFont f = TextBox1->font();
-    const QString face = ui::restoredFamily(gSettings.text(imeFontName), SettingsRecord::width(imeFontName));
+    const QString face = shell::restoredFontFamily(gSettings.text(imeFontName), SettingsRecord::width(imeFontName));
     if (!face.isEmpty())
         f.setFamily(face);
     if (const auto size = gSettings.single(imeFontSize); size && *size > 0 && *size <= 999)

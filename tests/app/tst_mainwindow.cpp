@@ -91,7 +91,11 @@ private slots:
                                                   {fontName, "DejaVu Serif"}, {fontSize, "24"},
                                                   {alwaysOnTop, "True"}, {autoLookup, "true"},
                                                   {autoStartEnglish, "1"}})
-                                 << false << true << "DejaVu Ser" << 24.0 << true << true << true;
+                                 << false << true << "DejaVu Serif" << 24.0 << true << true << true;
+        // The field keeps ten characters; the cut name stands for the
+        // shortest family that begins with it.
+        QTest::newRow("a cut font name") << settingsBytes({{fontName, "DejaVu Sans Mono"}}) << true << false
+                                         << "DejaVu Sans" << 72.0 << false << false << false;
         QTest::newRow("numbers count as yes/no") << settingsBytes({{alwaysOnTop, "-1"}, {autoLookup, "0"}})
                                                  << true << false << "MS Song" << 72.0 << true << false << false;
         QTest::newRow("no radicals, odd flags skipped")
@@ -297,7 +301,8 @@ private slots:
         std::unique_ptr<MainWindow> again(open(Swedish));
         QVERIFY(again->Timer2->isActive());
         QVERIFY(again->startasv->isChecked());
-        QCOMPARE(again->TextBox2->font().family(), QStringLiteral("DejaVu San"));
+        // The cut name is read as the shortest family that begins with it.
+        QCOMPARE(again->TextBox2->font().family(), QStringLiteral("DejaVu Sans"));
         QCOMPARE(again->TextBox1->font().pointSizeF(), 10.5 / 4);
     }
 

@@ -10,6 +10,8 @@
 #include "fulldisk.h"
 #include "testfolder.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
@@ -22,6 +24,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
@@ -213,24 +216,31 @@ private slots:
         QCOMPARE(gSettings.text(editorFontName), QString());
     }
 
+    // A chosen font name longer than its ten-character field is stored cut,
+    // and the next opening presets the font dialog with the whole family.
+    void fontNameCutAndRestored_data()
+    {
+        QTest::addColumn<QString>("family"); // empty: one that alone begins with its cut
+        QTest::newRow("the only family that begins with the cut") << QString();
+        QTest::newRow("several begin with the cut (DejaVu Sans Mono too)") << QStringLiteral("DejaVu Sans");
+    }
     void fontNameCutAndRestored()
     {
-        // An installed family longer than the field, the only one that
-        // begins with its first ten characters.
+        QFETCH(QString, family);
         const QStringList families = QFontDatabase::families();
-        QString longName;
+        QString longName = family;
         for (const QString &f : families) {
+            if (!longName.isEmpty())
+                break;
             if (f.size() <= 10)
                 continue;
             int begins = 0;
             for (const QString &g : families)
                 begins += g.startsWith(f.left(10), Qt::CaseInsensitive) ? 1 : 0;
-            if (begins == 1) {
+            if (begins == 1)
                 longName = f;
-                break;
-            }
         }
-        if (longName.isEmpty())
+        if (longName.isEmpty() || !families.contains(longName))
             QSKIP("no installed family fits the case");
         Kinaeditor *w = open();
         QFont chosen(longName);
@@ -587,6 +597,85 @@ private slots:
         QVERIFY(w->Timer1->isActive());
     }
 
+    // Keys typed quickly into a long paragraph do not lay it out again for
+    // every picked character: the document, and its copy in the capture
+    // window, change once for the whole run of keys, and every character
+    // arrives, in order.
+    void quickPicksIntoALongParagraph()
+    {
+        Kinaeditor *w = open();
+        const QString paragraph(30000, QChar(0x4E2D));
+        w->TextBox3->setPlainText(paragraph);
+        QTest::keyClick(w->TextBox2, Qt::Key_Shift); // loads the capture window
+        QTRY_COMPARE(PrintPage2::existing()->TextBox1->toPlainText().size(), paragraph.size());
+        int documentChanges = 0, copyChanges = 0;
+        connect(w->TextBox3->document(), &QTextDocument::contentsChange, this, [&] { ++documentChanges; });
+        connect(PrintPage2::existing()->TextBox1->document(), &QTextDocument::contentsChange, this,
+                [&] { ++copyChanges; });
+
+        const QString ni = gChars.at(FindSyllable("ni").first);
+        const QString hao = gChars.at(FindSyllable("hao").first);
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClicks(w->TextBox2, QStringLiteral("ni hao "));
+        QCOMPARE(documentChanges, 0);
+        QCOMPARE(copyChanges, 0);
+        QVERIFY(w->TextBox3->document()->isModified());
+        const QString typed = (ni + hao).repeated(10);
+        QTRY_COMPARE(w->TextBox3->toPlainText(), paragraph + typed);
+        QCOMPARE(documentChanges, 1);
+        QCOMPARE(copyChanges, 1);
+        QCOMPARE(PrintPage2::existing()->TextBox1->toPlainText(), paragraph + typed);
+    }
+
+    // What was picked into a long paragraph a moment ago is there for
+    // whatever turns to the document next.
+    void picksWaitingReachTheDocument_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("the document read") << "read";
+        QTest::newRow("a key in the document") << "key";
+        QTest::newRow("a click in the document") << "click";
+        QTest::newRow("Select all") << "selall";
+        QTest::newRow("Save file") << "save";
+        QTest::newRow("the window hidden") << "hide";
+    }
+    void picksWaitingReachTheDocument()
+    {
+        QFETCH(QString, way);
+        Kinaeditor *w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QString paragraph(3000, QChar(0x4E2D));
+        w->TextBox3->setPlainText(paragraph);
+        w->TextBox3->moveCursor(QTextCursor::End);
+        const QString ni = gChars.at(FindSyllable("ni").first);
+        QTest::keyClicks(w->TextBox2, QStringLiteral("ni ni "));
+        QCOMPARE(w->pendingAppend(), ni + ni);
+        QString seen;
+        if (way == QLatin1String("read")) {
+            seen = w->documentText();
+        } else if (way == QLatin1String("key")) {
+            key(w->TextBox3, Qt::Key_A, Qt::NoModifier, 38, QStringLiteral("a"));
+            QCOMPARE(w->TextBox3->toPlainText(), paragraph + ni + ni + QStringLiteral("a"));
+            return;
+        } else if (way == QLatin1String("click")) {
+            QTest::mouseClick(w->TextBox3->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+            seen = w->TextBox3->toPlainText();
+        } else if (way == QLatin1String("selall")) {
+            w->selall->trigger();
+            seen = QGuiApplication::clipboard()->text();
+        } else if (way == QLatin1String("save")) {
+            const QString path = m_folder->file(QStringLiteral("doc.txt"));
+            w->dialogs.saveFile = [path](const QString &, QWidget *) { return path; };
+            w->save->trigger();
+            seen = QString::fromUtf8(m_folder->read(QStringLiteral("doc.txt")));
+        } else if (way == QLatin1String("hide")) {
+            w->hide();
+            seen = w->TextBox3->toPlainText();
+        }
+        QCOMPARE(seen, paragraph + ni + ni);
+        QCOMPARE(w->pendingAppend(), QString());
+    }
+
     void punctuationWithPinyinAppendsNothing()
     {
         Kinaeditor *w = open();
@@ -628,6 +717,73 @@ private slots:
         QCOMPARE(w->b1->text(), gChars.at(ni + 12));
         QCOMPARE(w->pinyin.shiftDigitPending, qint16(0));
         QCOMPARE(w->pinyin.state().pageStart, ni);
+    }
+
+    // An option button previews its candidate however it is pressed: with the
+    // mouse, or through the accessibility interface (the "toggle" action that
+    // a screen reader offers for it). Pressing the selected button again
+    // keeps it selected.
+    void optionButtonPreviews_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse") << QStringLiteral("mouse");
+        QTest::newRow("accessible toggle") << QAccessibleActionInterface::toggleAction();
+    }
+    void optionButtonPreviews()
+    {
+        QFETCH(QString, how);
+        Kinaeditor *w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::keyClicks(w->TextBox2, QStringLiteral("ni"));
+        const QString third = gChars.at(FindSyllable("ni").first + 2);
+        QRadioButton *button = w->Option1[3];
+        auto press = [&] {
+            if (how == QLatin1String("mouse")) {
+                QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+                return;
+            }
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(a && a->actionInterface());
+            QVERIFY(a->actionInterface()->actionNames().contains(how));
+            a->actionInterface()->doAction(how);
+        };
+        press();
+        QCOMPARE(w->b1->text(), third);
+        QCOMPARE(w->TextBox1->text(), third);
+        QVERIFY(button->isChecked());
+        press();
+        QVERIFY(button->isChecked());
+        QCOMPARE(w->b1->text(), third);
+    }
+
+    // The document's lines wrap: its horizontal scroll bar shows only when
+    // there is something to scroll to.
+    void horizontalBarOnlyWhenItScrolls_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("empty") << QString() << 36 << false;
+        QTest::newRow("a long Chinese paragraph") << QString(400, QChar(0x4E2D)) << 36 << false;
+        QTest::newRow("long lines of words") << QStringLiteral("ni hao ").repeated(60) << 36 << false;
+        QTest::newRow("a long word") << QString(200, QLatin1Char('m')) << 36 << false;
+        QTest::newRow("a character wider than the box") << QString(QChar(0x4E2D)) << 700 << true;
+    }
+    void horizontalBarOnlyWhenItScrolls()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, points);
+        QFETCH(bool, shown);
+        Kinaeditor *w = open();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QFont font = w->TextBox3->font();
+        font.setPointSize(points);
+        w->TextBox3->setFont(font);
+        w->TextBox3->setPlainText(text);
+        QApplication::processEvents();
+        QScrollBar *bar = w->TextBox3->horizontalScrollBar();
+        QCOMPARE(bar->isVisible(), shown);
+        QCOMPARE(bar->maximum() > 0, shown);
     }
 
     void backspaceOnOneCharacter()

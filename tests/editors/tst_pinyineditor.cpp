@@ -259,6 +259,25 @@ private slots:
         QCOMPARE(sv[38], QStringLiteral("färg du vill ha från färgkartan."));
     }
 
+    // A line that names something ("E-mail:", "Homepage:") gives it, on the
+    // line itself or on the next one.
+    void helpCaptionsCarryTheirValues_data()
+    {
+        QTest::addColumn<int>("twin");
+        QTest::newRow("Form1") << int(PinyinEditor::Form1);
+        QTest::newRow("Pinyinedit") << int(PinyinEditor::Pinyinedit);
+    }
+    void helpCaptionsCarryTheirValues()
+    {
+        QFETCH(int, twin);
+        const QStringList lines = PinyinEditor::helpText(PinyinEditor::Twin(twin)).split(QStringLiteral("\r\n"));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!lines[i].trimmed().endsWith(QLatin1Char(':')))
+                continue;
+            QVERIFY2(i + 1 < lines.size() && !lines[i + 1].trimmed().isEmpty(), qPrintable(lines[i]));
+        }
+    }
+
     void helpSwap()
     {
         PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Form1);
@@ -290,6 +309,34 @@ private slots:
         fireToneTimers(w);
         QCOMPARE(w->Text2->toPlainText(), QStringLiteral("n") + QChar(0xED) + QStringLiteral(" hao"));
         QCOMPARE(w->Text2->textCursor().position(), 2);
+    }
+
+    // A key pressed between the vowel and the digit breaks the pair, also one
+    // that types nothing into the box; a modifier key alone raises nothing.
+    void keyBetweenVowelAndDigit_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << QStringLiteral("ma1");
+        QTest::newRow("Ctrl+Shift+G") << int(Qt::Key_G) << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                      << QStringLiteral("ma1");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << QStringLiteral("ma1");
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << QStringLiteral("ma\t1");
+        QTest::newRow("Shift alone") << int(Qt::Key_Shift) << int(Qt::ShiftModifier)
+                                     << QStringLiteral("m") + QChar(0xE1);
+    }
+    void keyBetweenVowelAndDigit()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Form1);
+        QTest::keyClicks(w->Text2, QStringLiteral("ma"));
+        QTest::keyClick(w->Text2, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::keyClicks(w->Text2, QStringLiteral("1"));
+        fireToneTimers(w);
+        QCOMPARE(w->Text2->toPlainText(), text);
     }
 
     void deleteVersusBackspace()

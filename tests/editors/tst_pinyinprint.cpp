@@ -156,16 +156,6 @@ private slots:
         QVERIFY(readableOn(Qt::white, QColor(0, 128, 128)));
     }
 
-    void fontNames()
-    {
-        const QStringList families{"Courier New", "Courier 10 Pitch", "DejaVu Sans", "DejaVu Sans Mono", "MS Song"};
-        QCOMPARE(restoreFontFamily("Courier Ne", 10, families), QStringLiteral("Courier New"));
-        QCOMPARE(restoreFontFamily("DejaVu San", 10, families), QStringLiteral("DejaVu San")); // two begin with it
-        QCOMPARE(restoreFontFamily("MS Song   ", 10, families), QStringLiteral("MS Song"));
-        QCOMPARE(restoreFontFamily("Couri     ", 10, families), QStringLiteral("Couri")); // not cut
-        QCOMPARE(restoreFontFamily("ms song", 10, families), QStringLiteral("MS Song"));
-    }
-
     void colourChart()
     {
         const QImage chart = makeColourChart();
