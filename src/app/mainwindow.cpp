@@ -6,6 +6,7 @@
 #include "characters/characterdatabase.h"
 #include "characters/pinyinfont.h"
 #include "shell/fieldbinder.h"
+#include "shell/geometrykeeper.h"
 #include "shell/globals.h"
 #include "shell/keycodes.h"
 #include "shell/mainwindowinterface.h"
@@ -160,6 +161,7 @@ MainWindow::MainWindow(int language, QWidget *parent)
     : QMainWindow(parent), m_language(language == 2 ? 2 : 1)
 {
     setObjectName(isEnglish() ? QStringLiteral("omvandlingeng") : QStringLiteral("omvandling"));
+    shell::GeometryKeeper::keep(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(programIcon());
     buildControls();

@@ -7,6 +7,7 @@
 #include "platform/twips.h"
 #include "printing/capturewindow.h"
 #include "shell/defaultinstance.h"
+#include "shell/geometrykeeper.h"
 #include "shell/globals.h"
 #include "shell/keycodes.h"
 #include "shell/mainwindowinterface.h"
@@ -131,15 +132,14 @@ Kinaeditor *Kinaeditor::showWindow()
 {
     Kinaeditor *w = instance();
     w->placeCentred();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    shell::bringBack(w);
     return w;
 }
 
 Kinaeditor::Kinaeditor() : QMainWindow(nullptr)
 {
     setObjectName(QStringLiteral("Kinaeditor"));
+    shell::GeometryKeeper::keep(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kTitle);
 

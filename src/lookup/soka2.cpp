@@ -6,6 +6,7 @@
 #include "lookup/systemclipboard.h"
 #include "platform/twips.h"
 #include "shell/defaultinstance.h"
+#include "shell/geometrykeeper.h"
 #include "shell/settings.h"
 
 #include <QAction>
@@ -48,6 +49,7 @@ Soka2 *Soka2::existing() { return shell::DefaultInstance<Soka2>::existing(); }
 Soka2::Soka2(QWidget *parent) : QMainWindow(parent), m_db(std::make_unique<LookupDatabases>())
 {
     setObjectName(QStringLiteral("Soka2"));
+    shell::GeometryKeeper::keep(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("IME coded Chinese, search page"));
 
