@@ -1,6 +1,7 @@
 #include "app/hemsidan.h"
 
 #include "shell/defaultinstance.h"
+#include "shell/geometrykeeper.h"
 
 #include "shell/globals.h"
 #include "platform/files.h"
@@ -47,6 +48,7 @@ QString homePage()
 Hemsidan::Hemsidan(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Hemsidan"));
+    shell::GeometryKeeper::keep(this);
     setAttribute(Qt::WA_DeleteOnClose);
 
     tbToolBar = new QToolBar(this);
@@ -116,11 +118,7 @@ Hemsidan *Hemsidan::existing() { return shell::DefaultInstance<Hemsidan>::existi
 Hemsidan *Hemsidan::showWindow()
 {
     if (Hemsidan *w = existing()) {
-        if (w->isMinimized())
-            w->showNormal();
-        w->show();
-        w->raise();
-        w->activateWindow();
+        shell::bringBack(w);
         return w;
     }
     return shell::DefaultInstance<Hemsidan>::get([] {

@@ -7,6 +7,7 @@
 #include "characters/pinyinfont.h"
 #include "shell/fieldbinder.h"
 #include "shell/fontfamily.h"
+#include "shell/geometrykeeper.h"
 #include "shell/globals.h"
 #include "shell/keycodes.h"
 #include "shell/mainwindowinterface.h"
@@ -162,6 +163,7 @@ MainWindow::MainWindow(int language, QWidget *parent)
     : QMainWindow(parent), m_language(language == 2 ? 2 : 1)
 {
     setObjectName(isEnglish() ? QStringLiteral("omvandlingeng") : QStringLiteral("omvandling"));
+    shell::GeometryKeeper::keep(this);
     setAttribute(Qt::WA_DeleteOnClose);
     // A window waiting in the tray saves its settings when the program ends.
     shell::keepClosingStep(this);

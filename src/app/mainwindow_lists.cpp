@@ -10,6 +10,7 @@
 #include "characters/strokesearch.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
+#include "shell/geometrykeeper.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -105,9 +106,7 @@ runSearch(MainWindow *w, const std::function<characters::SearchResult(platform::
 void openPicker(characters::RadicalPicker *picker, QWidget *fromMainWindow)
 {
     picker->setOpener(fromMainWindow);
-    picker->show();
-    picker->raise();
-    picker->activateWindow();
+    shell::bringBack(picker);
 }
 
 } // namespace

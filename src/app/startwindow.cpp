@@ -1,6 +1,7 @@
 #include "app/startwindow.h"
 
 #include "shell/globals.h"
+#include "shell/geometrykeeper.h"
 #include "shell/mainwindowinterface.h"
 #include "shell/settings.h"
 #include "platform/programfolder.h"
@@ -45,6 +46,7 @@ QFont makeFont(const char *family, qreal points, bool bold)
 StartWindow::StartWindow(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("start"));
+    shell::GeometryKeeper::keep(this);
     setWindowTitle(QStringLiteral("Chinese Dictionary"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(500, 330);

@@ -1,6 +1,7 @@
 #include "characters/radicalpicker.h"
 
 #include "shell/defaultinstance.h"
+#include "shell/geometrykeeper.h"
 #include "shell/globals.h"
 #include "shell/mainwindowinterface.h"
 #include "shell/tiling.h"
@@ -146,6 +147,7 @@ RadicalPicker::RadicalPicker(const QString &objectName, QWidget *parent) : QWidg
 {
     setObjectName(objectName);
     setAttribute(Qt::WA_DeleteOnClose);
+    shell::GeometryKeeper::keep(this);
 }
 
 QFrame *RadicalPicker::addChart(const QRect &twips, const QString &pictureFile, QLabel **picture)

@@ -1,6 +1,7 @@
 #include "dictionary/form4.h"
 
 #include "shell/defaultinstance.h"
+#include "shell/geometrykeeper.h"
 #include "shell/tiling.h"
 
 #include "platform/programfolder.h"
@@ -43,6 +44,7 @@ QString Form4::instructions()
 Form4::Form4(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Form4"));
+    shell::GeometryKeeper::keep(this);
     setWindowTitle(QStringLiteral("Update with the latest cedict file, BIG5 cod"));
     setAttribute(Qt::WA_DeleteOnClose);
     // The designed inner area, with one row more for the progress bar.
@@ -111,10 +113,7 @@ Form4 *Form4::instance()
 
 void Form4::showDefault()
 {
-    Form4 *w = instance();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    shell::bringBack(instance());
 }
 
 void Form4::Form_Load()

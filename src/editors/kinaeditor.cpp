@@ -9,6 +9,7 @@
 #include "printing/capturewindow.h"
 #include "shell/defaultinstance.h"
 #include "shell/fontfamily.h"
+#include "shell/geometrykeeper.h"
 #include "shell/globals.h"
 #include "shell/keycodes.h"
 #include "shell/mainwindowinterface.h"
@@ -134,15 +135,14 @@ Kinaeditor *Kinaeditor::showWindow()
 {
     Kinaeditor *w = instance();
     w->placeCentred();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    shell::bringBack(w);
     return w;
 }
 
 Kinaeditor::Kinaeditor() : QMainWindow(nullptr)
 {
     setObjectName(QStringLiteral("Kinaeditor"));
+    shell::GeometryKeeper::keep(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kTitle);
 

@@ -7,6 +7,7 @@
 #include "editors/pinyinprint.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
+#include "shell/geometrykeeper.h"
 #include "shell/keycodes.h"
 #include "shell/settings.h"
 #include "shell/tiling.h"
@@ -234,9 +235,7 @@ PinyinEditor *PinyinEditor::existing(Twin twin) { return slot(twin); }
 PinyinEditor *PinyinEditor::showWindow(Twin twin)
 {
     PinyinEditor *w = instance(twin);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    shell::bringBack(w);
     return w;
 }
 
@@ -244,6 +243,7 @@ PinyinEditor::PinyinEditor(Twin twin) : QMainWindow(nullptr), m_twin(twin)
 {
     const Captions &t = twin == Form1 ? kEnglish : kSwedish;
     setObjectName(twin == Form1 ? QStringLiteral("Form1") : QStringLiteral("Pinyinedit"));
+    shell::GeometryKeeper::keep(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromUtf8(t.window));
 

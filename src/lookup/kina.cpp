@@ -5,6 +5,7 @@
 #include "lookup/systemclipboard.h"
 #include "platform/twips.h"
 #include "shell/defaultinstance.h"
+#include "shell/geometrykeeper.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -154,6 +155,7 @@ Kina::Kina(QWidget *parent)
     : QWidget(parent), m_db(std::make_unique<LookupDatabases>()), m_page(*m_db)
 {
     setObjectName(QStringLiteral("Kina"));
+    shell::GeometryKeeper::keep(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Chinese Page Translator"));
     QPalette pal = palette();

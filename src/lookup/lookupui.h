@@ -1,6 +1,6 @@
 #pragma once
 // What the three look-up windows share: stored colours, the colour and font
-// dialogs (replaceable by tests), saved fonts and window places.
+// dialogs (replaceable by tests), saved fonts, twips of window places.
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -27,21 +27,16 @@ struct Dialogs
 };
 Dialogs &dialogs();
 
-// The window rectangle (frame included, in pixels) kept on a screen: a place
-// that no screen shows moves onto the primary screen.
-QRect onScreen(const QRect &frame);
-// The frame's extra width and height, taken from a shown window (the main
-// window of the current language when it is on the screen), else none.
-QSize frameExtra(const QWidget *window);
-
 // The result boxes' font before any font is saved: large enough for a
 // learner to read every stroke.
 inline const QString kResultFace = QStringLiteral("MS Sans Serif");
 constexpr int kResultPointSize = 24;
 
 // Twips, as the settings record keeps window places (ties go to the even
-// neighbour).
+// neighbour), and back to pixels (the nearest; a value far beyond any screen
+// is held at 16 million pixels, which the window's keeper brings inside).
 qint32 toTwips(double pixels);
+int fromTwips(qint32 twips);
 
 // The program folder's "2.gif", tiled over a window.
 void tileWindow(QWidget *window);

@@ -6,6 +6,7 @@
 #include "lookup/soka.h"
 #include "lookup/soka2.h"
 #include "lookup/systemclipboard.h"
+#include "shell/geometrykeeper.h"
 #include "shell/globals.h"
 #include "shell/mainwindowinterface.h"
 
@@ -17,26 +18,6 @@
 namespace lookup {
 
 namespace {
-
-void bringForward(QWidget *w, bool activate)
-{
-    if (!w)
-        return;
-    if (!activate && !w->isVisible()) {
-        // Shown in front without taking the keyboard from the program the
-        // user is copying in.
-        w->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        w->show();
-        w->setAttribute(Qt::WA_ShowWithoutActivating, false);
-    } else {
-        w->show();
-    }
-    if (w->isMinimized())
-        w->showNormal();
-    w->raise();
-    if (activate)
-        w->activateWindow();
-}
 
 // Each main window's poll remembers what it last looked at.
 ClipboardPoll &pollOf(QWidget *mainWindow)
@@ -57,21 +38,21 @@ shell::MainWindowInterface *openCurrentMainWindow()
 QWidget *showSoka(bool activate)
 {
     QWidget *w = Soka::instance();
-    bringForward(w, activate);
+    shell::bringBack(w, activate);
     return w;
 }
 
 QWidget *showSoka2(bool activate)
 {
     QWidget *w = Soka2::instance();
-    bringForward(w, activate);
+    shell::bringBack(w, activate);
     return w;
 }
 
 QWidget *showKina()
 {
     QWidget *w = Kina::instance();
-    bringForward(w, true);
+    shell::bringBack(w);
     return w;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/twips.h"
 #include "shell/defaultinstance.h"
 #include "shell/fontfamily.h"
+#include "shell/geometrykeeper.h"
 #include "shell/settings.h"
 
 #include <QAction>
@@ -97,6 +98,7 @@ Soka::Soka(QWidget *parent) : QMainWindow(parent)
 
     resize(platform::twipsToPixels(kDesignClientWidth),
            platform::twipsToPixels(kDesignClientHeight) + menuBar()->sizeHint().height());
+    shell::GeometryKeeper::keep(this);
 }
 
 Soka::~Soka() = default;
@@ -135,22 +137,24 @@ void Soka::Form_Load()
     // 7. The text colour, as stored.
     savedTextColor = gSettings.raw(cedictTextColor);
     applyTextColor();
-    // 9. Place and size of the whole window, frame included (twips).
-    QRect frame = frameGeometry();
-    const QSize extra = ui::frameExtra(nullptr);
-    if (const auto v = gSettings.int32(cedictLeft))
-        frame.moveLeft(platform::twipsToPixels(*v));
-    if (const auto v = gSettings.int32(cedictTop))
-        frame.moveTop(platform::twipsToPixels(*v));
-    if (const auto v = gSettings.int32(cedictWidth); v && *v > 0)
-        frame.setWidth(platform::twipsToPixels(*v));
-    if (const auto v = gSettings.int32(cedictHeight); v && *v > 0)
-        frame.setHeight(platform::twipsToPixels(*v));
-    if (gSettings.int32(cedictLeft) || gSettings.int32(cedictTop) || gSettings.int32(cedictWidth)
-        || gSettings.int32(cedictHeight)) {
-        frame = ui::onScreen(frame);
-        move(frame.topLeft());
-        resize(std::max(100, frame.width() - extra.width()), std::max(60, frame.height() - extra.height()));
+    // 9. Place and size of the whole window, frame included (twips); a
+    // field without a number keeps the design value, and without a place the
+    // system places the window.
+    const auto left = gSettings.int32(cedictLeft);
+    const auto top = gSettings.int32(cedictTop);
+    const auto width = gSettings.int32(cedictWidth);
+    const auto height = gSettings.int32(cedictHeight);
+    if (left || top || width || height) {
+        shell::GeometryKeeper *keeper = shell::GeometryKeeper::of(this);
+        QSize size = keeper->frameSize();
+        if (width && *width > 0)
+            size.setWidth(std::max(100, ui::fromTwips(*width)));
+        if (height && *height > 0)
+            size.setHeight(std::max(60, ui::fromTwips(*height)));
+        std::optional<QPoint> place;
+        if (left || top)
+            place = QPoint(left ? ui::fromTwips(*left) : 0, top ? ui::fromTwips(*top) : 0);
+        keeper->restore(place, size);
     }
     // 8. The box fills the window.
     Form_Resize();
@@ -332,13 +336,7 @@ void Soka::Form_Unload()
     if (!savedTextColor.trimmed().isEmpty())
         gSettings.set(cedictTextColor, savedTextColor);
     // The normal place and size, also when the window is minimized or maximized.
-    QRect frame = frameGeometry();
-    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) {
-        const QSize extra = frameGeometry().size() - geometry().size();
-        const QRect normal = normalGeometry();
-        const QPoint offset = geometry().topLeft() - frameGeometry().topLeft();
-        frame = QRect(normal.topLeft() - offset, normal.size() + extra);
-    }
+    const QRect frame = shell::GeometryKeeper::of(this)->normalFrame();
     gSettings.setNumber(cedictLeft, ui::toTwips(frame.left()));
     gSettings.setNumber(cedictTop, ui::toTwips(frame.top()));
     gSettings.setNumber(cedictWidth, ui::toTwips(frame.width()));

@@ -8,6 +8,7 @@
 #include "platform/twips.h"
 #include "shell/defaultinstance.h"
 #include "shell/fontfamily.h"
+#include "shell/geometrykeeper.h"
 #include "shell/settings.h"
 
 #include <QAction>
@@ -52,6 +53,7 @@ Soka2 *Soka2::existing() { return shell::DefaultInstance<Soka2>::existing(); }
 Soka2::Soka2(QWidget *parent) : QMainWindow(parent), m_db(std::make_unique<LookupDatabases>())
 {
     setObjectName(QStringLiteral("Soka2"));
+    shell::GeometryKeeper::keep(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(kTitle);
     // Simplified characters are looked up in their traditional forms, which

@@ -4,6 +4,7 @@
 #include "printing/folderlist.h"
 
 #include "shell/defaultinstance.h"
+#include "shell/geometrykeeper.h"
 #include "shell/globals.h"
 #include "shell/tiling.h"
 
@@ -168,6 +169,7 @@ PrintBild::PrintBild()
                            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("printbild"));
+    shell::GeometryKeeper::keep(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Utskrifter av tecken"));
     setWindowIcon(programPicture());
@@ -274,10 +276,7 @@ PrintBild *PrintBild::showWindow()
     PrintBild *w = existing();
     if (!w)
         return nullptr;
-    if (!w->isVisible())
-        w->show();
-    w->raise();
-    w->activateWindow();
+    shell::bringBack(w);
     return w;
 }
 

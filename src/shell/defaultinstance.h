@@ -6,7 +6,8 @@ namespace shell {
 // The one program-wide instance of a window class: created on first use
 // (`make` builds and loads it), and created again after it was closed and
 // deleted. Every window with a default instance keeps it here instead of a
-// hand-written static.
+// hand-written static; opened again, it is brought back by bringBack()
+// (geometrykeeper.h).
 template <class W>
 class DefaultInstance
 {

@@ -554,7 +554,7 @@ private slots:
         QVERIFY(w->trayIcon());
         QVERIFY(w->trayIcon()->toolTip().isEmpty());
         w->show();
-        w->move(40, 30);
+        w->move(10, 30); // on the screen: a place partly off it would come back inside
         const QRect place = w->geometry();
         w->showMinimized();
         QTRY_VERIFY(!w->isVisible());

@@ -1,0 +1,307 @@
+#include "shell/geometrykeeper.h"
+
+#include "shell/logging.h"
+
+#include <QEvent>
+#include <QWindowStateChangeEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+namespace shell {
+
+namespace {
+
+// A move or resize is recorded once no other one follows for this long: the
+// window manager's steps of a maximize or restore come in quick succession.
+constexpr int kSettleMs = 200;
+
+// The frames last seen on the screen, by kind of window: window managers
+// draw a fixed-size window without the resizing edge.
+enum class FrameKind { Sizable, Fixed };
+
+QHash<int, QMargins> &seenFrames()
+{
+    static QHash<int, QMargins> frames;
+    return frames;
+}
+
+FrameKind kindOf(const QWidget *w)
+{
+    return w->minimumSize() == w->maximumSize() ? FrameKind::Fixed : FrameKind::Sizable;
+}
+
+QSize extent(const QMargins &m) { return QSize(m.left() + m.right(), m.top() + m.bottom()); }
+
+} // namespace
+
+QRect fitInside(const QRect &frame, const QRect &area, const QSize &minimum)
+{
+    QRect r = frame;
+    r.setSize(frame.size().boundedTo(area.size()).expandedTo(minimum));
+    if (r.right() > area.right())
+        r.moveRight(area.right());
+    if (r.bottom() > area.bottom())
+        r.moveBottom(area.bottom());
+    if (r.left() < area.left())
+        r.moveLeft(area.left());
+    if (r.top() < area.top())
+        r.moveTop(area.top());
+    return r;
+}
+
+GeometryKeeper::GeometryKeeper(QWidget *window) : QObject(window), m_window(window)
+{
+    setObjectName(QStringLiteral("GeometryKeeper"));
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMs);
+    connect(&m_settle, &QTimer::timeout, this, &GeometryKeeper::record);
+    window->installEventFilter(this);
+    watchHandle();
+}
+
+GeometryKeeper *GeometryKeeper::keep(QWidget *window)
+{
+    if (!window)
+        return nullptr;
+    if (GeometryKeeper *k = of(window))
+        return k;
+    return new GeometryKeeper(window);
+}
+
+GeometryKeeper *GeometryKeeper::of(const QWidget *window)
+{
+    return window ? window->findChild<GeometryKeeper *>(QStringLiteral("GeometryKeeper"), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+bool GeometryKeeper::isNormal() const
+{
+    return !(m_window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+bool GeometryKeeper::framed() const { return m_mapped && m_handle && m_handle == m_window->windowHandle(); }
+
+QMargins GeometryKeeper::margins() const
+{
+    if (m_window->windowFlags() & Qt::FramelessWindowHint)
+        return QMargins();
+    if (framed())
+        return m_handle->frameMargins();
+    const QHash<int, QMargins> &seen = seenFrames();
+    if (const auto it = seen.constFind(int(kindOf(m_window))); it != seen.cend())
+        return *it;
+    return seen.isEmpty() ? QMargins() : *seen.cbegin();
+}
+
+QRect GeometryKeeper::currentFrame() const
+{
+    if (framed())
+        return m_window->frameGeometry();
+    // Not yet on the screen: its position is that of the frame-to-be.
+    return QRect(m_window->pos(), m_window->size() + extent(margins()));
+}
+
+QSize GeometryKeeper::frameSize() const { return currentFrame().size(); }
+
+QSize GeometryKeeper::minimumFrame() const { return m_window->minimumSize() + extent(margins()); }
+
+QScreen *GeometryKeeper::screenFor(const QRect &frame) const
+{
+    if (QScreen *s = QGuiApplication::screenAt(frame.center()))
+        return s;
+    QScreen *best = nullptr;
+    qint64 bestShare = 0;
+    for (QScreen *s : QGuiApplication::screens()) {
+        const QRect shared = s->geometry().intersected(frame);
+        const qint64 share = qint64(shared.width()) * shared.height();
+        if (share > bestShare) {
+            best = s;
+            bestShare = share;
+        }
+    }
+    if (best)
+        return best;
+    return m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+}
+
+void GeometryKeeper::watchHandle()
+{
+    QWindow *handle = m_window->windowHandle();
+    if (handle == m_handle)
+        return;
+    if (m_handle)
+        m_handle->removeEventFilter(this);
+    m_handle = handle;
+    m_mapped = false;
+    if (!handle)
+        return;
+    handle->installEventFilter(this);
+    auto followScreen = [this](QScreen *screen) {
+        if (m_screen)
+            disconnect(m_screen, nullptr, this, nullptr);
+        m_screen = screen;
+        if (screen)
+            connect(screen, &QScreen::availableGeometryChanged, this, &GeometryKeeper::refit);
+    };
+    followScreen(handle->screen());
+    connect(handle, &QWindow::screenChanged, this, [this, followScreen](QScreen *screen) {
+        followScreen(screen);
+        refit();
+    });
+}
+
+void GeometryKeeper::restore(std::optional<QPoint> topLeft, const QSize &frameSize)
+{
+    m_wanted = Wanted{topLeft, frameSize};
+    const QMargins m = margins();
+    QRect frame(topLeft.value_or(currentFrame().topLeft()), frameSize);
+    if (topLeft)
+        frame = fitInside(frame, screenFor(frame)->availableGeometry(), minimumFrame());
+    else
+        frame.setSize(frame.size().boundedTo(screenFor(currentFrame())->availableGeometry().size()));
+    m_window->resize(frame.size() - extent(m));
+    if (topLeft)
+        m_window->move(frame.topLeft());
+    if (isNormal())
+        m_normal = frame;
+}
+
+QRect GeometryKeeper::normalFrame()
+{
+    if (m_window->isVisible() && isNormal() && !m_placing)
+        return currentFrame();
+    if (m_normal.isValid())
+        return m_normal;
+    const QMargins m = margins();
+    const QRect normal = m_window->normalGeometry();
+    return QRect(normal.topLeft() - QPoint(m.left(), m.top()), normal.size() + extent(m));
+}
+
+void GeometryKeeper::record()
+{
+    m_settle.stop();
+    if (m_window->isVisible() && isNormal() && !m_placing)
+        m_normal = currentFrame();
+}
+
+void GeometryKeeper::apply(const QRect &frame)
+{
+    const QRect now = currentFrame();
+    if (frame != now)
+        qCDebug(lcShell) << m_window->objectName() << "kept inside the screen:" << now << "to" << frame;
+    if (frame.size() != now.size())
+        m_window->resize(frame.size() - extent(margins()));
+    if (frame.topLeft() != now.topLeft())
+        m_window->move(frame.topLeft());
+}
+
+void GeometryKeeper::fitBeforeShow()
+{
+    // The window manager places a window that the program did not place;
+    // it only needs to fit. One placed by the program is moved inside too.
+    watchHandle();
+    if (!isNormal())
+        return;
+    const QRect now = currentFrame();
+    const bool placed = m_wanted ? m_wanted->topLeft.has_value() : m_window->testAttribute(Qt::WA_Moved);
+    QRect fitted = fitInside(now, screenFor(now)->availableGeometry(), minimumFrame());
+    if (!placed)
+        fitted.moveTopLeft(now.topLeft());
+    apply(fitted);
+}
+
+void GeometryKeeper::placeShown()
+{
+    m_mapped = true;
+    if (!(m_window->windowFlags() & Qt::FramelessWindowHint))
+        seenFrames().insert(int(kindOf(m_window)), m_handle->frameMargins());
+    if (!m_placing)
+        return;
+    m_placing = false;
+    const std::optional<Wanted> wanted = std::exchange(m_wanted, std::nullopt);
+    if (!isNormal())
+        return;
+    // Now that the frame is known: the size that was asked for, frame
+    // included, inside the available area.
+    QRect target = currentFrame();
+    if (wanted) {
+        if (wanted->topLeft)
+            target.moveTopLeft(*wanted->topLeft);
+        target.setSize(wanted->size);
+    }
+    target = fitInside(target, screenFor(target)->availableGeometry(), minimumFrame());
+    apply(target);
+    m_settle.start();
+}
+
+void GeometryKeeper::refit()
+{
+    if (!m_window->isVisible() || !isNormal())
+        return;
+    const QRect now = currentFrame();
+    apply(fitInside(now, screenFor(now)->availableGeometry(), minimumFrame()));
+}
+
+bool GeometryKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::Show:
+            m_placing = true;
+            fitBeforeShow();
+            break;
+        case QEvent::Hide:
+            record();
+            m_placing = false;
+            break;
+        case QEvent::WindowStateChange:
+            // Back from minimized: the screen may have changed meanwhile.
+            if ((static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized)
+                && !(m_window->windowState() & Qt::WindowMinimized))
+                QTimer::singleShot(kSettleMs, this, &GeometryKeeper::refit);
+            Q_FALLTHROUGH();
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (!m_placing)
+                m_settle.start();
+            break;
+        case QEvent::WinIdChange:
+            watchHandle();
+            break;
+        default:
+            break;
+        }
+    } else if (watched == m_handle && event->type() == QEvent::Expose && m_handle->isExposed()
+               && (m_placing || !m_mapped)) {
+        placeShown();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void bringBack(QWidget *window, bool activate)
+{
+    if (!window)
+        return;
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    if (!window->isVisible()) {
+        if (!activate) {
+            // In front, without taking the keyboard from the program that
+            // has it.
+            window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+            window->show();
+            window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        } else {
+            window->show();
+        }
+    }
+    window->raise();
+    if (activate)
+        window->activateWindow();
+}
+
+} // namespace shell

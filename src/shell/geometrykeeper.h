@@ -1,0 +1,90 @@
+#pragma once
+#include <QMargins>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+
+#include <optional>
+
+class QScreen;
+class QWidget;
+class QWindow;
+
+namespace shell {
+
+// The place a window's frame takes in a screen's available area: no larger
+// than the area (but never below `minimum`), moved inside it; where it cannot
+// fit, its top-left corner (the title bar) stays inside.
+QRect fitInside(const QRect &frame, const QRect &area, const QSize &minimum = QSize(0, 0));
+
+// Keeps one window's size and place, frame included. Installed once on a
+// top-level window (keep()), it
+// - records the window's place and size while the window is in its normal
+//   state (never minimized, maximized or full screen), once a move or resize
+//   has settled; normalFrame() is what a window saves;
+// - on every show, and when the window's screen or that screen's available
+//   area changes, fits the window into the available area and moves it inside;
+// - brings back a place and size given to restore() exactly as given, frame
+//   included, whatever frame the window manager puts around the window.
+class GeometryKeeper : public QObject
+{
+    Q_OBJECT
+public:
+    // The keeper of `window`, installed on the first call.
+    static GeometryKeeper *keep(QWidget *window);
+    // The keeper of `window`, or nullptr.
+    static GeometryKeeper *of(const QWidget *window);
+
+    // The window's place (nullopt: where the window manager puts it) and its
+    // size with the frame, in pixels; applied now and made exact once the
+    // window is on the screen.
+    void restore(std::optional<QPoint> topLeft, const QSize &frameSize);
+    // The window's size with its frame; before the window was first on the
+    // screen, with the frame a window of its kind had.
+    QSize frameSize() const;
+    // The place and size, frame included, that the window had in its normal
+    // state most recently (also while it is minimized or maximized).
+    QRect normalFrame();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit GeometryKeeper(QWidget *window);
+
+    bool isNormal() const;
+    bool framed() const;
+    QMargins margins() const;
+    QRect currentFrame() const;
+    QSize minimumFrame() const;
+    QScreen *screenFor(const QRect &frame) const;
+    void watchHandle();
+    void fitBeforeShow();
+    void placeShown();
+    void refit();
+    void apply(const QRect &frame);
+    void record();
+
+    QWidget *m_window;
+    QPointer<QWindow> m_handle;
+    QPointer<QScreen> m_screen;
+    QTimer m_settle;
+    QRect m_normal;
+    struct Wanted
+    {
+        std::optional<QPoint> topLeft;
+        QSize size;
+    };
+    std::optional<Wanted> m_wanted; // given to restore(), until the window is shown so
+    bool m_placing = false;         // shown, not yet placed on the screen
+    bool m_mapped = false;          // its native window has been on the screen
+};
+
+// A one-instance window opened again (from a menu, a poll): shown, brought
+// back from minimized to the state it had before, raised and, unless
+// `activate` is false, activated. Where `activate` is false a window that
+// was hidden is shown without taking the keyboard focus.
+void bringBack(QWidget *window, bool activate = true);
+
+} // namespace shell

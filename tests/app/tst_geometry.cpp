@@ -1,0 +1,340 @@
+// Windows' sizes and places on a real desktop (run by desktop-test.sh, on a
+// large screen and on a small one with a panel along its bottom edge): a
+// saved size comes back unchanged, every window opens inside the screen's
+// available area, and a window opened again from its menu comes back from
+// minimized, in front and active.
+#include "app/mainwindow.h"
+#include "desktoptools.h"
+#include "fixtures.h"
+#include "lookup/lookupwindows.h"
+#include "lookup/soka.h"
+#include "printing/printbild.h"
+#include "shell/globals.h"
+#include "shell/mainwindowinterface.h"
+#include "shell/settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QtTest>
+
+using namespace desktop;
+
+namespace {
+
+const QList<SettingsField> kSokaPlace{cedictLeft, cedictTop, cedictWidth, cedictHeight};
+
+// The CEDICT window's saved place and size, as the settings file holds them.
+QStringList savedSokaPlace()
+{
+    ReadSettingsRecord();
+    QStringList fields;
+    for (SettingsField f : kSokaPlace)
+        fields << gSettings.text(f);
+    return fields;
+}
+
+// Saves a place and size (pixels, frame included) as the CEDICT window's.
+bool saveSokaPlace(const QRect &frame)
+{
+    ReadSettingsRecord();
+    const int values[] = {frame.x(), frame.y(), frame.width(), frame.height()};
+    for (int i = 0; i < 4; ++i)
+        gSettings.setNumber(kSokaPlace[i], values[i] * 15);
+    return WriteSettingsRecordWhole();
+}
+
+QRect availableArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The window's frame lies inside the available area of the screen.
+bool inside(QWidget *w) { return w->screen()->availableGeometry().contains(w->frameGeometry()); }
+
+QWidget *visibleWindow(const QString &objectName)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == objectName && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Share of black pixels in the screen's picture of a window: a window that
+// came back as an empty frame shows the black of the screen behind it.
+double blackShare(QWidget *w)
+{
+    const QRect f = w->frameGeometry();
+    const QImage shot = w->screen()->grabWindow(0, f.x(), f.y(), f.width(), f.height()).toImage();
+    if (shot.isNull())
+        return 1.0;
+    qint64 black = 0;
+    for (int y = 0; y < shot.height(); y += 4)
+        for (int x = 0; x < shot.width(); x += 4)
+            black += (shot.pixel(x, y) & 0xFFFFFF) == 0 ? 1 : 0;
+    return double(black) / double(((shot.height() + 3) / 4) * ((shot.width() + 3) / 4));
+}
+
+void minimizeByWindowManager(QWidget *w)
+{
+    xdotool({QStringLiteral("windowminimize"), QString::number(w->winId())});
+}
+
+} // namespace
+
+class TestGeometry : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestProgramFolder> m_folder;
+
+    MainWindow *openMainWindow(int language)
+    {
+        auto *w = qobject_cast<MainWindow *>(shell::showMainWindow(language));
+        if (w && QTest::qWaitForWindowExposed(w))
+            QTest::qWait(300);
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X desktop (run by desktop-test.sh)");
+        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
+        m_folder = std::make_unique<TestProgramFolder>();
+        QVERIFY(makeProgramDatabases(*m_folder));
+        QVERIFY(QFile::remove(m_folder->file(QStringLiteral("Qordata.db"))));
+        for (const char *name : {"Qordata.db", "cedict.b5", "libhalvexthumb.so", "2.gif", "radtrad.gif", "radsimp.gif",
+                                 "radalt1.gif", "radalt2.gif", "helpeng.html"})
+            QVERIFY2(m_folder->copyFromBuilt(QString::fromLatin1(name)), name);
+        printing::PrintBild::showMessage = [](QWidget *, const QString &text) { qWarning() << text; };
+        MainWindow::registerCreator();
+        gUiLanguage = English;
+        qInfo() << "screen" << describe(QGuiApplication::primaryScreen()->geometry()) << "available"
+                << describe(availableArea());
+    }
+    void init()
+    {
+        QFile::remove(m_folder->file(QStringLiteral("inst.ini")));
+        gSettings = SettingsRecord();
+    }
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() || w->isMinimized())
+                w->close();
+        QTest::qWait(300);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void cleanupTestCase() { m_folder.reset(); }
+
+    // Opened and closed five times, the CEDICT window keeps the size it was
+    // saved with, whatever the main window does meanwhile.
+    void sokaKeepsItsSize_data()
+    {
+        QTest::addColumn<QString>("main");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("main window shown") << "shown" << false;
+        QTest::newRow("main window in the tray") << "tray" << false;
+        QTest::newRow("no main window") << "none" << false;
+        QTest::newRow("saved place, main window shown") << "shown" << true;
+        QTest::newRow("saved place, main window in the tray") << "tray" << true;
+    }
+    void sokaKeepsItsSize()
+    {
+        QFETCH(QString, main);
+        QFETCH(bool, saved);
+        if (main != "none") {
+            MainWindow *m = openMainWindow(English);
+            QVERIFY(m);
+            if (main == "tray") {
+                minimizeByWindowManager(m);
+                QTRY_VERIFY(!m->isVisible());
+            }
+        }
+        const QRect place(availableArea().topLeft() + QPoint(100, 80), QSize(600, 400));
+        if (saved)
+            QVERIFY(saveSokaPlace(place));
+        QStringList first = saved ? savedSokaPlace() : QStringList();
+        for (int round = 1; round <= 5; ++round) {
+            QPointer<QWidget> s = lookup::showSoka();
+            QVERIFY(QTest::qWaitForWindowExposed(s.data()));
+            QTest::qWait(400);
+            if (saved)
+                QCOMPARE(describe(s->frameGeometry()), describe(place));
+            QVERIFY2(inside(s), qPrintable(describe(s->frameGeometry())));
+            s->close();
+            QTRY_VERIFY(s.isNull());
+            const QStringList now = savedSokaPlace();
+            if (first.isEmpty())
+                first = now;
+            QVERIFY2(now == first, qPrintable(QStringLiteral("round %1: %2 after %3")
+                                                   .arg(round)
+                                                   .arg(now.join(QLatin1Char(' ')), first.join(QLatin1Char(' ')))));
+        }
+    }
+
+    // Closed while maximized or minimized, it saves the place and size it
+    // has in its normal state.
+    void sokaSavesItsNormalPlace_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("maximized from its title bar") << "maximized";
+        QTest::newRow("minimized by the window manager") << "minimized";
+    }
+    void sokaSavesItsNormalPlace()
+    {
+        QFETCH(QString, state);
+        const QRect place(availableArea().topLeft() + QPoint(150, 100), QSize(640, 360));
+        QVERIFY(saveSokaPlace(place));
+        const QStringList saved = savedSokaPlace();
+        QPointer<QWidget> s = lookup::showSoka();
+        QVERIFY(QTest::qWaitForWindowExposed(s.data()));
+        QTest::qWait(400);
+        if (state == "maximized") {
+            // A double click on the title bar maximizes it.
+            const QRect frame = s->frameGeometry();
+            xdotool({QStringLiteral("mousemove"), QString::number(frame.x() + 60), QString::number(frame.y() + 8)});
+            QTest::qWait(100);
+            xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+            QTRY_VERIFY(s->isMaximized());
+        } else {
+            minimizeByWindowManager(s);
+            QTRY_VERIFY(s->isMinimized());
+        }
+        QTest::qWait(500);
+        s->close();
+        QTRY_VERIFY(s.isNull());
+        QCOMPARE(savedSokaPlace(), saved);
+    }
+
+    // A saved place that is not (wholly) on the screen, or a size larger
+    // than the screen's available area, opens inside that area; a size
+    // that fits is kept.
+    void sokaSavedOutsideOpensInside_data()
+    {
+        QTest::addColumn<QRect>("saved");
+        const QRect a = availableArea();
+        QTest::newRow("over the right and bottom edges") << QRect(a.right() - 200, a.bottom() - 100, 600, 349);
+        QTest::newRow("over the left and top edges") << QRect(a.left() - 250, a.top() - 150, 600, 349);
+        QTest::newRow("larger than the area") << QRect(a.left() + 50, a.top() + 30, a.width() + 300, a.height() + 200);
+        QTest::newRow("off every screen") << QRect(-20000, 300, 600, 349);
+    }
+    void sokaSavedOutsideOpensInside()
+    {
+        QFETCH(QRect, saved);
+        QVERIFY(saveSokaPlace(saved));
+        QPointer<QWidget> s = lookup::showSoka();
+        QVERIFY(QTest::qWaitForWindowExposed(s.data()));
+        QTest::qWait(400);
+        screenshot(QStringLiteral("soka-saved-outside-%1.png").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        QVERIFY2(inside(s), qPrintable(describe(s->frameGeometry())));
+        QCOMPARE(s->frameGeometry().size(), saved.size().boundedTo(availableArea().size()));
+    }
+
+    // Every window opens inside the available area, where the window
+    // manager or the program puts it.
+    void everyWindowOpensInside_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("English main window") << int(English) << "" << "omvandlingeng";
+        QTest::newRow("Swedish main window") << int(Swedish) << "" << "omvandling";
+        QTest::newRow("CEDICT look-up") << int(English) << "autol" << "soka";
+        QTest::newRow("IME look-up") << int(English) << "ime" << "Soka2";
+        QTest::newRow("page translator") << int(Swedish) << "pl" << "Kina";
+        QTest::newRow("help") << int(English) << "hjalpen" << "Hemsidan";
+        QTest::newRow("simplified radicals") << int(English) << "forrad" << "Forenklad";
+        QTest::newRow("traditional radicals") << int(English) << "tradrad" << "Traditionell";
+        QTest::newRow("word processor") << int(English) << "teed" << "Kinaeditor";
+        QTest::newRow("English pinyin editor") << int(English) << "pinedit" << "Form1";
+        QTest::newRow("Swedish pinyin editor") << int(Swedish) << "pinedit" << "Pinyinedit";
+        QTest::newRow("dictionary update") << int(English) << "inlasning" << "Form4";
+        QTest::newRow("print") << int(English) << "printit" << "printbild";
+    }
+    void everyWindowOpensInside()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        MainWindow *m = openMainWindow(language);
+        QVERIFY(m);
+        if (!item.isEmpty()) {
+            m->TextBox2->setPlainText(QStringLiteral("中文"));
+            QAction *a = m->findChild<QAction *>(item);
+            QVERIFY(a);
+            a->trigger();
+        }
+        QWidget *w = nullptr;
+        QTRY_VERIFY((w = visibleWindow(window)));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::qWait(500);
+        screenshot(QStringLiteral("opens-inside-%1.png").arg(window));
+        QVERIFY2(inside(w), qPrintable(describe(w->frameGeometry()) + QStringLiteral(" in ") + describe(availableArea())));
+    }
+
+    // Opened again from its menu while minimized (and left half outside the
+    // screen), a window comes back: shown, in front, active, inside the
+    // available area. The print window does so while the print goes on.
+    void openedAgainComesBack_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("CEDICT look-up") << int(English) << "autol" << "soka";
+        QTest::newRow("IME look-up") << int(English) << "ime" << "Soka2";
+        QTest::newRow("page translator") << int(English) << "plu" << "Kina";
+        QTest::newRow("help") << int(English) << "hjalpen" << "Hemsidan";
+        QTest::newRow("simplified radicals") << int(English) << "forrad" << "Forenklad";
+        QTest::newRow("traditional radicals") << int(English) << "tradrad" << "Traditionell";
+        QTest::newRow("word processor") << int(English) << "teed" << "Kinaeditor";
+        QTest::newRow("pinyin editor") << int(Swedish) << "pinedit" << "Pinyinedit";
+        QTest::newRow("dictionary update") << int(English) << "inlasning" << "Form4";
+        QTest::newRow("print") << int(English) << "printit" << "printbild";
+    }
+    void openedAgainComesBack()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        MainWindow *m = openMainWindow(language);
+        QVERIFY(m);
+        m->TextBox2->setPlainText(QStringLiteral("中文"));
+        QAction *a = m->findChild<QAction *>(item);
+        QVERIFY(a);
+        a->trigger();
+        QPointer<QWidget> w;
+        QTRY_VERIFY((w = visibleWindow(window)));
+        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
+        QTest::qWait(400);
+        const QRect area = w->screen()->availableGeometry();
+        const QRect frame = w->frameGeometry();
+        const QPoint halfOut(area.right() - frame.width() / 2, area.bottom() - frame.height() / 2);
+        w->move(halfOut);
+        QTRY_COMPARE(w->frameGeometry().topLeft(), halfOut);
+        minimizeByWindowManager(w);
+        QTRY_VERIFY(w->isMinimized());
+        QTRY_COMPARE(mapState(w->winId()), QStringLiteral("IsUnMapped"));
+        const int captures = QDir(m_folder->file(QStringLiteral("temp"))).entryList(QDir::Files).size();
+
+        a->trigger();
+        QTRY_VERIFY(!w.isNull() && !w->isMinimized());
+        QTRY_COMPARE(mapState(w->winId()), QStringLiteral("IsViewable"));
+        QTRY_COMPARE(activeWindow(), w->winId());
+        QTRY_VERIFY2(inside(w), qPrintable(describe(w->frameGeometry())));
+        QTRY_VERIFY2(blackShare(w) < 0.3, "the window came back as an empty frame");
+        QTest::qWait(500);
+        screenshot(QStringLiteral("opened-again-%1.png").arg(window));
+        if (item == "printit")
+            QCOMPARE(QDir(m_folder->file(QStringLiteral("temp"))).entryList(QDir::Files).size(), captures + 1);
+    }
+};
+
+QTEST_MAIN(TestGeometry)
+#include "tst_geometry.moc"

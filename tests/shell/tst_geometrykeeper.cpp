@@ -1,0 +1,187 @@
+// The keeper of a window's size and place, and the way a one-instance
+// window is brought back, without a window manager (the desktop tests in
+// tests/app show them with one).
+#include "shell/geometrykeeper.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+using shell::GeometryKeeper;
+
+class TestGeometryKeeper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fitInside_data()
+    {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QRect>("fitted");
+        const QRect area(0, 24, 1366, 704); // a panel above, one below
+        QTest::newRow("inside stays") << QRect(100, 100, 600, 400) << area << QSize() << QRect(100, 100, 600, 400);
+        QTest::newRow("touching every edge stays") << area << area << QSize() << area;
+        QTest::newRow("over the bottom edge") << QRect(300, 500, 600, 400) << area << QSize()
+                                              << QRect(300, 328, 600, 400);
+        QTest::newRow("over the right edge") << QRect(1000, 100, 600, 400) << area << QSize()
+                                             << QRect(766, 100, 600, 400);
+        QTest::newRow("under the top panel") << QRect(100, 0, 600, 400) << area << QSize()
+                                             << QRect(100, 24, 600, 400);
+        QTest::newRow("before the left edge") << QRect(-250, 100, 600, 400) << area << QSize()
+                                              << QRect(0, 100, 600, 400);
+        QTest::newRow("far off") << QRect(-20000, 90000, 600, 400) << area << QSize() << QRect(0, 328, 600, 400);
+        QTest::newRow("larger: fitted to the area") << QRect(50, 30, 1700, 900) << area << QSize() << area;
+        QTest::newRow("taller than the area") << QRect(200, 100, 600, 1000) << area << QSize()
+                                              << QRect(200, 24, 600, 704);
+        QTest::newRow("cannot shrink: its title bar stays inside")
+            << QRect(900, 300, 800, 800) << area << QSize(800, 800) << QRect(566, 24, 800, 800);
+        QTest::newRow("area away from the origin") << QRect(0, 0, 300, 200) << QRect(1920, 0, 1280, 1024) << QSize()
+                                                   << QRect(1920, 0, 300, 200);
+    }
+    void fitInside()
+    {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, area);
+        QFETCH(QSize, minimum);
+        QFETCH(QRect, fitted);
+        QCOMPARE(shell::fitInside(frame, area, minimum.isValid() ? minimum : QSize(0, 0)), fitted);
+    }
+
+    // A place and size given with the frame come back as given, and are
+    // what the window holds for saving, whatever state it is in by then.
+    void restoredPlaceComesBackAndIsKept_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("normal") << "normal";
+        QTest::newRow("maximized") << "maximized";
+        QTest::newRow("minimized") << "minimized";
+        QTest::newRow("full screen") << "full screen";
+        QTest::newRow("hidden") << "hidden";
+    }
+    void restoredPlaceComesBackAndIsKept()
+    {
+        QFETCH(QString, state);
+        QWidget w;
+        GeometryKeeper *keeper = GeometryKeeper::keep(&w);
+        QCOMPARE(GeometryKeeper::keep(&w), keeper);
+        QCOMPARE(GeometryKeeper::of(&w), keeper);
+        const QRect place(100, 120, 400, 300);
+        keeper->restore(place.topLeft(), place.size());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_COMPARE(w.frameGeometry(), place);
+        QVERIFY(w.frameGeometry() != w.geometry()); // the frame is counted
+        QTest::qWait(300);
+        if (state == "maximized")
+            w.showMaximized();
+        else if (state == "minimized")
+            w.showMinimized();
+        else if (state == "full screen")
+            w.showFullScreen();
+        else if (state == "hidden")
+            w.hide();
+        QTest::qWait(300);
+        QCOMPARE(keeper->normalFrame(), place);
+    }
+
+    // A move or resize in the normal state is what the window saves once it
+    // has settled.
+    void normalFrameFollowsTheWindow()
+    {
+        QWidget w;
+        GeometryKeeper *keeper = GeometryKeeper::keep(&w);
+        w.setGeometry(50, 60, 300, 200);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.move(70, 90);
+        w.resize(320, 240);
+        QTRY_COMPARE(keeper->normalFrame(), w.frameGeometry());
+        QTest::qWait(300);
+        const QRect moved = w.frameGeometry();
+        w.showMaximized();
+        QTest::qWait(300);
+        QCOMPARE(keeper->normalFrame(), moved);
+    }
+
+    // A place that is not on the screen, or a size larger than it, opens
+    // inside the available area.
+    void restoredOutsideOpensInside_data()
+    {
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("over the bottom right corner") << QPoint(700, 700) << QSize(400, 300);
+        QTest::newRow("off every screen") << QPoint(-30000, 200) << QSize(400, 300);
+        QTest::newRow("larger than the screen") << QPoint(10, 10) << QSize(3000, 2000);
+    }
+    void restoredOutsideOpensInside()
+    {
+        QFETCH(QPoint, topLeft);
+        QFETCH(QSize, size);
+        QWidget w;
+        GeometryKeeper *keeper = GeometryKeeper::keep(&w);
+        keeper->restore(topLeft, size);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect area = w.screen()->availableGeometry();
+        QTRY_VERIFY2(area.contains(w.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                    .arg(w.frameGeometry().x())
+                                                                    .arg(w.frameGeometry().y())
+                                                                    .arg(w.frameGeometry().width())
+                                                                    .arg(w.frameGeometry().height())));
+        QCOMPARE(w.frameGeometry().size(), size.boundedTo(area.size()));
+    }
+
+    // A window shown again comes back from minimized to the state it had,
+    // visible and in front; activated unless asked not to be.
+    void bringBack_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("activate");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("minimized") << "minimized" << true << false;
+        QTest::newRow("minimized from maximized") << "maximized, minimized" << true << true;
+        QTest::newRow("hidden") << "hidden" << true << false;
+        QTest::newRow("never shown") << "" << true << false;
+        QTest::newRow("minimized, without the focus") << "minimized" << false << false;
+        QTest::newRow("never shown, without the focus") << "" << false << false;
+    }
+    void bringBack()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, activate);
+        QFETCH(bool, maximized);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QWidget w;
+        GeometryKeeper::keep(&w);
+        if (!before.isEmpty()) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+        }
+        if (before.startsWith(QLatin1String("maximized")))
+            w.showMaximized();
+        if (before.endsWith(QLatin1String("minimized")))
+            w.showMinimized();
+        if (before == "hidden")
+            w.hide();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+
+        shell::bringBack(&w, activate);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.isMinimized());
+        QCOMPARE(w.isMaximized(), maximized);
+        if (activate)
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+        else
+            QTRY_VERIFY(other.isActiveWindow());
+    }
+};
+
+QTEST_MAIN(TestGeometryKeeper)
+#include "tst_geometrykeeper.moc"
