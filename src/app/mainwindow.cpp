@@ -53,6 +53,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+using enum shell::SettingsField;
+
 namespace {
 
 // Client-area size of the window as designed, in pixels.
@@ -1043,7 +1045,7 @@ void MainWindow::Ladda()
     gSettings.set(fontSize, QString::number(double(cd1.fontSize), 'g', 7));
     gSettings.setFlag(autoLookup, autoseekon->isChecked());
     gSettings.setFlag(alwaysOnTop, overstalltid->isChecked());
-    const SettingsField autoStart = isEnglish() ? autoStartEnglish : autoStartSwedish;
+    const shell::SettingsField autoStart = isEnglish() ? autoStartEnglish : autoStartSwedish;
     gSettings.set(autoStart, (isEnglish() ? autoeng : startasv)->isChecked() ? QStringLiteral("1")
                                                                              : QStringLiteral("0"));
     if (!WriteSettingsRecord({simplifiedChars, radicalsOption, fontName, fontSize, autoLookup, alwaysOnTop, autoStart}))

@@ -18,6 +18,8 @@
 
 #ifdef QOR_HAVE_PINYININDEX
 #include "pinyinindex/pinyinindex.h"
+
+using enum shell::SettingsField;
 #endif
 
 namespace {

@@ -48,6 +48,8 @@
 #include <algorithm>
 #include <utility>
 
+using enum shell::SettingsField;
+
 namespace {
 
 using editors::lcEditors;
@@ -115,7 +117,7 @@ void setColours(QWidget *w, QPalette::ColorRole backRole, const std::optional<QC
     w->setPalette(pal);
 }
 
-std::optional<QColor> storedColour(SettingsField field)
+std::optional<QColor> storedColour(shell::SettingsField field)
 {
     const std::optional<qint32> v = gSettings.int32(field);
     if (!v)

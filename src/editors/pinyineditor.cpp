@@ -39,6 +39,8 @@
 
 #include <algorithm>
 
+using enum shell::SettingsField;
+
 namespace {
 
 using editors::lcEditors;

@@ -25,11 +25,13 @@
 #include <QTextBlock>
 #include <QTimer>
 
+using enum shell::SettingsField;
+
 namespace lookup {
 
 namespace {
 
-const QList<SettingsField> kOwnFields{cedictBackColor, cedictTextColor, cedictFontName, cedictFontSize,
+const QList<shell::SettingsField> kOwnFields{cedictBackColor, cedictTextColor, cedictFontName, cedictFontSize,
                                       cedictBold,      cedictItalic,    cedictLeft,     cedictTop,
                                       cedictWidth,     cedictHeight};
 

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+using enum shell::SettingsField;
+
 namespace lookup {
 
 namespace {
@@ -31,7 +33,7 @@ W *named(W *w, const QString &name)
     return w;
 }
 
-void writeOwn(const QList<SettingsField> &fields)
+void writeOwn(const QList<shell::SettingsField> &fields)
 {
     if (!WriteSettingsRecord(fields))
         qCWarning(lcLookup) << "the IME window's settings could not be saved";

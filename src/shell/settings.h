@@ -10,7 +10,10 @@
 // record 1 of "inst.ini" in the program folder (836-byte records, of which
 // the first 418 bytes hold the fields back to back, windows-1252, blank-filled).
 
-enum SettingsField : int {
+namespace shell {
+
+// The fields of the record, in their stored order.
+enum class SettingsField : int {
     simplifiedChars = 0,
     radicalsOption,
     fontName,
@@ -47,8 +50,10 @@ enum SettingsField : int {
     imeBackColor,
     imeForeColor,
     imeFontName,
-    SettingsFieldCount
 };
+constexpr int kSettingsFieldCount = int(SettingsField::imeFontName) + 1;
+
+} // namespace shell
 
 class SettingsRecord
 {
@@ -58,31 +63,31 @@ public:
 
     SettingsRecord();
 
-    static int width(SettingsField f);
-    static int offset(SettingsField f);
+    static int width(shell::SettingsField f);
+    static int offset(shell::SettingsField f);
 
     // Raw field text, blanks included.
-    QString raw(SettingsField f) const;
+    QString raw(shell::SettingsField f) const;
     // Writes a value's text into a field: blank-filled, or cut to the width.
-    void set(SettingsField f, const QString &value);
-    void setNumber(SettingsField f, qint64 value) { set(f, QString::number(value)); }
-    void setFlag(SettingsField f, bool yes) { set(f, yes ? QStringLiteral("True") : QStringLiteral("False")); }
+    void set(shell::SettingsField f, const QString &value);
+    void setNumber(shell::SettingsField f, qint64 value) { set(f, QString::number(value)); }
+    void setFlag(shell::SettingsField f, bool yes) { set(f, yes ? QStringLiteral("True") : QStringLiteral("False")); }
 
     // Reading conversions; an empty optional means "no value": the caller
     // skips the step that needed it.
-    std::optional<qint16> int16(SettingsField f) const;
-    std::optional<qint32> int32(SettingsField f) const;
-    std::optional<float> single(SettingsField f) const;
-    std::optional<bool> yesNo(SettingsField f) const;
+    std::optional<qint16> int16(shell::SettingsField f) const;
+    std::optional<qint32> int32(shell::SettingsField f) const;
+    std::optional<float> single(shell::SettingsField f) const;
+    std::optional<bool> yesNo(shell::SettingsField f) const;
     // The text without trailing blanks (empty when blank).
-    QString text(SettingsField f) const;
+    QString text(shell::SettingsField f) const;
 
     // The whole 836-byte record as stored.
     const QByteArray &bytes() const { return m_bytes; }
     // Takes the stored bytes of a file; a short file leaves the rest blank.
     void setBytes(const QByteArray &stored);
     // Copies the named fields from another record.
-    void copyFields(const SettingsRecord &from, const QList<SettingsField> &fields);
+    void copyFields(const SettingsRecord &from, const QList<shell::SettingsField> &fields);
 
 private:
     QByteArray m_bytes;
@@ -117,7 +122,7 @@ platform::FileResult settingsFileProblem();
 // disk leaves the old file); only where the program folder itself is
 // read-only is the writable file written in place. Returns false, leaving
 // the old file in place and logging the reason, when it could not be written.
-[[nodiscard]] bool WriteSettingsRecord(const QList<SettingsField> &ownFields);
+[[nodiscard]] bool WriteSettingsRecord(const QList<shell::SettingsField> &ownFields);
 
 // Writes all 36 fields of gSettings (the first-run installation owns no
 // single window's fields and starts the record afresh).

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using enum shell::SettingsField;
+
 namespace {
 
 QString run(const QString &program, const QStringList &args)

@@ -21,18 +21,20 @@
 #include <QSystemTrayIcon>
 #include <QtTest>
 
+using enum shell::SettingsField;
+
 using namespace desktop;
 
 namespace {
 
-const QList<SettingsField> kSokaPlace{cedictLeft, cedictTop, cedictWidth, cedictHeight};
+const QList<shell::SettingsField> kSokaPlace{cedictLeft, cedictTop, cedictWidth, cedictHeight};
 
 // The CEDICT window's saved place and size, as the settings file holds them.
 QStringList savedSokaPlace()
 {
     ReadSettingsRecord();
     QStringList fields;
-    for (SettingsField f : kSokaPlace)
+    for (shell::SettingsField f : kSokaPlace)
         fields << gSettings.text(f);
     return fields;
 }

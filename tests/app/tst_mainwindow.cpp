@@ -28,9 +28,11 @@
 
 #include <functional>
 
+using enum shell::SettingsField;
+
 namespace {
 
-QByteArray settingsBytes(const QList<QPair<SettingsField, QString>> &fields)
+QByteArray settingsBytes(const QList<QPair<shell::SettingsField, QString>> &fields)
 {
     SettingsRecord r;
     for (const auto &[field, value] : fields)

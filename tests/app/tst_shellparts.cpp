@@ -30,6 +30,8 @@
 #include <thread>
 #include <unistd.h>
 
+using enum shell::SettingsField;
+
 namespace {
 
 const char kSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

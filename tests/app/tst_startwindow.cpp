@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QtTest>
 
+using enum shell::SettingsField;
+
 class TestStartWindow : public QObject
 {
     Q_OBJECT

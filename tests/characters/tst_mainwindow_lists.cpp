@@ -18,6 +18,8 @@
 
 #include <memory>
 
+using enum shell::SettingsField;
+
 using fixture::character;
 
 namespace {

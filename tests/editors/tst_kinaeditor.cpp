@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using enum shell::SettingsField;
+
 namespace {
 
 // A main window as far as the word processor asks of it.

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using enum shell::SettingsField;
+
 namespace {
 
 void closeAndDelete(PinyinEditor *w)

@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QTextBlock>
 
+using enum shell::SettingsField;
+
 using namespace lookup;
 using lookupfixture::rtfOf;
 

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
+using enum shell::SettingsField;
+
 using printing::PrintBild;
 namespace dispid = halvexthumb::dispid;
 using halvexthumb::Invoke;

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using enum shell::SettingsField;
+
 namespace {
 
 // Runs `work` with the rights of an ordinary user: in a child process
