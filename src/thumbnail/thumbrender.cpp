@@ -2,6 +2,7 @@
 
 #include "pellib.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,7 +12,7 @@ namespace halvexthumb {
 const QImage &placeholderPicture()
 {
     static const QImage image = [] {
-        QImage img(100, 100, QImage::Format_RGB888);
+        QImage img(100, 100, QImage::Format_RGB32);
         img.fill(QColor(191, 191, 191));
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
@@ -32,6 +33,11 @@ const QImage &placeholderPicture()
 LoadedPicture loadPicture(const QString &path)
 {
     LoadedPicture r;
+    // Only a regular file: a FIFO put in a picture's place would wait forever.
+    if (!QFileInfo(path).isFile()) {
+        r.error = QStringLiteral("not a regular file");
+        return r;
+    }
     QImageReader reader(path);
     reader.setAutoTransform(false);
     if (!reader.read(&r.image)) {
@@ -63,8 +69,8 @@ QImage unscaledInBox(const QImage &picture, QSize size, const QColor &background
 QImage renderThumbnail(const LoadedPicture &picture, const QString &kind, QSize boxPixels, const QColor &background,
                        QSize wmfBoxPixels)
 {
-    // Three bytes a pixel: the form the thumbnail buttons keep.
-    QImage out(boxPixels.expandedTo(QSize(1, 1)), QImage::Format_RGB888);
+    // The screen's 32-bit form: drawing into it and painting it are fast.
+    QImage out(boxPixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     out.fill(background);
     if (boxPixels.isEmpty() || picture.heightHimetric <= 0)
         return out;
