@@ -121,14 +121,18 @@ void defaultMessage(QWidget *parent, const QString &text)
     box.exec();
 }
 
-bool defaultConfirmDelete(QWidget *parent, const QString &file)
+// Why a picture file could not be deleted, as the window says it.
+QString deleteFailureReason(const QString &file)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Ta bort bild"),
-                    QStringLiteral("Bilden %1 ligger inte bland utskrifterna. Vill du ta bort filen från disken?")
-                        .arg(QDir::toNativeSeparators(file)),
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return QStringLiteral("filen finns inte längre");
+    if (info.isDir() && !info.isSymLink())
+        return QStringLiteral("det är en mapp, inte en fil");
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isWritable())
+        return QStringLiteral("mappen \"%1\" är skrivskyddad").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    return QStringLiteral("filsystemet tillät det inte");
 }
 
 bool defaultChoosePrinter(QWidget *parent, QPrinter &printer)
@@ -151,7 +155,20 @@ bool inCaptureFolder(const QString &file)
 } // namespace
 
 std::function<void(QWidget *, const QString &)> PrintBild::showMessage = defaultMessage;
-std::function<bool(QWidget *, const QString &)> PrintBild::confirmDelete = defaultConfirmDelete;
+bool PrintBild::askDeleteOutsideCaptures(QWidget *parent, const QString &file)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Ta bort bild"),
+                    QStringLiteral("Bilden %1 ligger inte bland utskrifterna. Vill du ta bort filen från disken?")
+                        .arg(QDir::toNativeSeparators(file)),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    // The window is Swedish: so are its buttons.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nej"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::function<bool(QWidget *, const QString &)> PrintBild::confirmDelete = PrintBild::askDeleteOutsideCaptures;
 std::function<bool(QWidget *, QPrinter &)> PrintBild::choosePrinter = defaultChoosePrinter;
 
 bool HiddenFileList::setPath(const QString &folder)
@@ -222,11 +239,13 @@ PrintBild::PrintBild()
 
 PrintBild::~PrintBild() = default;
 
-bool PrintBild::createThumbnail(QString *error)
+bool PrintBild::createThumbnail(QString *error, halvexthumb::LoadedControl::Problem *problem, QString *file)
 {
     const halvexthumb::LoadedControl loaded = halvexthumb::loadThumbnailControl(platform::programFolder(), this);
     if (!loaded.control) {
         *error = loaded.error;
+        *problem = loaded.problem;
+        *file = loaded.file;
         return false;
     }
     m_control = loaded.control;
@@ -255,17 +274,27 @@ halvexthumb::ThumbnailControl *PrintBild::thumbnail() const { return m_controlWi
 
 PrintBild *PrintBild::existing() { return shell::DefaultInstance<PrintBild>::existing(); }
 
+QString PrintBild::missingControlText(halvexthumb::LoadedControl::Problem problem, const QString &file)
+{
+    const QString name = QDir::toNativeSeparators(file);
+    const QString what = problem == halvexthumb::LoadedControl::Problem::Missing
+                             ? QStringLiteral("Tumnagelkontrollen %1 saknas.").arg(name)
+                             : QStringLiteral("Tumnagelkontrollen %1 kan inte användas.").arg(name);
+    return what
+           + QStringLiteral("\n\nFönstret \"Utskrifter av tecken\" kan inte öppnas utan den. Utskrifterna finns kvar i %1.")
+                 .arg(QDir::toNativeSeparators(CaptureWindow::captureFolder()));
+}
+
 PrintBild *PrintBild::showWindow()
 {
     if (!existing()) {
         auto *fresh = new PrintBild;
-        QString error;
-        if (!fresh->createThumbnail(&error)) {
+        QString error, file;
+        halvexthumb::LoadedControl::Problem problem = halvexthumb::LoadedControl::Problem::None;
+        if (!fresh->createThumbnail(&error, &problem, &file)) {
             delete fresh;
             qCWarning(lcPrinting) << "thumbnail print window not opened:" << error;
-            showMessage(nullptr, QStringLiteral("%1\n\nThe window \"Utskrifter av tecken\" cannot open without it. "
-                                                "The captures are kept in %2.")
-                                     .arg(error, QDir::toNativeSeparators(CaptureWindow::captureFolder())));
+            showMessage(nullptr, missingControlText(problem, file));
             return nullptr;
         }
         shell::DefaultInstance<PrintBild>::get([fresh] { return fresh; });
@@ -409,7 +438,10 @@ void PrintBild::cmdDelete_Click()
         if (!self || !yes)
             return;
     }
-    call(dispid::DeleteCurrentThumb, Invoke::Call);
+    // The control has logged the file system's own reason.
+    if (!call(dispid::DeleteCurrentThumb, Invoke::Call).ok)
+        showMessage(this, QStringLiteral("Bilden \"%1\" kunde inte tas bort: %2.")
+                              .arg(QDir::toNativeSeparators(file), deleteFailureReason(file)));
 }
 
 // ---- printing ---------------------------------------------------------------------
@@ -447,8 +479,10 @@ void PrintBild::cmdPrint_Click()
     }
     FinishThumbPrint(surface);
 
-    if (!max.ok)
-        showMessage(this, QStringLiteral("Listan över bilderna kunde inte läsas: %1").arg(max.error));
+    if (!max.ok) {
+        qCWarning(lcPrinting) << "thumbnail list not read:" << max.error;
+        showMessage(this, QStringLiteral("Listan över bilderna kunde inte läsas från tumnagelkontrollen."));
+    }
     else if (surface.failed())
         showMessage(this, QStringLiteral("Bilderna kunde inte skrivas ut på \"%1\".")
                               .arg(m_printer->outputFileName().isEmpty()

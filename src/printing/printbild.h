@@ -1,6 +1,7 @@
 #pragma once
 #include "printing/thumbprint.h"
 #include "thumbnail/thumbidentity.h"
+#include "thumbnail/thumbloader.h"
 
 #include <QLine>
 #include <QPointer>
@@ -65,8 +66,11 @@ public:
     // control); tests replace it.
     static std::function<void(QWidget *parent, const QString &text)> showMessage;
     // Asks whether a picture outside the capture folder may be deleted; tests
-    // replace it.
+    // replace it. askDeleteOutsideCaptures is the window's own question.
     static std::function<bool(QWidget *parent, const QString &file)> confirmDelete;
+    static bool askDeleteOutsideCaptures(QWidget *parent, const QString &file);
+    // What the print command says when the thumbnail control cannot be loaded.
+    static QString missingControlText(halvexthumb::LoadedControl::Problem problem, const QString &file);
     // The print dialog: configures the printer and says whether to print.
     // Tests replace it.
     static std::function<bool(QWidget *parent, QPrinter &printer)> choosePrinter;
@@ -115,7 +119,7 @@ protected:
 private:
     PrintBild();
     // Creates Thumbnail1 from the stored properties; false with the reason.
-    bool createThumbnail(QString *error);
+    bool createThumbnail(QString *error, halvexthumb::LoadedControl::Problem *problem, QString *file);
     void Form_Resize();
     void tileBackground();
     halvexthumb::DispatchResult call(qint32 id, halvexthumb::Invoke kind, const QVariantList &args = {});

@@ -1002,7 +1002,9 @@ void Thumbnail::deleteThumb(short nIndex)
     // The path is one plain file name: QFile never expands wildcards.
     QFile file(b->filePath());
     if (!file.remove()) {
+        // The file system said no: worth a warning, not only the host's error.
         fail(tr("%1 could not be deleted: %2").arg(b->filePath(), file.errorString()));
+        qCWarning(lcThumb).noquote() << m_error;
         return;
     }
     b->setPicture(m_buttons[0]->picture());
