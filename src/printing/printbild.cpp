@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -303,6 +302,7 @@ PrintBild *PrintBild::showWindow()
     PrintBild *w = existing();
     if (!w)
         return nullptr;
+    w->m_closeAfterPrint = false; // opened again while it was printing
     if (!w->isVisible())
         w->show();
     w->raise();
@@ -371,6 +371,14 @@ void PrintBild::paintEvent(QPaintEvent *)
 
 void PrintBild::closeEvent(QCloseEvent *event)
 {
+    // A print in progress goes on to its end: the window hides now and
+    // closes then.
+    if (m_printing) {
+        event->ignore();
+        m_closeAfterPrint = true;
+        hide();
+        return;
+    }
     // A rebuild may be loading pictures right now: the control goes first,
     // which ends its load at once; the rebuild then finds it gone.
     if (rebuilding() && m_controlWidget)
@@ -450,18 +458,27 @@ void PrintBild::SetupThumbPrint(PrintSurface &target) { m_job.SetupThumbPrint(ta
 
 bool PrintBild::PrintThumbFile(PrintSurface &target, const QString &path)
 {
-    QImage picture;
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        picture = QImageReader(path).read();
+    // Read at the size its cell needs on paper, not larger.
+    QSize natural;
+    const QImage picture = loadPictureForCell(path, m_job.CellSize, target.pictureDotsPerInch(), &natural);
     // The box keeps the last picture loaded.
     Picture1->setPixmap(QPixmap::fromImage(picture));
-    return m_job.PrintThumbPicture(target, picture);
+    return m_job.PrintThumbPicture(target, picture, natural, path);
 }
 
 void PrintBild::FinishThumbPrint(PrintSurface &target) { m_job.FinishThumbPrint(target); }
 
+void PrintBild::setPrintingControlsEnabled(bool enabled)
+{
+    cmdPrint->setEnabled(enabled);
+    cmdDelete->setEnabled(enabled);
+    cmdThumbSize->setEnabled(enabled);
+}
+
 void PrintBild::cmdPrint_Click()
 {
+    if (m_printing)
+        return;
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPointer<PrintBild> self(this);
@@ -469,25 +486,52 @@ void PrintBild::cmdPrint_Click()
     if (!choosePrinter(this, *m_printer) || !self)
         return;
 
-    PrinterSurface surface(*m_printer);
-    SetupThumbPrint(surface);
+    // The list as it stands now; the window handles its input while the
+    // pictures are printed, but nothing that changes the list.
     const DispatchResult max = call(dispid::MaxThumbIndex, Invoke::Get);
     const int count = max.ok ? short(max.value.toInt()) : 0;
+    QStringList files;
     for (int i = 1; i <= count; ++i) {
         const DispatchResult name = call(dispid::GetPicFileName, Invoke::Call, {QVariant::fromValue<short>(short(i))});
-        PrintThumbFile(surface, name.ok ? name.value.toString() : QString());
+        files << (name.ok ? name.value.toString() : QString());
+    }
+
+    m_printing = true;
+    setPrintingControlsEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    PrinterSurface surface(*m_printer);
+    m_job.Choice = surface.choice();
+    // The window stays while it prints (a close only hides it), so the job
+    // and the printer outlive every pause.
+    m_job.betweenPictures = [] { QCoreApplication::processEvents(); };
+    SetupThumbPrint(surface);
+    for (const QString &file : files) {
+        PrintThumbFile(surface, file);
+        QCoreApplication::processEvents();
     }
     FinishThumbPrint(surface);
+    m_job.betweenPictures = nullptr;
+    QApplication::restoreOverrideCursor();
+    m_printing = false;
+    setPrintingControlsEnabled(!rebuilding());
 
     if (!max.ok) {
         qCWarning(lcPrinting) << "thumbnail list not read:" << max.error;
         showMessage(this, QStringLiteral("Listan över bilderna kunde inte läsas från tumnagelkontrollen."));
-    }
-    else if (surface.failed())
+    } else if (surface.failed()) {
         showMessage(this, QStringLiteral("Bilderna kunde inte skrivas ut på \"%1\".")
                               .arg(m_printer->outputFileName().isEmpty()
                                        ? m_printer->printerName()
                                        : QDir::toNativeSeparators(m_printer->outputFileName())));
+    } else if (m_job.pagesDrawn() == 0 && m_job.pagesInLayout() > 0) {
+        showMessage(this, QStringLiteral("Utskriften har %1 sidor; inga av de valda sidorna (%2) finns. Inget skrevs ut.")
+                              .arg(m_job.pagesInLayout())
+                              .arg(m_job.Choice.pages.toString()));
+    }
+    if (m_closeAfterPrint) {
+        m_closeAfterPrint = false;
+        close();
+    }
 }
 
 } // namespace printing

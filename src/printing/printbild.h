@@ -103,6 +103,8 @@ public:
     const ThumbPrintJob &printJob() const { return m_job; }
     // Whether a rebuild runs.
     bool rebuilding() const { return m_rebuildDepth > 0; }
+    // Whether a print job runs (the window handles its input meanwhile).
+    bool printing() const { return m_printing; }
 
 public slots:
     void Form_Load();
@@ -127,6 +129,7 @@ private:
     bool PrintThumbFile(PrintSurface &target, const QString &path);
     void FinishThumbPrint(PrintSurface &target);
     void setRebuildControlsEnabled(bool enabled);
+    void setPrintingControlsEnabled(bool enabled);
 
     halvexthumb::ThumbnailControl *m_control = nullptr;
     QPointer<QWidget> m_controlWidget;
@@ -135,6 +138,8 @@ private:
     int m_rebuildDepth = 0;
     bool m_loaded = false;
     bool m_displayed = false;
+    bool m_printing = false;
+    bool m_closeAfterPrint = false;
 };
 
 } // namespace printing

@@ -633,6 +633,100 @@ private slots:
         QVERIFY(!w->Picture1->pixmap().isNull());
     }
 
+    // The dialog's pages and copies are honoured: of 13 pictures (three A4
+    // pages), pages 2-2 twice make a PDF of two pages; a range beyond the
+    // printout prints nothing and says so.
+    void pagesAndCopiesToPdf_data()
+    {
+        QTest::addColumn<QString>("pages");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("pagesMade");
+        QTest::newRow("all, once") << "" << 1 << 3;
+        QTest::newRow("2-2, two copies") << "2-2" << 2 << 2;
+        QTest::newRow("1-2, three copies") << "1-2" << 3 << 6;
+        QTest::newRow("page 7 of 3") << "7" << 1 << 0;
+    }
+    void pagesAndCopiesToPdf()
+    {
+        QFETCH(QString, pages);
+        QFETCH(int, copies);
+        QFETCH(int, pagesMade);
+        for (int i = 0; i < 13; ++i)
+            QVERIFY(writePicture(capture(i)));
+        PrintBild *w = PrintBild::showWindow();
+        QCOMPARE(maxIndex(w), 13);
+        const QString pdf = file(QStringLiteral("out.pdf"));
+        PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageOrientation(QPageLayout::Portrait);
+            printer.setPrintRange(pages.isEmpty() ? QPrinter::AllPages : QPrinter::PageRange);
+            printer.setPageRanges(QPageRanges::fromString(pages));
+            printer.setCopyCount(copies);
+            return true;
+        };
+        w->cmdPrint->click();
+        QCOMPARE(w->printJob().PrintCount, qint16(13));
+        if (pagesMade == 0) {
+            QVERIFY(!QFileInfo::exists(pdf));
+            QCOMPARE(m_messages.size(), 1);
+            QVERIFY2(m_messages[0].contains(QStringLiteral("3 sidor")), qPrintable(m_messages[0]));
+            return;
+        }
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(pdfPages(readAll(pdf)), pagesMade);
+    }
+
+    // The window answers while it prints: its input is handled between the
+    // pictures, with printing, deleting and rebuilding off meanwhile. A close
+    // in that time lets the print end first; then the window goes.
+    void answersWhilePrinting_data()
+    {
+        QTest::addColumn<bool>("closeMidway");
+        QTest::newRow("answers") << false;
+        QTest::newRow("closed midway") << true;
+    }
+    void answersWhilePrinting()
+    {
+        QFETCH(bool, closeMidway);
+        for (int i = 0; i < 7; ++i)
+            QVERIFY(writePicture(capture(i)));
+        PrintBild *w = PrintBild::showWindow();
+        const QString pdf = file(QStringLiteral("out.pdf"));
+        QList<bool> buttonsOn;
+        bool printingSeen = false;
+        // Input that arrives as the print starts.
+        QTimer input;
+        input.setSingleShot(true);
+        input.setInterval(0);
+        connect(&input, &QTimer::timeout, w, [&] {
+            printingSeen = w->printing();
+            buttonsOn = {w->cmdPrint->isEnabled(), w->cmdDelete->isEnabled(), w->cmdThumbSize->isEnabled()};
+            if (closeMidway)
+                w->close();
+        });
+        PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            input.start();
+            return true;
+        };
+        QPointer<PrintBild> guard(w);
+        w->cmdPrint->click();
+        QVERIFY(printingSeen);
+        QCOMPARE(buttonsOn, (QList<bool>{false, false, false}));
+        QCOMPARE(pdfPages(readAll(pdf)), 2);
+        QVERIFY(m_messages.isEmpty());
+        if (closeMidway) {
+            QTRY_VERIFY(guard.isNull());
+            return;
+        }
+        QVERIFY(!w->printing());
+        QVERIFY(w->cmdPrint->isEnabled() && w->cmdDelete->isEnabled() && w->cmdThumbSize->isEnabled());
+    }
+
     // A PDF that cannot be written is reported; the window stays usable.
     void unwritableOutputIsReported()
     {
