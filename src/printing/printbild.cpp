@@ -31,6 +31,9 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include <chrono>
+#include <future>
+
 Q_DECLARE_LOGGING_CATEGORY(lcPrinting)
 
 namespace printing {
@@ -460,13 +463,31 @@ bool PrintBild::PrintThumbFile(PrintSurface &target, const QString &path)
 {
     // Read at the size its cell needs on paper, not larger.
     QSize natural;
-    const QImage picture = loadPictureForCell(path, m_job.CellSize, target.pictureDotsPerInch(), &natural);
+    const QImage picture = readAnswering(path, target.pictureDotsPerInch(), &natural);
     // The box keeps the last picture loaded.
     Picture1->setPixmap(QPixmap::fromImage(picture));
     return m_job.PrintThumbPicture(target, picture, natural, path);
 }
 
 void PrintBild::FinishThumbPrint(PrintSurface &target) { m_job.FinishThumbPrint(target); }
+
+QImage PrintBild::readAnswering(const QString &path, double dotsPerInch, QSize *natural)
+{
+    // A large picture takes a while to read: it is read on another thread,
+    // and the window handles its input meanwhile.
+    const double cell = m_job.CellSize;
+    auto reading = std::async(std::launch::async, [path, cell, dotsPerInch] {
+        QSize size;
+        QImage image = loadPictureForCell(path, cell, dotsPerInch, &size);
+        return std::make_pair(image, size);
+    });
+    while (reading.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    auto [image, size] = reading.get();
+    if (natural)
+        *natural = size;
+    return image;
+}
 
 void PrintBild::setPrintingControlsEnabled(bool enabled)
 {
@@ -504,6 +525,9 @@ void PrintBild::cmdPrint_Click()
     // The window stays while it prints (a close only hides it), so the job
     // and the printer outlive every pause.
     m_job.betweenPictures = [] { QCoreApplication::processEvents(); };
+    m_job.readPicture = [this](const QString &path, double dpi, QSize *natural) {
+        return readAnswering(path, dpi, natural);
+    };
     SetupThumbPrint(surface);
     for (const QString &file : files) {
         PrintThumbFile(surface, file);
@@ -511,6 +535,7 @@ void PrintBild::cmdPrint_Click()
     }
     FinishThumbPrint(surface);
     m_job.betweenPictures = nullptr;
+    m_job.readPicture = nullptr;
     QApplication::restoreOverrideCursor();
     m_printing = false;
     setPrintingControlsEnabled(!rebuilding());

@@ -128,6 +128,7 @@ private:
     void SetupThumbPrint(PrintSurface &target);
     bool PrintThumbFile(PrintSurface &target, const QString &path);
     void FinishThumbPrint(PrintSurface &target);
+    QImage readAnswering(const QString &path, double dotsPerInch, QSize *natural);
     void setRebuildControlsEnabled(bool enabled);
     void setPrintingControlsEnabled(bool enabled);
 

@@ -176,12 +176,17 @@ bool ThumbPrintJob::wanted(int page) const
     return Choice.pages.isEmpty() || Choice.pages.contains(page);
 }
 
+QImage ThumbPrintJob::read(const QString &path, double dotsPerInch, QSize *natural) const
+{
+    return readPicture ? readPicture(path, dotsPerInch, natural)
+                       : loadPictureForCell(path, CellSize, dotsPerInch, natural);
+}
+
 bool ThumbPrintJob::drawCell(PrintSurface &target, const Cell &cell)
 {
     // A later copy reads its file again; one that went meanwhile stays empty.
-    const QImage picture = cell.picture.isNull()
-                               ? loadPictureForCell(cell.path, CellSize, target.pictureDotsPerInch(), nullptr)
-                               : cell.picture;
+    const QImage picture =
+        cell.picture.isNull() ? read(cell.path, target.pictureDotsPerInch(), nullptr) : cell.picture;
     return !picture.isNull()
            && target.drawPicture(picture, cell.rect.x(), cell.rect.y(), cell.rect.width(), cell.rect.height());
 }
@@ -255,7 +260,7 @@ bool ThumbPrintJob::PrintThumbPicture(PrintSurface &target, const QImage &pictur
 bool ThumbPrintJob::PrintThumbFile(PrintSurface &target, const QString &path)
 {
     QSize natural;
-    const QImage picture = loadPictureForCell(path, CellSize, target.pictureDotsPerInch(), &natural);
+    const QImage picture = read(path, target.pictureDotsPerInch(), &natural);
     return PrintThumbPicture(target, picture, natural, path);
 }
 

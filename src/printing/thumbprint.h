@@ -105,9 +105,13 @@ public:
 
     // The pages and copies of the next job (kept by SetupThumbPrint).
     PrintChoice Choice;
-    // Called between two pictures while copies are drawn at the end, so the
-    // window can handle its input meanwhile.
+    // Called between two pictures while copies are drawn, so the window can
+    // handle its input meanwhile.
     std::function<void()> betweenPictures;
+    // Reads a picture file for a cell (as loadPictureForCell, with this
+    // job's cell and `dotsPerInch`); a window may read on another thread
+    // and handle its input while it waits. Unset: loadPictureForCell.
+    std::function<QImage(const QString &path, double dotsPerInch, QSize *natural)> readPicture;
 
     // Works out the layout from the printable area of the surface.
     void SetupThumbPrint(const PrintSurface &target);
@@ -148,6 +152,7 @@ private:
     using Page = std::vector<Cell>;
 
     bool wanted(int page) const;
+    QImage read(const QString &path, double dotsPerInch, QSize *natural) const;
     bool drawCell(PrintSurface &target, const Cell &cell);
     bool drawPage(PrintSurface &target, const Page &page);
     void pageComplete(PrintSurface &target);
