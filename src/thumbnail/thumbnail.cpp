@@ -629,7 +629,7 @@ void Thumbnail::keepPicturesNear(int first, int pageSize, int shownTo)
 
 void Thumbnail::drawFromFile(ThumbButton *b)
 {
-    const LoadedPicture picture = loadPicture(b->filePath());
+    const LoadedPicture picture = loadPicture(b->filePath(), b->renderBox());
     if (picture.heightHimetric > 0 && !picture.image.isNull()) {
         const QString name = b->filePath().mid(b->filePath().lastIndexOf(QLatin1Char('/')) + 1);
         b->setRenderedPicture(
@@ -825,7 +825,8 @@ Thumbnail::LoadEnd Thumbnail::LoadAllThumbs()
             const QString path = picturePath(names.at(i));
             if (m_loadObserver)
                 m_loadObserver(i + 1, path);
-            const LoadedPicture picture = loadPicture(path);
+            const LoadedPicture picture = loadPicture(
+                path, QSize(twipsToPixels(m_picboxThumbRect.width()), twipsToPixels(m_picboxThumbRect.height())));
             if (!AddThumb(names.at(i), picture))
                 return LoadEnd::Failed;
             // The bar moves with the page, so it is painted as often.

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace halvexthumb {
 
 const QImage &placeholderPicture()
@@ -30,7 +32,7 @@ const QImage &placeholderPicture()
     return image;
 }
 
-LoadedPicture loadPicture(const QString &path)
+LoadedPicture loadPicture(const QString &path, QSize box)
 {
     LoadedPicture r;
     // Only a regular file: a FIFO put in a picture's place would wait forever.
@@ -40,14 +42,26 @@ LoadedPicture loadPicture(const QString &path)
     }
     QImageReader reader(path);
     reader.setAutoTransform(false);
+    QSize size = reader.size();
+    // Icons and metafiles are shown at their own size, never scaled first.
+    const QString kind = GetExtension(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    if (!box.isEmpty() && size.isValid() && kind != QLatin1String("ico") && kind != QLatin1String("wmf")) {
+        const QRectF place = fitPicture(QSizeF(box), size.width(), size.height());
+        const QSize wanted(int(std::ceil(place.width())), int(std::ceil(place.height())));
+        if (wanted.width() >= 1 && wanted.height() >= 1 && size.width() >= 2 * wanted.width()
+            && size.height() >= 2 * wanted.height())
+            reader.setScaledSize(wanted);
+    }
     if (!reader.read(&r.image)) {
         r.error = reader.errorString();
         r.image = QImage();
         return r;
     }
+    if (!size.isValid())
+        size = r.image.size();
     // Pictures report their size as drawn on a 96-dot-per-inch screen.
-    r.widthHimetric = static_cast<int>(roundHalfEven(r.image.width() * 2540.0 / 96.0));
-    r.heightHimetric = static_cast<int>(roundHalfEven(r.image.height() * 2540.0 / 96.0));
+    r.widthHimetric = static_cast<int>(roundHalfEven(size.width() * 2540.0 / 96.0));
+    r.heightHimetric = static_cast<int>(roundHalfEven(size.height() * 2540.0 / 96.0));
     return r;
 }
 

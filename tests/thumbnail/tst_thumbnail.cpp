@@ -167,6 +167,7 @@ private slots:
     void iconShownAtItsOwnSize();
     void onlyPagesNearTheShownOneHoldPictures();
     void loadPaintsAtFrameRateNotPerFile();
+    void largePictureReadAtItsPlaceInTheBox();
 };
 
 void TestThumbnail::loaderReportsMissingOrDamagedLibrary()
@@ -1006,4 +1007,24 @@ void TestThumbnail::loadPaintsAtFrameRateNotPerFile()
     QCOMPARE(h.vs()->maximum(), 150);
     QCOMPARE(h.vs()->value(), 147);
     QCOMPARE(h.pb()->value(), 149);
+}
+
+// A picture much larger than its thumbnail is read at the size of its place
+// in the render box; its size numbers, which place it, stay the file's.
+void TestThumbnail::largePictureReadAtItsPlaceInTheBox()
+{
+    QTemporaryDir dir;
+    QImage big(1600, 800, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    QVERIFY(big.save(dir.filePath(QStringLiteral("big.jpg")), "JPEG"));
+    const LoadedPicture whole = loadPicture(dir.filePath(QStringLiteral("big.jpg")));
+    const LoadedPicture fitted = loadPicture(dir.filePath(QStringLiteral("big.jpg")), QSize(100, 100));
+    QCOMPARE(whole.image.size(), QSize(1600, 800));
+    QCOMPARE(fitted.image.size(), QSize(100, 50));
+    QCOMPARE(fitted.widthHimetric, whole.widthHimetric);
+    QCOMPARE(fitted.heightHimetric, whole.heightHimetric);
+    const QImage thumb = renderThumbnail(fitted, QStringLiteral("jpg"), QSize(100, 100), Qt::white, QSize(10, 10));
+    // Red across the middle, the box's ground above and below it.
+    QVERIFY(qRed(thumb.pixel(50, 50)) > 240 && qGreen(thumb.pixel(50, 50)) < 20);
+    QCOMPARE(thumb.pixelColor(50, 5), QColor(Qt::white));
 }
