@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
 
 static Q_LOGGING_CATEGORY(lcThumb, "qorlexikon.thumbnail", QtWarningMsg)
@@ -620,27 +621,50 @@ void Thumbnail::keepPicturesNear(int first, int pageSize, int shownTo)
         it = m_held.erase(it);
     }
     // The page on show at once; its neighbours once the program is idle.
+    std::vector<ThumbButton *> missing;
     for (int i = std::max(1, first); i <= std::min(shownTo, count - 1); ++i)
         if (m_buttons[i]->isRendered() && m_buttons[i]->picture().isNull())
-            drawFromFile(m_buttons[i]);
+            missing.push_back(m_buttons[i]);
+    drawFromFiles(missing);
     if (!m_loading)
         m_drawNear->start();
 }
 
-void Thumbnail::drawFromFile(ThumbButton *b)
+namespace {
+
+// A thumbnail drawn again from its file; null when the file can no longer
+// be read. Plain image work: it may run on any thread.
+QImage drawnFromFile(const QString &path, QSize box, const QColor &background, QSize wmfBox)
 {
-    const LoadedPicture picture = loadPicture(b->filePath(), b->renderBox());
-    if (picture.heightHimetric > 0 && !picture.image.isNull()) {
-        const QString name = b->filePath().mid(b->filePath().lastIndexOf(QLatin1Char('/')) + 1);
-        b->setRenderedPicture(
-            renderThumbnail(picture, GetExtension(name), b->renderBox(), m_renderBackground, m_loadWmfBox),
-            b->renderBox());
-        m_held.insert(b->index());
-        return;
+    const LoadedPicture picture = loadPicture(path, box);
+    if (picture.heightHimetric <= 0 || picture.image.isNull()) {
+        qCDebug(lcThumb) << "picture no longer readable:" << path << picture.error;
+        return QImage();
     }
-    // The file went, or became unreadable, since the load.
-    qCDebug(lcThumb) << "picture no longer readable:" << b->filePath() << picture.error;
-    b->setPicture(m_buttons[0]->picture());
+    return renderThumbnail(picture, GetExtension(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)), box, background,
+                           wmfBox);
+}
+
+} // namespace
+
+void Thumbnail::drawFromFiles(const std::vector<ThumbButton *> &buttons)
+{
+    // Several pictures are read side by side, each on a thread of its own.
+    std::vector<std::future<QImage>> drawn;
+    for (ThumbButton *b : buttons)
+        drawn.push_back(std::async(buttons.size() > 1 ? std::launch::async : std::launch::deferred, drawnFromFile,
+                                   b->filePath(), b->renderBox(), m_renderBackground, m_loadWmfBox));
+    for (size_t k = 0; k < buttons.size(); ++k) {
+        ThumbButton *b = buttons[k];
+        const QImage picture = drawn[k].get();
+        if (picture.isNull()) {
+            // The file went, or became unreadable, since the load.
+            b->setPicture(m_buttons[0]->picture());
+            continue;
+        }
+        b->setRenderedPicture(picture, b->renderBox());
+        m_held.insert(b->index());
+    }
 }
 
 void Thumbnail::drawNextNearPicture()
@@ -651,7 +675,7 @@ void Thumbnail::drawNextNearPicture()
     for (int i = m_nearFrom; i <= to; ++i) {
         ThumbButton *b = m_buttons[i];
         if (b->isRendered() && b->picture().isNull()) {
-            drawFromFile(b);
+            drawFromFiles({b});
             m_drawNear->start(); // one picture a pass: input is handled between them
             return;
         }

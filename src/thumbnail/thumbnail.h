@@ -126,7 +126,7 @@ private:
     void deleteThumb(short nIndex);
     void showLastPage();
     void keepPicturesNear(int first, int pageSize, int shownTo);
-    void drawFromFile(ThumbButton *b);
+    void drawFromFiles(const std::vector<ThumbButton *> &buttons);
     void drawNextNearPicture();
     void markSelection();
     void storeMaxThumbIndex(short value);
