@@ -1,5 +1,7 @@
 #include "printing/capturewindow.h"
 
+#include "printing/capturefile.h"
+
 #include "shell/defaultinstance.h"
 #include "shell/globals.h"
 
@@ -127,25 +129,13 @@ QString CaptureWindow::capture()
         return {}; // the window went while it painted itself
     CaptureBusy = 0;
 
-    QString saved;
-    QString reason;
-    if (!QDir().mkpath(captureFolder())) {
-        reason = QStringLiteral("The folder \"%1\" could not be created.").arg(QDir::toNativeSeparators(captureFolder()));
-    } else if (m_capture.isNull()) {
-        reason = QStringLiteral("The window could not be captured.");
-    } else {
-        int number = gCaptureCount < 0 ? 0 : gCaptureCount;
-        while (QFileInfo::exists(captureFile(number)))
-            ++number;
-        const QString file = captureFile(number);
-        if (m_capture.convertToFormat(QImage::Format_RGB888).save(file, "BMP"))
-            saved = file;
-        else
-            reason = QStringLiteral("The picture could not be saved as \"%1\".").arg(QDir::toNativeSeparators(file));
-    }
+    const printing::CaptureSave save =
+        printing::saveNewCapture(m_capture, captureFolder(), gCaptureCount < 0 ? 0 : gCaptureCount);
+    const QString saved = save.file;
     if (saved.isEmpty()) {
-        qCWarning(lcPrinting) << "capture not saved:" << reason;
-        showMessage(this, reason);
+        const int language = messageLanguage ? messageLanguage : gUiLanguage;
+        qCWarning(lcPrinting) << "capture not saved:" << printing::captureErrorText(save, captureFolder(), English);
+        showMessage(this, printing::captureErrorText(save, captureFolder(), language));
     } else {
         m_lastFile = saved;
         emit captured(saved);

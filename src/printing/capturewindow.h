@@ -31,11 +31,17 @@ public:
 
     // Captures the window and saves it; returns the file saved, or an empty
     // text when nothing was saved (a capture already running, or the picture
-    // could not be written, which the user is told). The file is numbered by
-    // gCaptureCount; when that file exists already the next free number is
-    // taken, so no earlier capture is overwritten. The window unloads at the
-    // end unless the capture was refused as busy.
+    // could not be written, which the user is told). The file takes the
+    // number after the highest capture in the folder, and not one below
+    // gCaptureCount (past 32767 the lowest free number); it is always a new
+    // file, never an earlier capture or a link. The window unloads at the end
+    // unless the capture was refused as busy.
     QString capture();
+
+    // The language of the messages of a failed capture: 1 English, 2
+    // Swedish, 0 that of the program (gUiLanguage). The window that asks for
+    // the capture sets it.
+    int messageLanguage = 0;
 
     // What the busy message and a failed save are shown through; tests
     // replace it.

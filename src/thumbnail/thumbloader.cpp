@@ -16,7 +16,10 @@ LoadedControl loadThumbnailControl(const QString &programFolder, QWidget *parent
     LoadedControl r;
     // An absolute name: QPluginLoader would look a relative one up in its own search paths.
     const QString file = QFileInfo(QDir(programFolder).filePath(QString::fromLatin1(kFileName))).absoluteFilePath();
+    r.file = file;
+    r.problem = LoadedControl::Problem::Unusable;
     if (!QFileInfo(file).isFile()) {
+        r.problem = LoadedControl::Problem::Missing;
         r.error = QCoreApplication::translate("Thumbnail", "The thumbnail control %1 is missing.").arg(file);
         qCWarning(lcThumbHost) << r.error;
         return r;
@@ -45,8 +48,11 @@ LoadedControl loadThumbnailControl(const QString &programFolder, QWidget *parent
         return r;
     }
     r.control = factory->createThumbnail(parent);
-    if (!r.control)
+    if (!r.control) {
         r.error = QCoreApplication::translate("Thumbnail", "The thumbnail control %1 made no control.").arg(file);
+        return r;
+    }
+    r.problem = LoadedControl::Problem::None;
     return r;
 }
 
