@@ -100,7 +100,7 @@ int main(int argc, char **argv)
     std::printf("  ratio plain / display: %.1f x\n", plain.median / ours.median);
 
     // The main window's handlers, with every widget update.
-    MainWindow w(1);
+    MainWindow w(English);
     w.Form_Load();
     if (!w.Data4->isBound()) {
         std::fprintf(stderr, "the main window could not open %s\n", qPrintable(CharacterDatabase::file()));

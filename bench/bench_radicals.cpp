@@ -97,11 +97,10 @@ int main(int argc, char **argv)
     }
 
     // The main window's handlers, list box and all.
-    MainWindow w(1);
+    MainWindow w(English);
     w.Form_Load();
     for (int radical : {85, 64}) {
-        gRadikalNr = qint16(radical);
-        const bench::Figures f = bench::measure(20, [&] { w.RadikalLista(); });
+        const bench::Figures f = bench::measure(20, [&] { w.RadikalLista(radical); });
         bench::print(QStringLiteral("main window, RadikalLista of %1").arg(radical), f);
         worst = std::max(worst, f.median);
     }

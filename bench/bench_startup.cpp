@@ -51,7 +51,7 @@ double median(std::vector<double> v)
 }
 
 // Opens a window, enters `word` as soon as it is shown, and waits for the index.
-Run openAndSearch(int language, const QString &word, QString *line)
+Run openAndSearch(UiLanguage language, const QString &word, QString *line)
 {
     Run r{};
     QElapsedTimer t;
@@ -102,7 +102,7 @@ int main(int argc, char **argv)
 
     const int runs = 15;
     bool allFast = true;
-    for (const int language : {1, 2}) {
+    for (const UiLanguage language : {UiLanguage::English, UiLanguage::Swedish}) {
         for (const QString &word : {QStringLiteral("water"), QStringLiteral("qzxjvwk")}) {
             std::vector<double> shown, ready, search;
             QString line;
@@ -114,7 +114,7 @@ int main(int argc, char **argv)
                 search.push_back(r.search);
             }
             std::printf("\n%s window, Enter \"%s\" at once (%s), %d runs, medians:\n",
-                        language == 1 ? "English" : "Swedish", qPrintable(word), qPrintable(line.left(40)), runs);
+                        language == UiLanguage::English ? "English" : "Swedish", qPrintable(word), qPrintable(line.left(40)), runs);
             std::printf("  %-40s %8.1f ms\n", "window shown", median(shown));
             std::printf("  %-40s %8.1f ms\n", "word index ready", median(ready));
             std::printf("  %-40s %8.1f ms   (p90 %.1f ms)\n", "the first search", median(search),

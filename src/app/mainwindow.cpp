@@ -161,8 +161,7 @@ QIcon programIcon()
 
 } // namespace
 
-MainWindow::MainWindow(int language, QWidget *parent)
-    : QMainWindow(parent), m_language(language == 2 ? 2 : 1)
+MainWindow::MainWindow(UiLanguage language, QWidget *parent) : QMainWindow(parent), m_language(language)
 {
     setObjectName(isEnglish() ? QStringLiteral("omvandlingeng") : QStringLiteral("omvandling"));
     shell::GeometryKeeper::keep(this);
@@ -190,19 +189,19 @@ MainWindow::MainWindow(int language, QWidget *parent)
 
 MainWindow::~MainWindow() = default;
 
-MainWindow *MainWindow::instance(int language)
+MainWindow *MainWindow::instance(UiLanguage language)
 {
-    return qobject_cast<MainWindow *>(shell::mainWindowFor(language == 2 ? 2 : 1));
+    return qobject_cast<MainWindow *>(shell::mainWindowFor(language));
 }
 
-MainWindow *MainWindow::existing(int language)
+MainWindow *MainWindow::existing(UiLanguage language)
 {
-    return qobject_cast<MainWindow *>(shell::existingMainWindow(language == 2 ? 2 : 1));
+    return qobject_cast<MainWindow *>(shell::existingMainWindow(language));
 }
 
 void MainWindow::registerCreator()
 {
-    shell::setMainWindowCreator([](int language) -> QWidget * {
+    shell::setMainWindowCreator([](UiLanguage language) -> QWidget * {
         auto *w = new MainWindow(language);
         w->Form_Load();
         return w;
@@ -873,7 +872,7 @@ void MainWindow::Form_Load()
                                                    "startar med sina grundinställningar och sparar inga "
                                                    "inställningar i den filen."))
                          .arg(QDir::toNativeSeparators(settingsFilePath()),
-                              shell::fileReason(settingsFileProblem(), isEnglish() ? English : Swedish));
+                              shell::fileReason(settingsFileProblem(), m_language));
         }
     }
     const QString face = shell::restoredFontFamily(gSettings.text(fontName), SettingsRecord::width(fontName));
@@ -1266,7 +1265,7 @@ bool MainWindow::changeBackground(const QString &chosenFile)
     const platform::FileResult read = readPicture(path, &picture);
     if (!read.ok() || picture.isNull()) {
         const QString why = read.ok() ? QString()
-                                      : QStringLiteral(" (%1)").arg(shell::fileReason(read, isEnglish() ? English : Swedish));
+                                      : QStringLiteral(" (%1)").arg(shell::fileReason(read, m_language));
         showMessage((isEnglish() ? QStringLiteral("\"%1\" is not a picture that can be shown%2. The background is "
                                                   "unchanged.")
                                  : QStringLiteral("\"%1\" är ingen bild som kan visas%2. Bakgrunden är oförändrad."))
@@ -1287,8 +1286,7 @@ bool MainWindow::changeBackground(const QString &chosenFile)
 
 void MainWindow::showHelpPage(const QString &pageFile)
 {
-    gHelpPage = platform::programFolder() + QLatin1Char('/') + pageFile;
-    Hemsidan::showWindow();
+    Hemsidan::showWindow(platform::programFolder() + QLatin1Char('/') + pageFile);
 }
 
 void MainWindow::fel_Click() { showHelpPage(isEnglish() ? QStringLiteral("feleng.html") : QStringLiteral("fel.html")); }

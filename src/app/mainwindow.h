@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/globals.h"
 #include "shell/mainwindowinterface.h"
 
 #include <array>
@@ -31,8 +32,8 @@ class DataView;
 }
 
 // The main dictionary window. One class serves both language twins:
-// `omvandlingeng` (language 1, English captions, fixed size) and
-// `omvandling` (language 2, Swedish captions, sizable). Each twin has one
+// `omvandlingeng` (English captions, fixed size) and `omvandling` (Swedish
+// captions, sizable). Each twin has one
 // default instance (instance()); creating it runs the opening steps
 // (Form_Load) without showing it.
 //
@@ -43,22 +44,22 @@ class MainWindow : public QMainWindow, public shell::MainWindowInterface
 {
     Q_OBJECT
 public:
-    explicit MainWindow(int language, QWidget *parent = nullptr);
+    explicit MainWindow(UiLanguage language, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The default instance of a language (1 English, 2 Swedish), created and
-    // loaded on first use but not shown.
-    static MainWindow *instance(int language);
+    // The default instance of a language, created and loaded on first use
+    // but not shown.
+    static MainWindow *instance(UiLanguage language);
     // The default instance if it exists, without creating it.
-    static MainWindow *existing(int language);
+    static MainWindow *existing(UiLanguage language);
     // Makes the start window (and showMainWindow) open this class.
     static void registerCreator();
 
-    bool isEnglish() const { return m_language != 2; }
+    bool isEnglish() const { return m_language == English; }
 
     // ---- what other windows may ask of a main window
     QWidget *window() override { return this; }
-    int language() const override { return m_language; }
+    UiLanguage language() const override { return m_language; }
     QTimer *pollTimer() override { return Timer2; }
     bool autoLookupOn() const override;
     QLineEdit *wordBox() override { return Text6; }
@@ -301,7 +302,7 @@ public slots:
     void Command9_Click();  // search on radical/strokes
     void Command11_Click(); // search on a specific radical
     void Command17_Click(); // number of strokes
-    void RadikalLista();    // list of the radical in gRadikalNr
+    void RadikalLista(int radical); // the characters of a radical picked in a radical picker
     void Text21_GotFocus();
     void Text21_MouseDown();
 
@@ -334,7 +335,7 @@ private:
     void setTabOrder();
     void connectHandlers();
 
-    int m_language;
+    UiLanguage m_language;
     QSystemTrayIcon *m_trayIcon = nullptr;
     std::unique_ptr<QEventLoopLocker> m_trayLock; // keeps the run alive while hidden in the tray
     std::optional<QRect> m_trayPlace;              // where the window was when it went into the tray

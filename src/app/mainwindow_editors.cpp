@@ -17,7 +17,7 @@ void connectEditorServices()
         return;
     done = true;
     editors::EditorServices &s = editors::editorServices();
-    s.showHelpBrowser = [] { Hemsidan::showWindow(); };
+    s.showHelpPage = [](const QString &page) { Hemsidan::showWindow(page); };
     s.markClipboardTextHandled = [](const QString &text) { lookup::markTextHandled(text); };
     s.installPinyinFontOnFirstRun = [] {
         editors::FontInstallOutcome outcome;

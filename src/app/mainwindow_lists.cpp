@@ -2,7 +2,6 @@
 // searches on a radical, on radical/strokes and on the number of strokes,
 // the list of a radical picked in a radical picker, and the radical box.
 
-#include "shell/globals.h"
 #include "app/mainwindow.h"
 #include "characters/radicalpicker.h"
 #include "characters/radicalsearch.h"
@@ -155,14 +154,14 @@ void MainWindow::Command17_Click()
         characters::strokeCountMessage(0, characters::trimBlanks(typed)));
 }
 
-// The characters of the radical in gRadikalNr, from a radical picker.
-void MainWindow::RadikalLista()
+// The characters of a radical, picked in a radical picker.
+void MainWindow::RadikalLista(int radical)
 {
     Image3->clear();
     TextBox1->clear();
     showListBox(this);
     if (Data4)
-        TextBox1->setPlainText(characters::radicalList(*Data4, gRadikalNr));
+        TextBox1->setPlainText(characters::radicalList(*Data4, radical));
     caretToStart(TextBox1);
 }
 
@@ -185,7 +184,6 @@ void MainWindow::tradrad_Click() { openPicker(characters::Traditionell::instance
 
 void MainWindow::showRadicalList(int radical)
 {
-    gRadikalNr = qint16(radical);
     restoreFromTray(); // shown, also from the tray or minimized
-    RadikalLista();
+    RadikalLista(radical);
 }

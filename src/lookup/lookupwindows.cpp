@@ -28,11 +28,6 @@ ClipboardPoll &pollOf(QWidget *mainWindow)
     return polls[mainWindow];
 }
 
-shell::MainWindowInterface *openCurrentMainWindow()
-{
-    return shell::asMainWindow(shell::existingMainWindow(gUiLanguage == Swedish ? 2 : 1));
-}
-
 } // namespace
 
 QWidget *showSoka(bool activate)
@@ -63,7 +58,8 @@ void pollTick(shell::MainWindowInterface *mainWindow)
     QTimer *timer = mainWindow->pollTimer();
     const PollAction action = pollOf(mainWindow->window()).tick(SystemClipboard::instance());
     if (action != PollAction::Nothing)
-        qCDebug(lcLookup) << "poll of window" << mainWindow->language() << "shows"
+        qCDebug(lcLookup) << "poll of the" << (mainWindow->language() == Swedish ? "Swedish" : "English")
+                          << "main window shows"
                           << (action == PollAction::ShowSoka ? "soka" : "Soka2");
     switch (action) {
     case PollAction::Nothing:
@@ -90,7 +86,7 @@ void pollTick(shell::MainWindowInterface *mainWindow)
 
 void armCurrentPoll(bool onlyWhenTicked)
 {
-    shell::MainWindowInterface *main = openCurrentMainWindow();
+    shell::MainWindowInterface *main = shell::openCurrentMainWindow();
     if (!main || !main->pollTimer())
         return;
     if (!onlyWhenTicked || main->autoLookupOn())
@@ -99,7 +95,7 @@ void armCurrentPoll(bool onlyWhenTicked)
 
 void disarmCurrentPoll()
 {
-    if (shell::MainWindowInterface *main = openCurrentMainWindow(); main && main->pollTimer())
+    if (shell::MainWindowInterface *main = shell::openCurrentMainWindow(); main && main->pollTimer())
         main->pollTimer()->stop();
 }
 

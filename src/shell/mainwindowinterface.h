@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/uilanguage.h"
+
 #include <functional>
 
 class QLineEdit;
@@ -17,8 +19,7 @@ public:
     virtual ~MainWindowInterface() = default;
 
     virtual QWidget *window() = 0;
-    // 1 English, 2 Swedish.
-    virtual int language() const = 0;
+    virtual UiLanguage language() const = 0;
     // `Timer2`: the clipboard poll, 50 ms. Starting it runs the poll.
     virtual QTimer *pollTimer() = 0;
     // Whether `autoseekon` ("Auto lookup on") is ticked.
@@ -36,23 +37,25 @@ public:
 
 // The main window of a language is created by the start-up code; tests may
 // put a stand-in in its place. Each language has one window at a time.
-using MainWindowCreator = std::function<QWidget *(int language)>;
+using MainWindowCreator = std::function<QWidget *(UiLanguage language)>;
 void setMainWindowCreator(MainWindowCreator creator);
 
-// The window of a language (1 English, 2 Swedish), created and loaded on
-// first use but not shown.
-QWidget *mainWindowFor(int language);
+// The window of a language, created and loaded on first use but not shown.
+QWidget *mainWindowFor(UiLanguage language);
 // The window of a language if it exists, without creating it.
-QWidget *existingMainWindow(int language);
+QWidget *existingMainWindow(UiLanguage language);
 // Shows the main window of a language, creating and loading it first if needed.
-QWidget *showMainWindow(int language);
+QWidget *showMainWindow(UiLanguage language);
 
 // The interface of a language's main window (created when needed); nullptr
 // when the window there is a stand-in without it.
-MainWindowInterface *mainWindow(int language);
-// The main window of the language chosen at start (`gUiLanguage`): the
-// Swedish one for 2, the English one otherwise.
+MainWindowInterface *mainWindow(UiLanguage language);
+// The language chosen at start (`gUiLanguage`), English while none is.
+UiLanguage currentLanguage();
+// The main window of the language chosen at start, created when needed.
 MainWindowInterface *currentMainWindow();
+// That window only when it is open: a closed one is not created again.
+MainWindowInterface *openCurrentMainWindow();
 // The interface of a widget that is a main window, or nullptr.
 MainWindowInterface *asMainWindow(QWidget *widget);
 

@@ -118,17 +118,17 @@ private slots:
     // comes back whole, in its place and state, from a click on its icon.
     void minimizeIntoTheTrayAndBack_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<UiLanguage>("language");
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("maximized");
-        QTest::newRow("title-bar button") << int(English) << "button" << false;
-        QTest::newRow("window manager") << int(English) << "wm" << false;
-        QTest::newRow("sizable window, title-bar button") << int(Swedish) << "button" << false;
-        QTest::newRow("maximized, window manager") << int(Swedish) << "wm" << true;
+        QTest::newRow("title-bar button") << English << "button" << false;
+        QTest::newRow("window manager") << English << "wm" << false;
+        QTest::newRow("sizable window, title-bar button") << Swedish << "button" << false;
+        QTest::newRow("maximized, window manager") << Swedish << "wm" << true;
     }
     void minimizeIntoTheTrayAndBack()
     {
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         QFETCH(QString, how);
         QFETCH(bool, maximized);
         QPointer<MainWindow> w = new MainWindow(language);
@@ -172,7 +172,7 @@ private slots:
         QTRY_VERIFY(!w->isVisible());
         other.reset();
         QTest::qWait(1000); // long enough for a stray map to show
-        screenshot(QStringLiteral("tray-hidden-%1-%2.png").arg(how).arg(language));
+        screenshot(QStringLiteral("tray-hidden-%1-%2.png").arg(how, w->objectName()));
         QCOMPARE(mapState(id), QStringLiteral("IsUnMapped"));
         QVERIFY(!inTaskList(id));
 
@@ -185,7 +185,7 @@ private slots:
         QTRY_VERIFY(w->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
         QTest::qWait(1000);
-        screenshot(QStringLiteral("tray-back-%1-%2.png").arg(how).arg(language));
+        screenshot(QStringLiteral("tray-back-%1-%2.png").arg(how, w->objectName()));
         QCOMPARE(mapState(id), QStringLiteral("IsViewable"));
         QVERIFY(inTaskList(id));
         QVERIFY(w->isVisible());
@@ -208,8 +208,7 @@ private slots:
     {
         QVERIFY(m_folder->write(QStringLiteral("start.html"), "<html><head><title>Start page</title></head></html>"));
         QVERIFY(m_folder->write(QStringLiteral("typed.html"), "<html><head><title>Typed page</title></head></html>"));
-        gHelpPage = m_folder->file(QStringLiteral("start.html"));
-        QPointer<Hemsidan> b = Hemsidan::showWindow();
+        QPointer<Hemsidan> b = Hemsidan::showWindow(m_folder->file(QStringLiteral("start.html")));
         QVERIFY(QTest::qWaitForWindowExposed(b.data()));
         QTRY_COMPARE(b->windowTitle(), QStringLiteral("Start page"));
         click(b->cboAddress->lineEdit());

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -57,7 +58,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
     // Builds and loads a main window on the current program folder.
-    static MainWindow *open(int language)
+    static MainWindow *open(UiLanguage language)
     {
         auto *w = new MainWindow(language);
         w->Form_Load();
@@ -69,8 +70,7 @@ private slots:
     {
         gSettings = SettingsRecord();
         gBackgroundPath.clear();
-        gHelpPage.clear();
-        gUiLanguage = 0;
+        gUiLanguage.reset();
         MainWindow::setTrayAvailableOverride(0);
     }
 
@@ -198,14 +198,14 @@ private slots:
     // leaves the pipe as it is.
     void settingsFileThatIsAPipe_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<UiLanguage>("language");
         QTest::addColumn<QString>("words");
-        QTest::newRow("English") << int(English) << "default settings";
-        QTest::newRow("Swedish") << int(Swedish) << "grundinställningar";
+        QTest::newRow("English") << English << "default settings";
+        QTest::newRow("Swedish") << Swedish << "grundinställningar";
     }
     void settingsFileThatIsAPipe()
     {
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         QFETCH(QString, words);
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
@@ -364,9 +364,9 @@ private slots:
         QFETCH(QString, english);
         QFETCH(QString, swedish);
         TestProgramFolder folder;
-        for (int language : {1, 2}) {
+        for (UiLanguage language : {English, Swedish}) {
             MainWindow w(language);
-            const QString expected = language == 1 ? english : swedish;
+            const QString expected = language == English ? english : swedish;
             QAction *a = menuItem(&w, item);
             if (expected.isNull()) {
                 QVERIFY2(!a, qPrintable(item));
@@ -450,29 +450,29 @@ private slots:
 
     void pageItemsOpenTheBrowser_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<UiLanguage>("language");
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("page");
-        QTest::newRow("en help") << 1 << "hjalpen" << "helpeng.html";
-        QTest::newRow("sv help") << 2 << "hjalpen" << "help.html";
-        QTest::newRow("en errors") << 1 << "fel" << "feleng.html";
-        QTest::newRow("sv home") << 2 << "hem" << "index.htm";
-        QTest::newRow("sv swedish") << 2 << "svensk" << "svtillagg.html";
-        QTest::newRow("en about") << 1 << "omprodukten" << "about.html";
-        QTest::newRow("sv cedict") << 2 << "ced" << "cedict.html";
+        QTest::newRow("en help") << English << "hjalpen" << "helpeng.html";
+        QTest::newRow("sv help") << Swedish << "hjalpen" << "help.html";
+        QTest::newRow("en errors") << English << "fel" << "feleng.html";
+        QTest::newRow("sv home") << Swedish << "hem" << "index.htm";
+        QTest::newRow("sv swedish") << Swedish << "svensk" << "svtillagg.html";
+        QTest::newRow("en about") << English << "omprodukten" << "about.html";
+        QTest::newRow("sv cedict") << Swedish << "ced" << "cedict.html";
     }
     void pageItemsOpenTheBrowser()
     {
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         QFETCH(QString, item);
         QFETCH(QString, page);
         TestProgramFolder folder;
         QVERIFY(folder.write(page, "<html><head><title>The page</title></head><body>x</body></html>"));
         MainWindow w(language);
         menuItem(&w, item)->trigger();
-        QCOMPARE(gHelpPage, folder.path() + QLatin1Char('/') + page);
         QPointer<Hemsidan> browser = Hemsidan::existing();
         QVERIFY(browser);
+        QCOMPARE(browser->cboAddress->currentText(), folder.path() + QLatin1Char('/') + page);
         QTRY_COMPARE(browser->windowTitle(), QStringLiteral("The page"));
         delete browser;
     }

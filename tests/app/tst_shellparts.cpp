@@ -92,7 +92,6 @@ private slots:
     {
         gSettings = SettingsRecord();
         gBackgroundPath.clear();
-        gHelpPage.clear();
         MainWindow::setTrayAvailableOverride(0);
     }
 
@@ -199,14 +198,14 @@ private slots:
     // window's language, and nothing is saved.
     void hugePictureFileIsRefused_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<UiLanguage>("language");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("English") << int(English) << "(it is 64.1 MB, more than the 64 MB allowed)";
-        QTest::newRow("Swedish") << int(Swedish) << "(den är 64,1 MB, mer än de 64 MB som tillåts)";
+        QTest::newRow("English") << English << "(it is 64.1 MB, more than the 64 MB allowed)";
+        QTest::newRow("Swedish") << Swedish << "(den är 64,1 MB, mer än de 64 MB som tillåts)";
     }
     void hugePictureFileIsRefused()
     {
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         QFETCH(QString, reason);
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
@@ -508,17 +507,16 @@ private slots:
                              "<html><head><title>Help of the dictionary</title></head>"
                              "<body><a href=\"about.html\">About</a></body></html>"));
         QVERIFY(folder.write(QStringLiteral("about.html"), "<html><head><title>About it</title></head></html>"));
-        gHelpPage = folder.file(QStringLiteral("helpeng.html"));
-        QPointer<Hemsidan> b = Hemsidan::showWindow();
+        const QString help = folder.file(QStringLiteral("helpeng.html"));
+        QPointer<Hemsidan> b = Hemsidan::showWindow(help);
         QVERIFY(b->isVisible());
-        QCOMPARE(b->cboAddress->currentText(), gHelpPage);
+        QCOMPARE(b->cboAddress->currentText(), help);
         QCOMPARE(b->cboAddress->count(), 1);
         QTRY_VERIFY(!b->timTimer->isActive());
         QCOMPARE(b->windowTitle(), QStringLiteral("Help of the dictionary"));
 
         // Shown again with another page: it keeps its own.
-        gHelpPage = folder.file(QStringLiteral("about.html"));
-        QCOMPARE(Hemsidan::showWindow(), b.data());
+        QCOMPARE(Hemsidan::showWindow(folder.file(QStringLiteral("about.html"))), b.data());
         QCOMPARE(b->windowTitle(), QStringLiteral("Help of the dictionary"));
 
         // A typed address opens, and is not added to the list.
@@ -545,7 +543,7 @@ private slots:
         // Closed, the next showing opens the page of that moment.
         b->close();
         QTRY_VERIFY(b.isNull());
-        b = Hemsidan::showWindow();
+        b = Hemsidan::showWindow(folder.file(QStringLiteral("about.html")));
         QTRY_COMPARE(b->windowTitle(), QStringLiteral("About it"));
 
         // A missing page shows a page of its own; the window goes on.
@@ -571,8 +569,7 @@ private slots:
         const QString pipe = folder.file(QStringLiteral("pipe.html"));
         QVERIFY(FifoWatch::make(pipe));
         FifoWatch watch(pipe);
-        gHelpPage.clear();
-        QPointer<Hemsidan> b = Hemsidan::showWindow();
+        QPointer<Hemsidan> b = Hemsidan::showWindow(QString());
         b->navigate(address.startsWith('/') ? address : folder.file(address));
         QVERIFY2(!watch.stop(), "the browser opened the named pipe");
         QCOMPARE(b->windowTitle(), QStringLiteral("Page not found"));
@@ -583,8 +580,7 @@ private slots:
 
     void helpBrowserLayoutFollowsItsSize()
     {
-        gHelpPage.clear();
-        QPointer<Hemsidan> b = Hemsidan::showWindow();
+        QPointer<Hemsidan> b = Hemsidan::showWindow(QString());
         QVERIFY(b->cboAddress->currentText().isEmpty());
         b->resize(500, 400);
         QCoreApplication::processEvents();

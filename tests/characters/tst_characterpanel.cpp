@@ -35,7 +35,7 @@ private slots:
         QVERIFY(fixture::writeRadicalPictures(m_folder));
         QVERIFY(m_folder.write("font.log", "\"Ja\"\r\n"));
         RadicalPictureStore::instance().clear();
-        m_w = new MainWindow(1);
+        m_w = new MainWindow(English);
         m_w->Form_Load();
         // The fixture's data must open as the window opens it.
         QVERIFY2(m_w->Data4->isBound(), qPrintable(m_w->Data4->lastError()));

@@ -77,7 +77,7 @@ class TestMainWindowLists : public QObject
 
     std::unique_ptr<TestProgramFolder> m_folder;
 
-    static MainWindow *open(int language)
+    static MainWindow *open(UiLanguage language)
     {
         auto *w = new MainWindow(language);
         w->Form_Load();
@@ -121,7 +121,6 @@ private slots:
     {
         gSettings = SettingsRecord();
         gUiLanguage = English;
-        gRadikalNr = 0;
     }
 
     // ---- reading lists --------------------------------------------------------------
@@ -142,23 +141,23 @@ private slots:
 
     void readingList_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<UiLanguage>("language");
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("toneBox");
         const QString mandarin = "汉,  han4, Chinese, Han, \r\n水,  shui3, water, \r\n";
         const QString cantonese = "漢,  hon3, \r\n水,  seoi2, seoi3x, \r\n";
-        QTest::newRow("Mandarin en") << 1 << 10 << mandarin << "tone box";
-        QTest::newRow("Mandarin sv") << 2 << 10 << mandarin << "tone box";
-        QTest::newRow("Cantonese en") << 1 << 12 << cantonese << "han4 shui3";
-        QTest::newRow("Cantonese sv") << 2 << 12 << cantonese << "tone box";
-        QTest::newRow("Korean sv") << 2 << 14 << "漢,  , \r\n水,  , \r\n" << "han4 shui3";
+        QTest::newRow("Mandarin en") << English << 10 << mandarin << "tone box";
+        QTest::newRow("Mandarin sv") << Swedish << 10 << mandarin << "tone box";
+        QTest::newRow("Cantonese en") << English << 12 << cantonese << "han4 shui3";
+        QTest::newRow("Cantonese sv") << Swedish << 12 << cantonese << "tone box";
+        QTest::newRow("Korean sv") << Swedish << 14 << "漢,  , \r\n水,  , \r\n" << "han4 shui3";
     }
 
     // 漢 中 水: 中 has no record and gets no line.
     void readingList()
     {
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         QFETCH(int, button);
         QFETCH(QString, list);
         QFETCH(QString, toneBox);
@@ -246,7 +245,7 @@ private slots:
         QFETCH(QString, list);
         QFETCH(QString, message);
         QFETCH(bool, picture);
-        for (int language : {English, Swedish}) {
+        for (UiLanguage language : {English, Swedish}) {
             std::unique_ptr<MainWindow> w(open(language));
             fillPanel(w.get());
             w->Text21->setText(typed);
@@ -299,7 +298,6 @@ private slots:
         QVERIFY(picker);
         QVERIFY(picker->isVisible());
         QTest::mouseClick(picker->radikal[84], Qt::LeftButton, {}, QPoint(4, 4));
-        QCOMPARE(gRadikalNr, qint16(85));
         QVERIFY(sv->isVisible());
         QVERIFY(MainWindow::existing(English) == nullptr);
         QCOMPARE(sv->TextBox1->toPlainText(), lines("漢,  han4,  Chinese, Han, \r\n水,  shui3,  water, \r\n"
@@ -312,7 +310,6 @@ private slots:
 
         sv->tradrad_Click();
         QTest::mouseClick(characters::Traditionell::existing()->radikal[4], Qt::LeftButton, {}, QPoint(4, 4));
-        QCOMPARE(gRadikalNr, qint16(5));
         QCOMPARE(sv->TextBox1->toPlainText(), lines("乙,  yi3,  second, \r\n乞,  qi3,  beg, \r\n"));
         QTRY_VERIFY(characters::Traditionell::existing() == nullptr);
         sv->hide();
@@ -326,7 +323,6 @@ private slots:
         fillPanel(en.get());
         en->forrad_Click();
         QTest::mouseClick(characters::Forenklad::existing()->del4.value(170), Qt::LeftButton, {}, QPoint(4, 4));
-        QCOMPARE(gRadikalNr, qint16(170));
         QCOMPARE(en->TextBox1->toPlainText(), QString());
         QVERIFY(listMode(en.get()));
         QTRY_VERIFY(characters::Forenklad::existing() == nullptr);

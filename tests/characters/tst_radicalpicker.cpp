@@ -17,7 +17,7 @@ class FakeMainWindow : public QWidget, public shell::MainWindowInterface
 public:
     QList<int> listed;
     QWidget *window() override { return this; }
-    int language() const override { return 1; }
+    UiLanguage language() const override { return UiLanguage::English; }
     QTimer *pollTimer() override { return nullptr; }
     bool autoLookupOn() const override { return false; }
     QLineEdit *wordBox() override { return nullptr; }
@@ -33,8 +33,6 @@ class TestRadicalPicker : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { gRadikalNr = 0; }
-
     void mainChart_data()
     {
         QTest::addColumn<int>("index");
@@ -146,7 +144,6 @@ private slots:
         QVERIFY(spot);
         QTest::mouseClick(spot, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(opener.listed, QList<int>{radical});
-        QCOMPARE(gRadikalNr, qint16(radical));
         QVERIFY(!picker->isVisible());
         QTRY_VERIFY(guard.isNull());
         QVERIFY(simplified ? static_cast<QWidget *>(Forenklad::existing()) == nullptr
@@ -165,7 +162,6 @@ private slots:
         picker->close();
         QTRY_VERIFY(guard.isNull());
         QVERIFY(opener.listed.isEmpty());
-        QCOMPARE(gRadikalNr, qint16(0));
     }
 
     void windows()

@@ -35,7 +35,7 @@ private slots:
 
     void typeWaterAndEnter()
     {
-        MainWindow w(1);
+        MainWindow w(English);
         w.Form_Load();
         w.Check1->setChecked(true);
         w.Option1[0]->setChecked(true);

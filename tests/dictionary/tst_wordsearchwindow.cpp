@@ -45,7 +45,7 @@ class TestWordSearchWindow : public QObject
     Q_OBJECT
     std::unique_ptr<TestProgramFolder> m_folder;
 
-    MainWindow *open(int language)
+    MainWindow *open(UiLanguage language)
     {
         auto *w = new MainWindow(language);
         w->Form_Load();
@@ -83,7 +83,7 @@ private slots:
 
     void enterShowsTheEntry()
     {
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         enter(w->Text6, "doorway");
         QCOMPARE(w->Text11->toPlainText(), QStringLiteral("doorway,   gate"));
         QCOMPARE(w->Text25->text(), QStringLiteral("men2 kou3"));
@@ -99,7 +99,7 @@ private slots:
 
     void searchMoreThenNothingMore()
     {
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         enter(w->Text6, "zebra");
         QCOMPARE(w->Text11->toPlainText(), QStringLiteral("horse,   zebra"));
         QCOMPARE(w->Data2->currentRowId(), qint64(4));
@@ -122,17 +122,17 @@ private slots:
 
     void nothingFoundInEitherLanguage()
     {
-        std::unique_ptr<MainWindow> en(open(1));
+        std::unique_ptr<MainWindow> en(open(English));
         enter(en->Text6, "qzx");
         QCOMPARE(en->Text11->toPlainText(), QStringLiteral("No word found for \"qzx\"."));
-        std::unique_ptr<MainWindow> sv(open(2));
+        std::unique_ptr<MainWindow> sv(open(Swedish));
         enter(sv->Text8, "qzx");
         QCOMPARE(sv->Text11->toPlainText(), QString::fromUtf8("Inga ord hittades för \"qzx\"."));
     }
 
     void pinyinSearchBuildsTheLineAfterTheDisplay()
     {
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         enter(w->Text8, "HAO3");
         QCOMPARE(w->Text11->toPlainText(), QStringLiteral("hello,   hi"));
         QCOMPARE(w->Text25->text(), QStringLiteral("ni3 hao3"));
@@ -142,7 +142,7 @@ private slots:
 
     void exactSpelling()
     {
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         w->Text6->setText("water");
         w->Command5->click();
         QCOMPARE(w->exactSearchStarted, qint16(1));
@@ -165,7 +165,7 @@ private slots:
 
     void emptyBoxesAndKeys()
     {
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         // Enter in the empty word box shows the first entry with a translation1.
         enter(w->Text6, QString());
         QCOMPARE(w->Text11->toPlainText(), QStringLiteral("water,   river"));
@@ -199,7 +199,7 @@ private slots:
 
     void focusAndMouse()
     {
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         QApplication::setActiveWindow(w.get());
         enter(w->Text6, "water");
         QCOMPARE(w->Text20->text(), QStringLiteral("&H6C34"));
@@ -237,7 +237,7 @@ private slots:
     {
         QFETCH(int, reason);
         QFETCH(bool, empties);
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         for (QLineEdit *box : {w->Text6, w->Text8, w->Text21}) {
             enter(w->Text6, "water");
             w->Text21->setText("85");
@@ -253,7 +253,7 @@ private slots:
     // A menu opened and closed over the word box leaves the reading buttons working.
     void readingButtonsWorkAfterAMenu()
     {
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         QApplication::setActiveWindow(w.get());
         enter(w->Text6, "water");
         QTRY_VERIFY(w->Text6->hasFocus());
@@ -281,7 +281,7 @@ private slots:
     void pastingCountsAsTyping()
     {
         QFETCH(QString, how);
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         QApplication::setActiveWindow(w.get());
         for (QLineEdit *box : {w->Text6, w->Text8}) {
             QLineEdit *other = box == w->Text6 ? w->Text8 : w->Text6;
@@ -325,7 +325,7 @@ private slots:
     // previous entry does not come back under the message.
     void displayButtonsShowNothingAfterNotFound()
     {
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         enter(w->Text6, "doorway");
         QCOMPARE(w->TextBox2->toPlainText(), QString::fromUtf8("门口"));
         enter(w->Text6, "qzx");
@@ -349,13 +349,13 @@ private slots:
     // windows, before any box gets the focus or a key.
     void theWordViewGetsItsIndexAsItOpens_data()
     {
-        QTest::addColumn<int>("language");
-        QTest::newRow("English") << 1;
-        QTest::newRow("Swedish") << 2;
+        QTest::addColumn<UiLanguage>("language");
+        QTest::newRow("English") << English;
+        QTest::newRow("Swedish") << Swedish;
     }
     void theWordViewGetsItsIndexAsItOpens()
     {
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         std::unique_ptr<MainWindow> w(new MainWindow(language));
         w->Form_Load();
         QVERIFY(w->Data2->textIndexPending() || w->Data2->hasTextIndex());
@@ -368,7 +368,7 @@ private slots:
     // The result line comes from the found entry, not from the hidden boxes.
     void resultLineComesFromTheEntry()
     {
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         // The hidden translation boxes show something else than the entry.
         for (QLineEdit *box : w->Text10)
             QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString &text) {
@@ -383,7 +383,7 @@ private slots:
     // line; it never says that no word was found.
     void failedSearchShowsTheError()
     {
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         QVERIFY(w->Data2->waitForTextIndex());
         QVERIFY(fixtures::exec(m_folder->file("kinesiskBIG5kod.db"),
                                [](QSqlQuery &q) { return q.exec("ALTER TABLE Tabell1 RENAME TO Gone"); }));

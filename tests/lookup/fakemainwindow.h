@@ -16,7 +16,7 @@
 class FakeMainWindow : public QWidget, public shell::MainWindowInterface
 {
 public:
-    explicit FakeMainWindow(int language) : m_language(language)
+    explicit FakeMainWindow(UiLanguage language) : m_language(language)
     {
         setAttribute(Qt::WA_DeleteOnClose);
         Timer2 = new QTimer(this);
@@ -28,7 +28,7 @@ public:
     void Timer2_Timer() { lookup::pollTick(this); }
 
     QWidget *window() override { return this; }
-    int language() const override { return m_language; }
+    UiLanguage language() const override { return m_language; }
     QTimer *pollTimer() override { return Timer2; }
     bool autoLookupOn() const override { return autoseekon; }
     QLineEdit *wordBox() override { return Text6; }
@@ -42,7 +42,7 @@ public:
     bool autoseekon = false;
 
 private:
-    int m_language;
+    UiLanguage m_language;
 };
 
 // The time the fake clock shows, in milliseconds (the look-up's memory of

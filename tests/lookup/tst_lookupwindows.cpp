@@ -130,7 +130,7 @@ void TestLookupWindows::initTestCase()
     QVERIFY(m_folder.write("cedict.b5", file));
     QVERIFY(lookupfixture::makeWords(m_folder.file("kinesiskBIG5kod.db")));
     QVERIFY(lookupfixture::makeCharacters(m_folder.file("Qordata.db")));
-    shell::setMainWindowCreator([](int language) -> QWidget * { return new FakeMainWindow(language); });
+    shell::setMainWindowCreator([](UiLanguage language) -> QWidget * { return new FakeMainWindow(language); });
 }
 
 void TestLookupWindows::init()
@@ -148,8 +148,8 @@ void TestLookupWindows::init()
 void TestLookupWindows::cleanup()
 {
     for (QWidget *w : {static_cast<QWidget *>(Soka::existing()), static_cast<QWidget *>(Soka2::existing()),
-                       static_cast<QWidget *>(Kina::existing()), shell::existingMainWindow(1),
-                       shell::existingMainWindow(2)})
+                       static_cast<QWidget *>(Kina::existing()), shell::existingMainWindow(English),
+                       shell::existingMainWindow(Swedish)})
         if (w)
             w->close();
     deleteClosed();
@@ -158,7 +158,7 @@ void TestLookupWindows::cleanup()
 
 FakeMainWindow *TestLookupWindows::english()
 {
-    auto *w = static_cast<FakeMainWindow *>(shell::mainWindowFor(1));
+    auto *w = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
     w->show();
     return w;
 }
@@ -320,14 +320,14 @@ void TestLookupWindows::closingSokaConsultsOnlyTheCurrentLanguage()
     Soka::existing()->close();
     deleteClosed();
     QCOMPARE(main->Timer2->isActive(), ticked);
-    QVERIFY(!shell::existingMainWindow(2)); // no Swedish window was made
+    QVERIFY(!shell::existingMainWindow(Swedish)); // no Swedish window was made
     // Without any main window open, closing makes none.
     main->close();
     deleteClosed();
     showSoka();
     Soka::existing()->close();
     deleteClosed();
-    QVERIFY(!shell::existingMainWindow(1) && !shell::existingMainWindow(2));
+    QVERIFY(!shell::existingMainWindow(English) && !shell::existingMainWindow(Swedish));
 }
 
 void TestLookupWindows::soka2ArmsThePollOnlyWhenTicked_data()
