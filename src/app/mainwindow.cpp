@@ -891,8 +891,7 @@ void MainWindow::Form_Load()
         Option1[*option == 0 ? 0 : 1]->setChecked(true);
 
     // 12. The clipboard poll.
-    if (autoseekon->isChecked())
-        Timer2->start();
+    armClipboardPoll(shell::PollArming::WhenTicked);
 
     // 13. Tray icon.
     TrayAdd();
@@ -1196,6 +1195,16 @@ void MainWindow::restoreFromTray()
 
 bool MainWindow::autoLookupOn() const { return autoseekon && autoseekon->isChecked(); }
 
+void MainWindow::runClipboardPoll(bool on)
+{
+    if (on)
+        Timer2->start();
+    else
+        Timer2->stop();
+}
+
+void MainWindow::focusWordSearch() { Text6->setFocus(Qt::OtherFocusReason); }
+
 void MainWindow::Timer3_Timer() { mnutime->setText(clockText(QTime::currentTime())); }
 
 // ---- menus ------------------------------------------------------------------
@@ -1217,9 +1226,9 @@ void MainWindow::overstalltid_Click() { applyAlwaysOnTop(overstalltid->isChecked
 void MainWindow::autoseekon_Click()
 {
     if (autoseekon->isChecked())
-        Timer2->start();
+        armClipboardPoll(shell::PollArming::Always);
     else
-        Timer2->stop();
+        disarmClipboardPoll();
 }
 
 void MainWindow::autoeng_Click() {}   // saved when the window closes

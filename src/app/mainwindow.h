@@ -60,10 +60,8 @@ public:
     // ---- what other windows may ask of a main window
     QWidget *window() override { return this; }
     UiLanguage language() const override { return m_language; }
-    QTimer *pollTimer() override { return Timer2; }
     bool autoLookupOn() const override;
-    QLineEdit *wordBox() override { return Text6; }
-    QPlainTextEdit *listBox() override { return TextBox1; }
+    void focusWordSearch() override;
     void showWindow() override { restoreFromTray(); }
     void showRadicalList(int radical) override;
 
@@ -314,6 +312,7 @@ public:
     void Text8_KeyPress(int &KeyAscii); // word search (mainwindow_words.cpp)
 
 protected:
+    void runClipboardPoll(bool on) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

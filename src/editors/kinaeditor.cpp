@@ -463,8 +463,7 @@ void Kinaeditor::Form_Unload()
     // The clipboard poll of the current language's main window runs again
     // when its "Auto lookup on" is ticked. The user's clipboard is left as
     // it is: what "Select all" put there is marked as handled already.
-    if (shell::MainWindowInterface *main = shell::openCurrentMainWindow(); main && main->autoLookupOn())
-        main->pollTimer()->start();
+    shell::armCurrentPoll(shell::PollArming::WhenTicked);
 }
 
 // ---- the pinyin line --------------------------------------------------------------
@@ -793,8 +792,7 @@ void Kinaeditor::print_Click()
 
 void Kinaeditor::selall_Click()
 {
-    if (shell::MainWindowInterface *main = shell::openCurrentMainWindow())
-        main->pollTimer()->stop();
+    shell::disarmCurrentPoll();
     const QString text = documentText();
     if (auto *services = &editors::editorServices(); services->markClipboardTextHandled)
         services->markClipboardTextHandled(text);

@@ -3,7 +3,6 @@
 #include "lookup/lookupdatabases.h"
 #include "lookup/lookuplog.h"
 #include "lookup/lookupui.h"
-#include "lookup/lookupwindows.h"
 #include "lookup/systemclipboard.h"
 #include "lookup/traditionalforms.h"
 #include "platform/ansitext.h"
@@ -13,6 +12,7 @@
 #include "shell/defaultinstance.h"
 #include "shell/fontfamily.h"
 #include "shell/geometrykeeper.h"
+#include "shell/mainwindowinterface.h"
 #include "shell/settings.h"
 
 #include <QAction>
@@ -345,7 +345,7 @@ void Soka::Form_Unload()
     gSettings.setNumber(cedictHeight, ui::toTwips(frame.height()));
     if (!WriteSettingsRecord(kOwnFields))
         qCWarning(lcLookup) << "the CEDICT window's settings could not be saved";
-    armCurrentPoll(true);
+    shell::armCurrentPoll(shell::PollArming::WhenTicked);
 }
 
 void Soka::closeEvent(QCloseEvent *event)

@@ -66,4 +66,22 @@ MainWindowInterface *currentMainWindow() { return mainWindow(currentLanguage());
 
 MainWindowInterface *openCurrentMainWindow() { return asMainWindow(existingMainWindow(currentLanguage())); }
 
+void MainWindowInterface::armClipboardPoll(PollArming when)
+{
+    if (when == PollArming::Always || autoLookupOn())
+        runClipboardPoll(true);
+}
+
+void armCurrentPoll(PollArming when)
+{
+    if (MainWindowInterface *main = openCurrentMainWindow())
+        main->armClipboardPoll(when);
+}
+
+void disarmCurrentPoll()
+{
+    if (MainWindowInterface *main = openCurrentMainWindow())
+        main->disarmClipboardPoll();
+}
+
 } // namespace shell

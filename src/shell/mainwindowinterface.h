@@ -3,16 +3,18 @@
 
 #include <functional>
 
-class QLineEdit;
-class QPlainTextEdit;
-class QTimer;
 class QWidget;
 
 namespace shell {
 
+// When a main window's clipboard poll is armed: only while its "Auto lookup
+// on" is ticked, or at any rate.
+enum class PollArming { WhenTicked, Always };
+
 // What the other windows may ask of a main dictionary window (`omvandlingeng`,
 // `omvandling`). The main window implements it; the look-up windows, the
-// word processor and the radical pickers reach it only through this.
+// word processor and the radical pickers reach it only through this, and
+// ask for what they want done, never for the window's controls.
 class MainWindowInterface
 {
 public:
@@ -20,19 +22,25 @@ public:
 
     virtual QWidget *window() = 0;
     virtual UiLanguage language() const = 0;
-    // `Timer2`: the clipboard poll, 50 ms. Starting it runs the poll.
-    virtual QTimer *pollTimer() = 0;
     // Whether `autoseekon` ("Auto lookup on") is ticked.
     virtual bool autoLookupOn() const = 0;
-    // `Text6`: the English-word search box.
-    virtual QLineEdit *wordBox() = 0;
-    // `TextBox1`: the list box of readings and radical lists.
-    virtual QPlainTextEdit *listBox() = 0;
+    // The clipboard poll (`Timer2`, 50 ms) on, as `when` says; this is the
+    // one place that decides it.
+    void armClipboardPoll(PollArming when);
+    // The clipboard poll off.
+    void disarmClipboardPoll() { runClipboardPoll(false); }
+    // The focus into the English-word search box `Text6`, inside the window
+    // (the window is not brought forward).
+    virtual void focusWordSearch() = 0;
     // Shows the window, also when it is hidden in the tray or minimized.
     virtual void showWindow() = 0;
     // Lists the characters of a radical (1–214) in the list box and shows
     // the window: what a radical picker's pick does.
     virtual void showRadicalList(int radical) = 0;
+
+protected:
+    // Starts or stops the poll's timer.
+    virtual void runClipboardPoll(bool on) = 0;
 };
 
 // The main window of a language is created by the start-up code; tests may
@@ -56,6 +64,12 @@ UiLanguage currentLanguage();
 MainWindowInterface *currentMainWindow();
 // That window only when it is open: a closed one is not created again.
 MainWindowInterface *openCurrentMainWindow();
+
+// The clipboard poll of the current language's main window on (as `when`
+// says) or off. Nothing happens when that window is not open; the other
+// language's window is never consulted.
+void armCurrentPoll(PollArming when);
+void disarmCurrentPoll();
 // The interface of a widget that is a main window, or nullptr.
 MainWindowInterface *asMainWindow(QWidget *widget);
 

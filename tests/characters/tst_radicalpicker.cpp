@@ -18,12 +18,11 @@ public:
     QList<int> listed;
     QWidget *window() override { return this; }
     UiLanguage language() const override { return UiLanguage::English; }
-    QTimer *pollTimer() override { return nullptr; }
     bool autoLookupOn() const override { return false; }
-    QLineEdit *wordBox() override { return nullptr; }
-    QPlainTextEdit *listBox() override { return nullptr; }
+    void focusWordSearch() override {}
     void showWindow() override { show(); }
     void showRadicalList(int radical) override { listed.append(radical); }
+    void runClipboardPoll(bool) override {}
 };
 
 } // namespace

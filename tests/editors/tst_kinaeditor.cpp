@@ -40,12 +40,11 @@ public:
     explicit StandInMain(UiLanguage language) : m_language(language) { timer.setInterval(50); }
     QWidget *window() override { return this; }
     UiLanguage language() const override { return m_language; }
-    QTimer *pollTimer() override { return &timer; }
     bool autoLookupOn() const override { return autoLookup; }
-    QLineEdit *wordBox() override { return nullptr; }
-    QPlainTextEdit *listBox() override { return nullptr; }
+    void focusWordSearch() override {}
     void showWindow() override {}
     void showRadicalList(int) override {}
+    void runClipboardPoll(bool on) override { on ? timer.start() : timer.stop(); }
     QTimer timer;
     bool autoLookup = true;
 

@@ -6,7 +6,6 @@
 #include "shell/mainwindowinterface.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -22,23 +21,20 @@ public:
         Timer2 = new QTimer(this);
         Timer2->setInterval(50);
         Text6 = new QLineEdit(this);
-        TextBox1 = new QPlainTextEdit(this);
         QObject::connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
     }
     void Timer2_Timer() { lookup::pollTick(this); }
 
     QWidget *window() override { return this; }
     UiLanguage language() const override { return m_language; }
-    QTimer *pollTimer() override { return Timer2; }
     bool autoLookupOn() const override { return autoseekon; }
-    QLineEdit *wordBox() override { return Text6; }
-    QPlainTextEdit *listBox() override { return TextBox1; }
+    void focusWordSearch() override { Text6->setFocus(Qt::OtherFocusReason); }
     void showWindow() override { show(); }
     void showRadicalList(int) override {}
+    void runClipboardPoll(bool on) override { on ? Timer2->start() : Timer2->stop(); }
 
     QTimer *Timer2 = nullptr;
     QLineEdit *Text6 = nullptr;
-    QPlainTextEdit *TextBox1 = nullptr;
     bool autoseekon = false;
 
 private:

@@ -368,11 +368,11 @@ void TestLookupWindows::textMarkedHandledIsNotLookedUp()
     main->Timer2->start();
     FakeClock clock;
     addTimers(clock, main);
-    disarmCurrentPoll();
+    shell::disarmCurrentPoll();
     QVERIFY(!main->Timer2->isActive());
     markTextHandled(u"中文 water"_qs);
     QGuiApplication::clipboard()->setText(u"中文 water"_qs);
-    armCurrentPoll(true);
+    shell::armCurrentPoll(shell::PollArming::WhenTicked);
     clock.advance(500);
     QVERIFY(!Soka::existing());
     QCOMPARE(clipboardText(), u"中文 water"_qs);
