@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -404,15 +405,25 @@ private slots:
         QCOMPARE(MainWindow::clockText(time), text);
     }
 
+    // The clock reads "Time" until its first tick, a second after the
+    // window loads, and shows the time of day from then on.
     void clockTicksAfterOneSecond()
     {
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
+        QElapsedTimer sinceLoad;
+        sinceLoad.start();
         std::unique_ptr<MainWindow> w(open(English));
-        QCOMPARE(w->mnutime->text(), QStringLiteral("Time"));
-        QCOMPARE(w->Timer3->interval(), 1000);
-        w->Timer3_Timer();
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d{1,2}:\\d\\d:\\d\\d$")).match(w->mnutime->text()).hasMatch());
+        QAction *clock = menuItem(w.get(), QStringLiteral("mnutime"));
+        QCOMPARE(clock->text(), QStringLiteral("Time"));
+        QSignalSpy changed(clock, &QAction::changed);
+        QVERIFY(changed.wait(10000));
+        // Never early (a coarse timer may fire up to 5 % before its second).
+        QVERIFY2(sinceLoad.elapsed() >= 950, qPrintable(QString::number(sinceLoad.elapsed())));
+        const QTime shown = QTime::fromString(clock->text(), QStringLiteral("H:mm:ss"));
+        QVERIFY2(shown.isValid(), qPrintable(clock->text()));
+        const int off = qAbs(shown.secsTo(QTime::currentTime()));
+        QVERIFY2(qMin(off, 86400 - off) <= 2, qPrintable(clock->text()));
     }
 
     void checkItemsToggleTheirEffect()

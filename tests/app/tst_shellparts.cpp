@@ -578,17 +578,36 @@ private slots:
         QTRY_VERIFY(b.isNull());
     }
 
+    // The address box and the page follow the window's size: the page lies
+    // inside the window below the address panel, and both keep their
+    // distance to the window's edges as it grows; a size too small for
+    // those margins keeps the sizes they had.
     void helpBrowserLayoutFollowsItsSize()
     {
         QPointer<Hemsidan> b = Hemsidan::showWindow(QString());
         QVERIFY(b->cboAddress->currentText().isEmpty());
+        // Distances of the page and the address box to the right and bottom edges.
+        const auto margins = [&b] {
+            const QRect page = b->brwWebBrowser->geometry();
+            return QList<int>{b->width() - page.right(), b->height() - page.bottom(),
+                              b->width() - b->cboAddress->geometry().right()};
+        };
         b->resize(500, 400);
         QCoreApplication::processEvents();
-        QCOMPARE(b->cboAddress->width(), 500 - 7);
-        QCOMPARE(b->brwWebBrowser->width(), 500 - 7);
-        QCOMPARE(b->brwWebBrowser->height(), 400 - 81 - 7);
+        const QRect page = b->brwWebBrowser->geometry();
+        QVERIFY(b->rect().contains(page));
+        QVERIFY(page.top() > b->picAddress->geometry().bottom());
+        const QList<int> atFirst = margins();
+        QVERIFY(atFirst[0] > 0 && atFirst[1] > 0 && atFirst[2] > 0);
+
+        b->resize(700, 640);
+        QCoreApplication::processEvents();
+        QCOMPARE(margins(), atFirst);
+        QCOMPARE(b->brwWebBrowser->pos(), page.topLeft());
+        QCOMPARE(b->brwWebBrowser->size(), page.size() + QSize(200, 240));
+
         const QSize before = b->brwWebBrowser->size();
-        b->resize(5, 5); // too small for the margins: sizes are kept
+        b->resize(5, 5);
         QCoreApplication::processEvents();
         QCOMPARE(b->brwWebBrowser->size(), before);
         b->close();

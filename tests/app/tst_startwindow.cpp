@@ -1,7 +1,9 @@
 #include "shell/globals.h"
 #include "shell/mainwindowinterface.h"
+#include "shell/programend.h"
 #include "shell/settings.h"
 #include "app/startwindow.h"
+#include "printing/capturewindow.h"
 #include "testfolder.h"
 
 #include <QLabel>
@@ -109,15 +111,23 @@ private slots:
         initTestCase();
     }
 
-    // Hidden helper windows (the radical picture store, the capture window)
-    // must not keep the program running once the user closed the last window.
+    // The capture windows wait hidden once a display or the word processor
+    // made them; they must not keep the program running once the user closed
+    // the window chosen at the start, the last one on the screen.
     void programEndsWithTheLastVisibleWindow()
     {
-        QWidget hiddenHelper;
-        hiddenHelper.setAttribute(Qt::WA_DontShowOnScreen);
-        auto *main = new QWidget;
-        main->setAttribute(Qt::WA_DeleteOnClose);
-        main->show();
+        TestProgramFolder folder;
+        shell::installProgramEndRule(qApp);
+        const auto removeRule = qScopeGuard([] { shell::removeProgramEndRule(); });
+        const QPointer<QWidget> captures[] = {PrintPage::instance(), PrintPage2::instance()};
+        QPointer<StartWindow> start = new StartWindow;
+        start->showStart();
+        start->englishButton()->click();
+        QWidget *main = shell::existingMainWindow(English);
+        QVERIFY(main && main->isVisible());
+        QTRY_VERIFY(start.isNull());
+        for (const QPointer<QWidget> &capture : captures)
+            QVERIFY(capture && !capture->isVisible());
         QTimer::singleShot(50, main, &QWidget::close);
         QTimer guard;
         bool timedOut = false;
