@@ -9,6 +9,7 @@
 #include "app/mainwindow.h"
 #include "dictionary/worddatabase.h"
 #include "platform/dataview.h"
+#include "mainwindowcontrols.h"
 #include "platform/programfolder.h"
 #include "benchutil.h"
 
@@ -60,20 +61,22 @@ Run openAndSearch(UiLanguage language, const QString &word, QString *line)
     // Connected by name: the same source measures a build whose view has no
     // such signal (the time the index is waited for then stands in).
     ReadyProbe probe([&r, &t] { r.indexReady = t.nsecsElapsed() / 1e6; });
-    QObject::connect(w->Data2, SIGNAL(textIndexReady()), &probe, SLOT(ready()));
+    QObject::connect(w->findChild<platform::DataView *>(QStringLiteral("Data2")), SIGNAL(textIndexReady()), &probe,
+                     SLOT(ready()));
     w->Form_Load();
     w->show();
     QApplication::processEvents();
     r.shown = t.nsecsElapsed() / 1e6;
-    w->Text6->setText(word);
+    const MainWindowControls c(w);
+    c.Text6->setText(word);
     QElapsedTimer s;
     s.start();
     int key = 13;
     w->Text6_KeyPress(key);
     r.search = s.nsecsElapsed() / 1e6;
     if (line)
-        *line = w->Text11->toPlainText();
-    w->Data2->waitForTextIndex();
+        *line = c.Text11->toPlainText();
+    c.Data2->waitForTextIndex();
     if (r.indexReady == 0)
         r.indexReady = t.nsecsElapsed() / 1e6;
     w->close();

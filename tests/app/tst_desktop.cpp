@@ -9,6 +9,7 @@
 #include "editors/kinaeditor.h"
 #include "shell/programend.h"
 #include "fixtures.h"
+#include "mainwindowcontrols.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -235,21 +236,21 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
         QTest::qWait(300);
-        click(w->Text6);
-        QTRY_VERIFY(w->Text6->hasFocus());
+        click(ui(w).Text6);
+        QTRY_VERIFY(ui(w).Text6->hasFocus());
         // As after a search that showed 中.
-        w->Text20->setText(QStringLiteral("&H4E2D"));
+        ui(w).Text20->setText(QStringLiteral("&H4E2D"));
 
         // A menu opened from the menu bar and closed with Escape.
-        QAction *file = w->file1->menuAction();
+        QAction *file = ui(w).file1->menuAction();
         click(w->menuBar(), w->menuBar()->actionGeometry(file).center());
-        QTRY_VERIFY(w->file1->isVisible());
+        QTRY_VERIFY(ui(w).file1->isVisible());
         screenshot(QStringLiteral("menu-open.png"));
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        QTRY_VERIFY(!w->file1->isVisible());
+        QTRY_VERIFY(!ui(w).file1->isVisible());
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        QTRY_VERIFY(w->Text6->hasFocus());
-        QCOMPARE(w->Text20->text(), QStringLiteral("&H4E2D"));
+        QTRY_VERIFY(ui(w).Text6->hasFocus());
+        QCOMPARE(ui(w).Text20->text(), QStringLiteral("&H4E2D"));
 
         // Another window in front, then this one again.
         QWidget other;
@@ -261,12 +262,12 @@ private slots:
         QTRY_VERIFY(other.isActiveWindow());
         xdotool({QStringLiteral("windowactivate"), QString::number(w->winId())});
         QTRY_VERIFY(w->isActiveWindow());
-        QTRY_VERIFY(w->Text6->hasFocus());
-        QCOMPARE(w->Text20->text(), QStringLiteral("&H4E2D"));
+        QTRY_VERIFY(ui(w).Text6->hasFocus());
+        QCOMPARE(ui(w).Text20->text(), QStringLiteral("&H4E2D"));
 
-        click(w->command10);
-        QTRY_VERIFY(w->TextBox1->isVisible());
-        QVERIFY(w->TextBox1->toPlainText().startsWith(QString(QChar(0x4E2D))));
+        click(ui(w).command10);
+        QTRY_VERIFY(ui(w).TextBox1->isVisible());
+        QVERIFY(ui(w).TextBox1->toPlainText().startsWith(QString(QChar(0x4E2D))));
         QTest::qWait(300);
         screenshot(QStringLiteral("reading-list.png"));
         w->close();

@@ -12,6 +12,7 @@
 #include "shell/globals.h"
 #include "shell/mainwindowinterface.h"
 #include "shell/settings.h"
+#include "mainwindowcontrols.h"
 
 #include <QApplication>
 #include <QDir>
@@ -268,7 +269,7 @@ private slots:
         MainWindow *m = openMainWindow(language);
         QVERIFY(m);
         if (!item.isEmpty()) {
-            m->TextBox2->setPlainText(QStringLiteral("中文"));
+            ui(m).TextBox2->setPlainText(QStringLiteral("中文"));
             QAction *a = m->findChild<QAction *>(item);
             QVERIFY(a);
             a->trigger();
@@ -307,7 +308,7 @@ private slots:
         QFETCH(QString, window);
         MainWindow *m = openMainWindow(language);
         QVERIFY(m);
-        m->TextBox2->setPlainText(QStringLiteral("中文"));
+        ui(m).TextBox2->setPlainText(QStringLiteral("中文"));
         QAction *a = m->findChild<QAction *>(item);
         QVERIFY(a);
         a->trigger();

@@ -7,6 +7,7 @@
 #include "fixtures.h"
 
 #include "platform/dataview.h"
+#include "mainwindowcontrols.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -128,19 +129,19 @@ private slots:
         std::unique_ptr<MainWindow> w(open(English));
 
         QCOMPARE(w->objectName(), QStringLiteral("omvandlingeng"));
-        QCOMPARE(w->Check1->isChecked(), simplified);
-        QCOMPARE(w->Option1[0]->isChecked(), radicals);
-        QCOMPARE(w->Option1[1]->isChecked(), !radicals);
-        QCOMPARE(w->TextBox2->font().family(), face);
-        QCOMPARE(w->TextBox1->font().family(), face);
-        QCOMPARE(w->TextBox2->font().pointSizeF(), panelSize);
-        QCOMPARE(w->TextBox1->font().pointSizeF(), panelSize / 4);
-        QCOMPARE(w->overstalltid->isChecked(), onTop);
+        QCOMPARE(ui(w).Check1->isChecked(), simplified);
+        QCOMPARE(ui(w).Option1[0]->isChecked(), radicals);
+        QCOMPARE(ui(w).Option1[1]->isChecked(), !radicals);
+        QCOMPARE(ui(w).TextBox2->font().family(), face);
+        QCOMPARE(ui(w).TextBox1->font().family(), face);
+        QCOMPARE(ui(w).TextBox2->font().pointSizeF(), panelSize);
+        QCOMPARE(ui(w).TextBox1->font().pointSizeF(), panelSize / 4);
+        QCOMPARE(ui(w).overstalltid->isChecked(), onTop);
         QCOMPARE(bool(w->windowFlags() & Qt::WindowStaysOnTopHint), onTop);
-        QCOMPARE(w->autoseekon->isChecked(), autoLookupOn);
-        QCOMPARE(w->Timer2->isActive(), autoLookupOn);
-        QCOMPARE(w->autoeng->isChecked(), autoStart);
-        QVERIFY(w->Timer3->isActive());
+        QCOMPARE(ui(w).autoseekon->isChecked(), autoLookupOn);
+        QCOMPARE(ui(w).Timer2->isActive(), autoLookupOn);
+        QCOMPARE(ui(w).autoeng->isChecked(), autoStart);
+        QVERIFY(ui(w).Timer3->isActive());
         QVERIFY(w->messages().isEmpty());
         QCOMPARE(w->exactSearchStarted, qint16(0));
     }
@@ -153,11 +154,11 @@ private slots:
                              settingsBytes({{autoStartSwedish, "1"}, {autoStartEnglish, "0"}})));
         std::unique_ptr<MainWindow> sv(open(Swedish));
         QCOMPARE(sv->objectName(), QStringLiteral("omvandling"));
-        QVERIFY(sv->startasv->isChecked());
-        QVERIFY(!sv->autoeng);
+        QVERIFY(ui(sv).startasv->isChecked());
+        QVERIFY(!ui(sv).autoeng);
         std::unique_ptr<MainWindow> en(open(English));
-        QVERIFY(!en->autoeng->isChecked());
-        QVERIFY(!en->startasv);
+        QVERIFY(!ui(en).autoeng->isChecked());
+        QVERIFY(!ui(en).startasv);
     }
 
     void openingTilesTheSavedBackground()
@@ -170,7 +171,7 @@ private slots:
         gBackgroundPath = folder.file(QStringLiteral("2.gif"));
         std::unique_ptr<MainWindow> w(open(English));
         QCOMPARE(gBackgroundPath, folder.file(QStringLiteral("tile.png")));
-        QCOMPARE(w->Image15->pixmap().size(), QSize(7, 5));
+        QCOMPARE(ui(w).Image15->pixmap().size(), QSize(7, 5));
     }
 
     // A missing database names its file once, and the window still opens.
@@ -184,9 +185,9 @@ private slots:
         QCOMPARE(w->messages().size(), 1);
         QVERIFY(w->messages().first().contains(QStringLiteral("Qordata.db")));
         QVERIFY(!w->messages().first().contains(QStringLiteral("BIG5.db")));
-        QVERIFY(!w->Data4->isBound());
-        QVERIFY(!w->Data1->isBound());
-        QVERIFY(w->Data2->isBound());
+        QVERIFY(!ui(w).Data4->isBound());
+        QVERIFY(!ui(w).Data1->isBound());
+        QVERIFY(ui(w).Data2->isBound());
         w->show();
         QVERIFY(w->isVisible());
         // The other language's window does not repeat it.
@@ -220,8 +221,8 @@ private slots:
         QVERIFY(w->messages().first().contains(QDir::toNativeSeparators(ini)));
         QVERIFY(w->messages().first().contains(language == English ? QStringLiteral("named pipe")
                                                                    : QStringLiteral("namngiven pipe")));
-        QVERIFY(w->Check1->isChecked()); // the design state
-        QVERIFY(!w->autoseekon->isChecked());
+        QVERIFY(ui(w).Check1->isChecked()); // the design state
+        QVERIFY(!ui(w).autoseekon->isChecked());
         // The other window of the run does not say it again.
         std::unique_ptr<MainWindow> other(open(language == English ? Swedish : English));
         QVERIFY(other->messages().isEmpty());
@@ -243,7 +244,7 @@ private slots:
         shell::installProgramEndRule(qApp);
         const auto removeRule = qScopeGuard([] { shell::removeProgramEndRule(); });
         QPointer<MainWindow> w = open(English);
-        w->autoseekon->trigger();
+        ui(w).autoseekon->trigger();
         QVERIFY(!w->isVisible());
         auto *last = new QWidget;
         last->setAttribute(Qt::WA_DeleteOnClose);
@@ -264,11 +265,11 @@ private slots:
         QVERIFY(folder.write(QStringLiteral("inst.ini"), before.bytes()));
 
         QPointer<MainWindow> w = open(English);
-        w->Check1->setChecked(true);
-        w->Option1[1]->setChecked(true);
-        w->autoseekon->trigger();
-        w->autoeng->trigger();
-        QVERIFY(w->Timer2->isActive());
+        ui(w).Check1->setChecked(true);
+        ui(w).Option1[1]->setChecked(true);
+        ui(w).autoseekon->trigger();
+        ui(w).autoeng->trigger();
+        QVERIFY(ui(w).Timer2->isActive());
         w->show();
         QVERIFY(w->close());
         QTRY_VERIFY(w.isNull());
@@ -289,9 +290,9 @@ private slots:
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
         QPointer<MainWindow> w = open(Swedish);
-        QVERIFY(!w->Timer2->isActive());
-        w->autoseekon->trigger();
-        w->startasv->trigger();
+        QVERIFY(!ui(w).Timer2->isActive());
+        ui(w).autoseekon->trigger();
+        ui(w).startasv->trigger();
         QFont chosen(QStringLiteral("DejaVu Sans Mono Bold"));
         chosen.setPointSizeF(10.5);
         w->setPanelFont(chosen);
@@ -302,11 +303,11 @@ private slots:
         QCOMPARE(file.mid(354, 2), QByteArray("1 "));
 
         std::unique_ptr<MainWindow> again(open(Swedish));
-        QVERIFY(again->Timer2->isActive());
-        QVERIFY(again->startasv->isChecked());
+        QVERIFY(ui(again).Timer2->isActive());
+        QVERIFY(ui(again).startasv->isChecked());
         // The cut name is read as the shortest family that begins with it.
-        QCOMPARE(again->TextBox2->font().family(), QStringLiteral("DejaVu Sans"));
-        QCOMPARE(again->TextBox1->font().pointSizeF(), 10.5 / 4);
+        QCOMPARE(ui(again).TextBox2->font().family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(ui(again).TextBox1->font().pointSizeF(), 10.5 / 4);
     }
 
     // ---- menus -------------------------------------------------------------------
@@ -432,17 +433,17 @@ private slots:
         QVERIFY(makeProgramDatabases(folder));
         std::unique_ptr<MainWindow> w(open(English));
         w->show();
-        w->overstalltid->trigger();
-        QVERIFY(w->overstalltid->isChecked());
+        ui(w).overstalltid->trigger();
+        QVERIFY(ui(w).overstalltid->isChecked());
         QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(w->isVisible());
-        w->overstalltid->trigger();
-        QVERIFY(!w->overstalltid->isChecked());
+        ui(w).overstalltid->trigger();
+        QVERIFY(!ui(w).overstalltid->isChecked());
         QVERIFY(!(w->windowFlags() & Qt::WindowStaysOnTopHint));
         QVERIFY(w->isVisible());
         for (int i = 0; i < 5; ++i) {
-            w->autoseekon->trigger();
-            QCOMPARE(w->Timer2->isActive(), w->autoseekon->isChecked());
+            ui(w).autoseekon->trigger();
+            QCOMPARE(ui(w).Timer2->isActive(), ui(w).autoseekon->isChecked());
         }
     }
 
@@ -453,9 +454,9 @@ private slots:
         font.setPointSizeF(20);
         font.setItalic(true);
         w.setPanelFont(font);
-        QCOMPARE(w.TextBox2->font().pointSizeF(), 20.0);
-        QCOMPARE(w.TextBox1->font().pointSizeF(), 5.0);
-        QVERIFY(w.TextBox1->font().italic());
+        QCOMPARE(ui(&w).TextBox2->font().pointSizeF(), 20.0);
+        QCOMPARE(ui(&w).TextBox1->font().pointSizeF(), 5.0);
+        QVERIFY(ui(&w).TextBox1->font().italic());
         QCOMPARE(w.cd1.fontName, QStringLiteral("DejaVu Serif"));
     }
 
@@ -506,7 +507,7 @@ private slots:
         QVERIFY(!w->changeBackground(folder.file(QStringLiteral("notapicture.gif"))));
         QCOMPARE(w->messages().size(), 1);
         QCOMPARE(gBackgroundPath, folder.file(QStringLiteral("first.png")));
-        QCOMPARE(w->Image15->pixmap().size(), QSize(4, 4));
+        QCOMPARE(ui(w).Image15->pixmap().size(), QSize(4, 4));
         QCOMPARE(folder.read(QStringLiteral("inst.ini")), saved);
 
         // A path longer than the field: refused rather than cut.
@@ -518,7 +519,7 @@ private slots:
         // A picture: tiled and stored.
         QVERIFY(w->changeBackground(folder.file(QStringLiteral("second.bmp"))));
         QCOMPARE(gBackgroundPath, folder.file(QStringLiteral("second.bmp")));
-        QCOMPARE(w->Image15->pixmap().size(), QSize(6, 3));
+        QCOMPARE(ui(w).Image15->pixmap().size(), QSize(6, 3));
         ReadSettingsRecord();
         QCOMPARE(gSettings.text(backgroundPicture), folder.file(QStringLiteral("second.bmp")));
     }
@@ -535,15 +536,15 @@ private slots:
         sv->show();
         QVERIFY(en->changeBackground(folder.file(QStringLiteral("b.png"))));
         sv->resize(sv->width() + 40, sv->height() + 30);
-        QTRY_COMPARE(sv->Image15->pixmap().size(), QSize(9, 2));
+        QTRY_COMPARE(ui(sv).Image15->pixmap().size(), QSize(9, 2));
         // A deleted picture keeps the old pattern.
         QVERIFY(QFile::remove(folder.file(QStringLiteral("b.png"))));
         gBackgroundPath = folder.file(QStringLiteral("c.png"));
         sv->resize(sv->width() + 10, sv->height());
         QCoreApplication::processEvents();
-        QCOMPARE(sv->Image15->pixmap().size(), QSize(9, 2));
+        QCOMPARE(ui(sv).Image15->pixmap().size(), QSize(9, 2));
         // The Swedish window is sizable; its panel follows the size.
-        QVERIFY(sv->TextBox2->width() > 760);
+        QVERIFY(ui(sv).TextBox2->width() > 760);
     }
 
     void englishWindowIsFixedSize()
@@ -671,21 +672,21 @@ private slots:
         QStringList lines;
         for (int i = 0; i < 200; ++i)
             lines << QStringLiteral("line %1").arg(i);
-        w->TextBox2->setPlainText(lines.join(QLatin1Char('\n')));
-        w->Image3->setPixmap(QPixmap(369, 99));
-        w->Image3->show();
-        QVERIFY(w->Image3->isVisible());
+        ui(w).TextBox2->setPlainText(lines.join(QLatin1Char('\n')));
+        ui(w).Image3->setPixmap(QPixmap(369, 99));
+        ui(w).Image3->show();
+        QVERIFY(ui(w).Image3->isVisible());
         QWidget *c = w->centralWidget();
-        const QPoint middle = w->TextBox2->geometry().center();
-        QVERIFY(w->Image3->geometry().contains(middle));
+        const QPoint middle = ui(w).TextBox2->geometry().center();
+        QVERIFY(ui(w).Image3->geometry().contains(middle));
         QWidget *target = c->childAt(middle);
-        QCOMPARE(target, w->TextBox2->viewport());
-        const int before = w->TextBox2->verticalScrollBar()->value();
+        QCOMPARE(target, ui(w).TextBox2->viewport());
+        const int before = ui(w).TextBox2->verticalScrollBar()->value();
         const QPoint local = target->mapFrom(c, middle);
         QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &wheel);
-        QVERIFY(w->TextBox2->verticalScrollBar()->value() > before);
+        QVERIFY(ui(w).TextBox2->verticalScrollBar()->value() > before);
     }
 
     // What the opening has to tell (a damaged rebuilt dictionary, a missing
@@ -724,9 +725,9 @@ private slots:
     {
         MainWindow w(English);
         w.show();
-        w.Text6->setFocus();
-        QTest::keyClicks(w.Text6, QStringLiteral("ab"));
-        QCOMPARE(w.Text6->text(), QStringLiteral("ab"));
+        ui(&w).Text6->setFocus();
+        QTest::keyClicks(ui(&w).Text6, QStringLiteral("ab"));
+        QCOMPARE(ui(&w).Text6->text(), QStringLiteral("ab"));
     }
 };
 

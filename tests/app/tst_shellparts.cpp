@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include "dictionary/worddatabase.h"
+#include "mainwindowcontrols.h"
 
 #include <atomic>
 #include <chrono>
@@ -288,7 +289,7 @@ private slots:
             std::unique_ptr<MainWindow> w(new MainWindow(English));
             w->Form_Load();
             QVERIFY(w->messages().isEmpty());
-            QCOMPARE(w->Image15->pixmap().size(), QSize(5, 5));
+            QCOMPARE(ui(w).Image15->pixmap().size(), QSize(5, 5));
         }
         QCOMPARE(folder.read(QStringLiteral("font.log")), QByteArray("\"Ja\"\r\n"));
         QVERIFY(QFile::exists(fonts + QStringLiteral("/pyserif.ttf")));
@@ -390,9 +391,9 @@ private slots:
         w->Form_Load();
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("kinesiskBIG5kod1.db"))));
         QCOMPARE(folder.read(QStringLiteral("kinesiskBIG5kod.db")), rebuilt);
-        QVERIFY(w->Data2->isBound());
-        QVERIFY(w->Data2->moveFirst());
-        QCOMPARE(w->Text3->text(), QStringLiteral("rebuilt"));
+        QVERIFY(ui(w).Data2->isBound());
+        QVERIFY(ui(w).Data2->moveFirst());
+        QCOMPARE(ui(w).Text3->text(), QStringLiteral("rebuilt"));
         QVERIFY(w->messages().isEmpty());
         // The next opening has nothing to do.
         QCOMPARE(firstrun::installPendingWordDatabase(), firstrun::PendingSwap::None);
@@ -455,9 +456,9 @@ private slots:
         std::unique_ptr<MainWindow> w(new MainWindow(English));
         w->Form_Load();
         QCOMPARE(folder.read(QStringLiteral("kinesiskBIG5kod.db")), live);
-        QVERIFY(w->Data2->isBound());
-        QVERIFY(w->Data2->moveFirst());
-        QCOMPARE(w->Text3->text(), QStringLiteral("live"));
+        QVERIFY(ui(w).Data2->isBound());
+        QVERIFY(ui(w).Data2->moveFirst());
+        QCOMPARE(ui(w).Text3->text(), QStringLiteral("live"));
         QVERIFY(!QFile::exists(pending));
         QCOMPARE(folder.read(firstrun::setAsideName()), damaged);
         QCOMPARE(w->messages().size(), 1);
@@ -494,8 +495,8 @@ private slots:
         const QStringList files = QDir(folder.path()).entryList({QStringLiteral("kinesisk*")}, QDir::Files, QDir::Name);
         QCOMPARE(files, (QStringList{"kinesiskBIG5kod.db", "kinesiskBIG5kod.db.aB3xY9", "kinesiskBIG5kod1-damaged.db",
                                      "kinesiskBIG5kod1.db.Zz9Zz9", "kinesiskBIG5kod1.db.running"}));
-        QVERIFY(w->Data2->moveFirst());
-        QCOMPARE(w->Text3->text(), QStringLiteral("rebuilt"));
+        QVERIFY(ui(w).Data2->moveFirst());
+        QCOMPARE(ui(w).Text3->text(), QStringLiteral("rebuilt"));
     }
 
     // ---- the help browser ----------------------------------------------------------
