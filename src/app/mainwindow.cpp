@@ -9,6 +9,7 @@
 #include "app/fontinstallation.h"
 #include "app/hemsidan.h"
 #include "app/logging.h"
+#include "app/mainwindowtray.h"
 #include "app/startupreport.h"
 #include "dictionary/form4.h"
 #include "dictionary/worddatabase.h"
@@ -27,7 +28,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QEventLoopLocker>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFrame>
@@ -40,11 +40,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSystemTrayIcon>
 #include <QTime>
 #include <QTimer>
 #include <QUrl>
-#include <QWindow>
 
 #include <utility>
 
@@ -61,15 +59,13 @@ constexpr int kPanelBottom = 358;
 // The largest character size the font dialog offers the panel.
 constexpr float kMaxFontSize = 2160.0f;
 
-int gTrayOverride = -1;
-
 } // namespace
 
 const QString MainWindow::kSupportAddress;
 
 MainWindow::MainWindow(UiLanguage language, QWidget *parent)
     : QMainWindow(parent), m_language(language), m_report(new StartupReport(this, language)),
-      m_background(std::make_unique<BackgroundPicture>(this, language))
+      m_tray(new MainWindowTray(this)), m_background(std::make_unique<BackgroundPicture>(this, language))
 {
     setObjectName(isEnglish() ? QStringLiteral("omvandlingeng") : QStringLiteral("omvandling"));
     shell::GeometryKeeper::keep(this);
@@ -81,6 +77,7 @@ MainWindow::MainWindow(UiLanguage language, QWidget *parent)
     applyCaptions();
     setTabOrder();
     connectHandlers();
+    connect(m_tray, &MainWindowTray::clicked, this, &MainWindow::restoreFromTray);
 
     if (isEnglish()) {
         // Fixed single border with a minimize button and no maximize button.
@@ -167,7 +164,7 @@ void MainWindow::Form_Load()
     armClipboardPoll(shell::PollArming::WhenTicked);
 
     // The window's icon in the tray.
-    TrayAdd();
+    m_tray->TrayAdd();
 
     // On top of other windows when "Always on top" is ticked.
     applyAlwaysOnTop(overstalltid->isChecked());
@@ -270,7 +267,7 @@ void MainWindow::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    TrayRemove();
+    m_tray->TrayRemove();
     Ladda();
     Timer1->stop();
     Timer2->stop();
@@ -371,15 +368,12 @@ void MainWindow::Form_Resize()
 {
     m_background->tile();
     if (windowState() & Qt::WindowMinimized) {
-        // Hidden once the minimize has finished, so the system does not show
-        // the window again on its way out.
-        if (m_trayIcon)
-            QMetaObject::invokeMethod(this, &MainWindow::hideToTray, Qt::QueuedConnection);
+        m_tray->windowMinimized(); // with a tray icon the window goes into the tray
         return;
     }
     // While the window waits in the tray the window system may report it
     // withdrawn as "normal"; that is not a state to come back to.
-    if (m_trayLock)
+    if (m_tray->holdsWindow())
         return;
     LastState = (windowState() & Qt::WindowMaximized) ? 2 : 0;
 }
@@ -414,70 +408,9 @@ void MainWindow::relayout()
 
 // ---- tray ------------------------------------------------------------------------
 
-void MainWindow::setTrayAvailableOverride(int available) { gTrayOverride = available; }
+QSystemTrayIcon *MainWindow::trayIcon() const { return m_tray->icon(); }
 
-bool MainWindow::trayAvailable()
-{
-    if (gTrayOverride >= 0)
-        return gTrayOverride > 0;
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
-void MainWindow::TrayAdd()
-{
-    if (m_trayIcon || !trayAvailable())
-        return;
-    m_trayIcon = new QSystemTrayIcon(windowIcon(), this);
-    m_trayIcon->setObjectName(QStringLiteral("trayIcon"));
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // A left click (or a double click) brings the window back; the
-        // right button does nothing.
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-            restoreFromTray();
-    });
-    m_trayIcon->show();
-}
-
-void MainWindow::TrayRemove()
-{
-    if (!m_trayIcon)
-        return;
-    m_trayIcon->hide();
-    delete m_trayIcon;
-    m_trayIcon = nullptr;
-    m_trayLock.reset();
-}
-
-void MainWindow::hideToTray()
-{
-    // The window leaves the screen and the taskbar; it keeps its size,
-    // place and state, and its icon brings it back.
-    if (!m_trayIcon || !(windowState() & Qt::WindowMinimized))
-        return;
-    if (!m_trayLock)
-        m_trayLock = std::make_unique<QEventLoopLocker>();
-    // The state stays minimized while the window is hidden: changing it
-    // would map the native window again (an empty frame on the screen and in
-    // the task list). The tray's click restores it, where it was.
-    m_trayPlace = geometry();
-    hide();
-}
-
-void MainWindow::restoreFromTray()
-{
-    const bool fromTray = m_trayLock || (windowState() & Qt::WindowMinimized);
-    // Shown again, the window manager would place it anew: its place is
-    // given as set by the program, also where the manager had chosen it.
-    if (m_trayLock && m_trayPlace && windowHandle())
-        windowHandle()->setGeometry(*std::exchange(m_trayPlace, std::nullopt));
-    show();
-    if (fromTray)
-        setWindowState(LastState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
-    raise();
-    activateWindow();
-    m_trayLock.reset();
-}
-
+void MainWindow::restoreFromTray() { m_tray->bringBack(LastState == 2); }
 
 // ---- what other windows ask, and the clock -------------------------------------------
 

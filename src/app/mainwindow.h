@@ -15,7 +15,6 @@
 
 class QAction;
 class QCheckBox;
-class QEventLoopLocker;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -28,6 +27,7 @@ class QTime;
 class QTimer;
 
 class BackgroundPicture;
+class MainWindowTray;
 class StartupReport;
 
 namespace platform {
@@ -51,9 +51,9 @@ class WordSearch;
 // creating it runs the opening steps (Form_Load) without showing it.
 //
 // The window builds its controls and wires them to its handlers; the jobs
-// around it are classes of their own: the tray icon (`TrayAdd`), the report
-// of the opening (StartupReport), the first run's fonts (FontInstallation)
-// and the background picture (BackgroundPicture). Its controls are its own:
+// around it are classes of their own: the tray icon (MainWindowTray), the
+// report of the opening (StartupReport), the first run's fonts
+// (FontInstallation) and the background picture (BackgroundPicture). Its controls are its own:
 // each carries the name of the window's design as its objectName, and
 // windows in other folders reach a main window only through
 // shell::MainWindowInterface.
@@ -87,14 +87,9 @@ public:
     // The clock's text for a time: hours without a leading zero, "h:nn:ss".
     static QString clockText(const QTime &time);
 
-    // Tray icon: one per main window while it is loaded. Where the desktop
-    // has no tray the window minimizes normally. Tests may force the answer
-    // (1 a tray exists, 0 none, -1 ask the desktop).
-    static void setTrayAvailableOverride(int available);
-    static bool trayAvailable();
-    void TrayAdd();
-    void TrayRemove();
-    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
+    // The window's icon in the tray while it is loaded (MainWindowTray);
+    // none where the desktop has no tray.
+    QSystemTrayIcon *trayIcon() const;
     // A left click on the tray icon: the window comes back in its last state.
     void restoreFromTray();
 
@@ -225,7 +220,6 @@ private:
     void runFirstRunInstallation();
     QStringList openDataViews();
     void applyAlwaysOnTop(bool on);
-    void hideToTray();
     void relayout();
 
     // ---- steps the handlers share ---------------------------------------------
@@ -367,12 +361,10 @@ private:
     // ---- the window's own state ------------------------------------------------
     UiLanguage m_language;
     bool entryNotFound = false;    // the last word search found nothing: the displays show nothing
-    QSystemTrayIcon *m_trayIcon = nullptr;
-    std::unique_ptr<QEventLoopLocker> m_trayLock; // keeps the run alive while hidden in the tray
-    std::optional<QRect> m_trayPlace;              // where the window was when it went into the tray
     QStringList m_messages;
     QList<QPair<QWidget *, QRect>> m_designGeometry;
     bool m_unloaded = false;
     StartupReport *m_report;                         // what the opening has to tell (a child)
+    MainWindowTray *m_tray;                          // the icon in the tray (a child)
     std::unique_ptr<BackgroundPicture> m_background; // the picture behind the controls
 };

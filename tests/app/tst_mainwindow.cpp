@@ -1,6 +1,7 @@
 #include "shell/globals.h"
 #include "app/hemsidan.h"
 #include "app/mainwindow.h"
+#include "app/mainwindowtray.h"
 #include "shell/programend.h"
 #include "shell/settings.h"
 #include "fifowatch.h"
@@ -73,7 +74,7 @@ private slots:
         gSettings = SettingsRecord();
         gBackgroundPath.clear();
         gUiLanguage.reset();
-        MainWindow::setTrayAvailableOverride(0);
+        MainWindowTray::setAvailableOverride(0);
     }
 
     // ---- opening -----------------------------------------------------------------
@@ -563,7 +564,7 @@ private slots:
     {
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
-        MainWindow::setTrayAvailableOverride(1);
+        MainWindowTray::setAvailableOverride(1);
         QPointer<MainWindow> w = open(Swedish);
         QVERIFY(w->trayIcon());
         QVERIFY(w->trayIcon()->toolTip().isEmpty());
@@ -610,7 +611,7 @@ private slots:
     {
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
-        MainWindow::setTrayAvailableOverride(1);
+        MainWindowTray::setAvailableOverride(1);
         // Runs the program's event loop until it ends or 2 s have passed;
         // true when it ended by itself.
         const auto runEnds = [](const std::function<void()> &step) {
@@ -650,7 +651,7 @@ private slots:
     {
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
-        MainWindow::setTrayAvailableOverride(0);
+        MainWindowTray::setAvailableOverride(0);
         std::unique_ptr<MainWindow> w(open(English));
         QVERIFY(!w->trayIcon());
         w->show();

@@ -4,6 +4,7 @@
 #include "shell/globals.h"
 #include "app/hemsidan.h"
 #include "app/mainwindow.h"
+#include "app/mainwindowtray.h"
 #include "shell/settings.h"
 #include "shell/tiling.h"
 #include "fifowatch.h"
@@ -93,7 +94,7 @@ private slots:
     {
         gSettings = SettingsRecord();
         gBackgroundPath.clear();
-        MainWindow::setTrayAvailableOverride(0);
+        MainWindowTray::setAvailableOverride(0);
     }
 
     // ---- tiling --------------------------------------------------------------------

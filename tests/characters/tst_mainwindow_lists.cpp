@@ -3,6 +3,7 @@
 #include "app/fixtures.h"
 #include "shell/globals.h"
 #include "app/mainwindow.h"
+#include "app/mainwindowtray.h"
 #include "shell/settings.h"
 #include "characters/radicalpicker.h"
 #include "qordatafixture.h"
@@ -113,7 +114,7 @@ private slots:
         QVERIFY(fixture::writeQordata(m_folder->file("Qordata.db"), records()));
         QVERIFY(m_folder->write("r005.gif", gif()));
         QVERIFY(m_folder->write("r085.gif", gif()));
-        MainWindow::setTrayAvailableOverride(0);
+        MainWindowTray::setAvailableOverride(0);
     }
 
     void cleanupTestCase() { m_folder.reset(); }

@@ -2,6 +2,7 @@
 // temp/0.bmp and the thumbnail print window opens with it.
 #include "app/fixtures.h"
 #include "app/mainwindow.h"
+#include "app/mainwindowtray.h"
 #include "printing/printbild.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
@@ -33,7 +34,7 @@ private slots:
         PrintBild::showMessage = [&](QWidget *, const QString &t) { messages << t; };
         gSettings = SettingsRecord();
         gCaptureCount = 0; // a fresh start
-        MainWindow::setTrayAvailableOverride(0);
+        MainWindowTray::setAvailableOverride(0);
         std::unique_ptr<MainWindow> w(new MainWindow(English));
         w->Form_Load();
         w->show();
