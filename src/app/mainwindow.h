@@ -97,12 +97,8 @@ public:
     // that is not a readable picture, or whose path does not fit the
     // settings field; otherwise tiles it and saves it. True when taken.
     bool changeBackground(const QString &chosenFile);
-    // The character panel's font as `cd1` holds it: the chosen size in
-    // TextBox2, a quarter of it in TextBox1.
-    void applyPanelFont();
+    // A font chosen for the character panel, as the font dialog gives it.
     void setPanelFont(const QFont &font);
-    // Shows a page of the program folder in the help browser.
-    void showHelpPage(const QString &pageFile);
 
     // Messages this window has shown (the latest last).
     const QStringList &messages() const { return m_messages; }
@@ -215,8 +211,13 @@ private:
     void setTabOrder();
     void connectHandlers();
 
-    // ---- opening and closing (mainwindow.cpp) --------------------------------
+    // ---- the frame's own steps (mainwindow.cpp) -------------------------------
     void showMessage(const QString &text);
+    // The character panel's font as `cd1` holds it: the chosen size in
+    // TextBox2, a quarter of it in TextBox1.
+    void applyPanelFont();
+    // Shows a page of the program folder in the help browser.
+    void showHelpPage(const QString &pageFile);
     void runFirstRunInstallation();
     QStringList openDataViews();
     void applyAlwaysOnTop(bool on);
