@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -338,6 +339,17 @@ QString firstOtherCode(const QString &variants, char32_t self)
     return QString();
 }
 
+// Sort key of a character by its first kRSUnicode value ("85.3", "120'.5"):
+// radical number, strokes beyond the radical, code.
+std::tuple<int, int, char32_t> radicalKey(const QString &rs, char32_t cp)
+{
+    const QString first = words(rs).value(0).remove(QLatin1Char('\''));
+    bool okRadical = false, okStrokes = false;
+    const int radical = first.section(QLatin1Char('.'), 0, 0).toInt(&okRadical);
+    const int strokes = first.section(QLatin1Char('.'), 1).toInt(&okStrokes);
+    return {okRadical ? radical : 999, okStrokes ? strokes : 999, cp};
+}
+
 QList<char32_t> allCodes(const QString &variants)
 {
     QList<char32_t> out;
@@ -412,7 +424,8 @@ int makeQordata(const QString &unihanDir, const QString &cedictFile, const QStri
     }
 
     // Which characters: every Big5 ideograph and every simplified form it
-    // points to, in the Basic Multilingual Plane, in code-point order.
+    // points to, in the Basic Multilingual Plane (written below in the order
+    // of a radical index).
     QMap<char32_t, bool> chosen; // value: is a Big5 ideograph
     for (const Big5Row &r : big5Rows()) {
         const char32_t cp = r.ch.unicode();
@@ -468,10 +481,16 @@ int makeQordata(const QString &unihanDir, const QString &cedictFile, const QStri
         || !db.prepareInsert(QStringLiteral("Tabell1"), fields))
         return fail(db.error());
 
+    // Records in the order of a dictionary's radical index: by radical, then
+    // by the strokes beyond it, then by code, so that the radical and stroke
+    // searches, which list records in table order, read like one.
+    QList<char32_t> byRadical = chosen.keys();
+    std::stable_sort(byRadical.begin(), byRadical.end(),
+                     [&](char32_t a, char32_t b) { return radicalKey(unihan.value(a).rs, a) < radicalKey(unihan.value(b).rs, b); });
+
     const auto nth = [](const QStringList &list, int i) { return i < list.size() ? list.at(i) : QString(); };
     int fromCedict = 0, noMeaning = 0;
-    for (auto it = chosen.constBegin(); it != chosen.constEnd(); ++it) {
-        const char32_t cp = it.key();
+    for (const char32_t cp : std::as_const(byRadical)) {
         const UnihanChar u = unihan.value(cp);
 
         QStringList meanings;
