@@ -4,9 +4,10 @@
 //
 //   qordatagen big5 OUT.db
 //   qordatagen template OUT.db
-//   qordatagen cedict CEDICT.u8 OUT.b5
+//   qordatagen cedict CEDICT.u8 OUT.b5 [WORDS.txt UNIHAN_DIR]
 //   qordatagen qordata UNIHAN_DIR CEDICT.u8 OUT.db
 #include "dictionary/charcode.h"
+#include "learnerorder.h"
 #include "platform/ansitext.h"
 #include "sqlitefile.h"
 
@@ -207,91 +208,6 @@ QByteArray big5Lenient(const QString &text, bool *changed)
     return out;
 }
 
-int makeCedict(const QString &in, const QString &out)
-{
-    bool ok = false;
-    const QStringList lines = readLines(in, &ok);
-    if (!ok)
-        return fail(QStringLiteral("cannot read %1").arg(in));
-
-    // A cross reference "傳統|传统[chuan2 tong3]" keeps its traditional form.
-
-    QByteArrayList header;
-    QByteArrayList body;
-    int written = 0, skipped = 0, malformed = 0, replaced = 0;
-    for (const QString &line : lines) {
-        if (line.trimmed().isEmpty())
-            continue;
-        if (line.startsWith(QLatin1Char('#'))) {
-            header << line.toUtf8();
-            continue;
-        }
-        CedictEntry e;
-        if (!parseCedict(line, e)) {
-            ++malformed;
-            continue;
-        }
-        const auto head = big5Exact(e.traditional);
-        if (!head) {
-            ++skipped;
-            continue;
-        }
-        bool changed = false;
-        QByteArray text = *head + " [" + big5Lenient(e.pinyin, &changed) + "] /";
-        for (QString gloss : e.glosses) {
-            text += big5Lenient(traditionalSide(gloss), &changed) + '/';
-        }
-        replaced += changed ? 1 : 0;
-        body << text;
-        ++written;
-    }
-
-    // Keep the licence header; its description lines now tell this file's
-    // own encoding and size.
-    QByteArrayList top;
-    for (QByteArray h : header) {
-        if (h.startsWith("#! charset="))
-            h = "#! charset=Big5 (CP950)";
-        else if (h.startsWith("#! entries="))
-            h = "#! entries=" + QByteArray::number(written);
-        else if (h.startsWith("#! format=ts"))
-            h = "#! format=t";
-        bool unused = false;
-        top << big5Lenient(QString::fromUtf8(h), &unused);
-    }
-    top << "#"
-        << "# This copy is adapted for Qorlexikon: traditional headwords only, Big5 (CP950)"
-        << "# encoding, CR LF line ends. " + QByteArray::number(skipped)
-               + " entries whose headword Big5 cannot hold are left out."
-        << "# It is shared under the same licence, CC BY-SA 4.0.";
-
-    QByteArray all;
-    for (const QByteArray &l : std::as_const(top))
-        all += l + "\r\n";
-    for (const QByteArray &l : std::as_const(body))
-        all += l + "\r\n";
-    QFile old(out);
-    const bool unchanged = old.open(QIODevice::ReadOnly) && old.size() == all.size() && old.readAll() == all;
-    old.close();
-    if (!unchanged) { // an unchanged file stays untouched, so its readers are not rebuilt
-        QSaveFile f(out);
-        if (!f.open(QIODevice::WriteOnly) || f.write(all) != all.size() || !f.commit())
-            return fail(QStringLiteral("cannot write %1").arg(out));
-    }
-    say(QStringLiteral("cedict.b5: %1 entries written, %2 left out (headword not in Big5), %3 malformed lines, "
-                       "%4 entries with a gloss character replaced")
-            .arg(written).arg(skipped).arg(malformed).arg(replaced));
-    return 0;
-}
-
-// ---------------------------------------------------------------------------
-// The character database from Unihan.
-
-struct UnihanChar
-{
-    QString rs, strokes, mandarin, definition, cantonese, hangul, kun, on, simplified, traditional;
-};
-
 bool readUnihan(const QString &file, const std::function<void(char32_t, QStringView, const QString &)> &take)
 {
     QProcess p;
@@ -321,6 +237,139 @@ bool readUnihan(const QString &file, const std::function<void(char32_t, QStringV
     }
     return true;
 }
+
+// What orders the entries for learners: word counts from WORDS (jieba's
+// dict.txt) and, from Unihan, how often each reading of a character is read
+// and which traditional forms a simplified character has.
+std::optional<learnerorder::Frequencies> readFrequencies(const QString &wordsFile, const QString &unihanDir, QString *error)
+{
+    learnerorder::Frequencies f;
+    QFile words(wordsFile);
+    if (!words.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1").arg(wordsFile);
+        return std::nullopt;
+    }
+    f.words = learnerorder::wordCounts(words.readAll());
+    const auto take = [&](char32_t cp, QStringView key, const QString &value) {
+        if (key == QLatin1String("kHanyuPinlu")) {
+            f.readings.insert(cp, learnerorder::readingCounts(value));
+        } else if (key == QLatin1String("kTraditionalVariant")) {
+            for (const QString &w : value.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                bool ok = false;
+                const uint t = w.section(QLatin1Char('<'), 0, 0).mid(2).toUInt(&ok, 16);
+                if (ok && w.startsWith(QLatin1String("U+")))
+                    f.traditionalForms[cp].insert(t);
+            }
+        }
+    };
+    for (const char *name : {"Unihan_Readings.txt.bz2", "Unihan_Variants.txt.bz2"}) {
+        const QString file = unihanDir + QLatin1Char('/') + QLatin1String(name);
+        if (!readUnihan(file, take)) {
+            *error = QStringLiteral("cannot read %1 (through bzip2)").arg(file);
+            return std::nullopt;
+        }
+    }
+    return f;
+}
+
+// Without frequencies the entries keep CC-CEDICT's order.
+int makeCedict(const QString &in, const QString &out, const std::optional<learnerorder::Frequencies> &frequencies)
+{
+    bool ok = false;
+    const QStringList lines = readLines(in, &ok);
+    if (!ok)
+        return fail(QStringLiteral("cannot read %1").arg(in));
+
+    // A cross reference "傳統|传统[chuan2 tong3]" keeps its traditional form.
+
+    QByteArrayList header;
+    QByteArrayList body;
+    QList<learnerorder::Entry> entries; // beside body, for the order
+    int written = 0, skipped = 0, malformed = 0, replaced = 0;
+    for (const QString &line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (line.startsWith(QLatin1Char('#'))) {
+            header << line.toUtf8();
+            continue;
+        }
+        CedictEntry e;
+        if (!parseCedict(line, e)) {
+            ++malformed;
+            continue;
+        }
+        const auto head = big5Exact(e.traditional);
+        if (!head) {
+            ++skipped;
+            continue;
+        }
+        bool changed = false;
+        QByteArray text = *head + " [" + big5Lenient(e.pinyin, &changed) + "] /";
+        for (QString gloss : e.glosses) {
+            text += big5Lenient(traditionalSide(gloss), &changed) + '/';
+        }
+        replaced += changed ? 1 : 0;
+        body << text;
+        entries.append({e.traditional, e.simplified, e.pinyin, traditionalSide(e.glosses.value(0))});
+        ++written;
+    }
+    if (frequencies) {
+        QByteArrayList ordered;
+        for (int i : learnerorder::order(entries, *frequencies))
+            ordered << body[i];
+        body = ordered;
+    }
+
+    // Keep the licence header; its description lines now tell this file's
+    // own encoding and size.
+    QByteArrayList top;
+    for (QByteArray h : header) {
+        if (h.startsWith("#! charset="))
+            h = "#! charset=Big5 (CP950)";
+        else if (h.startsWith("#! entries="))
+            h = "#! entries=" + QByteArray::number(written);
+        else if (h.startsWith("#! format=ts"))
+            h = "#! format=t";
+        bool unused = false;
+        top << big5Lenient(QString::fromUtf8(h), &unused);
+    }
+    top << "#"
+        << "# This copy is adapted for Qorlexikon: traditional headwords only, Big5 (CP950)"
+        << "# encoding, CR LF line ends. " + QByteArray::number(skipped)
+               + " entries whose headword Big5 cannot hold are left out."
+        << "# It is shared under the same licence, CC BY-SA 4.0.";
+    if (frequencies)
+        top << "# Entries are ordered for learners, the most frequent words first: word counts of jieba's"
+            << "# dict.txt (MIT licence), a character's entries split by how often each reading is read"
+            << "# (Unihan's kHanyuPinlu); entries of words without a count keep CC-CEDICT's order.";
+
+    QByteArray all;
+    for (const QByteArray &l : std::as_const(top))
+        all += l + "\r\n";
+    for (const QByteArray &l : std::as_const(body))
+        all += l + "\r\n";
+    QFile old(out);
+    const bool unchanged = old.open(QIODevice::ReadOnly) && old.size() == all.size() && old.readAll() == all;
+    old.close();
+    if (!unchanged) { // an unchanged file stays untouched, so its readers are not rebuilt
+        QSaveFile f(out);
+        if (!f.open(QIODevice::WriteOnly) || f.write(all) != all.size() || !f.commit())
+            return fail(QStringLiteral("cannot write %1").arg(out));
+    }
+    say(QStringLiteral("cedict.b5: %1 entries written, %2 left out (headword not in Big5), %3 malformed lines, "
+                       "%4 entries with a gloss character replaced; %5")
+            .arg(written).arg(skipped).arg(malformed).arg(replaced)
+            .arg(frequencies ? QStringLiteral("ordered by word frequency") : QStringLiteral("in the source's order")));
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The character database from Unihan.
+
+struct UnihanChar
+{
+    QString rs, strokes, mandarin, definition, cantonese, hangul, kun, on, simplified, traditional;
+};
 
 QStringList words(const QString &value) { return value.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
@@ -554,9 +603,16 @@ int main(int argc, char **argv)
     if (what == QLatin1String("template") && args.size() == 2)
         return makeTemplate(args[1]);
     if (what == QLatin1String("cedict") && args.size() == 3)
-        return makeCedict(args[1], args[2]);
+        return makeCedict(args[1], args[2], std::nullopt);
+    if (what == QLatin1String("cedict") && args.size() == 5) {
+        QString error;
+        const auto frequencies = readFrequencies(args[3], args[4], &error);
+        if (!frequencies)
+            return fail(error);
+        return makeCedict(args[1], args[2], frequencies);
+    }
     if (what == QLatin1String("qordata") && args.size() == 4)
         return makeQordata(args[1], args[2], args[3]);
-    return fail(QStringLiteral("usage: qordatagen big5 OUT.db | template OUT.db | cedict IN.u8 OUT.b5 | "
+    return fail(QStringLiteral("usage: qordatagen big5 OUT.db | template OUT.db | cedict IN.u8 OUT.b5 [WORDS.txt UNIHAN_DIR] | "
                                "qordata UNIHAN_DIR CEDICT.u8 OUT.db"));
 }
