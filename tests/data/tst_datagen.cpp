@@ -158,12 +158,17 @@ private slots:
         const QString king = QStringLiteral("王 王 [wang2] /king/"), surname = QStringLiteral("王 王 [Wang2] /surname Wang/");
         const QString you = QStringLiteral("你 你 [ni3] /you/"), youF = QStringLiteral("妳 你 [ni3] /you (female)/");
         const QString learn = QStringLiteral("學 学 [xue2] /to learn/"), variant = QStringLiteral("學 学 [xue2] /variant of xue/");
+        const QString era = QStringLiteral("時代 时代 [shi2 dai4] /age; era/"), time = QStringLiteral("時代 时代 [Shi2 dai4] /Time magazine/");
+        const QString ming = QStringLiteral("明朝 明朝 [Ming2 chao2] /Ming Dynasty/"),
+                      morning = QStringLiteral("明朝 明朝 [ming2 zhao1] /tomorrow morning/");
         const QString longWater = QStringLiteral("水 水 [shui3] /") + QString(200, QLatin1Char('w')) + QStringLiteral("/");
         QTest::newRow("a counted word before words without a count") << QStringList{k, q, study} << QStringList{study, k, q};
         QTest::newRow("the more frequent word first") << QStringList{study, water} << QStringList{water, study};
         QTest::newRow("a character's readings by how often each is read") << QStringList{liao, le} << QStringList{le, liao};
         QTest::newRow("a surname after the ordinary entry") << QStringList{surname, king} << QStringList{king, surname};
         QTest::newRow("an unusual traditional form after the usual one") << QStringList{youF, you} << QStringList{you, youF};
+        QTest::newRow("a proper name after the word of the same reading") << QStringList{time, era} << QStringList{era, time};
+        QTest::newRow("a proper name of its own reading keeps its share") << QStringList{ming, morning} << QStringList{ming, morning};
         QTest::newRow("a variant entry after the word itself") << QStringList{variant, learn} << QStringList{learn, variant};
         QTest::newRow("a long first gloss needs more uses") << QStringList{longWater, study} << QStringList{study, longWater};
     }
@@ -175,7 +180,7 @@ private slots:
         const QString in = dir.filePath("in.u8"), words = dir.filePath("dict.txt"), unihan = dir.filePath("unihan");
         QVERIFY(QDir().mkpath(unihan));
         QVERIFY(writeFile(in, "# CC-CEDICT\r\n" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n"));
-        QVERIFY(writeFile(words, QStringLiteral("了 883634 ul\n水 24314 n\n学习 13482 v\n王 19704 nr\n你 100000 r\n学 5000 v\n")
+        QVERIFY(writeFile(words, QStringLiteral("了 883634 ul\n水 24314 n\n学习 13482 v\n王 19704 nr\n你 100000 r\n学 5000 v\n时代 8000 n\n明朝 3845 t\n")
                                      .toUtf8()));
         QVERIFY(writeBzip2(unihan + "/Unihan_Readings.txt.bz2",
                            QStringLiteral("# readings\nU+4E86\tkHanyuPinlu\tle(30101) liǎo(654) liào(19)\n"

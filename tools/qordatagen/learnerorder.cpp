@@ -9,18 +9,17 @@ namespace learnerorder {
 
 namespace {
 
-// The share of a surname, variant or archaic entry beside an ordinary entry
-// of the same word and reading, and of an entry under an unusual traditional
-// form (妳 for 你) beside one under the usual form.
+// The share of a surname, variant, archaic or proper-name entry, and of an
+// entry under an unusual traditional form (妳 for 你) beside one under the
+// usual form, against an ordinary entry.
 constexpr double kMinorShare = 0.1;
 // A first gloss longer than this many characters weighs less in proportion.
 constexpr int kLongGloss = 30;
 
 bool isSingleCharacter(const QString &s) { return s.toUcs4().size() == 1; }
 
-// Entries that a learner rarely means: a character's surname entry, and
-// entries that only point elsewhere or are dated.
-bool isMinor(const Entry &e)
+// Entries that only point elsewhere or are dated, by their first gloss.
+bool hasMinorGloss(const Entry &e)
 {
     static const QStringList starts = {
         QStringLiteral("variant of"), QStringLiteral("old variant of"), QStringLiteral("surname "),
@@ -28,8 +27,6 @@ bool isMinor(const Entry &e)
         QStringLiteral("(dialect)"),  QStringLiteral("(literary)"),     QStringLiteral("used in "),
         QStringLiteral("erhua variant"), QStringLiteral("(classical)"),
     };
-    if (isSingleCharacter(e.simplified) && !e.pinyin.isEmpty() && e.pinyin.at(0).isUpper())
-        return true;
     const QString gloss = e.firstGloss.toLower();
     return std::any_of(starts.begin(), starts.end(), [&](const QString &s) { return gloss.startsWith(s); });
 }
@@ -99,11 +96,27 @@ QHash<QString, double> readingCounts(const QString &value)
 QList<double> weights(const QList<Entry> &entries, const Frequencies &f)
 {
     QHash<QString, QList<int>> byWord;
-    QList<bool> minor, usual;
+    QList<bool> usual;
     for (int i = 0; i < entries.size(); ++i) {
         byWord[entries[i].simplified].append(i);
-        minor << isMinor(entries[i]);
         usual << hasUsualForm(entries[i], f);
+    }
+    // Entries a learner rarely means: those that only point elsewhere or are
+    // dated, a character's surname entry, and a proper name beside the
+    // ordinary word of the same reading (時代 Time magazine beside 時代 era;
+    // 明朝 the Ming dynasty stays beside 明朝 ming2 zhao1, another reading).
+    QList<bool> minor;
+    for (const Entry &e : entries) {
+        bool m = hasMinorGloss(e);
+        if (!m && !e.pinyin.isEmpty() && e.pinyin.at(0).isUpper()) {
+            const QString reading = e.pinyin.toLower();
+            const QList<int> &word = byWord[e.simplified];
+            m = isSingleCharacter(e.simplified) || std::any_of(word.begin(), word.end(), [&](int j) {
+                    const QString &p = entries[j].pinyin;
+                    return !p.isEmpty() && p.at(0).isLower() && p.toLower() == reading;
+                });
+        }
+        minor << m;
     }
     QList<double> out(entries.size(), 0.0);
     for (int i = 0; i < entries.size(); ++i) {
@@ -128,7 +141,7 @@ QList<double> weights(const QList<Entry> &entries, const Frequencies &f)
         }
         if (!usual[i] && std::any_of(word.begin(), word.end(), [&](int j) { return usual[j]; }))
             w *= kMinorShare;
-        if (minor[i] && std::any_of(same.begin(), same.end(), [&](int j) { return !minor[j]; }))
+        if (minor[i])
             w *= kMinorShare;
         QList<int> main;
         for (int j : same)

@@ -39,10 +39,10 @@ QHash<QString, double> wordCounts(const QByteArray &text);
 QHash<QString, double> readingCounts(const QString &value);
 
 // How much an entry weighs: the frequency of its word, shared among the
-// entries of that word (a character's entries by the share of each reading;
-// a surname, variant or archaic entry, or one under an unusual traditional
-// form, gets a tenth of the share of the others), and lowered for a long
-// first gloss, which would otherwise catch many short searches.
+// entries of that word (a character's entries by the share of each reading),
+// a tenth of it for a surname, variant, archaic or proper-name entry and for
+// one under an unusual traditional form, and lowered for a long first gloss,
+// which would otherwise catch many short searches.
 QList<double> weights(const QList<Entry> &entries, const Frequencies &f);
 
 // The entries' indexes, heaviest first; entries of equal weight (those of
