@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -35,6 +36,17 @@ struct ReadHandle
         for (sqlite3 *db : dbs)
             sqlite3_close(db);
     }
+};
+
+// What a build of the text index shares with its view: the newest index
+// it made, whether it has ended, and the view's word to stop.
+struct IndexBuild
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::shared_ptr<const TextIndex> latest;
+    bool finished = false;
+    std::atomic<bool> cancel{false};
 };
 
 namespace {
@@ -286,11 +298,11 @@ bool DataView::open(const QString &file, const QString &table)
     m_connection = name;
     m_error.clear();
 
-    // The index reads its columns on a few threads, each through its own
-    // handle, all opened now beside the view's connection.
+    // The index reads its runs of records on a few threads, each through
+    // its own handle, all opened now beside the view's connection.
     auto reader = std::make_shared<ReadHandle>();
     const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
-    const int handles = std::clamp(QThread::idealThreadCount() / 4, 1, 2);
+    const int handles = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
     bool opened = true;
     for (int i = 0; i < handles && opened; ++i) {
         sqlite3 *db = nullptr;
@@ -353,8 +365,9 @@ bool DataView::find(const Criterion &c, qint64 afterRowId)
     // a short time for the find (enough for a record near the start); a
     // find that needs longer (most of the table) waits for the index, which
     // is sooner ready than a scan of the table would be.
+    takeBuiltIndex();
     bool budgeted = false;
-    if (!m_index && m_indexThread && c.value.typeId() == QMetaType::QString)
+    if (!m_index && m_build && c.value.typeId() == QMetaType::QString)
         for (const QString &f : m_indexFields)
             budgeted = budgeted || f.compare(field, Qt::CaseInsensitive) == 0;
 
@@ -548,9 +561,34 @@ void DataView::dropIndex()
 {
     ++m_indexGeneration;
     m_index.reset();
-    if (m_indexCancel)
-        m_indexCancel->store(true);
-    m_indexCancel.reset();
+    if (m_build) {
+        // Under the lock, so that the build tells this view nothing more.
+        const std::lock_guard<std::mutex> lock(m_build->mutex);
+        m_build->cancel.store(true);
+    }
+    m_build.reset();
+}
+
+void DataView::adoptIndex(const std::shared_ptr<const TextIndex> &index)
+{
+    if (!index || index == m_index)
+        return;
+    const bool first = !m_index;
+    m_index = index;
+    if (first)
+        emit textIndexReady();
+}
+
+void DataView::takeBuiltIndex()
+{
+    if (!m_build)
+        return;
+    std::shared_ptr<const TextIndex> latest;
+    {
+        const std::lock_guard<std::mutex> lock(m_build->mutex);
+        latest = m_build->latest;
+    }
+    adoptIndex(latest);
 }
 
 void DataView::startIndexBuild()
@@ -559,32 +597,46 @@ void DataView::startIndexBuild()
     if (!m_reader)
         return;
     const quint64 generation = m_indexGeneration;
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    m_indexCancel = cancel;
-    auto result = std::make_shared<std::shared_ptr<const TextIndex>>();
+    auto build = std::make_shared<IndexBuild>();
+    m_build = build;
     const std::shared_ptr<ReadHandle> reader = m_reader;
     const QString table = m_table;
     const QStringList fields = m_indexFields;
-    QThread *thread = QThread::create([=] {
-        // An earlier build on this handle was told to stop; it lets go soon.
-        const std::lock_guard<std::mutex> lock(reader->busy);
-        *result = TextIndex::build(reader->dbs, table, fields, cancel.get());
+    // The index comes in two steps: first its text (finds scan it), then its
+    // lists. Each step is handed over as soon as it is made; a find takes the
+    // newest one itself, and the view is told of the first.
+    auto publish = [build, view = this](const std::shared_ptr<const TextIndex> &index) {
+        const std::lock_guard<std::mutex> lock(build->mutex);
+        if (build->cancel.load() || !index)
+            return;
+        build->latest = index;
+        build->changed.notify_all();
+        QMetaObject::invokeMethod(view, &DataView::takeBuiltIndex, Qt::QueuedConnection);
+    };
+    QThread *thread = QThread::create([reader, table, fields, build, publish] {
+        std::shared_ptr<const TextIndex> full;
+        {
+            // An earlier build on these handles was told to stop; it lets go soon.
+            const std::lock_guard<std::mutex> lock(reader->busy);
+            full = TextIndex::build(reader->dbs, table, fields, &build->cancel, TextIndex::kSegmentSpan, publish);
+        }
+        publish(full);
+        const std::lock_guard<std::mutex> lock(build->mutex);
+        build->finished = true;
+        build->changed.notify_all();
     });
     QPointer<DataView> self(this);
-    connect(thread, &QThread::finished, this, [self, result, generation, thread] {
+    connect(thread, &QThread::finished, this, [self, build, generation, thread] {
         if (!self)
             return;
         if (self->m_indexThread == thread)
             self->m_indexThread = nullptr;
-        if (self->m_indexGeneration == generation) {
-            self->m_indexCancel.reset();
-            if (*result) {
-                self->m_index = *result;
-                emit self->textIndexReady();
-            } else {
-                qCWarning(lcPlatform) << "no text index for" << self->m_file << "; finds go to the database";
-            }
-        }
+        if (self->m_indexGeneration != generation)
+            return;
+        self->takeBuiltIndex();
+        self->m_build.reset();
+        if (!self->m_index)
+            qCWarning(lcPlatform) << "no text index for" << self->m_file << "; finds go to the database";
     });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     m_indexThread = thread;
@@ -593,11 +645,11 @@ void DataView::startIndexBuild()
 
 bool DataView::waitForTextIndex()
 {
-    if (m_indexThread) {
-        m_indexThread->wait();
-        // Deliver the finished signal's result now.
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (m_build) {
+        std::unique_lock<std::mutex> lock(m_build->mutex);
+        m_build->changed.wait(lock, [this] { return m_build->latest || m_build->finished; });
     }
+    takeBuiltIndex();
     return m_index != nullptr;
 }
 

@@ -16,6 +16,7 @@ namespace platform {
 
 class TextIndex;
 struct ReadHandle;
+struct IndexBuild;
 
 // One condition on one field of a table. The value is always passed to the
 // database as a bound parameter; it is never spliced into SQL text.
@@ -101,21 +102,25 @@ public:
     // on them need not scan the table; the finds give the same records
     // either way. The copy is read on a worker thread, from the file the
     // view opened, as soon as the view opens (set the fields first) or at
-    // once when it is open already. Until it is ready a find on these fields
-    // gets a few milliseconds from the database (a record near the start)
-    // and then waits for the copy rather than scan the table; after the
-    // view writes a record, finds go to the database.
+    // once when it is open already, on a few threads. It is usable as soon
+    // as the text is read (finds then scan the text); its lists of byte
+    // triples follow. Until the text is read a find on these fields gets a
+    // few milliseconds from the database (a record near the start) and then
+    // waits for the copy rather than scan the table; after the view writes a
+    // record, finds go to the database.
     void setIndexedFields(const QStringList &fields);
     bool hasTextIndex() const { return m_index != nullptr; }
+    // The copy the finds use now (null while none is usable).
+    std::shared_ptr<const TextIndex> textIndex() const { return m_index; }
     // True while the copy is being read.
     bool textIndexPending() const { return m_indexThread != nullptr; }
-    // Waits until the copy is ready (or could not be made); true when ready.
+    // Waits until the copy is usable (or could not be made); true when usable.
     bool waitForTextIndex();
 
 signals:
     // The current record changed (a find, a move, an added or updated record).
     void currentChanged();
-    // The text index became ready.
+    // The text index became usable.
     void textIndexReady();
 
 private:
@@ -125,6 +130,8 @@ private:
                  bool &interrupted);
     void startIndexBuild();
     void dropIndex();
+    void takeBuiltIndex();
+    void adoptIndex(const std::shared_ptr<const TextIndex> &index);
     bool load(qint64 rowid);
 
     QString m_connection;
@@ -141,7 +148,7 @@ private:
     std::shared_ptr<ReadHandle> m_reader; // read-only handle on the same file, for the index
     std::shared_ptr<const TextIndex> m_index;
     QPointer<QThread> m_indexThread;
-    std::shared_ptr<std::atomic<bool>> m_indexCancel;
+    std::shared_ptr<IndexBuild> m_build; // the running build of this generation
     quint64 m_indexGeneration = 0;
 };
 

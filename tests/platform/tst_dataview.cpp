@@ -295,6 +295,23 @@ private slots:
         QCOMPARE(v.text("word"), QStringLiteral("newer"));
         QVERIFY(!v.addNew({{QStringLiteral("bogus"), 1}}));
     }
+
+    // The view takes the index as soon as its text is read, tells of it
+    // once, and then takes the whole index with its lists.
+    void indexComesTextFirstThenWhole()
+    {
+        platform::DataView v;
+        QSignalSpy ready(&v, &platform::DataView::textIndexReady);
+        v.setIndexedFields({QStringLiteral("word")});
+        QVERIFY(v.open(m_file));
+        QVERIFY(v.waitForTextIndex());
+        QTRY_VERIFY(!v.textIndexPending());
+        QCoreApplication::processEvents();
+        QVERIFY(v.textIndex() && v.textIndex()->hasLists());
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(findAll(v, platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("WATER"))),
+                 (QList<int>{5, 6, 9}));
+    }
 };
 
 QTEST_MAIN(TestDataView)
