@@ -1,11 +1,19 @@
 #include "app/startwindow.h"
 
+#include "app/mainwindow.h"
+#include "dictionary/worddatabase.h"
+#include "dictionary/wordsearch.h"
+#include "platform/dataview.h"
+#include "shell/fallbackfonts.h"
+
 #include "shell/globals.h"
 #include "shell/mainwindowinterface.h"
 #include "shell/settings.h"
 #include "platform/programfolder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -147,4 +155,24 @@ StartWindow *Main()
     auto *start = new StartWindow;
     start->showStart();
     return start->isUnloaded() ? nullptr : start;
+}
+
+StartWindow *StartProgram()
+{
+    // The word index is read from the start, beside everything else the start
+    // does, so that a search entered as the main window appears need not wait
+    // for it. A rebuilt word database waiting to replace the live one would
+    // make it useless.
+    if (!QFileInfo::exists(platform::programFile(worddb::kRebuiltFile)))
+        platform::DataView::readAhead(platform::programFile(worddb::kLiveFile), worddb::kTable,
+                                      wordsearch::searchedFields());
+    QApplication::setApplicationName(QStringLiteral("Qorlexikon"));
+    QApplication::setOrganizationName(QStringLiteral("Taverlin"));
+    // The run ends when the last visible window closes; hidden helper windows
+    // (the radical picture store, the capture window) do not keep it alive.
+    QApplication::setQuitOnLastWindowClosed(true);
+    // Glyphs the program's fonts lack (Hangul, rare characters) come from a system CJK font.
+    shell::addFallbackFonts({QStringLiteral("MS Song"), QStringLiteral("Orvel's PinYin Serif")});
+    MainWindow::registerCreator();
+    return Main();
 }

@@ -47,6 +47,7 @@ struct IndexBuild
     std::shared_ptr<const TextIndex> latest;
     bool finished = false;
     std::atomic<bool> cancel{false};
+    DataView *owner = nullptr; // told of each step; null until a view takes a read-ahead
 };
 
 namespace {
@@ -155,24 +156,121 @@ bool registerFunctions(sqlite3 *h)
                   == SQLITE_OK;
 }
 
-// Device and inode of a path, to tell whether two opens reached one file.
-struct FileIdentity
+} // namespace
+
+// What a file was when it was looked at: its device and inode (another file
+// renamed over the path has others), and its size, time and SQLite change
+// counter (a database changed in place differs in one of them).
+struct FileStamp
 {
     dev_t device = 0;
     ino_t inode = 0;
+    off_t size = 0;
+    qint64 modified = 0; // nanoseconds
+    quint32 changeCounter = 0;
+    bool journalled = false; // a write-ahead log was there: the counter does not count its writes
     bool valid = false;
-    bool operator==(const FileIdentity &o) const { return valid && o.valid && device == o.device && inode == o.inode; }
+    bool sameFile(const FileStamp &o) const { return valid && o.valid && device == o.device && inode == o.inode; }
+    bool unchanged(const FileStamp &o) const
+    {
+        return sameFile(o) && !journalled && !o.journalled && size == o.size && modified == o.modified
+               && changeCounter == o.changeCounter;
+    }
 };
 
-FileIdentity identityOf(const QString &file)
+namespace {
+
+FileStamp stampOf(const QString &file)
 {
+    FileStamp s;
+    const QByteArray path = QFile::encodeName(file);
     struct stat st;
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
-        return {};
-    return {st.st_dev, st.st_ino, true};
+    if (::stat(path.constData(), &st) != 0)
+        return s;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    // The file change counter of the database header (bytes 24 to 27).
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly) && f.seek(24)) {
+        const QByteArray b = f.read(4);
+        if (b.size() == 4)
+            s.changeCounter = (quint32(uchar(b[0])) << 24) | (quint32(uchar(b[1])) << 16) | (quint32(uchar(b[2])) << 8)
+                              | quint32(uchar(b[3]));
+    }
+    s.journalled = QFileInfo::exists(file + QStringLiteral("-wal"));
+    s.valid = true;
+    return s;
 }
 
+// The read handles for an index build on a file, opened now.
+std::shared_ptr<ReadHandle> openReadHandles(const QString &file)
+{
+    auto reader = std::make_shared<ReadHandle>();
+    const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+    const int handles = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+    for (int i = 0; i < handles; ++i) {
+        sqlite3 *db = nullptr;
+        const bool opened = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+                            == SQLITE_OK;
+        reader->dbs.push_back(db);
+        if (!opened)
+            return nullptr;
+    }
+    return reader;
+}
+
+// Index builds started before a view opened their file (DataView::readAhead),
+// until a view takes them; the application object owns them and lets them
+// end before it goes.
+struct ReadAhead
+{
+    QString path; // absolute
+    FileStamp stamp;
+    QString table;
+    QStringList fields;
+    std::shared_ptr<ReadHandle> reader;
+    std::shared_ptr<IndexBuild> build;
+    QPointer<QThread> thread;
+};
+
+class ReadAheads : public QObject
+{
+public:
+    // The application's registry; created when asked for with `make`.
+    static ReadAheads *instance(bool make)
+    {
+        static QPointer<ReadAheads> registry;
+        if (!registry && make && QCoreApplication::instance())
+            registry = new ReadAheads(QCoreApplication::instance());
+        return registry;
+    }
+    ~ReadAheads() override
+    {
+        for (ReadAhead &r : waiting)
+            stop(r);
+        for (ReadAhead &r : waiting)
+            if (r.thread)
+                r.thread->wait();
+        for (const QPointer<QThread> &t : retired)
+            if (t)
+                t->wait();
+    }
+    static void stop(ReadAhead &r)
+    {
+        const std::lock_guard<std::mutex> lock(r.build->mutex);
+        r.build->cancel.store(true);
+    }
+    std::vector<ReadAhead> waiting;
+    std::vector<QPointer<QThread>> retired; // stopped, perhaps still ending
+
+private:
+    using QObject::QObject;
+};
+
 } // namespace
+
 
 QString quoteIdentifier(const QString &name)
 {
@@ -255,7 +353,7 @@ bool DataView::open(const QString &file, const QString &table)
     }
     // The file as it is now; the view's connection and the index's handle
     // open it one after the other, and both must have reached this file.
-    const FileIdentity before = identityOf(file);
+    const FileStamp before = stampOf(file);
     const QString name = QStringLiteral("qor-dataview-%1").arg(gConnectionCounter.fetchAndAddRelaxed(1));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -300,17 +398,9 @@ bool DataView::open(const QString &file, const QString &table)
 
     // The index reads its runs of records on a few threads, each through
     // its own handle, all opened now beside the view's connection.
-    auto reader = std::make_shared<ReadHandle>();
-    const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
-    const int handles = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
-    bool opened = true;
-    for (int i = 0; i < handles && opened; ++i) {
-        sqlite3 *db = nullptr;
-        opened = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-                 == SQLITE_OK;
-        reader->dbs.push_back(db);
-    }
-    if (opened && identityOf(file) == before)
+    m_stamp = std::make_shared<FileStamp>(before);
+    std::shared_ptr<ReadHandle> reader = openReadHandles(file);
+    if (reader && stampOf(file).sameFile(before))
         m_reader = std::move(reader);
     else
         qCInfo(lcPlatform) << file << "changed while it was opened; its finds go to the database only";
@@ -565,6 +655,7 @@ void DataView::dropIndex()
         // Under the lock, so that the build tells this view nothing more.
         const std::lock_guard<std::mutex> lock(m_build->mutex);
         m_build->cancel.store(true);
+        m_build->owner = nullptr;
     }
     m_build.reset();
 }
@@ -591,27 +682,20 @@ void DataView::takeBuiltIndex()
     adoptIndex(latest);
 }
 
-void DataView::startIndexBuild()
+QThread *DataView::startBuildThread(const std::shared_ptr<ReadHandle> &reader, const QString &table,
+                                    const QStringList &fields, const std::shared_ptr<IndexBuild> &build)
 {
-    dropIndex();
-    if (!m_reader)
-        return;
-    const quint64 generation = m_indexGeneration;
-    auto build = std::make_shared<IndexBuild>();
-    m_build = build;
-    const std::shared_ptr<ReadHandle> reader = m_reader;
-    const QString table = m_table;
-    const QStringList fields = m_indexFields;
     // The index comes in two steps: first its text (finds scan it), then its
     // lists. Each step is handed over as soon as it is made; a find takes the
-    // newest one itself, and the view is told of the first.
-    auto publish = [build, view = this](const std::shared_ptr<const TextIndex> &index) {
+    // newest one itself, and the view that owns the build is told.
+    auto publish = [build](const std::shared_ptr<const TextIndex> &index) {
         const std::lock_guard<std::mutex> lock(build->mutex);
         if (build->cancel.load() || !index)
             return;
         build->latest = index;
         build->changed.notify_all();
-        QMetaObject::invokeMethod(view, &DataView::takeBuiltIndex, Qt::QueuedConnection);
+        if (build->owner)
+            QMetaObject::invokeMethod(build->owner, &DataView::takeBuiltIndex, Qt::QueuedConnection);
     };
     QThread *thread = QThread::create([reader, table, fields, build, publish] {
         std::shared_ptr<const TextIndex> full;
@@ -625,22 +709,106 @@ void DataView::startIndexBuild()
         build->finished = true;
         build->changed.notify_all();
     });
-    QPointer<DataView> self(this);
-    connect(thread, &QThread::finished, this, [self, build, generation, thread] {
-        if (!self)
-            return;
-        if (self->m_indexThread == thread)
-            self->m_indexThread = nullptr;
-        if (self->m_indexGeneration != generation)
-            return;
-        self->takeBuiltIndex();
-        self->m_build.reset();
-        if (!self->m_index)
-            qCWarning(lcPlatform) << "no text index for" << self->m_file << "; finds go to the database";
-    });
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    m_indexThread = thread;
     thread->start();
+    return thread;
+}
+
+void DataView::readAhead(const QString &file, const QString &table, const QStringList &fields)
+{
+    ReadAheads *registry = ReadAheads::instance(true);
+    if (!registry || fields.isEmpty())
+        return;
+    ReadAhead r;
+    r.path = QFileInfo(file).absoluteFilePath();
+    r.stamp = stampOf(r.path);
+    r.reader = openReadHandles(r.path);
+    if (!r.stamp.valid || !r.reader || !stampOf(r.path).unchanged(r.stamp))
+        return;
+    r.table = table;
+    r.fields = fields;
+    r.build = std::make_shared<IndexBuild>();
+    r.thread = startBuildThread(r.reader, table, fields, r.build);
+    registry->waiting.push_back(std::move(r));
+}
+
+void DataView::waitForReadAheads()
+{
+    if (ReadAheads *registry = ReadAheads::instance(false))
+        for (ReadAhead &r : registry->waiting) {
+            std::unique_lock<std::mutex> lock(r.build->mutex);
+            r.build->changed.wait(lock, [&r] { return r.build->finished; });
+        }
+}
+
+bool DataView::takeReadAhead()
+{
+    ReadAheads *registry = ReadAheads::instance(false);
+    if (!registry)
+        return false;
+    const QString path = QFileInfo(m_file).absoluteFilePath();
+    bool taken = false;
+    for (auto it = registry->waiting.begin(); it != registry->waiting.end();) {
+        if (it->path != path) {
+            ++it;
+            continue;
+        }
+        // Read from this very file as the view found it, or of no use.
+        if (!taken && m_stamp && it->stamp.unchanged(*m_stamp) && it->table.compare(m_table, Qt::CaseInsensitive) == 0
+            && it->fields == m_indexFields) {
+            taken = true;
+            m_fromReadAhead = true;
+            m_reader = it->reader;
+            m_build = it->build;
+            m_indexThread = it->thread;
+            const quint64 generation = m_indexGeneration;
+            QThread *thread = it->thread;
+            {
+                const std::lock_guard<std::mutex> lock(m_build->mutex);
+                m_build->owner = this;
+            }
+            if (thread)
+                connect(thread, &QThread::finished, this, [this, generation, thread] { buildEnded(generation, thread); });
+            if (!thread || thread->isFinished())
+                QMetaObject::invokeMethod(this, [this, generation, thread] { buildEnded(generation, thread); },
+                                          Qt::QueuedConnection);
+            else
+                QMetaObject::invokeMethod(this, &DataView::takeBuiltIndex, Qt::QueuedConnection);
+        } else {
+            ReadAheads::stop(*it);
+            registry->retired.push_back(it->thread);
+        }
+        it = registry->waiting.erase(it);
+    }
+    return taken;
+}
+
+void DataView::buildEnded(quint64 generation, QThread *thread)
+{
+    if (m_indexThread == thread)
+        m_indexThread = nullptr;
+    if (m_indexGeneration != generation || !m_build)
+        return;
+    takeBuiltIndex();
+    m_build.reset();
+    if (!m_index)
+        qCWarning(lcPlatform) << "no text index for" << m_file << "; finds go to the database";
+}
+
+void DataView::startIndexBuild()
+{
+    dropIndex();
+    m_fromReadAhead = false;
+    if (takeReadAhead())
+        return;
+    if (!m_reader)
+        return;
+    const quint64 generation = m_indexGeneration;
+    m_build = std::make_shared<IndexBuild>();
+    m_build->owner = this;
+    QThread *thread = startBuildThread(m_reader, m_table, m_indexFields, m_build);
+    connect(thread, &QThread::finished, this, [this, generation, thread] { buildEnded(generation, thread); });
+    m_indexThread = thread;
 }
 
 bool DataView::waitForTextIndex()

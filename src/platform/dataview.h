@@ -17,6 +17,7 @@ namespace platform {
 class TextIndex;
 struct ReadHandle;
 struct IndexBuild;
+struct FileStamp;
 
 // One condition on one field of a table. The value is always passed to the
 // database as a bound parameter; it is never spliced into SQL text.
@@ -113,9 +114,21 @@ public:
     // The copy the finds use now (null while none is usable).
     std::shared_ptr<const TextIndex> textIndex() const { return m_index; }
     // True while the copy is being read.
-    bool textIndexPending() const { return m_indexThread != nullptr; }
+    bool textIndexPending() const { return m_build != nullptr; }
     // Waits until the copy is usable (or could not be made); true when usable.
     bool waitForTextIndex();
+
+    // Starts reading the text index of these fields of a table now, before a
+    // view opens the file: the next view that opens this path, finds the
+    // same file unchanged (inode, size, time and SQLite change counter) and
+    // indexes the same table and fields takes the index, read or being read,
+    // instead of reading it again; a view that finds anything else stops it.
+    // Needs the application object, which lets what no view took end.
+    static void readAhead(const QString &file, const QString &table, const QStringList &fields);
+    // Waits until every read-ahead that no view took yet is read.
+    static void waitForReadAheads();
+    // Whether the view's index came from a read-ahead.
+    bool textIndexReadAhead() const { return m_fromReadAhead; }
 
 signals:
     // The current record changed (a find, a move, an added or updated record).
@@ -132,6 +145,10 @@ private:
     void dropIndex();
     void takeBuiltIndex();
     void adoptIndex(const std::shared_ptr<const TextIndex> &index);
+    bool takeReadAhead();
+    void buildEnded(quint64 generation, QThread *thread);
+    static QThread *startBuildThread(const std::shared_ptr<ReadHandle> &reader, const QString &table,
+                                     const QStringList &fields, const std::shared_ptr<IndexBuild> &build);
     bool load(qint64 rowid);
 
     QString m_connection;
@@ -149,6 +166,8 @@ private:
     std::shared_ptr<const TextIndex> m_index;
     QPointer<QThread> m_indexThread;
     std::shared_ptr<IndexBuild> m_build; // the running build of this generation
+    std::shared_ptr<FileStamp> m_stamp;  // the file as the view opened it
+    bool m_fromReadAhead = false;
     quint64 m_indexGeneration = 0;
 };
 

@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -294,6 +296,63 @@ private slots:
         QVERIFY(v.findFirst(platform::Criterion::equals(QStringLiteral("n"), 42)));
         QCOMPARE(v.text("word"), QStringLiteral("newer"));
         QVERIFY(!v.addNew({{QStringLiteral("bogus"), 1}}));
+    }
+
+    // An index read ahead, before any view opened the file, goes only to a
+    // view that opens the same file as it was read, for the same fields: a
+    // view finds what its own file holds when the file was changed in place
+    // (its size and time kept) or another file was renamed over its path.
+    void readAheadGoesOnlyToTheSameFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QList<int>>("water");
+        QTest::newRow("unchanged") << QString() << true << QList<int>{5, 6, 9};
+        QTest::newRow("changed in place") << QStringLiteral("in place") << false << QList<int>{1, 5, 6, 9};
+        QTest::newRow("another file renamed over it") << QStringLiteral("renamed") << false << QList<int>{0};
+        QTest::newRow("other fields") << QStringLiteral("fields") << false << QList<int>{5, 6, 9};
+    }
+    void readAheadGoesOnlyToTheSameFile()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, taken);
+        QFETCH(QList<int>, water);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("ahead.db"));
+        QVERIFY(QFile::copy(m_file, file));
+        platform::DataView::readAhead(file, QStringLiteral("Tabell1"), {QStringLiteral("word")});
+        platform::DataView::waitForReadAheads();
+        if (change == QLatin1String("in place")) {
+            struct stat before;
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("changer"));
+                db.setDatabaseName(file);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec("UPDATE Tabell1 SET word = 'water melon' WHERE n = 1"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("changer"));
+            // The same size and, to the nanosecond, the same time as before.
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+            struct stat after;
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
+            QCOMPARE(after.st_size, before.st_size);
+            QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        } else if (change == QLatin1String("renamed")) {
+            const QString other = dir.filePath(QStringLiteral("other.db"));
+            QVERIFY(makeTable(other, {"water", "river"}));
+            QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+        }
+        platform::DataView v;
+        v.setIndexedFields(change == QLatin1String("fields") ? QStringList{QStringLiteral("word"), QStringLiteral("n")}
+                                                             : QStringList{QStringLiteral("word")});
+        QVERIFY(v.open(file));
+        QVERIFY(v.waitForTextIndex());
+        QCOMPARE(v.textIndexReadAhead(), taken);
+        QCOMPARE(findAll(v, platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("water"))), water);
     }
 
     // The view takes the index as soon as its text is read, tells of it
