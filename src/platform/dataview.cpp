@@ -248,14 +248,16 @@ public:
     }
     ~ReadAheads() override
     {
-        for (ReadAhead &r : waiting)
+        for (ReadAhead &r : waiting) {
             stop(r);
-        for (ReadAhead &r : waiting)
-            if (r.thread)
-                r.thread->wait();
+            retired.push_back(r.thread);
+        }
+        // Their deferred deletion would come after the event loop has ended.
         for (const QPointer<QThread> &t : retired)
-            if (t)
+            if (t) {
                 t->wait();
+                delete t.data();
+            }
     }
     static void stop(ReadAhead &r)
     {
