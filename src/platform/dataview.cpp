@@ -415,6 +415,7 @@ void DataView::close()
 {
     dropIndex();
     m_reader.reset();
+    m_loader.reset();
     if (m_connection.isEmpty())
         return;
     {
@@ -548,17 +549,28 @@ bool DataView::moveTo(qint64 rowid) { return isBound() && load(rowid); }
 
 bool DataView::load(qint64 rowid)
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection));
-    q.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)));
-    q.addBindValue(rowid);
+    // One prepared query serves every load of the open table.
+    if (!m_loader) {
+        m_loader = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection));
+        m_loader->setForwardOnly(true);
+        if (!m_loader->prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)))) {
+            m_error = m_loader->lastError().text();
+            m_loader.reset();
+            return false;
+        }
+    }
+    QSqlQuery &q = *m_loader;
+    q.bindValue(0, rowid);
     if (!q.exec() || !q.next()) {
         m_error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no record %1").arg(rowid);
+        q.finish();
         return false;
     }
     m_current.clear();
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         m_current.insert(rec.fieldName(i).toLower(), rec.value(i));
+    q.finish();
     m_rowid = rowid;
     emit currentChanged();
     return true;

@@ -11,6 +11,7 @@
 #include <memory>
 
 struct sqlite3;
+class QSqlQuery;
 
 namespace platform {
 
@@ -158,6 +159,7 @@ private:
     QString m_error;
     QStringList m_fields; // as the table declares them
     QHash<QString, QVariant> m_current; // keyed by lower-case field name
+    std::unique_ptr<QSqlQuery> m_loader; // reads a record by its rowid
     qint64 m_rowid = -1;
     bool m_noMatch = false;
     FindOutcome m_lastFind = FindOutcome::NoMatch;
