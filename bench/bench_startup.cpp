@@ -9,11 +9,14 @@
 //  - first-search: a search entered as the main window appears (Enter in
 //    the English box at its first expose), a word found early and a word
 //    found nowhere; the alternative is the same search in the same process
-//    once the word index is whole.
+//    once the word index is whole. Once with the word index kept from the
+//    start before (every start but the first after the word database
+//    changed), once with none kept.
 //
-// Prints "startup:", "startup-memory:" and "first-search:" summary lines
-// (the slowest of the found and not-found medians for first-search). Without
-// Xvfb the startup figures are skipped and the first searches run offscreen.
+// Prints "startup:", "startup-memory:", "first-search:" and
+// "first-search-cold:" summary lines (the slowest of the found and not-found
+// medians for the first searches). Without Xvfb the startup figures are
+// skipped and the first searches run offscreen.
 //
 // Usage: bench_startup <program folder>
 //        bench_startup --search <private program folder> <word>   (one child run)
@@ -471,36 +474,47 @@ int main(int argc, char **argv)
     }
 
     // ---- the first search -------------------------------------------------------
-    std::printf("\nEnter in the English box as the main window first shows (%s), %d runs, medians:\n",
-                onScreen ? "on Xvfb" : "offscreen", runs);
-    double worstAtOnce = 0, worstReady = 0;
+    // A start keeps the word index in the user's cache folder for the next
+    // one; the first start after the word database changed has none kept.
+    const QString kept = home + QStringLiteral("/.cache");
+    double worstAtOnce = 0, worstReady = 0, coldAtOnce = 0, coldReady = 0;
     bool searched = true;
-    for (const QString &word : {QStringLiteral("water"), QStringLiteral("qzxjvwk")}) {
-        std::vector<double> atOnce, ready, exposed;
-        QString line;
-        for (int i = -1; i < runs && searched; ++i) {
-            double a = 0, r = 0, e = 0;
-            searched = searchOnce({self, "--search", folder.toStdString(), word.toStdString()}, env, a, r, e, line);
-            if (i >= 0) {
-                atOnce.push_back(a);
-                ready.push_back(r);
-                exposed.push_back(e);
+    for (const bool cold : {false, true}) {
+        std::printf("\nEnter in the English box as the main window first shows (%s), %s, %d runs, medians:\n",
+                    onScreen ? "on Xvfb" : "offscreen",
+                    cold ? "the word index kept from no earlier start" : "the word index kept from the start before",
+                    runs);
+        for (const QString &word : {QStringLiteral("water"), QStringLiteral("qzxjvwk")}) {
+            std::vector<double> atOnce, ready, exposed;
+            QString line;
+            for (int i = -1; i < runs && searched; ++i) {
+                if (cold)
+                    QDir(kept).removeRecursively();
+                double a = 0, r = 0, e = 0;
+                searched = searchOnce({self, "--search", folder.toStdString(), word.toStdString()}, env, a, r, e, line);
+                if (i >= 0) {
+                    atOnce.push_back(a);
+                    ready.push_back(r);
+                    exposed.push_back(e);
+                }
             }
+            if (!searched)
+                break;
+            std::printf("  \"%s\" (%s)\n", qPrintable(word), qPrintable(line));
+            std::printf("    %-46s %8.1f ms\n", "window first shown, from the process start", median(exposed));
+            std::printf("    %-46s %8.1f ms\n", "Enter at once", median(atOnce));
+            std::printf("    %-46s %8.1f ms\n", "Enter once the index is whole", median(ready));
+            (cold ? coldAtOnce : worstAtOnce) = std::max(cold ? coldAtOnce : worstAtOnce, median(atOnce));
+            (cold ? coldReady : worstReady) = std::max(cold ? coldReady : worstReady, median(ready));
         }
-        if (!searched)
-            break;
-        std::printf("  \"%s\" (%s)\n", qPrintable(word), qPrintable(line));
-        std::printf("    %-46s %8.1f ms\n", "window first shown, from the process start", median(exposed));
-        std::printf("    %-46s %8.1f ms\n", "Enter at once", median(atOnce));
-        std::printf("    %-46s %8.1f ms\n", "Enter once the index is whole", median(ready));
-        worstAtOnce = std::max(worstAtOnce, median(atOnce));
-        worstReady = std::max(worstReady, median(ready));
     }
     if (!searched) {
         std::printf("  a run failed\n");
         return 1;
     }
-    std::printf("  goal: any first search within 50 ms of Enter: %s\n", worstAtOnce <= 50 ? "met" : "NOT MET");
+    std::printf("\ngoal: any first search within 50 ms of Enter: %s with the index kept, %s without\n",
+                worstAtOnce <= 50 ? "met" : "NOT MET", coldAtOnce <= 50 ? "met" : "NOT MET");
     bench::summary("first-search", worstAtOnce, worstReady, "ms");
+    bench::summary("first-search-cold", coldAtOnce, coldReady, "ms");
     return 0;
 }

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QVersionNumber>
 
 #ifdef QOR_HAVE_PINYININDEX
@@ -159,15 +160,19 @@ StartWindow *Main()
 
 StartWindow *StartProgram()
 {
-    // The word index is read from the start, beside everything else the start
-    // does, so that a search entered as the main window appears need not wait
-    // for it. A rebuilt word database waiting to replace the live one would
-    // make it useless.
+    QApplication::setApplicationName(QStringLiteral("Qorlexikon"));
+    QApplication::setOrganizationName(QStringLiteral("Taverlin"));
+    // The word index is kept between runs in the user's cache folder, and
+    // read from the start, beside everything else the start does, so that a
+    // search entered as the main window appears need not wait for it. A
+    // rebuilt word database waiting to replace the live one would make the
+    // early reading useless.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty())
+        platform::DataView::setTextIndexFolder(cache + QStringLiteral("/text-index"));
     if (!QFileInfo::exists(platform::programFile(worddb::kRebuiltFile)))
         platform::DataView::readAhead(platform::programFile(worddb::kLiveFile), worddb::kTable,
                                       wordsearch::searchedFields());
-    QApplication::setApplicationName(QStringLiteral("Qorlexikon"));
-    QApplication::setOrganizationName(QStringLiteral("Taverlin"));
     // The run ends when the last visible window closes; hidden helper windows
     // (the radical picture store, the capture window) do not keep it alive.
     QApplication::setQuitOnLastWindowClosed(true);

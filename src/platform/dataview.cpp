@@ -5,6 +5,9 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -48,6 +51,7 @@ struct IndexBuild
     bool finished = false;
     std::atomic<bool> cancel{false};
     DataView *owner = nullptr; // told of each step; null until a view takes a read-ahead
+    bool fromFile = false;     // the index was read from its file, not from the database
 };
 
 namespace {
@@ -202,6 +206,37 @@ FileStamp stampOf(const QString &file)
     s.journalled = QFileInfo::exists(file + QStringLiteral("-wal"));
     s.valid = true;
     return s;
+}
+
+// The folder that keeps text indexes between runs (empty: none).
+QString &indexFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Where a database's text index is kept, and the key that says what it was
+// read from: the file as it was, the table and the fields. None for a file
+// whose changes its stamp cannot tell.
+struct IndexFile
+{
+    QString path;
+    QByteArray key;
+};
+
+IndexFile indexFileFor(const QString &file, const FileStamp &stamp, const QString &table, const QStringList &fields)
+{
+    if (indexFolder().isEmpty() || !stamp.valid || stamp.journalled)
+        return {};
+    const QString absolute = QFileInfo(file).absoluteFilePath();
+    IndexFile f;
+    f.path = indexFolder() + QLatin1Char('/')
+             + QString::fromLatin1(QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1).toHex())
+             + QStringLiteral(".index");
+    QDataStream out(&f.key, QIODevice::WriteOnly);
+    out << absolute << quint64(stamp.device) << quint64(stamp.inode) << qint64(stamp.size) << stamp.modified
+        << stamp.changeCounter << table.toLower() << fields;
+    return f;
 }
 
 // The read handles for an index build on a file, opened now.
@@ -692,12 +727,14 @@ void DataView::takeBuiltIndex()
     {
         const std::lock_guard<std::mutex> lock(m_build->mutex);
         latest = m_build->latest;
+        m_fromFile = m_build->fromFile;
     }
     adoptIndex(latest);
 }
 
 QThread *DataView::startBuildThread(const std::shared_ptr<ReadHandle> &reader, const QString &table,
-                                    const QStringList &fields, const std::shared_ptr<IndexBuild> &build)
+                                    const QStringList &fields, const std::shared_ptr<IndexBuild> &build,
+                                    const QString &indexPath, const QByteArray &indexKey)
 {
     // The index comes in two steps: first its text (finds scan it), then its
     // lists. Each step is handed over as soon as it is made; a find takes the
@@ -711,12 +748,22 @@ QThread *DataView::startBuildThread(const std::shared_ptr<ReadHandle> &reader, c
         if (build->owner)
             QMetaObject::invokeMethod(build->owner, &DataView::takeBuiltIndex, Qt::QueuedConnection);
     };
-    QThread *thread = QThread::create([reader, table, fields, build, publish] {
-        std::shared_ptr<const TextIndex> full;
-        {
-            // An earlier build on these handles was told to stop; it lets go soon.
-            const std::lock_guard<std::mutex> lock(reader->busy);
-            full = TextIndex::build(reader->dbs, table, fields, &build->cancel, TextIndex::kSegmentSpan, publish);
+    QThread *thread = QThread::create([reader, table, fields, build, publish, indexPath, indexKey] {
+        // The index kept from an earlier run of this very file, or read now
+        // (and kept for the next run).
+        std::shared_ptr<const TextIndex> full = indexPath.isEmpty() ? nullptr : TextIndex::load(indexPath, indexKey);
+        if (full) {
+            const std::lock_guard<std::mutex> lock(build->mutex);
+            build->fromFile = true;
+        } else {
+            {
+                // An earlier build on these handles was told to stop; it lets go soon.
+                const std::lock_guard<std::mutex> lock(reader->busy);
+                full = TextIndex::build(reader->dbs, table, fields, &build->cancel, TextIndex::kSegmentSpan, publish);
+            }
+            if (full && !indexPath.isEmpty() && !build->cancel.load()
+                && (!QDir().mkpath(QFileInfo(indexPath).absolutePath()) || !full->save(indexPath, indexKey)))
+                qCInfo(lcPlatform) << "the text index could not be kept in" << indexPath;
         }
         publish(full);
         const std::lock_guard<std::mutex> lock(build->mutex);
@@ -742,7 +789,8 @@ void DataView::readAhead(const QString &file, const QString &table, const QStrin
     r.table = table;
     r.fields = fields;
     r.build = std::make_shared<IndexBuild>();
-    r.thread = startBuildThread(r.reader, table, fields, r.build);
+    const IndexFile kept = indexFileFor(r.path, r.stamp, table, fields);
+    r.thread = startBuildThread(r.reader, table, fields, r.build, kept.path, kept.key);
     registry->waiting.push_back(std::move(r));
 }
 
@@ -809,10 +857,13 @@ void DataView::buildEnded(quint64 generation, QThread *thread)
         qCWarning(lcPlatform) << "no text index for" << m_file << "; finds go to the database";
 }
 
+void DataView::setTextIndexFolder(const QString &folder) { indexFolder() = folder; }
+
 void DataView::startIndexBuild()
 {
     dropIndex();
     m_fromReadAhead = false;
+    m_fromFile = false;
     if (takeReadAhead())
         return;
     if (!m_reader)
@@ -820,7 +871,8 @@ void DataView::startIndexBuild()
     const quint64 generation = m_indexGeneration;
     m_build = std::make_shared<IndexBuild>();
     m_build->owner = this;
-    QThread *thread = startBuildThread(m_reader, m_table, m_indexFields, m_build);
+    const IndexFile kept = m_stamp ? indexFileFor(m_file, *m_stamp, m_table, m_indexFields) : IndexFile();
+    QThread *thread = startBuildThread(m_reader, m_table, m_indexFields, m_build, kept.path, kept.key);
     connect(thread, &QThread::finished, this, [this, generation, thread] { buildEnded(generation, thread); });
     m_indexThread = thread;
 }

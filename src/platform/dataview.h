@@ -131,6 +131,16 @@ public:
     // Whether the view's index came from a read-ahead.
     bool textIndexReadAhead() const { return m_fromReadAhead; }
 
+    // Keeps each text index also in a file of this folder (named after the
+    // database's path), so that a later run reads it there instead of from
+    // the database while the database is unchanged (inode, size, time,
+    // SQLite change counter; a file with a write-ahead log is never kept).
+    // A kept index that does not match, or is damaged, is read again. Empty
+    // (the default): nothing is kept.
+    static void setTextIndexFolder(const QString &folder);
+    // Whether the view's index was read from its kept file.
+    bool textIndexFromFile() const { return m_fromFile; }
+
 signals:
     // The current record changed (a find, a move, an added or updated record).
     void currentChanged();
@@ -149,7 +159,8 @@ private:
     bool takeReadAhead();
     void buildEnded(quint64 generation, QThread *thread);
     static QThread *startBuildThread(const std::shared_ptr<ReadHandle> &reader, const QString &table,
-                                     const QStringList &fields, const std::shared_ptr<IndexBuild> &build);
+                                     const QStringList &fields, const std::shared_ptr<IndexBuild> &build,
+                                     const QString &indexPath, const QByteArray &indexKey);
     bool load(qint64 rowid);
 
     QString m_connection;
@@ -170,6 +181,7 @@ private:
     std::shared_ptr<IndexBuild> m_build; // the running build of this generation
     std::shared_ptr<FileStamp> m_stamp;  // the file as the view opened it
     bool m_fromReadAhead = false;
+    bool m_fromFile = false;
     quint64 m_indexGeneration = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include "platform/dataview.h"
 
+#include <QFile>
+#include <QSaveFile>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -260,6 +263,8 @@ qsizetype TextIndex::Segment::find(const QByteArray &pattern, bool pinStart, siz
     readers.resize(std::min<size_t>(readers.size(), 3));
     quint32 v;
     while (readers[0].next(v)) {
+        if (v >= n) // a damaged list: nothing beyond it is trusted
+            return -1;
         if (v < fromValue)
             continue;
         bool inAll = true;
@@ -470,6 +475,242 @@ std::shared_ptr<const TextIndex> TextIndex::build(const std::vector<sqlite3 *> &
     if (stopped())
         return nullptr;
     return full;
+}
+
+namespace {
+
+// The index as a file: a fixed head, the key, the body, and a check sum of
+// key and body. Numbers and arrays as this machine holds them in memory
+// (the head names the byte order and sizes, so another machine's file is
+// refused).
+constexpr char kMagic[8] = {'Q', 'o', 'r', 'T', 'x', 'I', '1', char(sizeof(void *))};
+constexpr quint32 kByteOrder = 0x01020304;
+
+// A fast 64-bit sum that any changed byte changes.
+quint64 checkSum(const char *data, size_t size)
+{
+    quint64 h = 0x9E3779B97F4A7C15ull ^ size;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 w;
+        std::memcpy(&w, data + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    for (; i < size; ++i)
+        h = (h ^ uchar(data[i])) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 32);
+}
+
+class Writer
+{
+public:
+    QByteArray out;
+    template<typename T>
+    void number(T v)
+    {
+        out.append(reinterpret_cast<const char *>(&v), sizeof v);
+    }
+    void bytes(const char *data, size_t size)
+    {
+        number(quint64(size));
+        out.append(data, qsizetype(size));
+    }
+    template<typename T>
+    void array(const std::vector<T> &v)
+    {
+        bytes(reinterpret_cast<const char *>(v.data()), v.size() * sizeof(T));
+    }
+    void text(const QString &s)
+    {
+        const QByteArray u = s.toUtf8();
+        bytes(u.constData(), size_t(u.size()));
+    }
+};
+
+class Reader
+{
+public:
+    Reader(const char *data, size_t size) : m_at(data), m_end(data + size) {}
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_at == m_end; }
+    template<typename T>
+    T number()
+    {
+        T v{};
+        if (size_t(m_end - m_at) < sizeof v) {
+            m_ok = false;
+            return v;
+        }
+        std::memcpy(&v, m_at, sizeof v);
+        m_at += sizeof v;
+        return v;
+    }
+    // A piece of known length; null when the data is shorter.
+    const char *piece(size_t &size)
+    {
+        size = size_t(number<quint64>());
+        if (!m_ok || size > size_t(m_end - m_at)) {
+            m_ok = false;
+            size = 0;
+            return nullptr;
+        }
+        const char *p = m_at;
+        m_at += size;
+        return p;
+    }
+    template<typename T>
+    std::vector<T> array()
+    {
+        size_t size;
+        const char *p = piece(size);
+        if (!p || size % sizeof(T) != 0) {
+            m_ok = false;
+            return {};
+        }
+        std::vector<T> v(size / sizeof(T));
+        std::memcpy(v.data(), p, size);
+        return v;
+    }
+    QByteArray bytes()
+    {
+        size_t size;
+        const char *p = piece(size);
+        return p ? QByteArray(p, qsizetype(size)) : QByteArray();
+    }
+    QString text() { return QString::fromUtf8(bytes()); }
+    void fail() { m_ok = false; }
+
+private:
+    const char *m_at;
+    const char *m_end;
+    bool m_ok = true;
+};
+
+// Whether a segment read from a file is one the finds can walk safely.
+bool wellFormed(const TextIndex::Values &v, const TextIndex::Lists *l)
+{
+    const size_t n = v.starts.size();
+    const size_t size = size_t(v.text.size());
+    if (n == 0 || v.rows.size() != n || size < 2 || size > std::numeric_limits<quint32>::max()
+        || v.text.at(0) != kSeparator || v.text.at(qsizetype(size - 1)) != kSeparator)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (v.starts[i] < 1 || v.starts[i] >= size || v.text.at(v.starts[i] - 1) != kSeparator)
+            return false;
+        if (i > 0 && (v.rows[i] <= v.rows[i - 1] || v.starts[i] <= v.starts[i - 1]))
+            return false;
+    }
+    if (!l)
+        return true;
+    if (l->lists.size() != l->keys.size() + 1 || l->lists.back() != l->postings.size())
+        return false;
+    for (size_t j = 0; j < l->keys.size(); ++j)
+        if (l->keys[j] >= kKeyCount || (j > 0 && l->keys[j] <= l->keys[j - 1]) || l->lists[j] > l->lists[j + 1])
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool TextIndex::save(const QString &file, const QByteArray &key) const
+{
+    Writer w;
+    w.bytes(key.constData(), size_t(key.size()));
+    w.text(m_table);
+    w.number(qint32(m_segmentCount));
+    w.number(quint8(m_lists));
+    w.number(quint64(m_columns.size()));
+    for (const Column &col : m_columns) {
+        w.text(col.name);
+        w.number(quint8(col.usable));
+        w.number(qint64(col.longest));
+        w.number(quint64(col.segments.size()));
+        for (const Segment &seg : col.segments) {
+            const Values &v = *seg.values;
+            w.number(v.base);
+            w.array(v.rows);
+            w.array(v.starts);
+            w.bytes(v.text.constData(), size_t(v.text.size()));
+            w.number(quint8(seg.lists != nullptr));
+            if (seg.lists) {
+                w.array(seg.lists->keys);
+                w.array(seg.lists->lists);
+                w.array(seg.lists->postings);
+            }
+        }
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    const quint64 sum = checkSum(w.out.constData(), size_t(w.out.size()));
+    const bool written = out.write(kMagic, sizeof kMagic) == qint64(sizeof kMagic)
+                         && out.write(reinterpret_cast<const char *>(&kByteOrder), 4) == 4
+                         && out.write(w.out) == w.out.size()
+                         && out.write(reinterpret_cast<const char *>(&sum), 8) == 8;
+    if (!written) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+std::shared_ptr<const TextIndex> TextIndex::load(const QString &file, const QByteArray &key)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly) || in.size() < qint64(sizeof kMagic + 4 + 8) || in.size() > (qint64(1) << 40))
+        return nullptr;
+    const QByteArray all = in.readAll();
+    if (all.size() != in.size() || std::memcmp(all.constData(), kMagic, sizeof kMagic) != 0
+        || std::memcmp(all.constData() + sizeof kMagic, &kByteOrder, 4) != 0)
+        return nullptr;
+    const char *body = all.constData() + sizeof kMagic + 4;
+    const size_t bodySize = size_t(all.size()) - sizeof kMagic - 4 - 8;
+    quint64 sum;
+    std::memcpy(&sum, body + bodySize, 8);
+    Reader r(body, bodySize);
+    // The key first: a file of another database (or of this one changed) is
+    // refused before its sum is even worked out.
+    if (r.bytes() != key || !r.ok() || checkSum(body, bodySize) != sum)
+        return nullptr;
+
+    auto index = std::make_shared<TextIndex>();
+    index->m_table = r.text();
+    index->m_segmentCount = r.number<qint32>();
+    index->m_lists = r.number<quint8>() != 0;
+    const quint64 columns = r.number<quint64>();
+    if (!r.ok() || columns > 4096)
+        return nullptr;
+    index->m_columns.resize(size_t(columns));
+    for (Column &col : index->m_columns) {
+        col.name = r.text();
+        col.usable = r.number<quint8>() != 0;
+        col.longest = qsizetype(r.number<qint64>());
+        const quint64 segments = r.number<quint64>();
+        if (!r.ok() || segments > kMaxSegments)
+            return nullptr;
+        for (quint64 i = 0; i < segments; ++i) {
+            auto values = std::make_shared<Values>();
+            values->base = r.number<qint64>();
+            values->rows = r.array<quint32>();
+            values->starts = r.array<quint32>();
+            values->text = r.bytes();
+            std::shared_ptr<Lists> lists;
+            if (r.number<quint8>() != 0) {
+                lists = std::make_shared<Lists>();
+                lists->keys = r.array<quint16>();
+                lists->lists = r.array<quint32>();
+                lists->postings = r.array<uchar>();
+            }
+            if (!r.ok() || !wellFormed(*values, lists.get()) || (index->m_lists && !lists))
+                return nullptr;
+            col.segments.push_back({values, lists});
+        }
+        for (size_t i = 1; i < col.segments.size(); ++i)
+            if (col.segments[i].values->base <= col.segments[i - 1].rowid(col.segments[i - 1].values->rows.size() - 1))
+                return nullptr;
+    }
+    return r.ok() && r.atEnd() ? index : nullptr;
 }
 
 const TextIndex::Column *TextIndex::column(const QString &field) const

@@ -60,6 +60,13 @@ public:
     // answer this criterion.
     std::optional<qint64> find(const Criterion &c, qint64 afterRowId) const;
 
+    // Writes the whole index to a file, atomically, under a key that says
+    // what it was read from; false when it cannot be written.
+    bool save(const QString &file, const QByteArray &key) const;
+    // The index a file holds under this key; null when the file is missing,
+    // holds another key, or is damaged in any way.
+    static std::shared_ptr<const TextIndex> load(const QString &file, const QByteArray &key);
+
     // Bytes the index holds (its text, lists and tables).
     qsizetype memoryBytes() const;
     // Number of runs of rowids the table was read in.

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QSqlDatabase>
+#include <QDir>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -353,6 +354,87 @@ private slots:
         QVERIFY(v.waitForTextIndex());
         QCOMPARE(v.textIndexReadAhead(), taken);
         QCOMPARE(findAll(v, platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("water"))), water);
+    }
+
+    // An index kept in a file serves the next view of the same database, as
+    // it was, with the same fields; anything else (the database changed in
+    // place or replaced, other fields, a damaged or cut file) has the index
+    // read from the database again, and kept again.
+    void keptIndex_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<QList<int>>("water");
+        QTest::newRow("unchanged") << QString() << true << QList<int>{5, 6, 9};
+        QTest::newRow("database changed in place") << QStringLiteral("in place") << false << QList<int>{1, 5, 6, 9};
+        QTest::newRow("another database renamed over it") << QStringLiteral("renamed") << false << QList<int>{0};
+        QTest::newRow("other fields") << QStringLiteral("fields") << false << QList<int>{5, 6, 9};
+        QTest::newRow("one byte of the file changed") << QStringLiteral("flipped") << false << QList<int>{5, 6, 9};
+        QTest::newRow("file cut short") << QStringLiteral("cut") << false << QList<int>{5, 6, 9};
+    }
+    void keptIndex()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, fromFile);
+        QFETCH(QList<int>, water);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("kept.db"));
+        const QString folder = dir.filePath(QStringLiteral("indexes"));
+        QVERIFY(QFile::copy(m_file, file));
+        platform::DataView::setTextIndexFolder(folder);
+        const QStringList word{QStringLiteral("word")};
+        {
+            platform::DataView first;
+            first.setIndexedFields(word);
+            QVERIFY(first.open(file));
+            QVERIFY(first.waitForTextIndex());
+            QTRY_VERIFY(!first.textIndexPending());
+            QVERIFY(!first.textIndexFromFile());
+        }
+        const QStringList kept = QDir(folder).entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        const QString keptFile = folder + QLatin1Char('/') + kept.first();
+        if (change == QLatin1String("in place")) {
+            struct stat before;
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("changer"));
+                db.setDatabaseName(file);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec("UPDATE Tabell1 SET word = 'water melon' WHERE n = 1"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("changer"));
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+        } else if (change == QLatin1String("renamed")) {
+            const QString other = dir.filePath(QStringLiteral("other.db"));
+            QVERIFY(makeTable(other, {"water", "river"}));
+            QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+        } else if (change == QLatin1String("flipped") || change == QLatin1String("cut")) {
+            QFile f(keptFile);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            if (change == QLatin1String("cut")) {
+                bytes.chop(bytes.size() / 3);
+            } else {
+                // A byte of a value's text, as a bad disk block might change it.
+                const qsizetype at = bytes.indexOf("waterfall");
+                QVERIFY(at > 0);
+                bytes[at] = 'W';
+            }
+            QVERIFY(f.resize(0) && f.seek(0) && f.write(bytes) == bytes.size());
+        }
+        platform::DataView v;
+        v.setIndexedFields(change == QLatin1String("fields") ? QStringList{QStringLiteral("word"), QStringLiteral("n")}
+                                                             : word);
+        QVERIFY(v.open(file));
+        QVERIFY(v.waitForTextIndex());
+        QTRY_VERIFY(!v.textIndexPending());
+        QCOMPARE(v.textIndexFromFile(), fromFile);
+        QCOMPARE(findAll(v, platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("water"))), water);
+        platform::DataView::setTextIndexFolder(QString());
     }
 
     // The view takes the index as soon as its text is read, tells of it
