@@ -222,6 +222,7 @@ struct IndexFile
 {
     QString path;
     QByteArray key;
+    qint64 limit = 0; // bytes: an index is about as large as the text it holds
 };
 
 IndexFile indexFileFor(const QString &file, const FileStamp &stamp, const QString &table, const QStringList &fields)
@@ -236,6 +237,7 @@ IndexFile indexFileFor(const QString &file, const FileStamp &stamp, const QStrin
     QDataStream out(&f.key, QIODevice::WriteOnly);
     out << absolute << quint64(stamp.device) << quint64(stamp.inode) << qint64(stamp.size) << stamp.modified
         << stamp.changeCounter << table.toLower() << fields;
+    f.limit = 4 * qint64(stamp.size) + (qint64(1) << 20);
     return f;
 }
 
@@ -734,7 +736,7 @@ void DataView::takeBuiltIndex()
 
 QThread *DataView::startBuildThread(const std::shared_ptr<ReadHandle> &reader, const QString &table,
                                     const QStringList &fields, const std::shared_ptr<IndexBuild> &build,
-                                    const QString &indexPath, const QByteArray &indexKey)
+                                    const QString &indexPath, const QByteArray &indexKey, qint64 indexLimit)
 {
     // The index comes in two steps: first its text (finds scan it), then its
     // lists. Each step is handed over as soon as it is made; a find takes the
@@ -748,10 +750,11 @@ QThread *DataView::startBuildThread(const std::shared_ptr<ReadHandle> &reader, c
         if (build->owner)
             QMetaObject::invokeMethod(build->owner, &DataView::takeBuiltIndex, Qt::QueuedConnection);
     };
-    QThread *thread = QThread::create([reader, table, fields, build, publish, indexPath, indexKey] {
+    QThread *thread = QThread::create([reader, table, fields, build, publish, indexPath, indexKey, indexLimit] {
         // The index kept from an earlier run of this very file, or read now
         // (and kept for the next run).
-        std::shared_ptr<const TextIndex> full = indexPath.isEmpty() ? nullptr : TextIndex::load(indexPath, indexKey);
+        std::shared_ptr<const TextIndex> full =
+            indexPath.isEmpty() ? nullptr : TextIndex::load(indexPath, indexKey, indexLimit);
         if (full) {
             const std::lock_guard<std::mutex> lock(build->mutex);
             build->fromFile = true;
@@ -790,7 +793,7 @@ void DataView::readAhead(const QString &file, const QString &table, const QStrin
     r.fields = fields;
     r.build = std::make_shared<IndexBuild>();
     const IndexFile kept = indexFileFor(r.path, r.stamp, table, fields);
-    r.thread = startBuildThread(r.reader, table, fields, r.build, kept.path, kept.key);
+    r.thread = startBuildThread(r.reader, table, fields, r.build, kept.path, kept.key, kept.limit);
     registry->waiting.push_back(std::move(r));
 }
 
@@ -872,7 +875,7 @@ void DataView::startIndexBuild()
     m_build = std::make_shared<IndexBuild>();
     m_build->owner = this;
     const IndexFile kept = m_stamp ? indexFileFor(m_file, *m_stamp, m_table, m_indexFields) : IndexFile();
-    QThread *thread = startBuildThread(m_reader, m_table, m_indexFields, m_build, kept.path, kept.key);
+    QThread *thread = startBuildThread(m_reader, m_table, m_indexFields, m_build, kept.path, kept.key, kept.limit);
     connect(thread, &QThread::finished, this, [this, generation, thread] { buildEnded(generation, thread); });
     m_indexThread = thread;
 }

@@ -160,7 +160,7 @@ private:
     void buildEnded(quint64 generation, QThread *thread);
     static QThread *startBuildThread(const std::shared_ptr<ReadHandle> &reader, const QString &table,
                                      const QStringList &fields, const std::shared_ptr<IndexBuild> &build,
-                                     const QString &indexPath, const QByteArray &indexKey);
+                                     const QString &indexPath, const QByteArray &indexKey, qint64 indexLimit);
     bool load(qint64 rowid);
 
     QString m_connection;

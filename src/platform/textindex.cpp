@@ -3,6 +3,7 @@
 #include "platform/dataview.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <sqlite3.h>
@@ -655,10 +656,15 @@ bool TextIndex::save(const QString &file, const QByteArray &key) const
     return out.commit();
 }
 
-std::shared_ptr<const TextIndex> TextIndex::load(const QString &file, const QByteArray &key)
+std::shared_ptr<const TextIndex> TextIndex::load(const QString &file, const QByteArray &key, qint64 limit)
 {
+    // Only a regular file of a size an index can have is read: a FIFO would
+    // block, a device never end.
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() < qint64(sizeof kMagic + 4 + 8) || info.size() > limit)
+        return nullptr;
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly) || in.size() < qint64(sizeof kMagic + 4 + 8) || in.size() > (qint64(1) << 40))
+    if (!in.open(QIODevice::ReadOnly))
         return nullptr;
     const QByteArray all = in.readAll();
     if (all.size() != in.size() || std::memcmp(all.constData(), kMagic, sizeof kMagic) != 0

@@ -64,8 +64,9 @@ public:
     // what it was read from; false when it cannot be written.
     bool save(const QString &file, const QByteArray &key) const;
     // The index a file holds under this key; null when the file is missing,
-    // holds another key, or is damaged in any way.
-    static std::shared_ptr<const TextIndex> load(const QString &file, const QByteArray &key);
+    // no regular file, larger than `limit` bytes, holds another key, or is
+    // damaged in any way.
+    static std::shared_ptr<const TextIndex> load(const QString &file, const QByteArray &key, qint64 limit);
 
     // Bytes the index holds (its text, lists and tables).
     qsizetype memoryBytes() const;

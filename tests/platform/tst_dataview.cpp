@@ -371,6 +371,7 @@ private slots:
         QTest::newRow("other fields") << QStringLiteral("fields") << false << QList<int>{5, 6, 9};
         QTest::newRow("one byte of the file changed") << QStringLiteral("flipped") << false << QList<int>{5, 6, 9};
         QTest::newRow("file cut short") << QStringLiteral("cut") << false << QList<int>{5, 6, 9};
+        QTest::newRow("a FIFO in its place") << QStringLiteral("fifo") << false << QList<int>{5, 6, 9};
     }
     void keptIndex()
     {
@@ -412,6 +413,9 @@ private slots:
             const QString other = dir.filePath(QStringLiteral("other.db"));
             QVERIFY(makeTable(other, {"water", "river"}));
             QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+        } else if (change == QLatin1String("fifo")) {
+            QVERIFY(QFile::remove(keptFile));
+            QCOMPARE(::mkfifo(QFile::encodeName(keptFile).constData(), 0600), 0);
         } else if (change == QLatin1String("flipped") || change == QLatin1String("cut")) {
             QFile f(keptFile);
             QVERIFY(f.open(QIODevice::ReadWrite));
