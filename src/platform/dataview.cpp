@@ -189,7 +189,8 @@ FileStamp stampOf(const QString &file)
     FileStamp s;
     const QByteArray path = QFile::encodeName(file);
     struct stat st;
-    if (::stat(path.constData(), &st) != 0)
+    // Only a regular file is looked into: opening a FIFO would block.
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return s;
     s.device = st.st_dev;
     s.inode = st.st_ino;
@@ -786,8 +787,10 @@ void DataView::readAhead(const QString &file, const QString &table, const QStrin
     ReadAhead r;
     r.path = QFileInfo(file).absoluteFilePath();
     r.stamp = stampOf(r.path);
+    if (!r.stamp.valid)
+        return;
     r.reader = openReadHandles(r.path);
-    if (!r.stamp.valid || !r.reader || !stampOf(r.path).unchanged(r.stamp))
+    if (!r.reader || !stampOf(r.path).unchanged(r.stamp))
         return;
     r.table = table;
     r.fields = fields;

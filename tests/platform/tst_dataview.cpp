@@ -356,6 +356,21 @@ private slots:
         QCOMPARE(findAll(v, platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("water"))), water);
     }
 
+    // Reading ahead a FIFO in the database's place returns at once, and
+    // reads nothing.
+    void readAheadOfAFifoReturns()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe.db"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        platform::DataView::readAhead(fifo, QStringLiteral("Tabell1"), {QStringLiteral("word")});
+        platform::DataView::waitForReadAheads();
+        platform::DataView v;
+        v.setIndexedFields({QStringLiteral("word")});
+        QVERIFY(!v.open(fifo));
+        QVERIFY(!v.textIndexReadAhead());
+    }
+
     // An index kept in a file serves the next view of the same database, as
     // it was, with the same fields; anything else (the database changed in
     // place or replaced, other fields, a damaged or cut file) has the index
