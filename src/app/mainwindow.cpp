@@ -217,6 +217,9 @@ QStringList MainWindow::openDataViews()
         if (!v.view->open(file, v.table) && !missing.contains(file))
             missing << file;
     }
+    // The character look-up's index is read at once too, beside the window's
+    // start, for the display after the first search.
+    CharacterDatabase::forView(Data4)->prepare();
     return missing;
 }
 

@@ -1,12 +1,21 @@
 #include "app/startwindow.h"
 
+#include "app/mainwindow.h"
+#include "dictionary/worddatabase.h"
+#include "dictionary/wordsearch.h"
+#include "platform/dataview.h"
+#include "shell/fallbackfonts.h"
+
 #include "shell/globals.h"
 #include "shell/geometrykeeper.h"
 #include "shell/mainwindowinterface.h"
+#include "shell/programend.h"
 #include "shell/settings.h"
 #include "platform/programfolder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QVersionNumber>
 
 #ifdef QOR_HAVE_PINYININDEX
@@ -151,4 +161,32 @@ StartWindow *Main()
     auto *start = new StartWindow;
     start->showStart();
     return start->isUnloaded() ? nullptr : start;
+}
+
+StartWindow *StartProgram()
+{
+    QApplication::setApplicationName(QStringLiteral("Qorlexikon"));
+    QApplication::setOrganizationName(QStringLiteral("Taverlin"));
+    // The word index is kept between runs in the user's cache folder, and
+    // read from the start, beside everything else the start does, so that a
+    // search entered as the main window appears need not wait for it. A
+    // rebuilt word database waiting to replace the live one would make the
+    // early reading useless.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty())
+        platform::DataView::setTextIndexFolder(cache + QStringLiteral("/text-index"));
+    if (!QFileInfo::exists(platform::programFile(worddb::kRebuiltFile)))
+        platform::DataView::readAhead(platform::programFile(worddb::kLiveFile), worddb::kTable,
+                                      wordsearch::searchedFields());
+    // The run ends when the last visible window closes; hidden helper windows
+    // (the radical picture store, the capture window) do not keep it alive,
+    // but hidden windows with a closing step (a hidden word processor, a
+    // main window in the tray) run it first, and may keep the program when
+    // the user cancels the question about unsaved text.
+    QApplication::setQuitOnLastWindowClosed(true);
+    shell::installProgramEndRule(qApp);
+    // Glyphs the program's fonts lack (Hangul, rare characters) come from a system CJK font.
+    shell::addFallbackFonts({QStringLiteral("MS Song"), QStringLiteral("Orvel's PinYin Serif")});
+    MainWindow::registerCreator();
+    return Main();
 }

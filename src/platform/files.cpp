@@ -313,47 +313,76 @@ FileKind fileKind(const QString &path)
     return FileKind::Regular;
 }
 
-FileContents readRegularFile(const QString &path, qint64 limit)
+namespace {
+
+// Opens a regular file of at most `limit` bytes for reading, never blocking:
+// looked at before it is opened (opening a device can have effects of its
+// own), opened without blocking, and looked at again on the open file, so a
+// name swapped for a named pipe meanwhile is caught. -1 with `result` set
+// when it is refused.
+int openRegular(const QString &path, qint64 limit, FileResult &result, struct stat &st)
 {
-    FileContents out;
     if (path.isEmpty()) {
-        out.result = missing();
-        return out;
+        result = missing();
+        return -1;
     }
     const QByteArray name = QFile::encodeName(path);
-    // Looked at before it is opened: opening a device can have effects of its own.
-    struct stat st;
     if (::stat(name.constData(), &st) != 0) {
         const int e = errno;
         if (e == ENOENT || e == ENOTDIR)
-            out.result = fileKind(path) == FileKind::BrokenLink ? notRegular(FileKind::BrokenLink) : missing();
+            result = fileKind(path) == FileKind::BrokenLink ? notRegular(FileKind::BrokenLink) : missing();
         else
-            out.result = failed(e);
-        return out;
+            result = failed(e);
+        return -1;
     }
     if (!S_ISREG(st.st_mode)) {
-        out.result = notRegular(kindOf(st.st_mode));
-        return out;
+        result = notRegular(kindOf(st.st_mode));
+        return -1;
     }
     if (st.st_size > limit) {
-        out.result = tooLarge(st.st_size, limit);
-        return out;
+        result = tooLarge(st.st_size, limit);
+        return -1;
     }
-    // Without blocking: a name swapped for a named pipe meanwhile is caught
-    // by the second look, on the open file itself.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        out.result = failed(errno);
-        return out;
+        result = failed(errno);
+        return -1;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) {
         const int e = errno;
-        out.result = !S_ISREG(st.st_mode) ? notRegular(kindOf(st.st_mode))
-                     : st.st_size > limit ? tooLarge(st.st_size, limit)
-                                          : failed(e);
+        result = !S_ISREG(st.st_mode) ? notRegular(kindOf(st.st_mode))
+                 : st.st_size > limit ? tooLarge(st.st_size, limit)
+                                      : failed(e);
         ::close(fd);
-        return out;
+        return -1;
     }
+    result = FileResult{};
+    return fd;
+}
+
+} // namespace
+
+FileResult openRegularFile(const QString &path, qint64 limit, QFile &file)
+{
+    FileResult result;
+    struct stat st;
+    const int fd = openRegular(path, limit, result, st);
+    if (fd < 0)
+        return result;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failed(EIO);
+    }
+    return result;
+}
+
+FileContents readRegularFile(const QString &path, qint64 limit)
+{
+    FileContents out;
+    struct stat st;
+    const int fd = openRegular(path, limit, out.result, st);
+    if (fd < 0)
+        return out;
     QByteArray bytes;
     bytes.reserve(qsizetype(st.st_size) + 1);
     constexpr qint64 kBlock = 64 * 1024;

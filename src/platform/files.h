@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 // Every file the program reads on a user's word or writes goes through
@@ -43,6 +44,10 @@ struct FileContents
 
 // Reads a whole regular file of at most `limit` bytes.
 FileContents readRegularFile(const QString &path, qint64 limit);
+
+// Opens a regular file of at most `limit` bytes for reading piece by piece,
+// with the same checks; `file` is left closed when it is refused.
+FileResult openRegularFile(const QString &path, qint64 limit, QFile &file);
 
 // What a name stands for now (following a link); Regular also for a name
 // that does not exist.
