@@ -4,6 +4,7 @@
 #include "editors/editorkeys.h"
 #include "editors/editorservices.h"
 #include "editors/editorvalues.h"
+#include "editors/logging.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
 #include "printing/capturewindow.h"

@@ -4,6 +4,7 @@
 #include "editors/documentfile.h"
 #include "editors/editorservices.h"
 #include "editors/editorvalues.h"
+#include "editors/logging.h"
 #include "editors/pinyinprint.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"

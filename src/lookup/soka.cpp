@@ -1,7 +1,7 @@
 #include "lookup/soka.h"
 
 #include "lookup/lookupdatabases.h"
-#include "lookup/lookuplog.h"
+#include "lookup/logging.h"
 #include "lookup/lookupui.h"
 #include "lookup/lookupwindows.h"
 #include "lookup/systemclipboard.h"

@@ -1,7 +1,7 @@
 #include "lookup/soka2.h"
 
 #include "lookup/boundedhead.h"
-#include "lookup/lookuplog.h"
+#include "lookup/logging.h"
 #include "lookup/lookupui.h"
 #include "lookup/lookupwindows.h"
 #include "lookup/systemclipboard.h"
