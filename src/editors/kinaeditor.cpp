@@ -118,14 +118,6 @@ void setColours(QWidget *w, QPalette::ColorRole backRole, const std::optional<QC
     w->setPalette(pal);
 }
 
-std::optional<QColor> storedColour(shell::SettingsField field)
-{
-    const std::optional<qint32> v = gSettings.int32(field);
-    if (!v)
-        return std::nullopt;
-    return editors::colourFromStored(*v, QApplication::palette());
-}
-
 const QString kTitle = QStringLiteral("Chinese word processor");
 
 } // namespace
@@ -367,9 +359,9 @@ void Kinaeditor::Form_Load()
     if (const std::optional<float> size = gSettings.single(editorFontSize); size && *size > 0)
         cd1.font.setPointSizeF(*size);
 
-    setTextBoxColours(storedColour(editorBackColor), storedColour(editorForeColor));
-    setColours(Label2, QPalette::Window, storedColour(charLineBackColor), QPalette::WindowText,
-               storedColour(charLineForeColor));
+    setTextBoxColours(gSettings.colour(editorBackColor), gSettings.colour(editorForeColor));
+    setColours(Label2, QPalette::Window, gSettings.colour(charLineBackColor), QPalette::WindowText,
+               gSettings.colour(charLineForeColor));
 
     const std::optional<qint16> script = gSettings.int16(editorScript);
     if (!script || *script == 0) {
@@ -461,10 +453,10 @@ void Kinaeditor::Form_Unload()
         return;
     m_unloaded = true;
     Timer1->stop();
-    gSettings.setNumber(editorBackColor, editors::storedFromColour(TextBox2->palette().color(QPalette::Base)));
-    gSettings.setNumber(editorForeColor, editors::storedFromColour(TextBox2->palette().color(QPalette::Text)));
-    gSettings.setNumber(charLineBackColor, editors::storedFromColour(Label2->palette().color(QPalette::Window)));
-    gSettings.setNumber(charLineForeColor, editors::storedFromColour(Label2->palette().color(QPalette::WindowText)));
+    gSettings.setColour(editorBackColor, TextBox2->palette().color(QPalette::Base));
+    gSettings.setColour(editorForeColor, TextBox2->palette().color(QPalette::Text));
+    gSettings.setColour(charLineBackColor, Label2->palette().color(QPalette::Window));
+    gSettings.setColour(charLineForeColor, Label2->palette().color(QPalette::WindowText));
     gSettings.set(editorScript, wer->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
     if (!WriteSettingsRecord({editorFontName, editorForeColor, editorBackColor, editorScript, charLineForeColor,
                               charLineBackColor}))
@@ -851,7 +843,7 @@ void Kinaeditor::charcolor_Click()
     if (!c)
         return;
     setColours(Label2, QPalette::Window, c, QPalette::WindowText, std::nullopt);
-    gSettings.setNumber(charLineBackColor, editors::storedFromColour(*c));
+    gSettings.setColour(charLineBackColor, *c);
 }
 
 void Kinaeditor::txtc_Click()

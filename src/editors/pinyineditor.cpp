@@ -429,14 +429,10 @@ void PinyinEditor::Form_Load()
         }
         return;
     }
-    ReadSettingsRecord();
-    const QPalette pal = QApplication::palette();
-    std::optional<QColor> back, text;
-    if (const std::optional<qint32> v = gSettings.int32(pinyinBackColor))
-        back = editors::colourFromStored(*v, pal);
-    if (const std::optional<qint32> v = gSettings.int32(pinyinForeColor))
-        text = editors::colourFromStored(*v, pal);
-    setEditColours(back, text);
+    if (!ReadSettingsRecord())
+        qCWarning(lcEditors).noquote() << "the pinyin editor opens with the colours held before:"
+                                       << settingsFileProblem().reason();
+    setEditColours(gSettings.colour(pinyinBackColor), gSettings.colour(pinyinForeColor));
 }
 
 void PinyinEditor::closeEvent(QCloseEvent *event)
@@ -533,8 +529,8 @@ void PinyinEditor::Form_Unload()
         t->stop();
     if (m_twin != Pinyinedit)
         return;
-    gSettings.setNumber(pinyinBackColor, editors::storedFromColour(Text2->palette().color(QPalette::Base)));
-    gSettings.setNumber(pinyinForeColor, editors::storedFromColour(Text2->palette().color(QPalette::Text)));
+    gSettings.setColour(pinyinBackColor, Text2->palette().color(QPalette::Base));
+    gSettings.setColour(pinyinForeColor, Text2->palette().color(QPalette::Text));
     if (!WriteSettingsRecord({pinyinBackColor, pinyinForeColor}))
         qCWarning(lcEditors) << "the pinyin editor's colours could not be saved";
 }

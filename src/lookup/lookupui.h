@@ -1,6 +1,6 @@
 #pragma once
-// What the three look-up windows share: stored colours, the colour and font
-// dialogs (replaceable by tests), saved fonts, twips of window places.
+// What the three look-up windows share: the colour and font dialogs
+// (replaceable by tests), saved fonts, twips of window places.
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -12,12 +12,6 @@
 class QWidget;
 
 namespace lookup::ui {
-
-// A colour as the settings record stores it: R + 256·G + 65536·B.
-qint32 storedColor(const QColor &c);
-// The colour of a stored value; nullopt for a value that is no colour (a
-// negative system colour of another platform included).
-std::optional<QColor> colorOf(qint32 stored);
 
 // The common dialog. Each returns nullopt on Cancel, which changes nothing.
 struct Dialogs

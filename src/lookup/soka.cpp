@@ -130,12 +130,11 @@ void Soka::Form_Load()
     f.setItalic(cdsoka.italic);
     text1->setFont(f);
     // 5. Background.
-    if (const auto back = gSettings.int32(cedictBackColor))
-        if (const auto c = ui::colorOf(*back)) {
-            QPalette pal = text1->palette();
-            pal.setColor(QPalette::Base, *c);
-            text1->setPalette(pal);
-        }
+    if (const auto c = gSettings.colour(cedictBackColor)) {
+        QPalette pal = text1->palette();
+        pal.setColor(QPalette::Base, *c);
+        text1->setPalette(pal);
+    }
     // 7. The text colour, as stored.
     savedTextColor = gSettings.raw(cedictTextColor);
     applyTextColor();
@@ -234,10 +233,7 @@ QString Soka::resultText() const
 
 void Soka::applyTextColor()
 {
-    const auto v = toInt32(parseNumber(savedTextColor));
-    if (!v)
-        return;
-    if (const auto c = ui::colorOf(*v)) {
+    if (const auto c = shell::colourFromStored(savedTextColor)) {
         QPalette pal = text1->palette();
         pal.setColor(QPalette::Text, *c);
         text1->setPalette(pal);
@@ -259,7 +255,7 @@ void Soka::txtfarg_Click()
     const auto c = ui::dialogs().color(text1->palette().color(QPalette::Text), this);
     if (!c)
         return;
-    savedTextColor = QString::number(ui::storedColor(*c));
+    savedTextColor = QString::number(shell::storedColour(*c));
     applyTextColor();
     QTextCursor cur = text1->textCursor();
     cur.setPosition(0);
@@ -330,7 +326,7 @@ void Soka::Form_Unload()
         return;
     m_unloaded = true;
     Timer1->stop();
-    gSettings.setNumber(cedictBackColor, ui::storedColor(text1->palette().color(QPalette::Base)));
+    gSettings.setColour(cedictBackColor, text1->palette().color(QPalette::Base));
     gSettings.set(cedictFontName, cdsoka.face);
     gSettings.set(cedictFontSize, QString::number(cdsoka.size));
     gSettings.set(cedictBold, text1->font().bold() ? QStringLiteral("1") : QStringLiteral("0"));

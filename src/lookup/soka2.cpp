@@ -120,12 +120,10 @@ void Soka2::Form_Load()
     if (const auto i = gSettings.int16(imeItalic))
         f.setItalic(*i == 1);
     TextBox1->setFont(f);
-    if (const auto v = gSettings.int32(imeBackColor))
-        if (const auto c = ui::colorOf(*v))
-            setBoxColor(QPalette::Base, *c);
-    if (const auto v = gSettings.int32(imeForeColor))
-        if (const auto c = ui::colorOf(*v))
-            setBoxColor(QPalette::Text, *c);
+    if (const auto c = gSettings.colour(imeBackColor))
+        setBoxColor(QPalette::Base, *c);
+    if (const auto c = gSettings.colour(imeForeColor))
+        setBoxColor(QPalette::Text, *c);
     resetState();
     // The databases, and the word codes held in memory for the look-up.
     if (m_db->open())
@@ -238,7 +236,7 @@ void Soka2::backcolor_Click()
         return;
     m_dialogColor = *c;
     setBoxColor(QPalette::Base, *c);
-    gSettings.setNumber(imeBackColor, ui::storedColor(*c));
+    gSettings.setColour(imeBackColor, *c);
     writeOwn({imeBackColor});
 }
 
@@ -249,7 +247,7 @@ void Soka2::forecolor_Click()
         return;
     m_dialogColor = *c;
     setBoxColor(QPalette::Text, *c);
-    gSettings.setNumber(imeForeColor, ui::storedColor(*c));
+    gSettings.setColour(imeForeColor, *c);
     writeOwn({imeForeColor});
 }
 

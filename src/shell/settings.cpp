@@ -98,6 +98,24 @@ std::optional<qint32> toInt32(std::optional<double> v)
     return static_cast<qint32>(*r);
 }
 
+namespace shell {
+
+qint32 storedColour(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    return rgb.red() + 256 * rgb.green() + 65536 * rgb.blue();
+}
+
+std::optional<QColor> colourFromStored(const QString &stored)
+{
+    const std::optional<qint32> v = toInt32(parseNumber(stored));
+    if (!v || *v < 0 || *v > 0xFFFFFF)
+        return std::nullopt;
+    return QColor(*v & 0xFF, (*v >> 8) & 0xFF, (*v >> 16) & 0xFF);
+}
+
+} // namespace shell
+
 SettingsRecord::SettingsRecord() : m_bytes(kRecordBytes, ' ') {}
 
 int SettingsRecord::width(shell::SettingsField f) { return kWidths[int(f)]; }
@@ -144,6 +162,13 @@ QString SettingsRecord::text(shell::SettingsField f) const
     while (!t.isEmpty() && t.back() == QLatin1Char(' '))
         t.chop(1);
     return t;
+}
+
+std::optional<QColor> SettingsRecord::colour(shell::SettingsField f) const { return shell::colourFromStored(raw(f)); }
+
+void SettingsRecord::setColour(shell::SettingsField f, const QColor &colour)
+{
+    setNumber(f, shell::storedColour(colour));
 }
 
 void SettingsRecord::setBytes(const QByteArray &stored)

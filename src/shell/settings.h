@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -81,6 +82,9 @@ public:
     std::optional<bool> yesNo(shell::SettingsField f) const;
     // The text without trailing blanks (empty when blank).
     QString text(shell::SettingsField f) const;
+    // A colour field (see shell::colourFromStored / shell::storedColour).
+    std::optional<QColor> colour(shell::SettingsField f) const;
+    void setColour(shell::SettingsField f, const QColor &colour);
 
     // The whole 836-byte record as stored.
     const QByteArray &bytes() const { return m_bytes; }
@@ -98,6 +102,21 @@ private:
 std::optional<double> parseNumber(const QString &text);
 std::optional<qint16> toInt16(std::optional<double> v);
 std::optional<qint32> toInt32(std::optional<double> v);
+
+namespace shell {
+
+// Colours as the settings record keeps them: the decimal text of
+// R + 256·G + 65536·B. A colour that a window takes from the palette (a
+// system colour) is stored as the RGB value it has then, so every stored
+// colour fits its 10-character field.
+qint32 storedColour(const QColor &colour);
+// The colour of a stored text (blanks around it ignored). A text that is no
+// number, or a number outside 0 to 16777215 (a negative one such as a
+// system colour cut to its field included), is no colour: the window keeps
+// its design colour.
+std::optional<QColor> colourFromStored(const QString &stored);
+
+} // namespace shell
 
 extern SettingsRecord gSettings;
 

@@ -410,8 +410,8 @@ private slots:
         QTest::mouseClick(w->pCol, Qt::LeftButton, {}, QPoint(30, 20));
         const QColor picked = w->Text2->palette().color(QPalette::Base);
         closeAndDelete(w);
-        ReadSettingsRecord();
-        QCOMPARE(gSettings.int32(pinyinBackColor).value_or(-1), editors::storedFromColour(picked));
+        QVERIFY(ReadSettingsRecord());
+        QCOMPARE(gSettings.int32(pinyinBackColor).value_or(-1), shell::storedColour(picked));
         QCOMPARE(gSettings.text(pinyinForeColor), QStringLiteral("65280"));
         w = PinyinEditor::showWindow(PinyinEditor::Pinyinedit);
         QCOMPARE(w->Text2->palette().color(QPalette::Base), picked);
@@ -422,7 +422,7 @@ private slots:
         PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Form1);
         QTest::mouseClick(w->pCol, Qt::LeftButton, {}, QPoint(30, 20));
         closeAndDelete(w);
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.text(pinyinBackColor), QString());
     }
 
