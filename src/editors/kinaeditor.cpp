@@ -13,6 +13,7 @@
 #include "shell/geometrykeeper.h"
 #include "shell/globals.h"
 #include "shell/keycodes.h"
+#include "shell/messagebox.h"
 #include "shell/mainwindowinterface.h"
 #include "shell/settings.h"
 #include "shell/tiling.h"
@@ -883,14 +884,5 @@ void Kinaeditor::elp_Click()
 void Kinaeditor::showMessage(const QString &text, bool warning)
 {
     m_messages << text;
-    qCWarning(lcEditors) << text;
-    auto *box = new QMessageBox(warning ? QMessageBox::Warning : QMessageBox::Information, kTitle, text,
-                                QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("message"));
-    box->setWindowModality(Qt::NonModal);
-    QTimer::singleShot(0, box, [box] {
-        box->show();
-        box->raise();
-    });
+    shell::showMessage(this, warning ? QMessageBox::Warning : QMessageBox::Information, kTitle, text, lcEditors);
 }

@@ -10,6 +10,7 @@
 #include "platform/twips.h"
 #include "shell/geometrykeeper.h"
 #include "shell/keycodes.h"
+#include "shell/messagebox.h"
 #include "shell/settings.h"
 #include "shell/tiling.h"
 
@@ -671,9 +672,5 @@ void PinyinEditor::print_Click()
 void PinyinEditor::showMessage(const QString &text)
 {
     m_messages << text;
-    auto *box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("message"));
-    box->setWindowModality(Qt::NonModal);
-    QTimer::singleShot(0, box, [box] { box->show(); });
+    shell::showMessage(this, QMessageBox::NoIcon, QApplication::applicationName(), text, lcEditors);
 }

@@ -13,6 +13,7 @@
 #include "shell/defaultinstance.h"
 #include "shell/fontfamily.h"
 #include "shell/geometrykeeper.h"
+#include "shell/messagebox.h"
 #include "shell/settings.h"
 
 #include <QAction>
@@ -312,12 +313,7 @@ void Soka::sparastudier_Click()
 void Soka::report(const QString &text)
 {
     m_messages << text;
-    qCWarning(lcLookup) << text;
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("CEDICT"), text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("message"));
-    box->setWindowModality(Qt::NonModal);
-    box->show();
+    shell::showMessage(this, QMessageBox::Warning, QStringLiteral("CEDICT"), text, lcLookup);
 }
 
 void Soka::Form_Unload()

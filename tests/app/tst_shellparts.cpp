@@ -9,6 +9,7 @@
 #include "fifowatch.h"
 #include "fixtures.h"
 #include "fulldisk.h"
+#include "logcapture.h"
 #include "platform/dataview.h"
 
 #include <QComboBox>
@@ -163,6 +164,20 @@ private slots:
         QVERIFY2(!watch.stop(), "the opening opened the FIFO");
         QCOMPARE(w->messages().size(), 1);
         QVERIFY(w->messages().first().contains(QStringLiteral("is not a picture")));
+    }
+
+    // What the main window tells the user is on record in its log as well.
+    void messagesAreLogged()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        QVERIFY(folder.write(QStringLiteral("notes.bmp"), "no picture"));
+        std::unique_ptr<MainWindow> w(new MainWindow(English));
+        w->Form_Load();
+        LogCapture log;
+        QVERIFY(!w->changeBackground(folder.file(QStringLiteral("notes.bmp"))));
+        QCOMPARE(w->messages().size(), 1);
+        QCOMPARE(log.warnings(QStringLiteral("qorlexikon.app")), w->messages());
     }
 
     // ---- the font marker -----------------------------------------------------------
