@@ -349,7 +349,9 @@ void Kinaeditor::buildMenus()
 void Kinaeditor::Form_Load()
 {
     TileBackground(centralWidget(), platform::programFile(QStringLiteral("2.gif")));
-    ReadSettingsRecord();
+    if (!ReadSettingsRecord())
+        qCWarning(lcEditors).noquote() << "the word processor opens with the settings held before:"
+                                       << settingsFileProblem().reason();
 
     // The font dialog's preset; a name cut to its field is taken as the
     // installed family it begins with.

@@ -1,11 +1,13 @@
 #include "lookup/kina.h"
 
 #include "lookup/imelookup.h"
+#include "lookup/logging.h"
 #include "lookup/lookupui.h"
 #include "lookup/systemclipboard.h"
 #include "platform/twips.h"
 #include "shell/defaultinstance.h"
 #include "shell/geometrykeeper.h"
+#include "shell/messagebox.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -236,7 +238,14 @@ void Kina::Form_Load()
         const QRect area = s->availableGeometry();
         move(area.center() - rect().center());
     }
-    m_db->open();
+    // Without the databases a page still shows its characters; the user
+    // hears why the readings stay empty.
+    if (!m_db->open())
+        shell::showMessage(this, QMessageBox::Warning, windowTitle(),
+                           QStringLiteral("The page translator cannot look up readings and words (%1). A page shows "
+                                          "the copied characters only.")
+                               .arg(m_db->error()),
+                           lcLookup);
 }
 
 void Kina::Command4_Click()

@@ -110,7 +110,9 @@ void Soka::Form_Load()
 {
     // 1. Kept on top: set in the constructor.
     // 2. Settings.
-    ReadSettingsRecord();
+    if (!ReadSettingsRecord())
+        qCWarning(lcLookup).noquote() << "the CEDICT window opens with the settings held before:"
+                                      << settingsFileProblem().reason();
     // 3.–4. The result box's font and the font dialog's initial values.
     const QString face = shell::restoredFontFamily(gSettings.text(cedictFontName), SettingsRecord::width(cedictFontName));
     const auto size = gSettings.single(cedictFontSize);

@@ -106,7 +106,9 @@ void Soka2::setBoxColor(QPalette::ColorRole role, const QColor &c)
 
 void Soka2::Form_Load()
 {
-    ReadSettingsRecord();
+    if (!ReadSettingsRecord())
+        qCWarning(lcLookup).noquote() << "the IME window opens with the settings held before:"
+                                      << settingsFileProblem().reason();
     const auto t = gSettings.int16(imeTraditional);
     trad->setChecked(t && *t != 0);
     QFont f = TextBox1->font();

@@ -126,9 +126,11 @@ constexpr qint64 kSettingsFileLimit = 1024 * 1024;
 
 // Reads record 1 of inst.ini into gSettings. Reading never creates or
 // changes the file: a missing file gives blank fields. Returns false, with
-// gSettings as it was, when an existing file could not be read; only a
-// regular file of a sensible size is read (a named pipe would block).
-bool ReadSettingsRecord();
+// gSettings as it was and the reason in settingsFileProblem(), when an
+// existing file could not be read; only a regular file of a sensible size is
+// read (a named pipe would block). A window that opens on false says, at
+// least in its log, that it goes on with the settings held before.
+[[nodiscard]] bool ReadSettingsRecord();
 
 // What the latest read found wrong with inst.ini (ok() when it was read or
 // is missing). Such a file is not written over by any later write.

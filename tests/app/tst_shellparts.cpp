@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(w->messages().size(), 1);
         QVERIFY2(w->messages().first().contains(reason), qPrintable(w->messages().first()));
         QCOMPARE(gBackgroundPath, before);
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QVERIFY(gSettings.text(backgroundPicture) != huge);
     }
 
@@ -310,7 +310,7 @@ private slots:
         QVERIFY(QFile::exists(fonts + QStringLiteral("/pyserif.ttf")));
         QVERIFY(QFile::exists(fonts + QStringLiteral("/MSSONG.ttf")));
         QCOMPARE(QFile(fonts + QStringLiteral("/MSSONG.ttf")).size(), QFile(folder.file(QStringLiteral("MSSONG.ttf"))).size());
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.text(backgroundPicture), folder.file(QStringLiteral("2.gif")));
 
         // A second opening installs nothing.

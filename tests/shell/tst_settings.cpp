@@ -241,7 +241,7 @@ private slots:
     void twoWindowsKeepEachOthersFields()
     {
         TestProgramFolder folder;
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         SettingsRecord mainWindowView = gSettings;
         // The CEDICT window opens, then the main window saves, then the CEDICT window saves.
         gSettings.set(cedictFontName, QStringLiteral("MS Song"));
