@@ -392,24 +392,32 @@ FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMod
     if (path.isEmpty())
         return missing();
     QByteArray target = QFile::encodeName(path);
-    // A link is written through: the file it names is replaced, the link stays.
     struct stat st;
-    if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char *real = ::realpath(target.constData(), nullptr);
-        if (!real)
-            return errno == ENOENT ? notRegular(FileKind::BrokenLink) : failed(errno);
-        target = QByteArray(real);
-        std::free(real);
-    }
     bool exists = false;
-    if (::stat(target.constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return notRegular(kindOf(st.st_mode));
-        if (mode == WriteMode::CreateNew)
+    if (mode == WriteMode::CreateNew) {
+        // Whatever stands at the name, a link (also one that points nowhere)
+        // included, takes it: nothing there is opened or followed. A name
+        // taken after this look fails the rename below the same way.
+        if (::lstat(target.constData(), &st) == 0)
             return failed(EEXIST);
-        exists = true;
-    } else if (errno != ENOENT) {
-        return failed(errno);
+        if (errno != ENOENT)
+            return failed(errno);
+    } else {
+        // A link is written through: the file it names is replaced, the link stays.
+        if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            char *real = ::realpath(target.constData(), nullptr);
+            if (!real)
+                return errno == ENOENT ? notRegular(FileKind::BrokenLink) : failed(errno);
+            target = QByteArray(real);
+            std::free(real);
+        }
+        if (::stat(target.constData(), &st) == 0) {
+            if (!S_ISREG(st.st_mode))
+                return notRegular(kindOf(st.st_mode));
+            exists = true;
+        } else if (errno != ENOENT) {
+            return failed(errno);
+        }
     }
 
     const QString targetName = QFile::decodeName(target);
