@@ -1,6 +1,5 @@
 #include "editors/kinaeditor.h"
 
-#include "editors/documentfile.h"
 #include "editors/editorkeys.h"
 #include "editors/editorservices.h"
 #include "editors/editorvalues.h"
@@ -177,6 +176,11 @@ Kinaeditor::Kinaeditor() : QMainWindow(nullptr)
     ensureFamily(QStringLiteral("MS Song"), QStringLiteral("MSSONG.ttf"));
     buildControls();
     buildMenus();
+    // The file items and the question at closing; the file messages are
+    // English, as every caption of the window.
+    m_document = editors::DocumentItems({this, TextBox3, &dialogs, &cd1.initDir, English,
+                                         [this] { return documentText(); },
+                                         [this](const QString &problem) { showMessage(problem, true); }});
     Form_Load();
 }
 
@@ -420,7 +424,7 @@ void Kinaeditor::showEvent(QShowEvent *event)
 
 void Kinaeditor::closeEvent(QCloseEvent *event)
 {
-    if (!m_unloaded && !mayCloseDocument()) {
+    if (!m_unloaded && !m_document.mayClose()) {
         event->ignore();
         return;
     }
@@ -428,27 +432,7 @@ void Kinaeditor::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-bool Kinaeditor::hasUnsavedText() const { return TextBox3->document()->isModified() && !documentText().isEmpty(); }
-
-bool Kinaeditor::mayCloseDocument()
-{
-    if (!hasUnsavedText())
-        return true;
-    // The text asked about is in sight, also when the window was hidden.
-    if (!isVisible())
-        show();
-    raise();
-    activateWindow();
-    switch (dialogs.unsaved(this)) {
-    case shell::UnsavedAnswer::Save:
-        return saveWithDialog();
-    case shell::UnsavedAnswer::Discard:
-        return true;
-    case shell::UnsavedAnswer::Cancel:
-        break;
-    }
-    return false;
-}
+bool Kinaeditor::hasUnsavedText() const { return m_document.hasUnsavedText(); }
 
 void Kinaeditor::Form_Unload()
 {
@@ -679,56 +663,16 @@ QString Kinaeditor::documentText() const
 
 // ---- file items -------------------------------------------------------------------
 
-QString Kinaeditor::saveDocument(const QString &path) const
-{
-    return editors::saveDocumentFile(path, documentText(), English);
-}
+QString Kinaeditor::saveDocument(const QString &path) const { return m_document.save(path); }
 
-QString Kinaeditor::openDocument(const QString &path)
-{
-    const editors::OpenedDocument doc = editors::openDocumentFile(path, English);
-    if (!doc.ok())
-        return doc.problem;
-    TextBox3->setPlainText(doc.text);
-    TextBox3->document()->setModified(false);
-    return QString();
-}
+QString Kinaeditor::openDocument(const QString &path) { return m_document.open(path); }
 
 void Kinaeditor::Open_Click()
 {
-    const QString path = dialogs.openFile(cd1.initDir, this);
-    if (path.isEmpty())
-        return;
-    // The file is read first: one that cannot be opened asks nothing.
-    const editors::OpenedDocument doc = editors::openDocumentFile(path, English);
-    if (!doc.ok()) {
-        showMessage(doc.problem, true);
-        return;
-    }
-    if (hasUnsavedText()
-        && !dialogs.confirm(tr("The document has changes that are not saved. Open the file in its place?"), this))
-        return;
-    TextBox3->setPlainText(doc.text);
-    TextBox3->document()->setModified(false);
-    cd1.initDir = QFileInfo(path).absolutePath();
+    m_document.openWithDialog(tr("The document has changes that are not saved. Open the file in its place?"));
 }
 
-void Kinaeditor::save_Click() { saveWithDialog(); }
-
-bool Kinaeditor::saveWithDialog()
-{
-    const QString path = dialogs.saveFile(cd1.initDir, this);
-    if (path.isEmpty())
-        return false;
-    const QString problem = saveDocument(path);
-    if (!problem.isEmpty()) {
-        showMessage(problem, true);
-        return false;
-    }
-    TextBox3->document()->setModified(false);
-    cd1.initDir = QFileInfo(path).absolutePath();
-    return true;
-}
+void Kinaeditor::save_Click() { m_document.saveWithDialog(); }
 
 // ---- printing -------------------------------------------------------------------
 

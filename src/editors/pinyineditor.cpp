@@ -1,7 +1,6 @@
 #include "editors/pinyineditor.h"
 
 #include "characters/pinyinfont.h"
-#include "editors/documentfile.h"
 #include "editors/editorservices.h"
 #include "editors/editorvalues.h"
 #include "editors/logging.h"
@@ -19,7 +18,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QFrame>
@@ -392,6 +390,9 @@ PinyinEditor::PinyinEditor(Twin twin) : QMainWindow(nullptr), m_twin(twin)
         return shell::askAboutUnsavedText(parent, windowTitle(), language());
     };
     m_fileFolder = platform::programFolder();
+    m_document = editors::DocumentItems({this, Text2, &dialogs, &m_fileFolder, language(),
+                                         [this] { return Text2->toPlainText(); },
+                                         [this](const QString &problem) { showMessage(problem); }});
     // Its text is asked about also when the program ends while it is hidden.
     shell::keepClosingStep(this);
 
@@ -438,7 +439,7 @@ void PinyinEditor::Form_Load()
 
 void PinyinEditor::closeEvent(QCloseEvent *event)
 {
-    if (!m_unloaded && !mayCloseDocument()) {
+    if (!m_unloaded && !m_document.mayClose()) {
         event->ignore();
         return;
     }
@@ -446,80 +447,18 @@ void PinyinEditor::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-bool PinyinEditor::hasUnsavedText() const
-{
-    return Text2->document()->isModified() && !Text2->toPlainText().isEmpty();
-}
+bool PinyinEditor::hasUnsavedText() const { return m_document.hasUnsavedText(); }
 
-bool PinyinEditor::mayCloseDocument()
-{
-    if (!hasUnsavedText())
-        return true;
-    if (!isVisible())
-        show();
-    raise();
-    activateWindow();
-    switch (dialogs.unsaved(this)) {
-    case shell::UnsavedAnswer::Save:
-        return saveWithDialog();
-    case shell::UnsavedAnswer::Discard:
-        return true;
-    case shell::UnsavedAnswer::Cancel:
-        break;
-    }
-    return false;
-}
+QString PinyinEditor::saveDocument(const QString &path) const { return m_document.save(path); }
 
-QString PinyinEditor::saveDocument(const QString &path) const
-{
-    return editors::saveDocumentFile(path, Text2->toPlainText(), language());
-}
-
-QString PinyinEditor::openDocument(const QString &path)
-{
-    const editors::OpenedDocument doc = editors::openDocumentFile(path, language());
-    if (!doc.ok())
-        return doc.problem;
-    Text2->setPlainText(doc.text);
-    Text2->document()->setModified(false);
-    return QString();
-}
+QString PinyinEditor::openDocument(const QString &path) { return m_document.open(path); }
 
 void PinyinEditor::Open_Click()
 {
-    const QString path = dialogs.openFile(m_fileFolder, this);
-    if (path.isEmpty())
-        return;
-    // The file is read first: one that cannot be opened asks nothing.
-    const editors::OpenedDocument doc = editors::openDocumentFile(path, language());
-    if (!doc.ok()) {
-        showMessage(doc.problem);
-        return;
-    }
-    const Captions &t = m_twin == Form1 ? kEnglish : kSwedish;
-    if (hasUnsavedText() && !dialogs.confirm(QString::fromUtf8(t.openInstead), this))
-        return;
-    Text2->setPlainText(doc.text);
-    Text2->document()->setModified(false);
-    m_fileFolder = QFileInfo(path).absolutePath();
+    m_document.openWithDialog(QString::fromUtf8((m_twin == Form1 ? kEnglish : kSwedish).openInstead));
 }
 
-void PinyinEditor::save_Click() { saveWithDialog(); }
-
-bool PinyinEditor::saveWithDialog()
-{
-    const QString path = dialogs.saveFile(m_fileFolder, this);
-    if (path.isEmpty())
-        return false;
-    const QString problem = saveDocument(path);
-    if (!problem.isEmpty()) {
-        showMessage(problem);
-        return false;
-    }
-    Text2->document()->setModified(false);
-    m_fileFolder = QFileInfo(path).absolutePath();
-    return true;
-}
+void PinyinEditor::save_Click() { m_document.saveWithDialog(); }
 
 void PinyinEditor::Form_Unload()
 {
