@@ -32,6 +32,14 @@ constexpr int kResultPointSize = 24;
 qint32 toTwips(double pixels);
 int fromTwips(qint32 twips);
 
+// A control with its design name, as the window's code and tests find it.
+template <class W>
+W *named(W *w, const QString &name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
 // The program folder's "2.gif", tiled over a window.
 void tileWindow(QWidget *window);
 

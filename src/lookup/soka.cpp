@@ -30,6 +30,8 @@ using enum shell::SettingsField;
 
 namespace lookup {
 
+using ui::named;
+
 namespace {
 
 const QList<shell::SettingsField> kOwnFields{cedictBackColor, cedictTextColor, cedictFontName, cedictFontSize,
@@ -40,22 +42,11 @@ const QColor kDesignBackground(255, 255, 192);
 constexpr int kDesignClientWidth = 11400; // twips
 constexpr int kDesignClientHeight = 4575;
 
-template <class W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
 } // namespace
 
 Soka *Soka::instance()
 {
-    return shell::DefaultInstance<Soka>::get([] {
-        auto *w = new Soka;
-        w->Form_Load();
-        return w;
-    });
+    return shell::DefaultInstance<Soka>::getLoaded();
 }
 
 Soka *Soka::existing() { return shell::DefaultInstance<Soka>::existing(); }

@@ -22,16 +22,11 @@ using enum shell::SettingsField;
 
 namespace lookup {
 
+using ui::named;
+
 namespace {
 
 const QString kTitle = QStringLiteral("IME coded Chinese, search page");
-
-template <class W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 void writeOwn(const QList<shell::SettingsField> &fields)
 {
@@ -43,11 +38,7 @@ void writeOwn(const QList<shell::SettingsField> &fields)
 
 Soka2 *Soka2::instance()
 {
-    return shell::DefaultInstance<Soka2>::get([] {
-        auto *w = new Soka2;
-        w->Form_Load();
-        return w;
-    });
+    return shell::DefaultInstance<Soka2>::getLoaded();
 }
 
 Soka2 *Soka2::existing() { return shell::DefaultInstance<Soka2>::existing(); }
