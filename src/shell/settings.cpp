@@ -78,25 +78,24 @@ std::optional<double> parseNumber(const QString &text)
     return v;
 }
 
-std::optional<qint16> toInt16(std::optional<double> v)
+namespace {
+
+// The number rounded as VB rounds, when it fits the integer type.
+template <class Int>
+std::optional<Int> toInteger(std::optional<double> v)
 {
     if (!v)
         return std::nullopt;
     const auto r = roundEven(*v);
-    if (!r || *r < std::numeric_limits<qint16>::min() || *r > std::numeric_limits<qint16>::max())
+    if (!r || *r < std::numeric_limits<Int>::min() || *r > std::numeric_limits<Int>::max())
         return std::nullopt;
-    return static_cast<qint16>(*r);
+    return static_cast<Int>(*r);
 }
 
-std::optional<qint32> toInt32(std::optional<double> v)
-{
-    if (!v)
-        return std::nullopt;
-    const auto r = roundEven(*v);
-    if (!r || *r < std::numeric_limits<qint32>::min() || *r > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return static_cast<qint32>(*r);
-}
+} // namespace
+
+std::optional<qint16> toInt16(std::optional<double> v) { return toInteger<qint16>(v); }
+std::optional<qint32> toInt32(std::optional<double> v) { return toInteger<qint32>(v); }
 
 namespace shell {
 
