@@ -121,11 +121,7 @@ Hemsidan *Hemsidan::showWindow()
         shell::bringBack(w);
         return w;
     }
-    return shell::DefaultInstance<Hemsidan>::get([] {
-        auto *w = new Hemsidan;
-        w->Form_Load();
-        return w;
-    });
+    return shell::DefaultInstance<Hemsidan>::getLoaded();
 }
 
 void Hemsidan::Form_Load()

@@ -10,6 +10,7 @@
 #include "shell/geometrykeeper.h"
 #include "shell/globals.h"
 #include "shell/keycodes.h"
+#include "shell/messagebox.h"
 #include "shell/mainwindowinterface.h"
 #include "shell/programend.h"
 #include "shell/filemessages.h"
@@ -799,16 +800,8 @@ void MainWindow::showMessage(const QString &text)
         return;
     }
     m_messages << text;
-    auto *box = new QMessageBox(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("message"));
-    box->setWindowModality(Qt::NonModal);
     // Shown once the window itself is on the screen, above it.
-    QTimer::singleShot(0, box, [box] {
-        box->show();
-        box->raise();
-        box->activateWindow();
-    });
+    shell::showMessage(this, QMessageBox::Information, windowTitle(), text, lcApp);
 }
 
 void MainWindow::Form_Load()
@@ -943,20 +936,8 @@ void MainWindow::showStartupMessage()
         QTimer::singleShot(20, this, &MainWindow::showStartupMessage);
         return;
     }
-    const QString text = std::exchange(m_startupMessage, QString());
-    auto *box = new QMessageBox(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("message"));
-    box->setWindowModality(Qt::NonModal);
-    // Qt centres a dialog over its parent as it shows it, once the message
-    // has its final size; the window is in its place by now.
-    box->show();
-    QRect place = box->frameGeometry();
-    place.moveCenter(frameGeometry().center());
-    if (place.topLeft() != box->frameGeometry().topLeft())
-        box->move(place.topLeft());
-    box->raise();
-    box->activateWindow();
+    shell::showMessage(this, QMessageBox::Information, windowTitle(), std::exchange(m_startupMessage, QString()),
+                       lcApp);
 }
 
 void MainWindow::runFirstRunInstallation()

@@ -508,7 +508,7 @@ private slots:
         QVERIFY(w->changeBackground(folder.file(QStringLiteral("second.bmp"))));
         QCOMPARE(gBackgroundPath, folder.file(QStringLiteral("second.bmp")));
         QCOMPARE(w->Image15->pixmap().size(), QSize(6, 3));
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.text(backgroundPicture), folder.file(QStringLiteral("second.bmp")));
     }
 
