@@ -20,6 +20,7 @@
 #include "shell/fontfamily.h"
 #include "shell/geometrykeeper.h"
 #include "shell/keycodes.h"
+#include "shell/messagebox.h"
 #include "shell/programend.h"
 #include "shell/settings.h"
 
@@ -230,16 +231,8 @@ void MainWindow::showMessage(const QString &text)
         return;
     }
     m_messages << text;
-    auto *box = new QMessageBox(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("message"));
-    box->setWindowModality(Qt::NonModal);
     // Shown once the window itself is on the screen, above it.
-    QTimer::singleShot(0, box, [box] {
-        box->show();
-        box->raise();
-        box->activateWindow();
-    });
+    shell::showMessage(this, QMessageBox::Information, windowTitle(), text, lcApp);
 }
 
 void MainWindow::showEvent(QShowEvent *event)

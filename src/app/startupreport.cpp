@@ -1,12 +1,13 @@
 #include "app/startupreport.h"
 
+#include "app/logging.h"
 #include "dictionary/worddatabase.h"
 #include "platform/programfolder.h"
 #include "shell/filemessages.h"
+#include "shell/messagebox.h"
 #include "shell/settings.h"
 
 #include <QDir>
-#include <QMessageBox>
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
@@ -124,18 +125,6 @@ void StartupReport::showWhenPlaced()
         QTimer::singleShot(20, this, &StartupReport::showWhenPlaced);
         return;
     }
-    const QString text = std::exchange(m_waiting, QString());
-    auto *box = new QMessageBox(QMessageBox::Information, m_window->windowTitle(), text, QMessageBox::Ok, m_window);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("message"));
-    box->setWindowModality(Qt::NonModal);
-    // Qt centres a dialog over its parent as it shows it, once the message
-    // has its final size; the window is in its place by now.
-    box->show();
-    QRect place = box->frameGeometry();
-    place.moveCenter(m_window->frameGeometry().center());
-    if (place.topLeft() != box->frameGeometry().topLeft())
-        box->move(place.topLeft());
-    box->raise();
-    box->activateWindow();
+    shell::showMessage(m_window, QMessageBox::Information, m_window->windowTitle(), std::exchange(m_waiting, QString()),
+                       lcApp);
 }

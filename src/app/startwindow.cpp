@@ -1,11 +1,11 @@
 #include "app/startwindow.h"
 
+#include "app/logging.h"
 #include "app/mainwindow.h"
 #include "dictionary/worddatabase.h"
 #include "dictionary/wordsearch.h"
 #include "platform/dataview.h"
 #include "shell/fallbackfonts.h"
-
 #include "shell/globals.h"
 #include "shell/geometrykeeper.h"
 #include "shell/mainwindowinterface.h"
@@ -116,7 +116,10 @@ void StartWindow::Form_Load()
 {
     gBackgroundPath = platform::programFile(QStringLiteral("2.gif"));
     lblversion->setText(versionText());
-    ReadSettingsRecord();
+    if (!ReadSettingsRecord())
+        qCWarning(lcApp).noquote() << "the start window opens without the saved settings, so no language starts by "
+                                      "itself:"
+                                   << settingsFileProblem().reason();
     const auto swedish = parseNumber(gSettings.raw(autoStartSwedish));
     if (swedish && *swedish != 0)
         Command2_Click();

@@ -1,5 +1,4 @@
 #pragma once
-#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
@@ -13,9 +12,6 @@ class QWidget;
 // clipboard poll's memory). The program sets these once at start; each one
 // left empty does nothing. Tests set their own.
 namespace editors {
-
-// The editors' log category, quiet by default.
-Q_DECLARE_LOGGING_CATEGORY(lcEditors)
 
 struct FontInstallOutcome
 {

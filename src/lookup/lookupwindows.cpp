@@ -2,7 +2,7 @@
 
 #include "lookup/clipboardcycle.h"
 #include "lookup/kina.h"
-#include "lookup/lookuplog.h"
+#include "lookup/logging.h"
 #include "lookup/soka.h"
 #include "lookup/soka2.h"
 #include "lookup/systemclipboard.h"

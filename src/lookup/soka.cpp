@@ -1,7 +1,7 @@
 #include "lookup/soka.h"
 
 #include "lookup/lookupdatabases.h"
-#include "lookup/lookuplog.h"
+#include "lookup/logging.h"
 #include "lookup/lookupui.h"
 #include "lookup/systemclipboard.h"
 #include "lookup/traditionalforms.h"
@@ -13,6 +13,7 @@
 #include "shell/fontfamily.h"
 #include "shell/geometrykeeper.h"
 #include "shell/mainwindowinterface.h"
+#include "shell/messagebox.h"
 #include "shell/settings.h"
 
 #include <QAction>
@@ -29,6 +30,8 @@ using enum shell::SettingsField;
 
 namespace lookup {
 
+using ui::named;
+
 namespace {
 
 const QList<shell::SettingsField> kOwnFields{cedictBackColor, cedictTextColor, cedictFontName, cedictFontSize,
@@ -39,22 +42,11 @@ const QColor kDesignBackground(255, 255, 192);
 constexpr int kDesignClientWidth = 11400; // twips
 constexpr int kDesignClientHeight = 4575;
 
-template <class W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
 } // namespace
 
 Soka *Soka::instance()
 {
-    return shell::DefaultInstance<Soka>::get([] {
-        auto *w = new Soka;
-        w->Form_Load();
-        return w;
-    });
+    return shell::DefaultInstance<Soka>::getLoaded();
 }
 
 Soka *Soka::existing() { return shell::DefaultInstance<Soka>::existing(); }
@@ -110,7 +102,9 @@ void Soka::Form_Load()
     // (The window stays on top from its constructor on.) The saved settings
     // give the result box its font, and the font dialog the same values to
     // start from.
-    ReadSettingsRecord();
+    if (!ReadSettingsRecord())
+        qCWarning(lcLookup).noquote() << "the CEDICT window opens with the settings held before:"
+                                      << settingsFileProblem().reason();
     const QString face = shell::restoredFontFamily(gSettings.text(cedictFontName), SettingsRecord::width(cedictFontName));
     const auto size = gSettings.single(cedictFontSize);
     QFont f = text1->font();
@@ -130,12 +124,11 @@ void Soka::Form_Load()
     f.setItalic(cdsoka.italic);
     text1->setFont(f);
     // The result box's background colour, as stored.
-    if (const auto back = gSettings.int32(cedictBackColor))
-        if (const auto c = ui::colorOf(*back)) {
-            QPalette pal = text1->palette();
-            pal.setColor(QPalette::Base, *c);
-            text1->setPalette(pal);
-        }
+    if (const auto c = gSettings.colour(cedictBackColor)) {
+        QPalette pal = text1->palette();
+        pal.setColor(QPalette::Base, *c);
+        text1->setPalette(pal);
+    }
     // Its text colour, as stored.
     savedTextColor = gSettings.raw(cedictTextColor);
     applyTextColor();
@@ -235,10 +228,7 @@ QString Soka::resultText() const
 
 void Soka::applyTextColor()
 {
-    const auto v = toInt32(parseNumber(savedTextColor));
-    if (!v)
-        return;
-    if (const auto c = ui::colorOf(*v)) {
+    if (const auto c = shell::colourFromStored(savedTextColor)) {
         QPalette pal = text1->palette();
         pal.setColor(QPalette::Text, *c);
         text1->setPalette(pal);
@@ -260,7 +250,7 @@ void Soka::txtfarg_Click()
     const auto c = ui::dialogs().color(text1->palette().color(QPalette::Text), this);
     if (!c)
         return;
-    savedTextColor = QString::number(ui::storedColor(*c));
+    savedTextColor = QString::number(shell::storedColour(*c));
     applyTextColor();
     QTextCursor cur = text1->textCursor();
     cur.setPosition(0);
@@ -317,12 +307,7 @@ void Soka::sparastudier_Click()
 void Soka::report(const QString &text)
 {
     m_messages << text;
-    qCWarning(lcLookup) << text;
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("CEDICT"), text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("message"));
-    box->setWindowModality(Qt::NonModal);
-    box->show();
+    shell::showMessage(this, QMessageBox::Warning, QStringLiteral("CEDICT"), text, lcLookup);
 }
 
 void Soka::Form_Unload()
@@ -331,7 +316,7 @@ void Soka::Form_Unload()
         return;
     m_unloaded = true;
     Timer1->stop();
-    gSettings.setNumber(cedictBackColor, ui::storedColor(text1->palette().color(QPalette::Base)));
+    gSettings.setColour(cedictBackColor, text1->palette().color(QPalette::Base));
     gSettings.set(cedictFontName, cdsoka.face);
     gSettings.set(cedictFontSize, QString::number(cdsoka.size));
     gSettings.set(cedictBold, text1->font().bold() ? QStringLiteral("1") : QStringLiteral("0"));

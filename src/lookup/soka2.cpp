@@ -1,7 +1,7 @@
 #include "lookup/soka2.h"
 
 #include "lookup/boundedhead.h"
-#include "lookup/lookuplog.h"
+#include "lookup/logging.h"
 #include "lookup/lookupui.h"
 #include "lookup/systemclipboard.h"
 #include "platform/twips.h"
@@ -22,16 +22,11 @@ using enum shell::SettingsField;
 
 namespace lookup {
 
+using ui::named;
+
 namespace {
 
 const QString kTitle = QStringLiteral("IME coded Chinese, search page");
-
-template <class W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 void writeOwn(const QList<shell::SettingsField> &fields)
 {
@@ -43,11 +38,7 @@ void writeOwn(const QList<shell::SettingsField> &fields)
 
 Soka2 *Soka2::instance()
 {
-    return shell::DefaultInstance<Soka2>::get([] {
-        auto *w = new Soka2;
-        w->Form_Load();
-        return w;
-    });
+    return shell::DefaultInstance<Soka2>::getLoaded();
 }
 
 Soka2 *Soka2::existing() { return shell::DefaultInstance<Soka2>::existing(); }
@@ -106,7 +97,9 @@ void Soka2::setBoxColor(QPalette::ColorRole role, const QColor &c)
 
 void Soka2::Form_Load()
 {
-    ReadSettingsRecord();
+    if (!ReadSettingsRecord())
+        qCWarning(lcLookup).noquote() << "the IME window opens with the settings held before:"
+                                      << settingsFileProblem().reason();
     const auto t = gSettings.int16(imeTraditional);
     trad->setChecked(t && *t != 0);
     QFont f = TextBox1->font();
@@ -120,12 +113,10 @@ void Soka2::Form_Load()
     if (const auto i = gSettings.int16(imeItalic))
         f.setItalic(*i == 1);
     TextBox1->setFont(f);
-    if (const auto v = gSettings.int32(imeBackColor))
-        if (const auto c = ui::colorOf(*v))
-            setBoxColor(QPalette::Base, *c);
-    if (const auto v = gSettings.int32(imeForeColor))
-        if (const auto c = ui::colorOf(*v))
-            setBoxColor(QPalette::Text, *c);
+    if (const auto c = gSettings.colour(imeBackColor))
+        setBoxColor(QPalette::Base, *c);
+    if (const auto c = gSettings.colour(imeForeColor))
+        setBoxColor(QPalette::Text, *c);
     resetState();
     // The databases, and the word codes held in memory for the look-up.
     if (m_db->open())
@@ -238,7 +229,7 @@ void Soka2::backcolor_Click()
         return;
     m_dialogColor = *c;
     setBoxColor(QPalette::Base, *c);
-    gSettings.setNumber(imeBackColor, ui::storedColor(*c));
+    gSettings.setColour(imeBackColor, *c);
     writeOwn({imeBackColor});
 }
 
@@ -249,7 +240,7 @@ void Soka2::forecolor_Click()
         return;
     m_dialogColor = *c;
     setBoxColor(QPalette::Text, *c);
-    gSettings.setNumber(imeForeColor, ui::storedColor(*c));
+    gSettings.setColour(imeForeColor, *c);
     writeOwn({imeForeColor});
 }
 

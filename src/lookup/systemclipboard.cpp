@@ -1,6 +1,6 @@
 #include "lookup/systemclipboard.h"
 
-#include "lookup/lookuplog.h"
+#include "lookup/logging.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

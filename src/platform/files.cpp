@@ -84,13 +84,14 @@ FileResult tooLarge(qint64 size, qint64 limit)
     return r;
 }
 
-// Writes all of `data` at the file's position, through short writes.
-bool writeAll(int fd, const char *data, qint64 size)
+// Writes all of `data` through short writes: at the file's position, or
+// from byte `at` on where one is given.
+bool writeAll(int fd, const char *data, qint64 size, off_t at = -1)
 {
     if (injected(WriteStep::Write))
         return false;
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
+        const ssize_t n = at < 0 ? ::write(fd, data, size_t(size)) : ::pwrite(fd, data, size_t(size), at);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -102,27 +103,8 @@ bool writeAll(int fd, const char *data, qint64 size)
         }
         data += n;
         size -= n;
-    }
-    return true;
-}
-
-bool writeAllAt(int fd, const QByteArray &bytes)
-{
-    if (injected(WriteStep::Write))
-        return false;
-    qint64 at = 0;
-    while (at < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + at, size_t(bytes.size() - at), off_t(at));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        at += n;
+        if (at >= 0)
+            at += n;
     }
     return true;
 }
@@ -243,12 +225,12 @@ FileResult writeInPlace(const QByteArray &target, const QByteArray &bytes)
     }
     auto restore = [&] {
         const int e = errno;
-        if (!writeAllAt(fd, old) || ::ftruncate(fd, off_t(old.size())) != 0 || ::fsync(fd) != 0)
+        if (!writeAll(fd, old.constData(), old.size(), 0) || ::ftruncate(fd, off_t(old.size())) != 0 || ::fsync(fd) != 0)
             qCWarning(lcPlatform) << "the old content of" << QFile::decodeName(target) << "could not be put back";
         ::close(fd);
         return failed(e);
     };
-    if (!writeAllAt(fd, bytes))
+    if (!writeAll(fd, bytes.constData(), bytes.size(), 0))
         return restore();
     if (bytes.size() < old.size() && ::ftruncate(fd, off_t(bytes.size())) != 0)
         return restore();
@@ -421,24 +403,32 @@ FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMod
     if (path.isEmpty())
         return missing();
     QByteArray target = QFile::encodeName(path);
-    // A link is written through: the file it names is replaced, the link stays.
     struct stat st;
-    if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char *real = ::realpath(target.constData(), nullptr);
-        if (!real)
-            return errno == ENOENT ? notRegular(FileKind::BrokenLink) : failed(errno);
-        target = QByteArray(real);
-        std::free(real);
-    }
     bool exists = false;
-    if (::stat(target.constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return notRegular(kindOf(st.st_mode));
-        if (mode == WriteMode::CreateNew)
+    if (mode == WriteMode::CreateNew) {
+        // Whatever stands at the name, a link (also one that points nowhere)
+        // included, takes it: nothing there is opened or followed. A name
+        // taken after this look fails the rename below the same way.
+        if (::lstat(target.constData(), &st) == 0)
             return failed(EEXIST);
-        exists = true;
-    } else if (errno != ENOENT) {
-        return failed(errno);
+        if (errno != ENOENT)
+            return failed(errno);
+    } else {
+        // A link is written through: the file it names is replaced, the link stays.
+        if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            char *real = ::realpath(target.constData(), nullptr);
+            if (!real)
+                return errno == ENOENT ? notRegular(FileKind::BrokenLink) : failed(errno);
+            target = QByteArray(real);
+            std::free(real);
+        }
+        if (::stat(target.constData(), &st) == 0) {
+            if (!S_ISREG(st.st_mode))
+                return notRegular(kindOf(st.st_mode));
+            exists = true;
+        } else if (errno != ENOENT) {
+            return failed(errno);
+        }
     }
 
     const QString targetName = QFile::decodeName(target);

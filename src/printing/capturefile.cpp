@@ -1,15 +1,14 @@
 #include "printing/capturefile.h"
 
+#include "platform/files.h"
+
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QImageWriter>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace printing {
 
@@ -59,32 +58,6 @@ int nextCaptureNumber(const CaptureNumbers &taken, int counter)
     return -1;
 }
 
-namespace {
-
-// Writes all of `bytes` to a descriptor; false with errno set.
-bool writeAll(int fd, const QByteArray &bytes)
-{
-    const char *p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-} // namespace
-
 CaptureSave saveNewCapture(const QImage &picture, const QString &folder, int counter)
 {
     CaptureSave r;
@@ -117,31 +90,19 @@ CaptureSave saveNewCapture(const QImage &picture, const QString &folder, int cou
             return r;
         }
         const QString file = QDir(folder).filePath(QString::number(number) + QStringLiteral(".bmp"));
-        const QByteArray name = QFile::encodeName(file);
-        // A new file only: an existing name, a link (also one that points
-        // nowhere) or a file made since the folder was read is never opened.
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST || errno == ELOOP) {
-                taken.set(size_t(number));
-                continue;
-            }
-            r.error = CaptureError::Write;
-            r.systemError = errno;
-            r.failedFile = file;
-            return r;
-        }
-        const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-        const int writeErrno = errno;
-        const bool closed = ::close(fd) == 0;
-        if (written && closed) {
+        // A new file only: a name taken since the folder was read, by a file
+        // or a link, moves on to the next number.
+        const platform::FileResult written = platform::writeFileWhole(file, bytes, platform::WriteMode::CreateNew);
+        if (written.ok()) {
             r.file = file;
             return r;
         }
-        const int failure = written ? errno : writeErrno;
-        ::unlink(name.constData()); // the file is ours and incomplete
+        if (written.problem == platform::FileResult::Problem::Failed && written.error == EEXIST) {
+            taken.set(size_t(number));
+            continue;
+        }
         r.error = CaptureError::Write;
-        r.systemError = failure;
+        r.systemError = written.error != 0 ? written.error : EIO;
         r.failedFile = file;
         return r;
     }

@@ -46,9 +46,10 @@ struct CaptureSave
 };
 
 // Writes `picture` as a BMP file in `folder` (made when missing) under the
-// number nextCaptureNumber gives. The file is created new (O_EXCL, no link
-// followed); a name taken meanwhile moves on to the next number. Every write
-// is checked and the file synced; on any failure the new file is removed.
+// number nextCaptureNumber gives, through the checked writer of platform/
+// as a new file (never through a link or over anything there); a name taken
+// meanwhile moves on to the next number. Every write is checked and the file
+// synced; on any failure no part of the file is left.
 CaptureSave saveNewCapture(const QImage &picture, const QString &folder, int counter);
 
 // The reason of a failed save as a sentence, in English or Swedish.

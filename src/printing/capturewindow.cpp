@@ -1,6 +1,7 @@
 #include "printing/capturewindow.h"
 
 #include "printing/capturefile.h"
+#include "printing/logging.h"
 
 #include "shell/defaultinstance.h"
 #include "shell/globals.h"
@@ -14,7 +15,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-Q_LOGGING_CATEGORY(lcPrinting, "qorlexikon.printing", QtWarningMsg)
+using printing::lcPrinting;
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "printing/capturewindow.h"
 #include "printing/folderlist.h"
+#include "printing/logging.h"
 
 #include "shell/defaultinstance.h"
 #include "shell/geometrykeeper.h"
@@ -22,7 +23,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
@@ -34,8 +34,6 @@
 
 #include <chrono>
 #include <future>
-
-Q_DECLARE_LOGGING_CATEGORY(lcPrinting)
 
 namespace printing {
 

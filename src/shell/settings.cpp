@@ -78,25 +78,42 @@ std::optional<double> parseNumber(const QString &text)
     return v;
 }
 
-std::optional<qint16> toInt16(std::optional<double> v)
+namespace {
+
+// The number rounded as VB rounds, when it fits the integer type.
+template <class Int>
+std::optional<Int> toInteger(std::optional<double> v)
 {
     if (!v)
         return std::nullopt;
     const auto r = roundEven(*v);
-    if (!r || *r < std::numeric_limits<qint16>::min() || *r > std::numeric_limits<qint16>::max())
+    if (!r || *r < std::numeric_limits<Int>::min() || *r > std::numeric_limits<Int>::max())
         return std::nullopt;
-    return static_cast<qint16>(*r);
+    return static_cast<Int>(*r);
 }
 
-std::optional<qint32> toInt32(std::optional<double> v)
+} // namespace
+
+std::optional<qint16> toInt16(std::optional<double> v) { return toInteger<qint16>(v); }
+std::optional<qint32> toInt32(std::optional<double> v) { return toInteger<qint32>(v); }
+
+namespace shell {
+
+qint32 storedColour(const QColor &colour)
 {
-    if (!v)
-        return std::nullopt;
-    const auto r = roundEven(*v);
-    if (!r || *r < std::numeric_limits<qint32>::min() || *r > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return static_cast<qint32>(*r);
+    const QColor rgb = colour.toRgb();
+    return rgb.red() + 256 * rgb.green() + 65536 * rgb.blue();
 }
+
+std::optional<QColor> colourFromStored(const QString &stored)
+{
+    const std::optional<qint32> v = toInt32(parseNumber(stored));
+    if (!v || *v < 0 || *v > 0xFFFFFF)
+        return std::nullopt;
+    return QColor(*v & 0xFF, (*v >> 8) & 0xFF, (*v >> 16) & 0xFF);
+}
+
+} // namespace shell
 
 SettingsRecord::SettingsRecord() : m_bytes(kRecordBytes, ' ') {}
 
@@ -144,6 +161,13 @@ QString SettingsRecord::text(shell::SettingsField f) const
     while (!t.isEmpty() && t.back() == QLatin1Char(' '))
         t.chop(1);
     return t;
+}
+
+std::optional<QColor> SettingsRecord::colour(shell::SettingsField f) const { return shell::colourFromStored(raw(f)); }
+
+void SettingsRecord::setColour(shell::SettingsField f, const QColor &colour)
+{
+    setNumber(f, shell::storedColour(colour));
 }
 
 void SettingsRecord::setBytes(const QByteArray &stored)

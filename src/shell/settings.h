@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -81,6 +82,9 @@ public:
     std::optional<bool> yesNo(shell::SettingsField f) const;
     // The text without trailing blanks (empty when blank).
     QString text(shell::SettingsField f) const;
+    // A colour field (see shell::colourFromStored / shell::storedColour).
+    std::optional<QColor> colour(shell::SettingsField f) const;
+    void setColour(shell::SettingsField f, const QColor &colour);
 
     // The whole 836-byte record as stored.
     const QByteArray &bytes() const { return m_bytes; }
@@ -99,6 +103,21 @@ std::optional<double> parseNumber(const QString &text);
 std::optional<qint16> toInt16(std::optional<double> v);
 std::optional<qint32> toInt32(std::optional<double> v);
 
+namespace shell {
+
+// Colours as the settings record keeps them: the decimal text of
+// R + 256·G + 65536·B. A colour that a window takes from the palette (a
+// system colour) is stored as the RGB value it has then, so every stored
+// colour fits its 10-character field.
+qint32 storedColour(const QColor &colour);
+// The colour of a stored text (blanks around it ignored). A text that is no
+// number, or a number outside 0 to 16777215 (a negative one such as a
+// system colour cut to its field included), is no colour: the window keeps
+// its design colour.
+std::optional<QColor> colourFromStored(const QString &stored);
+
+} // namespace shell
+
 extern SettingsRecord gSettings;
 
 // No settings file is ever this large; a larger one is not read, and not
@@ -107,9 +126,11 @@ constexpr qint64 kSettingsFileLimit = 1024 * 1024;
 
 // Reads record 1 of inst.ini into gSettings. Reading never creates or
 // changes the file: a missing file gives blank fields. Returns false, with
-// gSettings as it was, when an existing file could not be read; only a
-// regular file of a sensible size is read (a named pipe would block).
-bool ReadSettingsRecord();
+// gSettings as it was and the reason in settingsFileProblem(), when an
+// existing file could not be read; only a regular file of a sensible size is
+// read (a named pipe would block). A window that opens on false says, at
+// least in its log, that it goes on with the settings held before.
+[[nodiscard]] bool ReadSettingsRecord();
 
 // What the latest read found wrong with inst.ini (ok() when it was read or
 // is missing). Such a file is not written over by any later write.

@@ -1,13 +1,12 @@
 #include "thumbloader.h"
 
+#include "logging.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QPluginLoader>
-
-static Q_LOGGING_CATEGORY(lcThumbHost, "qorlexikon.thumbnail.host", QtWarningMsg)
 
 namespace halvexthumb {
 
@@ -21,7 +20,7 @@ LoadedControl loadThumbnailControl(const QString &programFolder, QWidget *parent
     if (!QFileInfo(file).isFile()) {
         r.problem = LoadedControl::Problem::Missing;
         r.error = QCoreApplication::translate("Thumbnail", "The thumbnail control %1 is missing.").arg(file);
-        qCWarning(lcThumbHost) << r.error;
+        qCWarning(lcThumbnail) << r.error;
         return r;
     }
     // The loader stays alive, so the library stays loaded while any control lives.
@@ -36,7 +35,7 @@ LoadedControl loadThumbnailControl(const QString &programFolder, QWidget *parent
                                            .arg(kVersionMinor)
                                            .arg(QString::fromLatin1(kProgId))
                                      : loader.errorString());
-        qCWarning(lcThumbHost) << r.error;
+        qCWarning(lcThumbnail) << r.error;
         return r;
     }
     QObject *root = loader.instance();
@@ -44,7 +43,7 @@ LoadedControl loadThumbnailControl(const QString &programFolder, QWidget *parent
     if (!factory) {
         r.error = QCoreApplication::translate("Thumbnail", "The thumbnail control %1 cannot be used: %2")
                       .arg(file, loader.errorString());
-        qCWarning(lcThumbHost) << r.error;
+        qCWarning(lcThumbnail) << r.error;
         return r;
     }
     r.control = factory->createThumbnail(parent);

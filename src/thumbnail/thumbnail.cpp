@@ -1,5 +1,6 @@
 #include "thumbnail.h"
 
+#include "logging.h"
 #include "pellib.h"
 #include "thumbbutton.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
@@ -21,8 +21,6 @@
 #include <cmath>
 #include <future>
 #include <limits>
-
-static Q_LOGGING_CATEGORY(lcThumb, "qorlexikon.thumbnail", QtWarningMsg)
 
 namespace halvexthumb {
 
@@ -360,7 +358,7 @@ void Thumbnail::notice(const char *name)
 bool Thumbnail::fail(const QString &message)
 {
     m_error = message;
-    qCDebug(lcThumb) << message;
+    qCDebug(lcThumbnail) << message;
     return false;
 }
 
@@ -638,7 +636,7 @@ QImage drawnFromFile(const QString &path, QSize box, const QColor &background, Q
 {
     const LoadedPicture picture = loadPicture(path, box);
     if (picture.heightHimetric <= 0 || picture.image.isNull()) {
-        qCDebug(lcThumb) << "picture no longer readable:" << path << picture.error;
+        qCDebug(lcThumbnail) << "picture no longer readable:" << path << picture.error;
         return QImage();
     }
     return renderThumbnail(picture, GetExtension(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)), box, background,
@@ -715,7 +713,7 @@ void Thumbnail::vsThumb_Change(int value)
 {
     short first = static_cast<short>(value);
     if (!ShowThumbsFrom(first))
-        qCWarning(lcThumb) << "page not shown:" << m_error;
+        qCWarning(lcThumbnail) << "page not shown:" << m_error;
 }
 
 bool Thumbnail::FitToRows(short nRows)
@@ -884,7 +882,7 @@ bool Thumbnail::AddThumb(const QString &name, const LoadedPicture &picture)
         m_renderImage = renderThumbnail(picture, GetExtension(name), box, m_renderBackground, m_loadWmfBox);
     } else {
         // A file that cannot be read as a picture gets the placeholder.
-        qCDebug(lcThumb) << "not a readable picture:" << name << picture.error;
+        qCDebug(lcThumbnail) << "not a readable picture:" << name << picture.error;
     }
 
     const short n = static_cast<short>(m_maxThumbIndex + 1);
@@ -929,7 +927,7 @@ void Thumbnail::showLastPage()
     if (!ShowThumbsFrom(first)) {
         // The control was made too small during the load: the thumbnail is
         // kept and shown by the next page display that fits.
-        qCWarning(lcThumb) << "page not shown:" << m_error;
+        qCWarning(lcThumbnail) << "page not shown:" << m_error;
         m_error.clear();
     }
 }
@@ -1029,7 +1027,7 @@ void Thumbnail::deleteThumb(short nIndex)
     if (!file.remove()) {
         // The file system said no: worth a warning, not only the host's error.
         fail(tr("%1 could not be deleted: %2").arg(b->filePath(), file.errorString()));
-        qCWarning(lcThumb).noquote() << m_error;
+        qCWarning(lcThumbnail).noquote() << m_error;
         return;
     }
     b->setPicture(m_buttons[0]->picture());

@@ -33,7 +33,8 @@ const QList<shell::SettingsField> kSokaPlace{cedictLeft, cedictTop, cedictWidth,
 // The CEDICT window's saved place and size, as the settings file holds them.
 QStringList savedSokaPlace()
 {
-    ReadSettingsRecord();
+    if (!ReadSettingsRecord())
+        return {QStringLiteral("the settings file is not read")};
     QStringList fields;
     for (shell::SettingsField f : kSokaPlace)
         fields << gSettings.text(f);
@@ -43,7 +44,8 @@ QStringList savedSokaPlace()
 // Saves a place and size (pixels, frame included) as the CEDICT window's.
 bool saveSokaPlace(const QRect &frame)
 {
-    ReadSettingsRecord();
+    if (!ReadSettingsRecord())
+        return false;
     const int values[] = {frame.x(), frame.y(), frame.width(), frame.height()};
     for (int i = 0; i < 4; ++i)
         gSettings.setNumber(kSokaPlace[i], values[i] * 15);

@@ -521,7 +521,7 @@ private slots:
         QVERIFY(w->changeBackground(folder.file(QStringLiteral("second.bmp"))));
         QCOMPARE(gBackgroundPath, folder.file(QStringLiteral("second.bmp")));
         QCOMPARE(ui(w).Image15->pixmap().size(), QSize(6, 3));
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.text(backgroundPicture), folder.file(QStringLiteral("second.bmp")));
     }
 

@@ -10,6 +10,7 @@
 #include "fifowatch.h"
 #include "fixtures.h"
 #include "fulldisk.h"
+#include "logcapture.h"
 #include "platform/dataview.h"
 
 #include <QComboBox>
@@ -166,6 +167,20 @@ private slots:
         QVERIFY(w->messages().first().contains(QStringLiteral("is not a picture")));
     }
 
+    // What the main window tells the user is on record in its log as well.
+    void messagesAreLogged()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        QVERIFY(folder.write(QStringLiteral("notes.bmp"), "no picture"));
+        std::unique_ptr<MainWindow> w(new MainWindow(English));
+        w->Form_Load();
+        LogCapture log;
+        QVERIFY(!w->changeBackground(folder.file(QStringLiteral("notes.bmp"))));
+        QCOMPARE(w->messages().size(), 1);
+        QCOMPARE(log.warnings(QStringLiteral("qorlexikon.app")), w->messages());
+    }
+
     // ---- the font marker -----------------------------------------------------------
 
     void fontMarker_data()
@@ -224,7 +239,7 @@ private slots:
         QCOMPARE(w->messages().size(), 1);
         QVERIFY2(w->messages().first().contains(reason), qPrintable(w->messages().first()));
         QCOMPARE(gBackgroundPath, before);
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QVERIFY(gSettings.text(backgroundPicture) != huge);
     }
 
@@ -296,7 +311,7 @@ private slots:
         QVERIFY(QFile::exists(fonts + QStringLiteral("/pyserif.ttf")));
         QVERIFY(QFile::exists(fonts + QStringLiteral("/MSSONG.ttf")));
         QCOMPARE(QFile(fonts + QStringLiteral("/MSSONG.ttf")).size(), QFile(folder.file(QStringLiteral("MSSONG.ttf"))).size());
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.text(backgroundPicture), folder.file(QStringLiteral("2.gif")));
 
         // A second opening installs nothing.

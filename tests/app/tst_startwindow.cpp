@@ -3,6 +3,7 @@
 #include "shell/programend.h"
 #include "shell/settings.h"
 #include "app/startwindow.h"
+#include "logcapture.h"
 #include "printing/capturewindow.h"
 #include "testfolder.h"
 
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QtTest>
+
+#include <memory>
 
 using enum shell::SettingsField;
 
@@ -92,6 +95,23 @@ private slots:
         QCOMPARE(start->versionLabel()->text(), QStringLiteral("Version 3.4.0"));
         QVERIFY(start->windowFlags() & Qt::FramelessWindowHint);
         delete start;
+    }
+
+    // A settings file that cannot be read is not used: no language starts
+    // by itself, the buttons wait, and the log says why.
+    void unreadableSettingsFileWaitsAndIsLogged()
+    {
+        TestProgramFolder folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("inst.ini")));
+        gSettings = SettingsRecord();
+        LogCapture log;
+        std::unique_ptr<StartWindow> start(new StartWindow);
+        start->showStart();
+        QVERIFY(start->isVisible());
+        QVERIFY(m_opened.isEmpty());
+        const QStringList said = log.warnings(QStringLiteral("qorlexikon.app"));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QStringLiteral("it is a folder")), qPrintable(said.first()));
     }
 
     void buttonsChooseTheLanguageBeforeTheWindowLoads()

@@ -8,6 +8,7 @@
 #include "shell/settings.h"
 #include "fifowatch.h"
 #include "fulldisk.h"
+#include "logcapture.h"
 #include "testfolder.h"
 
 #include <QAccessible>
@@ -62,7 +63,8 @@ void key(QWidget *w, int qtKey, Qt::KeyboardModifiers mods, quint32 scan, const 
 
 bool setScript(const QString &value)
 {
-    ReadSettingsRecord();
+    if (!ReadSettingsRecord())
+        return false;
     gSettings.set(editorScript, value);
     return WriteSettingsRecord({editorScript});
 }
@@ -152,6 +154,20 @@ private slots:
         }
     }
 
+    // A settings file that cannot be read is not used: the word processor
+    // opens with the settings held before and says so in its log.
+    void unreadableSettingsFileIsLogged()
+    {
+        QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("inst.ini")));
+        gSettings.set(editorBackColor, QStringLiteral("255"));
+        LogCapture log;
+        Kinaeditor *w = open();
+        QCOMPARE(w->TextBox3->palette().color(QPalette::Base), QColor(255, 0, 0));
+        const QStringList said = log.warnings(QStringLiteral("qorlexikon.editors")).filter(QStringLiteral("held before"));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QStringLiteral("it is a folder")), qPrintable(said.first()));
+    }
+
     void loadWithBlankFields()
     {
         Kinaeditor *w = open();
@@ -177,7 +193,7 @@ private slots:
 
     void storedColoursAndScript()
     {
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         gSettings.set(editorBackColor, QStringLiteral("4194304"));
         gSettings.set(editorForeColor, QStringLiteral("-214748364")); // a cut system colour: no colour
         gSettings.set(charLineForeColor, QStringLiteral("255"));
@@ -253,7 +269,7 @@ private slots:
         QCOMPARE(w->TextBox3->font().pointSize(), 20);
         QVERIFY(w->TextBox3->font().italic());
         closeEditor();
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.raw(editorFontName), longName.left(10));
         w = open();
         QCOMPARE(w->cd1.font.family(), longName);
@@ -473,7 +489,7 @@ private slots:
         if (saveTo == "doc.txt")
             QCOMPARE(QString::fromUtf8(m_folder->read(QStringLiteral("doc.txt"))), text);
         // The settings are saved when, and only when, the window closes.
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.text(editorScript).isEmpty(), !closed);
         QCOMPARE(w.isNull() ? 0 : w->messages().size(), saveTo.startsWith("no/") ? 1 : 0);
     }
@@ -511,7 +527,7 @@ private slots:
         const bool ended = last->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(m_asked, 1);
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         if (answer == int(shell::UnsavedAnswer::Cancel)) {
             QVERIFY(!ended);
             QVERIFY(lastWindow && lastWindow->isVisible());
@@ -555,7 +571,7 @@ private slots:
         Kinaeditor::showWindow();
         QVERIFY(w->isVisible());
         w->close();
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.text(editorScript), QStringLiteral("0"));
     }
 

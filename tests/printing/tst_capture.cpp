@@ -2,9 +2,11 @@
 // busy or failing capture does.
 #include "printing/capturefile.h"
 #include "printing/capturewindow.h"
+#include "platform/files.h"
 #include "shell/globals.h"
 #include "testfolder.h"
 
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -236,6 +238,22 @@ private slots:
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY(QFileInfo(folder.file(QStringLiteral("temp/0.bmp"))).isSymLink());
         QVERIFY(m_messages.isEmpty());
+    }
+
+    // A name taken after the folder was read (by another program's file
+    // or link) is never written over: the capture moves on to the next number.
+    void nameTakenMeanwhileMovesOn()
+    {
+        TestProgramFolder folder;
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("temp"))));
+        gCaptureCount = 0;
+        PrintPage *page = prepared<PrintPage>(QStringLiteral("水"));
+        // The new 0.bmp finds its name taken as it is put in place.
+        platform::failNextWriteForTesting(platform::WriteStep::Rename, EEXIST);
+        const QString saved = page->capture();
+        QCOMPARE(saved, folder.file(QStringLiteral("temp/1.bmp")));
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(QDir(folder.file(QStringLiteral("temp"))).entryList(QDir::Files | QDir::Hidden), QStringList("1.bmp"));
     }
 
     // A write that fails part-way (here the process may write no file over
