@@ -1,6 +1,6 @@
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
-#include "lookup/clipboardplatform.h"
+#include "platform/clipboard/clipboardwatch.h"
 #include "shell/fallbackfonts.h"
 #include "shell/programend.h"
 
@@ -9,7 +9,7 @@
 int main(int argc, char **argv)
 {
     // The clipboard watch needs X11 (XWayland under a Wayland session).
-    lookup::choosePlatformForClipboardWatch(argc, argv);
+    platform::choosePlatformForClipboardWatch(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Qorlexikon"));
     QApplication::setApplicationVersion(QStringLiteral(QOR_VERSION));

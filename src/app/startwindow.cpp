@@ -1,5 +1,6 @@
 #include "app/startwindow.h"
 
+#include "pinyinindex/pinyinindex.h"
 #include "shell/globals.h"
 #include "shell/geometrykeeper.h"
 #include "shell/mainwindowinterface.h"
@@ -16,11 +17,7 @@
 #include <QShortcut>
 #include <QVersionNumber>
 
-#ifdef QOR_HAVE_PINYININDEX
-#include "pinyinindex/pinyinindex.h"
-
 using enum shell::SettingsField;
-#endif
 
 namespace {
 
@@ -145,9 +142,7 @@ void StartWindow::unload()
 
 StartWindow *Main()
 {
-#ifdef QOR_HAVE_PINYININDEX
     LoadSimplifiedTables();
-#endif
     auto *start = new StartWindow;
     start->showStart();
     return start->isUnloaded() ? nullptr : start;
