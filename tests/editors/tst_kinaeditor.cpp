@@ -105,6 +105,8 @@ QByteArray withFamilyCut(QByteArray font, const QString &family, int keep)
     int cut = 0;
     for (quint16 r = 0; r < count; ++r) {
         const qsizetype record = names + 6 + 12 * r;
+        if (record + 12 > font.size())
+            break;
         const quint16 platform = bigEndian16(font, record), nameId = bigEndian16(font, record + 6);
         const quint16 length = bigEndian16(font, record + 8);
         const QByteArray bytes = font.mid(strings + bigEndian16(font, record + 10), length);
