@@ -100,6 +100,9 @@ function(_qor_write_layers)
       "${target} sources $<TARGET_PROPERTY:${target},SOURCES>\n"
       "${target} links $<TARGET_PROPERTY:${target},LINK_LIBRARIES>\n"
       "${target} includes $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>\n")
+    if(type STREQUAL "EXECUTABLE")
+      string(APPEND text "${target} file $<TARGET_FILE:${target}>\n")
+    endif()
   endforeach()
   foreach(module IN LISTS QOR_QT_MODULES)
     set(qt Qt6::${module})

@@ -13,7 +13,8 @@ the layers:
   - platform/ uses nothing of ours but platform/, shell/ nothing but platform/
     and shell/, a feature folder (and a tool) nothing of app/;
   - a target entered as NO_WIDGETS links no Qt Widgets, itself or through
-    what it links;
+    what it links; such a program, once built, needs no libQt6Widgets
+    (readelf -d);
   - a source includes Qt headers only of the Qt modules its target links;
   - no target reaches src/ as a whole through its include folders, and every
     target of src/ and tools/ is entered.
@@ -24,6 +25,8 @@ Usage: check_layers.py <build>/layers.txt
 
 import os
 import re
+import shutil
+import subprocess
 import sys
 
 # The layer of a folder under src/: a folder may use its own layer and those
@@ -46,6 +49,7 @@ class Target:
         self.sources = []
         self.links = []
         self.includes = []
+        self.file = ""
 
 
 def read_layers(path):
@@ -83,6 +87,8 @@ def read_layers(path):
                         t.links = values
                     elif what == "includes":
                         t.includes = [os.path.normpath(v) for v in values]
+                    elif what == "file":
+                        t.file = value
                 elif head in qt:
                     qt[head][what] = values
     if root is None:
@@ -136,6 +142,17 @@ def layer_of(path, root):
     return FEATURE, rel[0]
 
 
+def needed_libraries(program):
+    """The shared libraries a built program asks for (readelf -d), or None where that cannot be told."""
+    readelf = shutil.which("readelf")
+    if not readelf or not os.path.isfile(program):
+        return None
+    out = subprocess.run([readelf, "-d", program], capture_output=True, text=True)
+    if out.returncode != 0:
+        return None
+    return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", out.stdout)
+
+
 def includes_of(path):
     with open(path, encoding="utf-8", errors="replace") as f:
         return INCLUDE.findall(f.read())
@@ -173,6 +190,11 @@ def check(layers_path):
 
         if t.no_widgets and WIDGETS in linked:
             faults.append(f"{name}: links Qt Widgets, but is a target without widgets")
+        if t.no_widgets and t.file:
+            needed = needed_libraries(t.file) or []
+            for lib in needed:
+                if lib.startswith("libQt6Widgets"):
+                    faults.append(f"{name}: the built program needs {lib}, but is a program without widgets")
 
         for lib in t.links:
             if lib in targets:

@@ -166,6 +166,23 @@ class TestCheckLayers(unittest.TestCase):
         faults = self.faults(files, targets, extra_lines=["unentered qorsecret"])
         self.assertEqual(faults, ["qorsecret: a target of src/ or tools/ that is not entered with qor_layer()"])
 
+    def test_a_built_tool_that_needs_widgets_is_reported(self):
+        files, targets = clean_tree()
+        with tempfile.TemporaryDirectory() as base:
+            path = write_tree(base, files, targets, extra_lines=[f"gen file {sys.executable}"])
+            seen = check_layers.needed_libraries
+            try:
+                check_layers.needed_libraries = lambda program: ["libQt6Widgets.so.6", "libQt6Core.so.6"]
+                faults, _ = check_layers.check(path)
+            finally:
+                check_layers.needed_libraries = seen
+        self.assertEqual(faults, ["gen: the built program needs libQt6Widgets.so.6, but is a program without widgets"])
+
+    def test_the_libraries_a_program_needs_are_read(self):
+        needed = check_layers.needed_libraries(os.path.realpath(sys.executable))
+        self.assertIsNotNone(needed, "readelf (binutils, which the compiler needs too) could not read Python")
+        self.assertTrue(any(lib.startswith("libc.so") for lib in needed), needed)
+
     def test_a_missing_source_is_reported(self):
         files, targets = clean_tree()
         targets["qorlookup"][2].append("gone.cpp")
