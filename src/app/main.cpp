@@ -1,12 +1,12 @@
 #include "app/startwindow.h"
-#include "lookup/clipboardplatform.h"
+#include "platform/clipboard/clipboardwatch.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
     // The clipboard watch needs X11 (XWayland under a Wayland session).
-    lookup::choosePlatformForClipboardWatch(argc, argv);
+    platform::choosePlatformForClipboardWatch(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(QOR_VERSION));
     StartProgram();

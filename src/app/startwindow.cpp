@@ -6,6 +6,7 @@
 #include "dictionary/wordsearch.h"
 #include "platform/dataview.h"
 #include "shell/fallbackfonts.h"
+#include "pinyinindex/pinyinindex.h"
 #include "shell/globals.h"
 #include "shell/geometrykeeper.h"
 #include "shell/mainwindowinterface.h"
@@ -26,11 +27,7 @@
 #include <QStandardPaths>
 #include <QVersionNumber>
 
-#ifdef QOR_HAVE_PINYININDEX
-#include "pinyinindex/pinyinindex.h"
-
 using enum shell::SettingsField;
-#endif
 
 namespace {
 
@@ -158,9 +155,7 @@ void StartWindow::unload()
 
 StartWindow *Main()
 {
-#ifdef QOR_HAVE_PINYININDEX
     LoadSimplifiedTables();
-#endif
     auto *start = new StartWindow;
     start->showStart();
     return start->isUnloaded() ? nullptr : start;

@@ -3,6 +3,7 @@
 #include "printing/capturewindow.h"
 #include "printing/folderlist.h"
 #include "printing/logging.h"
+#include "printing/printersurface.h"
 
 #include "shell/defaultinstance.h"
 #include "shell/geometrykeeper.h"

@@ -6,11 +6,7 @@
 #include <QtGlobal>
 
 #include <functional>
-#include <memory>
 #include <vector>
-
-class QPainter;
-class QPrinter;
 
 namespace printing {
 
@@ -18,6 +14,7 @@ namespace printing {
 // inch: more is nothing the eye can tell on paper, and a PDF "printer"
 // reports 1200.
 inline constexpr double kMaxPictureDpi = 300;
+inline constexpr double kCmPerInch = 2.54;
 
 // The printer as the thumbnail page printing uses it: a printable area in
 // centimetres, pictures drawn at positions in centimetres from its top-left
@@ -46,36 +43,6 @@ struct PrintChoice
     QPageRanges pages;
     int copies = 1;
     bool collate = true;
-};
-
-// A QPrinter as a print surface. The print job opens only with the first
-// picture drawn, so a run that draws nothing opens no job at all.
-class PrinterSurface : public PrintSurface
-{
-public:
-    explicit PrinterSurface(QPrinter &printer);
-    ~PrinterSurface() override;
-    double printableWidthCm() const override;
-    double printableHeightCm() const override;
-    // The printer's resolution, but no more than kMaxPictureDpi.
-    double pictureDotsPerInch() const override;
-    bool drawPicture(const QImage &picture, double xCm, double yCm, double widthCm, double heightCm) override;
-    bool newPage() override;
-    bool endDocument() override;
-    // Whether a job was opened.
-    bool started() const;
-    // Whether the printer refused something: the job could not be opened,
-    // a page could not be started or the document could not be ended.
-    bool failed() const { return m_failed; }
-    // The pages and copies the dialog set on the printer. Copies that the
-    // print system makes itself (a real printer) are left to it; for a PDF
-    // file the program draws them.
-    PrintChoice choice() const;
-
-private:
-    QPrinter &m_printer;
-    std::unique_ptr<QPainter> m_painter;
-    bool m_failed = false;
 };
 
 // A picture file read for a cell of `cellCm` centimetres: a picture larger

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
+#include <QFile>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,7 +26,9 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
@@ -69,6 +72,60 @@ bool setScript(const QString &value)
     return WriteSettingsRecord({editorScript});
 }
 
+// A font file of the built program folder.
+QByteArray programFont(const QString &name)
+{
+    QFile f(qEnvironmentVariable("QOR_TEST_PROGRAM_DIR") + QLatin1Char('/') + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+quint16 bigEndian16(const QByteArray &b, qsizetype at)
+{
+    return at + 2 <= b.size() ? quint16((quint8(b[at]) << 8) | quint8(b[at + 1])) : 0;
+}
+
+quint32 bigEndian32(const QByteArray &b, qsizetype at)
+{
+    return (quint32(bigEndian16(b, at)) << 16) | bigEndian16(b, at + 2);
+}
+
+// The font with its family (and full) name cut to its first `keep`
+// characters, where it reads `family`: each name record of the name table is
+// only given a shorter length. Empty when the font has no such names.
+QByteArray withFamilyCut(QByteArray font, const QString &family, int keep)
+{
+    const quint16 tables = bigEndian16(font, 4);
+    qsizetype names = -1;
+    for (quint16 t = 0; t < tables; ++t)
+        if (font.mid(12 + 16 * t, 4) == "name")
+            names = bigEndian32(font, 12 + 16 * t + 8);
+    if (names < 0)
+        return {};
+    const quint16 count = bigEndian16(font, names + 2);
+    const qsizetype strings = names + bigEndian16(font, names + 4);
+    int cut = 0;
+    for (quint16 r = 0; r < count; ++r) {
+        const qsizetype record = names + 6 + 12 * r;
+        if (record + 12 > font.size())
+            break;
+        const quint16 platform = bigEndian16(font, record), nameId = bigEndian16(font, record + 6);
+        const quint16 length = bigEndian16(font, record + 8);
+        const QByteArray bytes = font.mid(strings + bigEndian16(font, record + 10), length);
+        if (nameId != 1 && nameId != 4)
+            continue;
+        // Macintosh names are one byte a character, Windows names UTF-16 (big-endian).
+        const bool wide = platform == 3;
+        const QString text = wide ? QStringDecoder(QStringDecoder::Utf16BE)(bytes) : QString::fromLatin1(bytes);
+        if (text != family)
+            continue;
+        const quint16 shorter = quint16(wide ? 2 * keep : keep);
+        font[record + 8] = char(shorter >> 8);
+        font[record + 9] = char(shorter & 0xff);
+        ++cut;
+    }
+    return cut > 0 ? font : QByteArray();
+}
+
 } // namespace
 
 class TestKinaeditor : public QObject
@@ -103,6 +160,18 @@ private:
     }
 
 private slots:
+    // The editor's fonts are the program's own, not whatever this machine has.
+    void initTestCase()
+    {
+        for (const QString &name : {u"pyserif.ttf"_qs, u"MSSONG.ttf"_qs}) {
+            const QByteArray font = programFont(name);
+            QVERIFY2(!font.isEmpty(), qPrintable(name));
+            QVERIFY2(QFontDatabase::addApplicationFontFromData(font) >= 0, qPrintable(name));
+        }
+        QVERIFY(QFontDatabase::families().contains(u"Orvel's PinYin Serif"_qs));
+        QVERIFY(QFontDatabase::families().contains(u"MS Song"_qs));
+    }
+
     void init()
     {
         m_folder = new TestProgramFolder;
@@ -237,28 +306,33 @@ private slots:
     // and the next opening presets the font dialog with the whole family.
     void fontNameCutAndRestored_data()
     {
-        QTest::addColumn<QString>("family"); // empty: one that alone begins with its cut
-        QTest::newRow("the only family that begins with the cut") << QString();
-        QTest::newRow("several begin with the cut (DejaVu Sans Mono too)") << QStringLiteral("DejaVu Sans");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("shorterTwin"); // a copy of the pinyin font named "Orvel's PinYin" is installed too
+        QTest::newRow("the only family that begins with the cut") << u"Orvel's PinYin Serif"_qs << false;
+        QTest::newRow("several begin with the cut (Orvel's PinYin Serif too)") << u"Orvel's PinYin"_qs << true;
     }
     void fontNameCutAndRestored()
     {
         QFETCH(QString, family);
-        const QStringList families = QFontDatabase::families();
-        QString longName = family;
-        for (const QString &f : families) {
-            if (!longName.isEmpty())
-                break;
-            if (f.size() <= 10)
-                continue;
-            int begins = 0;
-            for (const QString &g : families)
-                begins += g.startsWith(f.left(10), Qt::CaseInsensitive) ? 1 : 0;
-            if (begins == 1)
-                longName = f;
+        QFETCH(bool, shorterTwin);
+        int twin = -1;
+        const auto removeTwin = qScopeGuard([&twin] {
+            if (twin >= 0)
+                QFontDatabase::removeApplicationFont(twin);
+        });
+        if (shorterTwin) {
+            const QByteArray font = withFamilyCut(programFont(u"pyserif.ttf"_qs), u"Orvel's PinYin Serif"_qs, 14);
+            QVERIFY(!font.isEmpty());
+            twin = QFontDatabase::addApplicationFontFromData(font);
+            QVERIFY(twin >= 0);
         }
-        if (longName.isEmpty() || !families.contains(longName))
-            QSKIP("no installed family fits the case");
+        const QStringList families = QFontDatabase::families();
+        const QString longName = family;
+        QVERIFY2(families.contains(longName), qPrintable(families.join(u", ")));
+        int begins = 0;
+        for (const QString &g : families)
+            begins += g.startsWith(longName.left(10), Qt::CaseInsensitive) ? 1 : 0;
+        QCOMPARE(begins, shorterTwin ? 2 : 1);
         Kinaeditor *w = open();
         QFont chosen(longName);
         chosen.setPointSize(20);

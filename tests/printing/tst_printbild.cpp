@@ -172,6 +172,18 @@ class TestPrintBild : public QObject
         QTRY_VERIFY(!PrintBild::existing());
     }
 
+    // The first print after start: five captures in "temp" and the tile in
+    // the program folder, the counter at 6; the print window opens.
+    void openFirstTime(PrintBild *&w)
+    {
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(writePicture(capture(i)));
+        QVERIFY(QFile::copy(builtProgramFolder() + QStringLiteral("/2.gif"), file("2.gif")));
+        gCaptureCount = 6;
+        w = PrintBild::showWindow();
+        QVERIFY(w);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -201,18 +213,14 @@ private slots:
 
     void cleanup() { closeWindow(); }
 
-    // First print after start: the captures of the temp folder, two columns
-    // and two rows, the design sizes in the boxes, the folder list at the
-    // program folder, the counter at 1; the next capture keeps 1.bmp.
-    void opening()
+    // The window opens on its own, fixed in size, without minimize or
+    // maximize buttons, and says nothing.
+    void openingShowsTheWindow()
     {
-        for (int i = 0; i < 5; ++i)
-            QVERIFY(writePicture(capture(i)));
-        QVERIFY(QFile::copy(builtProgramFolder() + QStringLiteral("/2.gif"), file("2.gif")));
-        gCaptureCount = 6;
-
-        PrintBild *w = PrintBild::showWindow();
-        QVERIFY(w);
+        PrintBild *w = nullptr;
+        openFirstTime(w);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(w->isVisible());
         QCOMPARE(w->objectName(), QStringLiteral("printbild"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Utskrifter av tecken"));
@@ -221,9 +229,17 @@ private slots:
         QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!w->parentWidget());
-        QCOMPARE(gCaptureCount, qint16(1));
         QVERIFY(m_messages.isEmpty());
+    }
 
+    // The captures of the temp folder, in order with their names, two
+    // columns and two rows to a page, the design sizes in the boxes.
+    void openingShowsTheCaptures()
+    {
+        PrintBild *w = nullptr;
+        openFirstTime(w);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(w->Thumbnail1->geometry(), QRect(8, 8, 609, 369));
         QCOMPARE(maxIndex(w), 5);
         QCOMPARE(picFiles(w), (QStringList{"0.bmp", "1.bmp", "2.bmp", "3.bmp", "4.bmp"}));
@@ -245,9 +261,27 @@ private slots:
         QCOMPARE(lefts.size(), 2);
         QCOMPARE(tops.size(), 2);
         QCOMPARE(thumbButton(w, 1)->text(), QStringLiteral("0.bmp"));
+    }
 
+    // The folder list holds the program folder; the control reads "temp".
+    void openingListsTheProgramFolder()
+    {
+        PrintBild *w = nullptr;
+        openFirstTime(w);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(w->Dir1->path(), QDir::cleanPath(m_program.path()));
         QCOMPARE(w->flbSource.path(), QDir::cleanPath(m_program.path() + QStringLiteral("/temp")));
+    }
+
+    // Every control is enabled, the focus is in the first size box, and Tab
+    // goes through the controls in their order.
+    void openingFocusAndTabOrder()
+    {
+        PrintBild *w = nullptr;
+        openFirstTime(w);
+        if (QTest::currentTestFailed())
+            return;
         for (QWidget *c : {static_cast<QWidget *>(w->cmdPrint), static_cast<QWidget *>(w->cmdDelete),
                            static_cast<QWidget *>(w->txtThumbXSize), static_cast<QWidget *>(w->txtThumbYSize)})
             QVERIFY(c->isEnabled());
@@ -263,6 +297,16 @@ private slots:
         }
         QCOMPARE(order, (QWidgetList{w->txtThumbXSize, w->txtThumbYSize, w->cmdThumbSize, w->cmdDelete, w->cmdPrint,
                                      w->Dir1}));
+    }
+
+    // The window's design: colours, Swedish captions, the line, read-only
+    // size boxes, a picture filter, and the tile in place.
+    void openingShowsTheDesign()
+    {
+        PrintBild *w = nullptr;
+        openFirstTime(w);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(w->cmdPrint->palette().color(QPalette::Button), QColor(192, 192, 255));
         QCOMPARE(w->txtThumbXSize->palette().color(QPalette::Base), QColor(224, 224, 224));
         QCOMPARE(w->cmdThumbSize->text(), QStringLiteral("Skapa &full teckenlista"));
@@ -275,8 +319,18 @@ private slots:
         QVERIFY(!w->flbSource.Pattern.isEmpty());
         // The tile is in place.
         QVERIFY(!w->findChild<QLabel *>(QStringLiteral("Image15"))->pixmap().isNull());
+    }
 
-        // The next capture takes the counter's number, but 1.bmp exists.
+    // The opening sets the counter back to 1. The next capture would take
+    // the counter's number, but 1.bmp exists: it takes the number after the
+    // highest capture, and 1.bmp is kept.
+    void openingResetsTheCounter()
+    {
+        PrintBild *w = nullptr;
+        openFirstTime(w);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(gCaptureCount, qint16(1));
         const QByteArray earlier = readAll(capture(1));
         PrintPage *page = PrintPage::instance();
         page->TextBox1->setPlainText(QStringLiteral("水"));

@@ -1,5 +1,6 @@
 // Printing thumbnails two to a row: the page arithmetic in centimetres, the
 // order of the cells, pictures that fail, and a real PDF.
+#include "printing/printersurface.h"
 #include "printing/thumbprint.h"
 #include "testfolder.h"
 
