@@ -23,6 +23,7 @@
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
 #include "benchutil.h"
+#include "mainwindowcontrols.h"
 #include "dictionary/worddatabase.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
@@ -99,7 +100,7 @@ protected:
 private:
     double enter(MainWindow *w)
     {
-        w->Text6->setText(m_word);
+        MainWindowControls(w).Text6->setText(m_word);
         QElapsedTimer t;
         t.start();
         int key = 13;
@@ -109,8 +110,9 @@ private:
     void search(MainWindow *w)
     {
         const double atOnce = enter(w);
-        const QString line = w->Text11->toPlainText().left(40);
-        while (w->Data2->textIndexPending()) {
+        const MainWindowControls c(w);
+        const QString line = c.Text11->toPlainText().left(40);
+        while (c.Data2->textIndexPending()) {
             QThread::usleep(500);
             QCoreApplication::processEvents();
         }

@@ -135,9 +135,9 @@ void StartWindow::showStart()
 void StartWindow::Command1_Click() { choose(English); }
 void StartWindow::Command2_Click() { choose(Swedish); }
 
-void StartWindow::choose(int language)
+void StartWindow::choose(UiLanguage language)
 {
-    gUiLanguage = qint16(language);
+    gUiLanguage = language;
     // The main window is shown before the start window goes, so the program
     // never sees a moment without a visible window and does not end.
     shell::showMainWindow(language);

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/uilanguage.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -31,7 +33,7 @@ public slots:
     void Command2_Click();
 
 private:
-    void choose(int language);
+    void choose(UiLanguage language);
     void unload();
 
     QFrame *fraMainFrame = nullptr;

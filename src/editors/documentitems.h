@@ -35,7 +35,7 @@ public:
         QPlainTextEdit *box = nullptr;
         const DocumentDialogs *dialogs = nullptr;
         QString *folder = nullptr;
-        int language = 1; // of the file messages: 1 English, 2 Swedish
+        UiLanguage language = UiLanguage::English; // of the file messages
         // The document's whole text, anything waiting to go in included.
         std::function<QString()> text;
         // Shows why a file could not be read or written.

@@ -21,8 +21,9 @@ struct FontInstallOutcome
 
 struct EditorServices
 {
-    // Shows the help browser, which opens gHelpPage when it loads.
-    std::function<void()> showHelpBrowser;
+    // Shows the help browser; when it is not open it opens on the page
+    // (a full path) as it loads.
+    std::function<void(const QString &page)> showHelpPage;
     // The pinyin editor's first-run step: installs "pyserif.ttf" when the
     // marker "font.log" asks for it, and marks the fonts installed.
     std::function<FontInstallOutcome()> installPinyinFontOnFirstRun;

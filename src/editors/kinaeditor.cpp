@@ -55,14 +55,6 @@ namespace {
 
 using editors::lcEditors;
 
-// The main window of a language if it is loaded; a closed one is not
-// created again only to change its clipboard poll.
-shell::MainWindowInterface *loadedMainWindow(int language)
-{
-    const int l = language == 2 ? 2 : 1;
-    return shell::existingMainWindow(l) ? shell::mainWindow(l) : nullptr;
-}
-
 using platform::twipsToPixels;
 
 QRect twipsRect(int left, int top, int width, int height)
@@ -451,8 +443,7 @@ void Kinaeditor::Form_Unload()
     // The clipboard poll of the current language's main window runs again
     // when its "Auto lookup on" is ticked. The user's clipboard is left as
     // it is: what "Select all" put there is marked as handled already.
-    if (shell::MainWindowInterface *main = loadedMainWindow(gUiLanguage); main && main->autoLookupOn())
-        main->pollTimer()->start();
+    shell::armCurrentPoll(shell::PollArming::WhenTicked);
 }
 
 // ---- the pinyin line --------------------------------------------------------------
@@ -741,8 +732,7 @@ void Kinaeditor::print_Click()
 
 void Kinaeditor::selall_Click()
 {
-    if (shell::MainWindowInterface *main = loadedMainWindow(gUiLanguage))
-        main->pollTimer()->stop();
+    shell::disarmCurrentPoll();
     const QString text = documentText();
     if (auto *services = &editors::editorServices(); services->markClipboardTextHandled)
         services->markClipboardTextHandled(text);
@@ -819,12 +809,10 @@ void Kinaeditor::sdf_Click()
 
 void Kinaeditor::elp_Click()
 {
-    if (gUiLanguage == 1)
-        gHelpPage = platform::programFile(QStringLiteral("editoreng.html"));
-    else if (gUiLanguage == 2)
-        gHelpPage = platform::programFile(QStringLiteral("editorsv.html"));
-    if (editors::editorServices().showHelpBrowser)
-        editors::editorServices().showHelpBrowser();
+    const QString page = platform::programFile(shell::currentLanguage() == Swedish ? QStringLiteral("editorsv.html")
+                                                                                    : QStringLiteral("editoreng.html"));
+    if (editors::editorServices().showHelpPage)
+        editors::editorServices().showHelpPage(page);
 }
 
 void Kinaeditor::showMessage(const QString &text, bool warning)

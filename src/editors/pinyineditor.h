@@ -54,8 +54,8 @@ public:
     // empty file name is a cancel.
     editors::DocumentDialogs dialogs;
 
-    // The window's language: 1 English (Form1), 2 Swedish (Pinyinedit).
-    int language() const { return m_twin == Form1 ? 1 : 2; }
+    // The window's language: English for Form1, Swedish for Pinyinedit.
+    UiLanguage language() const { return m_twin == Form1 ? UiLanguage::English : UiLanguage::Swedish; }
     // Writes the text into a file as UTF-8 text, whole or not at all; reads
     // one (only a regular file the window can hold). Empty on success, else
     // the message, in the window's language.

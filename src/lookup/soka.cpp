@@ -3,7 +3,6 @@
 #include "lookup/lookupdatabases.h"
 #include "lookup/logging.h"
 #include "lookup/lookupui.h"
-#include "lookup/lookupwindows.h"
 #include "lookup/systemclipboard.h"
 #include "lookup/traditionalforms.h"
 #include "platform/ansitext.h"
@@ -13,6 +12,7 @@
 #include "shell/defaultinstance.h"
 #include "shell/fontfamily.h"
 #include "shell/geometrykeeper.h"
+#include "shell/mainwindowinterface.h"
 #include "shell/messagebox.h"
 #include "shell/settings.h"
 
@@ -99,12 +99,12 @@ Soka::~Soka() = default;
 
 void Soka::Form_Load()
 {
-    // 1. Kept on top: set in the constructor.
-    // 2. Settings.
+    // (The window stays on top from its constructor on.) The saved settings
+    // give the result box its font, and the font dialog the same values to
+    // start from.
     if (!ReadSettingsRecord())
         qCWarning(lcLookup).noquote() << "the CEDICT window opens with the settings held before:"
                                       << settingsFileProblem().reason();
-    // 3.–4. The result box's font and the font dialog's initial values.
     const QString face = shell::restoredFontFamily(gSettings.text(cedictFontName), SettingsRecord::width(cedictFontName));
     const auto size = gSettings.single(cedictFontSize);
     QFont f = text1->font();
@@ -123,17 +123,17 @@ void Soka::Form_Load()
     f.setBold(cdsoka.bold);
     f.setItalic(cdsoka.italic);
     text1->setFont(f);
-    // 5. Background.
+    // The result box's background colour, as stored.
     if (const auto c = gSettings.colour(cedictBackColor)) {
         QPalette pal = text1->palette();
         pal.setColor(QPalette::Base, *c);
         text1->setPalette(pal);
     }
-    // 7. The text colour, as stored.
+    // Its text colour, as stored.
     savedTextColor = gSettings.raw(cedictTextColor);
     applyTextColor();
-    // 9. Place and size of the whole window, frame included (twips); a
-    // field without a number keeps the design value, and without a place the
+    // Place and size of the whole window, frame included (twips); a field
+    // without a number keeps the design value, and without a place the
     // system places the window.
     const auto left = gSettings.int32(cedictLeft);
     const auto top = gSettings.int32(cedictTop);
@@ -151,13 +151,14 @@ void Soka::Form_Load()
             place = QPoint(left ? ui::fromTwips(*left) : 0, top ? ui::fromTwips(*top) : 0);
         keeper->restore(place, size);
     }
-    // 8. The box fills the window.
+    // The box fills the window.
     Form_Resize();
-    // 10.
+    // Results are written with CR LF line ends into an empty box, pinyin only.
     newLine = QStringLiteral("\r\n");
     text1->clear();
     readingMode = QStringLiteral("pyOnly");
-    // 12. The first search, of the clipboard's present text.
+    // The first search, of the clipboard's present text; then the clipboard
+    // watch starts.
     lookup1_Click();
     Timer1->start();
 }
@@ -330,7 +331,7 @@ void Soka::Form_Unload()
     gSettings.setNumber(cedictHeight, ui::toTwips(frame.height()));
     if (!WriteSettingsRecord(kOwnFields))
         qCWarning(lcLookup) << "the CEDICT window's settings could not be saved";
-    armCurrentPoll(true);
+    shell::armCurrentPoll(shell::PollArming::WhenTicked);
 }
 
 void Soka::closeEvent(QCloseEvent *event)

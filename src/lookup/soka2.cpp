@@ -3,12 +3,12 @@
 #include "lookup/boundedhead.h"
 #include "lookup/logging.h"
 #include "lookup/lookupui.h"
-#include "lookup/lookupwindows.h"
 #include "lookup/systemclipboard.h"
 #include "platform/twips.h"
 #include "shell/defaultinstance.h"
 #include "shell/fontfamily.h"
 #include "shell/geometrykeeper.h"
+#include "shell/mainwindowinterface.h"
 #include "shell/settings.h"
 
 #include <QAction>
@@ -184,7 +184,7 @@ void Soka2::lookUp(const ClipboardContent &content)
     QTextCursor c = TextBox1->textCursor();
     c.setPosition(0);
     TextBox1->setTextCursor(c);
-    armCurrentPoll(true);
+    shell::armCurrentPoll(shell::PollArming::WhenTicked);
     if (isHidden())
         show();
 }
@@ -250,7 +250,7 @@ void Soka2::Form_Unload()
         return;
     m_unloaded = true;
     Timer1->stop();
-    armCurrentPoll(true);
+    shell::armCurrentPoll(shell::PollArming::WhenTicked);
 }
 
 void Soka2::closeEvent(QCloseEvent *event)

@@ -108,9 +108,9 @@ CaptureSave saveNewCapture(const QImage &picture, const QString &folder, int cou
     }
 }
 
-QString captureErrorText(const CaptureSave &save, const QString &folder, int language)
+QString captureErrorText(const CaptureSave &save, const QString &folder, UiLanguage language)
 {
-    const bool sv = language == 2;
+    const bool sv = language == UiLanguage::Swedish;
     const QString where = QDir::toNativeSeparators(folder);
     switch (save.error) {
     case CaptureError::None:

@@ -1,6 +1,8 @@
 #pragma once
 // Capture files: which number a new capture takes, and writing it as a new
 // BMP file that never replaces an existing name or goes through a link.
+#include "platform/uilanguage.h"
+
 #include <QImage>
 #include <QString>
 
@@ -50,8 +52,7 @@ struct CaptureSave
 // synced; on any failure no part of the file is left.
 CaptureSave saveNewCapture(const QImage &picture, const QString &folder, int counter);
 
-// The reason of a failed save as a sentence, in English (language 1) or
-// Swedish (language 2).
-QString captureErrorText(const CaptureSave &save, const QString &folder, int language);
+// The reason of a failed save as a sentence, in English or Swedish.
+QString captureErrorText(const CaptureSave &save, const QString &folder, UiLanguage language);
 
 } // namespace printing

@@ -133,7 +133,7 @@ QString CaptureWindow::capture()
         printing::saveNewCapture(m_capture, captureFolder(), gCaptureCount < 0 ? 0 : gCaptureCount);
     const QString saved = save.file;
     if (saved.isEmpty()) {
-        const int language = messageLanguage ? messageLanguage : gUiLanguage;
+        const UiLanguage language = messageLanguage.value_or(gUiLanguage.value_or(English));
         qCWarning(lcPrinting) << "capture not saved:" << printing::captureErrorText(save, captureFolder(), English);
         showMessage(this, printing::captureErrorText(save, captureFolder(), language));
     } else {

@@ -1,8 +1,11 @@
 #pragma once
+#include "platform/uilanguage.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -38,10 +41,9 @@ public:
     // unless the capture was refused as busy.
     QString capture();
 
-    // The language of the messages of a failed capture: 1 English, 2
-    // Swedish, 0 that of the program (gUiLanguage). The window that asks for
-    // the capture sets it.
-    int messageLanguage = 0;
+    // The language of the messages of a failed capture; none: that of the
+    // program (gUiLanguage). The window that asks for the capture sets it.
+    std::optional<UiLanguage> messageLanguage;
 
     // What the busy message and a failed save are shown through; tests
     // replace it.

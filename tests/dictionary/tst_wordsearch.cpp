@@ -188,10 +188,10 @@ private slots:
 
     void notFoundLines()
     {
-        QCOMPARE(wordsearch::notFoundLine(1, Outcome::NotFound, "qzx"), QStringLiteral("No word found for \"qzx\"."));
-        QCOMPARE(wordsearch::notFoundLine(1, Outcome::NoMore, "qzx"), QStringLiteral("No more words found for \"qzx\"."));
-        QCOMPARE(wordsearch::notFoundLine(2, Outcome::NotFound, "qzx"), QStringLiteral("Inga ord hittades för \"qzx\"."));
-        QCOMPARE(wordsearch::notFoundLine(2, Outcome::NoMore, "qzx"),
+        QCOMPARE(wordsearch::notFoundLine(UiLanguage::English, Outcome::NotFound, "qzx"), QStringLiteral("No word found for \"qzx\"."));
+        QCOMPARE(wordsearch::notFoundLine(UiLanguage::English, Outcome::NoMore, "qzx"), QStringLiteral("No more words found for \"qzx\"."));
+        QCOMPARE(wordsearch::notFoundLine(UiLanguage::Swedish, Outcome::NotFound, "qzx"), QStringLiteral("Inga ord hittades för \"qzx\"."));
+        QCOMPARE(wordsearch::notFoundLine(UiLanguage::Swedish, Outcome::NoMore, "qzx"),
                  QStringLiteral("Inga fler ord hittades för \"qzx\"."));
     }
 
@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(search.byTranslation(Kind::First, "water", flag), Outcome::Error);
         QVERIFY(!search.lastError().isEmpty());
         QCOMPARE(search.byPinyin(Kind::More, "shui3", flag), Outcome::Error);
-        QVERIFY(wordsearch::errorLine(1, search.lastError()).startsWith(QStringLiteral("The search failed: ")));
+        QVERIFY(wordsearch::errorLine(UiLanguage::English, search.lastError()).startsWith(QStringLiteral("The search failed: ")));
     }
 
     void writingDropsTheIndex()

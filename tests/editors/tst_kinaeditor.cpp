@@ -41,20 +41,19 @@ namespace {
 class StandInMain : public QWidget, public shell::MainWindowInterface
 {
 public:
-    explicit StandInMain(int language) : m_language(language) { timer.setInterval(50); }
+    explicit StandInMain(UiLanguage language) : m_language(language) { timer.setInterval(50); }
     QWidget *window() override { return this; }
-    int language() const override { return m_language; }
-    QTimer *pollTimer() override { return &timer; }
+    UiLanguage language() const override { return m_language; }
     bool autoLookupOn() const override { return autoLookup; }
-    QLineEdit *wordBox() override { return nullptr; }
-    QPlainTextEdit *listBox() override { return nullptr; }
+    void focusWordSearch() override {}
     void showWindow() override {}
     void showRadicalList(int) override {}
+    void runClipboardPoll(bool on) override { on ? timer.start() : timer.stop(); }
     QTimer timer;
     bool autoLookup = true;
 
 private:
-    int m_language;
+    UiLanguage m_language;
 };
 
 void key(QWidget *w, int qtKey, Qt::KeyboardModifiers mods, quint32 scan, const QString &text)
@@ -135,7 +134,7 @@ class TestKinaeditor : public QObject
 private:
     TestProgramFolder *m_folder = nullptr;
     QStringList m_marked;
-    int m_helpShown = 0;
+    QStringList m_helpPages; // the pages the help browser was asked to show
     int m_printsStarted = 0;
     QString m_pdf;
     // The question about unsaved text: how often it came, and the answer.
@@ -177,17 +176,17 @@ private slots:
     {
         m_folder = new TestProgramFolder;
         gSettings = SettingsRecord();
-        gUiLanguage = 1;
+        gUiLanguage = English;
         gCaptureCount = 0;
         m_marked.clear();
-        m_helpShown = 0;
+        m_helpPages.clear();
         m_printsStarted = 0;
         m_asked = 0;
         m_answer = shell::UnsavedAnswer::Discard;
         m_pdf = m_folder->file(QStringLiteral("out.pdf"));
         editors::EditorServices &s = editors::editorServices();
         s.markClipboardTextHandled = [this](const QString &t) { m_marked << t; };
-        s.showHelpBrowser = [this] { ++m_helpShown; };
+        s.showHelpPage = [this](const QString &page) { m_helpPages << page; };
         s.preparePrinter = [this](QPrinter &printer, QWidget *) {
             ++m_printsStarted;
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -202,7 +201,7 @@ private slots:
         if (CaptureWindow *c = PrintPage2::existing())
             delete c;
         shell::setMainWindowCreator(nullptr);
-        for (int l : {1, 2})
+        for (UiLanguage l : {English, Swedish})
             delete shell::existingMainWindow(l);
         delete m_folder;
     }
@@ -354,9 +353,9 @@ private slots:
 
     void selectAllAndCloseKeepTheClipboard()
     {
-        auto *main = new StandInMain(1);
-        shell::setMainWindowCreator([main](int) { return main; });
-        shell::mainWindowFor(1);
+        auto *main = new StandInMain(English);
+        shell::setMainWindowCreator([main](UiLanguage) { return main; });
+        shell::mainWindowFor(English);
         main->timer.start();
         Kinaeditor *w = open();
         QTest::keyClicks(w->TextBox2, QStringLiteral("ni "));
@@ -374,11 +373,11 @@ private slots:
 
     void closeLeavesAnUntickedPollAlone()
     {
-        auto *main = new StandInMain(2);
+        auto *main = new StandInMain(Swedish);
         main->autoLookup = false;
-        shell::setMainWindowCreator([main](int) { return main; });
-        shell::mainWindowFor(2);
-        gUiLanguage = 2;
+        shell::setMainWindowCreator([main](UiLanguage) { return main; });
+        shell::mainWindowFor(Swedish);
+        gUiLanguage = Swedish;
         open()->close();
         QVERIFY(!main->timer.isActive());
     }
@@ -586,10 +585,10 @@ private slots:
         const auto removeRule = qScopeGuard([] { shell::removeProgramEndRule(); });
         QVERIFY(setScript(QStringLiteral("1")));
         gTraditionalLoaded = 0;
-        auto *last = new StandInMain(1);
+        auto *last = new StandInMain(English);
         last->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<StandInMain> lastWindow = last;
-        shell::setMainWindowCreator([last](int) { return last; });
+        shell::setMainWindowCreator([last](UiLanguage) { return last; });
         last->show();
         QPointer<Kinaeditor> w = open();
         QTest::keyClicks(w->TextBox2, QStringLiteral("ni hao "));
@@ -900,13 +899,12 @@ private slots:
     void help()
     {
         Kinaeditor *w = open();
-        gUiLanguage = 2;
+        gUiLanguage = Swedish;
         w->elp->trigger();
-        QVERIFY(gHelpPage.endsWith(QStringLiteral("/editorsv.html")));
-        gUiLanguage = 1;
+        gUiLanguage = English;
         w->elp->trigger();
-        QVERIFY(gHelpPage.endsWith(QStringLiteral("/editoreng.html")));
-        QCOMPARE(m_helpShown, 2);
+        QCOMPARE(m_helpPages, (QStringList{m_folder->file(QStringLiteral("editorsv.html")),
+                                           m_folder->file(QStringLiteral("editoreng.html"))}));
     }
 
     void printsTheCapture()

@@ -135,7 +135,7 @@ void TestLookupWindows::initTestCase()
     QVERIFY(m_folder.write("cedict.b5", file));
     QVERIFY(lookupfixture::makeWords(m_folder.file("kinesiskBIG5kod.db")));
     QVERIFY(lookupfixture::makeCharacters(m_folder.file("Qordata.db")));
-    shell::setMainWindowCreator([](int language) -> QWidget * { return new FakeMainWindow(language); });
+    shell::setMainWindowCreator([](UiLanguage language) -> QWidget * { return new FakeMainWindow(language); });
 }
 
 void TestLookupWindows::init()
@@ -153,8 +153,8 @@ void TestLookupWindows::init()
 void TestLookupWindows::cleanup()
 {
     for (QWidget *w : {static_cast<QWidget *>(Soka::existing()), static_cast<QWidget *>(Soka2::existing()),
-                       static_cast<QWidget *>(Kina::existing()), shell::existingMainWindow(1),
-                       shell::existingMainWindow(2)})
+                       static_cast<QWidget *>(Kina::existing()), shell::existingMainWindow(English),
+                       shell::existingMainWindow(Swedish)})
         if (w)
             w->close();
     deleteClosed();
@@ -163,7 +163,7 @@ void TestLookupWindows::cleanup()
 
 FakeMainWindow *TestLookupWindows::english()
 {
-    auto *w = static_cast<FakeMainWindow *>(shell::mainWindowFor(1));
+    auto *w = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
     w->show();
     return w;
 }
@@ -325,14 +325,14 @@ void TestLookupWindows::closingSokaConsultsOnlyTheCurrentLanguage()
     Soka::existing()->close();
     deleteClosed();
     QCOMPARE(main->Timer2->isActive(), ticked);
-    QVERIFY(!shell::existingMainWindow(2)); // no Swedish window was made
+    QVERIFY(!shell::existingMainWindow(Swedish)); // no Swedish window was made
     // Without any main window open, closing makes none.
     main->close();
     deleteClosed();
     showSoka();
     Soka::existing()->close();
     deleteClosed();
-    QVERIFY(!shell::existingMainWindow(1) && !shell::existingMainWindow(2));
+    QVERIFY(!shell::existingMainWindow(English) && !shell::existingMainWindow(Swedish));
 }
 
 void TestLookupWindows::soka2ArmsThePollOnlyWhenTicked_data()
@@ -373,11 +373,11 @@ void TestLookupWindows::textMarkedHandledIsNotLookedUp()
     main->Timer2->start();
     FakeClock clock;
     addTimers(clock, main);
-    disarmCurrentPoll();
+    shell::disarmCurrentPoll();
     QVERIFY(!main->Timer2->isActive());
     markTextHandled(u"中文 water"_qs);
     QGuiApplication::clipboard()->setText(u"中文 water"_qs);
-    armCurrentPoll(true);
+    shell::armCurrentPoll(shell::PollArming::WhenTicked);
     clock.advance(500);
     QVERIFY(!Soka::existing());
     QCOMPARE(clipboardText(), u"中文 water"_qs);

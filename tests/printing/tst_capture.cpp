@@ -220,7 +220,7 @@ private slots:
         QCOMPARE(printing::nextCaptureNumber(all, 7), 32000);
         printing::CaptureSave none;
         none.error = printing::CaptureError::NoFreeNumber;
-        QVERIFY(printing::captureErrorText(none, QStringLiteral("/x/temp"), 2).contains(QStringLiteral("upptagna")));
+        QVERIFY(printing::captureErrorText(none, QStringLiteral("/x/temp"), Swedish).contains(QStringLiteral("upptagna")));
     }
 
     // A capture file is always a new file: a link in the capture folder,
@@ -281,14 +281,14 @@ private slots:
     // The messages of a failed capture follow the window that asked for it.
     void messagesInTheWindowsLanguage_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<UiLanguage>("language");
         QTest::addColumn<QString>("text");
-        QTest::newRow("English") << 1 << "could not be created";
-        QTest::newRow("Swedish") << 2 << "kunde inte skapas";
+        QTest::newRow("English") << English << "could not be created";
+        QTest::newRow("Swedish") << Swedish << "kunde inte skapas";
     }
     void messagesInTheWindowsLanguage()
     {
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         QFETCH(QString, text);
         TestProgramFolder folder;
         QVERIFY(folder.write(QStringLiteral("temp"), "a file where the folder should be"));
