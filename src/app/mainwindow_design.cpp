@@ -362,6 +362,10 @@ void MainWindow::buildControls()
 void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
+    // Twelve items, the clock last, share the English window's fixed width:
+    // a narrower padding keeps them all in view instead of behind the bar's
+    // overflow button.
+    bar->setStyleSheet(QStringLiteral("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 4px; }"));
     auto menu = [&](QMenu *&m, const char *name) {
         m = named(bar->addMenu(QString()), QString::fromLatin1(name));
         m->menuAction()->setObjectName(QString::fromLatin1(name));

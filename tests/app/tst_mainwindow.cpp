@@ -391,6 +391,28 @@ private slots:
                                       "Auto Lookup", "E-post", "Update", "Help", "About", "Time"}));
     }
 
+    // Every menu, the clock last, stands in the English window's fixed width,
+    // also when the clock shows its widest time; none is pushed behind the
+    // bar's overflow button.
+    void menuBarFitsTheFixedWindow()
+    {
+        MainWindow w(English);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QMenuBar *bar = w.menuBar();
+        QAction *clock = menuItem(&w, QStringLiteral("mnutime"));
+        for (const QString &shown : {QStringLiteral("Time"), MainWindow::clockText(QTime(23, 58, 58))}) {
+            clock->setText(shown);
+            QCoreApplication::processEvents();
+            for (QAction *a : bar->actions()) {
+                const QRect place = bar->actionGeometry(a);
+                QVERIFY2(!place.isEmpty() && place.right() < bar->width(),
+                         qPrintable(QStringLiteral("%1 at %2..%3 in a bar of %4")
+                                        .arg(a->text()).arg(place.left()).arg(place.right()).arg(bar->width())));
+            }
+        }
+    }
+
     void clockText_data()
     {
         QTest::addColumn<QTime>("time");
