@@ -1,9 +1,9 @@
 #include "characters/characterdatabase.h"
 
+#include "characters/logging.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
-
-#include <QFile>
+#include "platform/sqlconnection.h"
 
 #include <sqlite3.h>
 
@@ -33,12 +33,12 @@ namespace {
 CharacterDatabase::Index readIndex(const QString &file, const QString &table)
 {
     CharacterDatabase::Index out;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-        != SQLITE_OK) {
-        sqlite3_close(db);
+    platform::SqliteHandle handle;
+    if (!handle.open(file)) {
+        qCWarning(characters::lcCharacters) << "cannot open" << file << ":" << handle.error();
         return out;
     }
+    sqlite3 *db = handle.get();
     using platform::quoteIdentifier;
     const QByteArray sql = QStringLiteral("SELECT rowid, %1, %2, %3 FROM %4 ORDER BY rowid")
                                .arg(quoteIdentifier(QLatin1String(CharacterDatabase::kCode)),
@@ -63,7 +63,6 @@ CharacterDatabase::Index readIndex(const QString &file, const QString &table)
         out.ok = rc == SQLITE_DONE;
     }
     sqlite3_finalize(stmt);
-    sqlite3_close(db);
     if (!out.ok)
         out.first.clear();
     return out;

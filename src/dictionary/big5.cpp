@@ -1,13 +1,12 @@
 #include "dictionary/big5.h"
 
 #include "dictionary/charcode.h"
+#include "dictionary/logging.h"
 #include "platform/ansitext.h"
+#include "platform/sqlconnection.h"
 
-#include <QAtomicInt>
-#include <QFileInfo>
-#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace big5 {
 
@@ -39,33 +38,29 @@ QString teckenText(QByteArrayView headword)
 
 bool Table::load(const QString &file)
 {
-    static QAtomicInt counter;
     m_codes.clear();
-    if (!QFileInfo(file).isFile())
+    platform::SqlConnection db;
+    if (!db.open(file, QStringLiteral("big5"))) {
+        qCWarning(dictionary::lcDictionary) << "cannot open the Big5 table" << file << ":" << db.error();
         return false;
-    const QString name = QStringLiteral("qor-big5-%1").arg(counter.fetchAndAddRelaxed(1));
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            ok = q.exec(QStringLiteral("SELECT bigfive, unicode FROM Tabell1"));
-            while (ok && q.next()) {
-                bool hexOk = false;
-                const uint code = q.value(0).toString().trimmed().toUInt(&hexOk, 16);
-                const auto ch = charcode::character(q.value(1).toString());
-                if (hexOk && code > 0 && code <= 0xFFFF && ch && !ch->isNull())
-                    m_codes.insert(quint16(code), *ch);
-            }
-            db.close();
-        }
     }
-    QSqlDatabase::removeDatabase(name);
-    if (!ok)
+    QSqlQuery q(db.database());
+    q.setForwardOnly(true);
+    bool ok = q.exec(QStringLiteral("SELECT bigfive, unicode FROM Tabell1"));
+    while (ok && q.next()) {
+        bool hexOk = false;
+        const uint code = q.value(0).toString().trimmed().toUInt(&hexOk, 16);
+        const auto ch = charcode::character(q.value(1).toString());
+        if (hexOk && code > 0 && code <= 0xFFFF && ch && !ch->isNull())
+            m_codes.insert(quint16(code), *ch);
+    }
+    // A read that failed half way is no whole table.
+    if (ok && q.lastError().isValid())
+        ok = false;
+    if (!ok) {
+        qCWarning(dictionary::lcDictionary) << "cannot read the Big5 table" << file << ":" << q.lastError().text();
         m_codes.clear();
+    }
     return ok;
 }
 

@@ -6,8 +6,8 @@
 #include "platform/dataview.h"
 #include "platform/files.h"
 #include "platform/programfolder.h"
+#include "platform/sqlconnection.h"
 
-#include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -172,12 +172,19 @@ private:
     QString m_error;
 };
 
-// A database handle that closes itself.
+// The update writes its rows through SQLite's own interface: many times
+// faster than through Qt's for a whole dictionary.
 struct Database
 {
+    platform::SqliteHandle handle;
     sqlite3 *db = nullptr;
-    ~Database() { sqlite3_close(db); }
-    QString error() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
+    bool open(const QString &file)
+    {
+        const bool ok = handle.open(file, platform::Access::ReadWrite);
+        db = handle.get();
+        return ok;
+    }
+    QString error() const { return handle.error(); }
     bool exec(const QString &sql) { return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK; }
 };
 
@@ -220,7 +227,7 @@ QString fill(const QString &dbFile, QFile &file, const big5::Table &table, const
              bool *notDictionary)
 {
     Database d;
-    if (sqlite3_open_v2(QFile::encodeName(dbFile).constData(), &d.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (!d.open(dbFile))
         return d.error();
     QString tableName;
     const QStringList columns = wordColumns(d.db, tableName);
@@ -337,55 +344,46 @@ QString checkRebuiltDatabase(const QString &file)
         if (f.read(16) != QByteArray("SQLite format 3\0", 16))
             return QStringLiteral("it is not a database");
     }
-    static QAtomicInt counter;
-    const QString connection = QStringLiteral("qor-dictcheck-%1").arg(counter.fetchAndAddRelaxed(1));
+    platform::SqlConnection connection;
+    if (!connection.open(file, QStringLiteral("dictcheck")))
+        return QStringLiteral("it cannot be opened (%1)").arg(connection.error());
+    const QSqlDatabase db = connection.database();
     QString problem;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            problem = QStringLiteral("it cannot be opened (%1)").arg(db.lastError().text());
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
-                problem = QStringLiteral("it is damaged (%1)").arg(q.lastError().databaseText());
-            else if (q.value(0).toString() != QLatin1String("ok"))
-                problem = QStringLiteral("it is damaged (%1)").arg(q.value(0).toString());
-            q.finish();
-            QString tableName;
-            if (problem.isEmpty()) {
-                for (const QString &t : db.tables())
-                    if (t.compare(worddb::kTable, Qt::CaseInsensitive) == 0)
-                        tableName = t;
-                if (tableName.isEmpty())
-                    problem = QStringLiteral("it has no table %1").arg(worddb::kTable);
-            }
-            if (problem.isEmpty()) {
-                const QSqlRecord rec = db.record(tableName);
-                QStringList absent;
-                for (const QString &wanted : worddb::fieldNames()) {
-                    bool found = false;
-                    for (int i = 0; i < rec.count() && !found; ++i)
-                        found = rec.fieldName(i).compare(wanted, Qt::CaseInsensitive) == 0;
-                    if (!found)
-                        absent << wanted;
-                }
-                if (!absent.isEmpty())
-                    problem = QStringLiteral("its table %1 lacks the fields %2")
-                                  .arg(worddb::kTable, absent.join(QStringLiteral(", ")));
-            }
-            if (problem.isEmpty()) {
-                QSqlQuery first(db);
-                if (!first.exec(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(platform::quoteIdentifier(tableName))))
-                    problem = QStringLiteral("its records cannot be read (%1)").arg(first.lastError().text());
-                else if (!first.next())
-                    problem = QStringLiteral("it holds no records");
-            }
-            db.close();
-        }
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
+        problem = QStringLiteral("it is damaged (%1)").arg(q.lastError().databaseText());
+    else if (q.value(0).toString() != QLatin1String("ok"))
+        problem = QStringLiteral("it is damaged (%1)").arg(q.value(0).toString());
+    q.finish();
+    QString tableName;
+    if (problem.isEmpty()) {
+        for (const QString &t : db.tables())
+            if (t.compare(worddb::kTable, Qt::CaseInsensitive) == 0)
+                tableName = t;
+        if (tableName.isEmpty())
+            problem = QStringLiteral("it has no table %1").arg(worddb::kTable);
     }
-    QSqlDatabase::removeDatabase(connection);
+    if (problem.isEmpty()) {
+        const QSqlRecord rec = db.record(tableName);
+        QStringList absent;
+        for (const QString &wanted : worddb::fieldNames()) {
+            bool found = false;
+            for (int i = 0; i < rec.count() && !found; ++i)
+                found = rec.fieldName(i).compare(wanted, Qt::CaseInsensitive) == 0;
+            if (!found)
+                absent << wanted;
+        }
+        if (!absent.isEmpty())
+            problem = QStringLiteral("its table %1 lacks the fields %2")
+                          .arg(worddb::kTable, absent.join(QStringLiteral(", ")));
+    }
+    if (problem.isEmpty()) {
+        QSqlQuery first(db);
+        if (!first.exec(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(platform::quoteIdentifier(tableName))))
+            problem = QStringLiteral("its records cannot be read (%1)").arg(first.lastError().text());
+        else if (!first.next())
+            problem = QStringLiteral("it holds no records");
+    }
     return problem;
 }
 

@@ -1,10 +1,9 @@
 #include "dictionary/worddatabase.h"
 
 #include "platform/dataview.h"
+#include "platform/sqlconnection.h"
 
-#include <QAtomicInt>
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -28,33 +27,25 @@ QStringList fieldNames()
 
 bool createEmpty(const QString &file, QString *error)
 {
-    static QAtomicInt counter;
     if (QFileInfo::exists(file)) {
         if (error)
             *error = QStringLiteral("%1 exists already").arg(file);
         return false;
     }
-    const QString name = QStringLiteral("qor-worddb-create-%1").arg(counter.fetchAndAddRelaxed(1));
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        ok = db.open();
-        if (ok) {
-            QStringList columns;
-            for (const QString &f : fieldNames())
-                columns << platform::quoteIdentifier(f) + QStringLiteral(" TEXT");
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral("CREATE TABLE %1 (%2)")
-                            .arg(platform::quoteIdentifier(kTable), columns.join(QStringLiteral(", "))));
-            if (!ok && error)
-                *error = q.lastError().text();
-            db.close();
-        } else if (error) {
-            *error = db.lastError().text();
-        }
+    platform::SqlConnection db;
+    if (!db.open(file, QStringLiteral("worddb-create"), platform::Access::Create)) {
+        if (error)
+            *error = db.error();
+        return false;
     }
-    QSqlDatabase::removeDatabase(name);
+    QStringList columns;
+    for (const QString &f : fieldNames())
+        columns << platform::quoteIdentifier(f) + QStringLiteral(" TEXT");
+    QSqlQuery q(db.database());
+    const bool ok = q.exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                               .arg(platform::quoteIdentifier(kTable), columns.join(QStringLiteral(", "))));
+    if (!ok && error)
+        *error = q.lastError().text();
     return ok;
 }
 

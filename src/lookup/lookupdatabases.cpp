@@ -4,29 +4,21 @@
 #include "lookup/logging.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
+#include "platform/sqlconnection.h"
 #include "platform/textindex.h"
 
-#include <QAtomicInt>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMutex>
-#include <QFile>
 #include <QSqlDatabase>
 
-#include <sqlite3.h>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace lookup {
 
 namespace {
-
-QString newConnectionName()
-{
-    static QAtomicInt counter;
-    return QStringLiteral("qor-lookup-%1").arg(counter.fetchAndAddRelaxed(1));
-}
 
 QString textOf(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
 
@@ -37,6 +29,15 @@ const QString kCharColumns = QStringLiteral("teckenkod, nummer, forenklaform, tr
                                             "meaning2, meaning3, meaning4, meaning5, meaning6, meaning7, meaning8, "
                                             "meaning9, meaning10");
 const QString kCodesField = QStringLiteral("teckenkoder");
+
+// The first record of a character code (letter case ignored), of a code
+// point, and of a word's codes (letter case ignored); each takes one value.
+const QString kCharByCode =
+    QStringLiteral("SELECT %1 FROM Tabell1 WHERE teckenkod = ? COLLATE NOCASE ORDER BY rowid LIMIT 1").arg(kCharColumns);
+const QString kCharByNumber = QStringLiteral("SELECT %1 FROM Tabell1 WHERE nummer = ? ORDER BY rowid LIMIT 1").arg(kCharColumns);
+const QString kWordExact =
+    QStringLiteral("SELECT %1 FROM Tabell1 WHERE teckenkoder = ? COLLATE NOCASE ORDER BY rowid LIMIT 1").arg(kWordColumns);
+const QString kWordByRowid = QStringLiteral("SELECT %1 FROM Tabell1 WHERE rowid = ?").arg(kWordColumns);
 
 WordRecord wordFrom(const QSqlQuery &q)
 {
@@ -79,12 +80,13 @@ std::shared_ptr<const platform::TextIndex> wordIndexFor(const QString &file)
         return e.index;
     QElapsedTimer t;
     t.start();
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-        e.index = platform::TextIndex::build(db, QStringLiteral("Tabell1"), {kCodesField});
+    platform::SqliteHandle db;
+    if (db.open(file))
+        e.index = platform::TextIndex::build(db.get(), QStringLiteral("Tabell1"), {kCodesField});
     else
         e.index.reset();
-    sqlite3_close(db);
+    if (!e.index)
+        qCWarning(lcLookup) << "the codes of" << file << "cannot be held in memory:" << db.error();
     e.size = info.size();
     e.modified = info.lastModified();
     qCDebug(lcLookup) << "codes of" << file << "held in memory in" << t.elapsed() << "ms";
@@ -103,89 +105,46 @@ LookupDatabases::~LookupDatabases() { closeAll(); }
 
 void LookupDatabases::closeAll()
 {
-    m_charByCode.reset();
-    m_charByNumber.reset();
-    m_wordExact.reset();
-    m_wordByRowid.reset();
-    for (QString *c : {&m_wordConnection, &m_charConnection}) {
-        if (c->isEmpty())
-            continue;
-        QSqlDatabase::database(*c, false).close();
-        QSqlDatabase::removeDatabase(*c);
-        c->clear();
-    }
+    m_word.reset();
+    m_char.reset();
 }
 
-bool LookupDatabases::prepare(std::unique_ptr<QSqlQuery> &q, const QString &connection, const QString &sql)
+bool LookupDatabases::openOne(const QString &file, std::unique_ptr<platform::SqlConnection> &connection,
+                              const QString &probeField, const QStringList &statements)
 {
-    q = std::make_unique<QSqlQuery>(QSqlDatabase::database(connection, false));
-    q->setForwardOnly(true);
-    if (q->prepare(sql))
+    if (connection)
         return true;
-    m_error = QStringLiteral("cannot read ") + QSqlDatabase::database(connection, false).databaseName()
-              + QStringLiteral(": ") + q->lastError().text();
-    return false;
-}
-
-bool LookupDatabases::openOne(const QString &file, QString &connection, const QString &probeField)
-{
-    if (!connection.isEmpty())
-        return true;
-    if (!QFileInfo(file).isFile()) {
-        m_error = QStringLiteral("missing: ") + file;
+    auto db = std::make_unique<platform::SqlConnection>();
+    if (!db->open(file, QStringLiteral("lookup"))) {
+        m_error = QStringLiteral("cannot open ") + file + QStringLiteral(": ") + db->error();
         return false;
     }
-    const QString name = newConnectionName();
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery probe(db);
-            ok = probe.exec(QStringLiteral("SELECT %1 FROM Tabell1 LIMIT 1").arg(platform::quoteIdentifier(probeField)));
-            if (!ok)
-                m_error = QStringLiteral("cannot read ") + file + QStringLiteral(": ") + probe.lastError().text();
-        } else {
-            m_error = QStringLiteral("cannot open ") + file + QStringLiteral(": ") + db.lastError().text();
+    QSqlQuery probe(db->database());
+    if (!probe.exec(QStringLiteral("SELECT %1 FROM Tabell1 LIMIT 1").arg(platform::quoteIdentifier(probeField)))) {
+        m_error = QStringLiteral("cannot read ") + file + QStringLiteral(": ") + probe.lastError().text();
+        return false;
+    }
+    probe.finish();
+    for (const QString &sql : statements)
+        if (const platform::PreparedFind &s = db->statement(sql); !s.isPrepared()) {
+            m_error = QStringLiteral("cannot read ") + file + QStringLiteral(": ") + s.error();
+            return false;
         }
-        if (!ok)
-            db.close();
-    }
-    if (!ok) {
-        QSqlDatabase::removeDatabase(name);
-        return false;
-    }
-    connection = name;
+    connection = std::move(db);
     return true;
 }
 
 bool LookupDatabases::open()
 {
-    if (!m_failed && !m_wordConnection.isEmpty() && !m_charConnection.isEmpty())
+    if (!m_failed && m_word && m_char)
         return true;
     closeAll();
     m_error.clear();
     m_failed = false;
     m_codeCache.clear();
     m_numberCache.clear();
-    QString byCode, byNumber, exact;
-    QVariantList unused;
-    platform::criterionCondition(QStringLiteral("teckenkod"), platform::Criterion::equals("teckenkod", QString("x")),
-                                 byCode, unused);
-    platform::criterionCondition(QStringLiteral("nummer"), platform::Criterion::equals("nummer", 0), byNumber, unused);
-    platform::criterionCondition(kCodesField, platform::Criterion::equals(kCodesField, QString("x")), exact, unused);
-    const bool ok =
-        openOne(m_wordFile, m_wordConnection, kCodesField)
-        && openOne(m_charFile, m_charConnection, QStringLiteral("teckenkod"))
-        && prepare(m_charByCode, m_charConnection,
-                   QStringLiteral("SELECT %1 FROM Tabell1 WHERE %2 ORDER BY rowid LIMIT 1").arg(kCharColumns, byCode))
-        && prepare(m_charByNumber, m_charConnection,
-                   QStringLiteral("SELECT %1 FROM Tabell1 WHERE %2 ORDER BY rowid LIMIT 1").arg(kCharColumns, byNumber))
-        && prepare(m_wordExact, m_wordConnection,
-                   QStringLiteral("SELECT %1 FROM Tabell1 WHERE %2 ORDER BY rowid LIMIT 1").arg(kWordColumns, exact))
-        && prepare(m_wordByRowid, m_wordConnection,
-                   QStringLiteral("SELECT %1 FROM Tabell1 WHERE rowid = ?").arg(kWordColumns));
+    const bool ok = openOne(m_wordFile, m_word, kCodesField, {kWordExact, kWordByRowid})
+                    && openOne(m_charFile, m_char, QStringLiteral("teckenkod"), {kCharByCode, kCharByNumber});
     if (!ok) {
         qCWarning(lcLookup) << m_error;
         closeAll();
@@ -201,15 +160,11 @@ void LookupDatabases::fail(const QString &what)
     qCWarning(lcLookup) << what;
 }
 
-std::optional<CharacterRecord> LookupDatabases::character(QSqlQuery &q, const QVariant &value)
+std::optional<CharacterRecord> LookupDatabases::character(const QString &sql, const QVariant &value)
 {
-    q.bindValue(0, value);
-    if (!q.exec()) {
-        fail(QStringLiteral("cannot read ") + m_charFile + QStringLiteral(": ") + q.lastError().text());
-        return std::nullopt;
-    }
     std::optional<CharacterRecord> out;
-    if (q.next()) {
+    platform::PreparedFind &find = m_char->statement(sql);
+    const platform::FindOutcome outcome = find.first({value}, [&out](const QSqlQuery &q) {
         CharacterRecord r;
         r.teckenkod = textOf(q.value(0));
         r.nummer = q.value(1).toInt();
@@ -219,8 +174,9 @@ std::optional<CharacterRecord> LookupDatabases::character(QSqlQuery &q, const QV
         for (int i = 0; i < 10; ++i)
             r.meanings << textOf(q.value(5 + i));
         out = r;
-    }
-    q.finish();
+    });
+    if (outcome == platform::FindOutcome::Error)
+        fail(QStringLiteral("cannot read ") + m_charFile + QStringLiteral(": ") + find.error());
     return out;
 }
 
@@ -231,7 +187,7 @@ std::optional<CharacterRecord> LookupDatabases::characterByCode(const QString &c
     const QString key = charCode.toUpper();
     if (const auto it = m_codeCache.constFind(key); it != m_codeCache.constEnd())
         return *it;
-    const auto r = character(*m_charByCode, charCode);
+    const auto r = character(kCharByCode, charCode);
     if (!m_failed)
         m_codeCache.insert(key, r);
     return r;
@@ -243,7 +199,7 @@ std::optional<CharacterRecord> LookupDatabases::characterByNumber(int nummer)
         return std::nullopt;
     if (const auto it = m_numberCache.constFind(nummer); it != m_numberCache.constEnd())
         return *it;
-    const auto r = character(*m_charByNumber, nummer);
+    const auto r = character(kCharByNumber, nummer);
     if (!m_failed)
         m_numberCache.insert(nummer, r);
     return r;
@@ -253,26 +209,21 @@ std::optional<WordRecord> LookupDatabases::wordExact(const QString &key)
 {
     if (key.isEmpty() || !open())
         return std::nullopt;
-    return firstWord(*m_wordExact, key);
+    return firstWord(kWordExact, key);
 }
 
 std::optional<WordRecord> LookupDatabases::wordAt(qint64 rowid)
 {
-    return firstWord(*m_wordByRowid, rowid);
+    return firstWord(kWordByRowid, rowid);
 }
 
 // The first record a prepared word query gives for its one value.
-std::optional<WordRecord> LookupDatabases::firstWord(QSqlQuery &q, const QVariant &value)
+std::optional<WordRecord> LookupDatabases::firstWord(const QString &sql, const QVariant &value)
 {
-    q.bindValue(0, value);
-    if (!q.exec()) {
-        fail(QStringLiteral("cannot read ") + m_wordFile + QStringLiteral(": ") + q.lastError().text());
-        return std::nullopt;
-    }
     std::optional<WordRecord> out;
-    if (q.next())
-        out = wordFrom(q);
-    q.finish();
+    platform::PreparedFind &find = m_word->statement(sql);
+    if (find.first({value}, [&out](const QSqlQuery &q) { out = wordFrom(q); }) == platform::FindOutcome::Error)
+        fail(QStringLiteral("cannot read ") + m_wordFile + QStringLiteral(": ") + find.error());
     return out;
 }
 
@@ -312,42 +263,31 @@ QList<WordRecord> LookupDatabases::wordsContaining(const QString &key, qint64 af
     QString condition;
     QVariantList params;
     platform::criterionCondition(kCodesField, c, condition, params);
-    QSqlQuery q(QSqlDatabase::database(m_wordConnection, false));
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT %1 FROM Tabell1 WHERE rowid > ? AND %2 ORDER BY rowid%3")
-                  .arg(kWordColumns, condition, limit >= 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString()));
-    q.addBindValue(afterRowId);
-    for (const QVariant &p : params)
-        q.addBindValue(p);
-    if (!q.exec()) {
-        fail(QStringLiteral("cannot read ") + m_wordFile + QStringLiteral(": ") + q.lastError().text());
-        return out;
-    }
-    while (q.next())
-        out << wordFrom(q);
+    params.prepend(afterRowId);
+    platform::PreparedFind &find =
+        m_word->statement(QStringLiteral("SELECT %1 FROM Tabell1 WHERE rowid > ? AND %2 ORDER BY rowid%3")
+                              .arg(kWordColumns, condition, limit >= 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString()));
+    if (find.run(params, [&out](const QSqlQuery &q) {
+            out << wordFrom(q);
+            return true;
+        })
+        == platform::FindOutcome::Error)
+        fail(QStringLiteral("cannot read ") + m_wordFile + QStringLiteral(": ") + find.error());
     return out;
 }
 
 QHash<char32_t, QList<char32_t>> LookupDatabases::readTraditionalForms(const QString &characterFile, QString *error)
 {
     QHash<char32_t, QList<char32_t>> forms;
-    if (!QFileInfo(characterFile).isFile()) {
-        if (error)
-            *error = QStringLiteral("missing: ") + characterFile;
-        return forms;
-    }
-    const QString name = newConnectionName();
+    platform::SqlConnection db;
+    const bool open = db.open(characterFile, QStringLiteral("lookup-forms"));
+    QSqlQuery q(db.database());
+    q.setForwardOnly(true);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(characterFile);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        const bool open = db.open();
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
         if (!open
             || !q.exec(QStringLiteral("SELECT teckenkod, forenklaform, traditionellform FROM Tabell1 "
                                       "WHERE forenklaform <> '' OR traditionellform <> '' ORDER BY rowid"))) {
-            const QString why = open ? q.lastError().text() : db.lastError().text();
+            const QString why = open ? q.lastError().text() : db.error();
             if (error)
                 *error = QStringLiteral("cannot read ") + characterFile + QStringLiteral(": ") + why;
             qCWarning(lcLookup) << "cannot read the traditional forms of" << characterFile << why;
@@ -373,9 +313,7 @@ QHash<char32_t, QList<char32_t>> LookupDatabases::readTraditionalForms(const QSt
                     list.append(traditional);
             }
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(name);
     return forms;
 }
 

@@ -9,6 +9,7 @@
 class QSqlQuery;
 
 namespace platform {
+class SqlConnection;
 class TextIndex;
 }
 
@@ -84,22 +85,20 @@ public:
                                                                   QString *error = nullptr);
 
 private:
-    bool openOne(const QString &file, QString &connection, const QString &probeField);
+    bool openOne(const QString &file, std::unique_ptr<platform::SqlConnection> &connection, const QString &probeField,
+                 const QStringList &statements);
     void closeAll();
-    std::optional<CharacterRecord> character(QSqlQuery &q, const QVariant &value);
-    std::optional<WordRecord> firstWord(QSqlQuery &q, const QVariant &value);
+    std::optional<CharacterRecord> character(const QString &sql, const QVariant &value);
+    std::optional<WordRecord> firstWord(const QString &sql, const QVariant &value);
     std::optional<WordRecord> wordAt(qint64 rowid);
-    bool prepare(std::unique_ptr<QSqlQuery> &q, const QString &connection, const QString &sql);
     void fail(const QString &what);
 
     QString m_wordFile;
     QString m_charFile;
-    QString m_wordConnection;
-    QString m_charConnection;
+    std::unique_ptr<platform::SqlConnection> m_word, m_char;
     QString m_error;
     bool m_failed = false;
     bool m_indexEnabled = true;
-    std::unique_ptr<QSqlQuery> m_charByCode, m_charByNumber, m_wordExact, m_wordByRowid;
     // The character database does not change while the program runs: each
     // character is read once per object.
     QHash<QString, std::optional<CharacterRecord>> m_codeCache;

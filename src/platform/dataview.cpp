@@ -1,9 +1,9 @@
 #include "platform/dataview.h"
 
 #include "platform/logging.h"
+#include "platform/sqlconnection.h"
 #include "platform/textindex.h"
 
-#include <QAtomicInt>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDataStream>
@@ -15,7 +15,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QStringDecoder>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -32,13 +31,9 @@ namespace platform {
 // the text index (one thread per handle). One build at a time uses them.
 struct ReadHandle
 {
-    std::vector<sqlite3 *> dbs;
+    std::vector<SqliteHandle> handles;
+    std::vector<sqlite3 *> dbs; // the handles' own
     std::mutex busy;
-    ~ReadHandle()
-    {
-        for (sqlite3 *db : dbs)
-            sqlite3_close(db);
-    }
 };
 
 // What a build of the text index shares with its view: the newest index
@@ -55,8 +50,6 @@ struct IndexBuild
 };
 
 namespace {
-
-QAtomicInt gConnectionCounter;
 
 // Plain ASCII without NUL: SQLite's own LIKE and NOCASE handle such a text
 // exactly (they stop at a NUL and know no letter case beyond A-Z).
@@ -85,79 +78,6 @@ QString escapeLike(const QString &literal)
 QByteArray literalBytes(const QString &literal)
 {
     return QByteArray(reinterpret_cast<const char *>(literal.utf16()), literal.size() * qsizetype(sizeof(char16_t)));
-}
-
-// The literal of one statement, decoded once and kept by SQLite for every
-// row (auxiliary data of a constant argument).
-struct Pattern
-{
-    QString literal;
-    QStringDecoder decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom};
-};
-
-// qor_ilike(value, literal, anyBefore, anyAfter): the "like" of a literal
-// with optional wildcards around it, ignoring letter case for all of
-// Unicode. The literal is a blob of UTF-16 code units.
-void ilikeFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    auto *pattern = static_cast<Pattern *>(sqlite3_get_auxdata(ctx, 1));
-    if (!pattern) {
-        pattern = new Pattern;
-        const int bytes = sqlite3_value_bytes(argv[1]);
-        const auto *units = static_cast<const char16_t *>(sqlite3_value_blob(argv[1]));
-        // Taken as it is: QString::fromUtf16 would drop a leading byte order mark.
-        if (units)
-            pattern->literal = QString(reinterpret_cast<const QChar *>(units), bytes / 2);
-        sqlite3_set_auxdata(ctx, 1, pattern, [](void *p) { delete static_cast<Pattern *>(p); });
-        // SQLite may have dropped it at once; then it is asked for again.
-        pattern = static_cast<Pattern *>(sqlite3_get_auxdata(ctx, 1));
-        if (!pattern) {
-            sqlite3_result_error_nomem(ctx);
-            return;
-        }
-    }
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_int(ctx, 0);
-        return;
-    }
-    const char *bytes = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
-    const int size = sqlite3_value_bytes(argv[0]);
-    const QString &literal = pattern->literal;
-    // A value has at most as many UTF-16 code units as UTF-8 bytes, and
-    // letter case never changes the number of code units.
-    if (literal.size() > size) {
-        sqlite3_result_int(ctx, 0);
-        return;
-    }
-    const QString value = pattern->decoder.decode(QByteArrayView(bytes, size));
-    const bool before = sqlite3_value_int(argv[2]) != 0;
-    const bool after = sqlite3_value_int(argv[3]) != 0;
-    bool match;
-    if (before && after)
-        match = value.contains(literal, Qt::CaseInsensitive);
-    else if (before)
-        match = value.endsWith(literal, Qt::CaseInsensitive);
-    else if (after)
-        match = value.startsWith(literal, Qt::CaseInsensitive);
-    else
-        match = value.compare(literal, Qt::CaseInsensitive) == 0;
-    sqlite3_result_int(ctx, match ? 1 : 0);
-}
-
-sqlite3 *handleOf(QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.data());
-}
-
-bool registerFunctions(sqlite3 *h)
-{
-    return h
-           && sqlite3_create_function(h, "qor_ilike", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ilikeFunction,
-                                      nullptr, nullptr)
-                  == SQLITE_OK;
 }
 
 } // namespace
@@ -246,15 +166,14 @@ IndexFile indexFileFor(const QString &file, const FileStamp &stamp, const QStrin
 std::shared_ptr<ReadHandle> openReadHandles(const QString &file)
 {
     auto reader = std::make_shared<ReadHandle>();
-    const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+    const QString path = QFileInfo(file).absoluteFilePath();
     const int handles = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
     for (int i = 0; i < handles; ++i) {
-        sqlite3 *db = nullptr;
-        const bool opened = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-                            == SQLITE_OK;
-        reader->dbs.push_back(db);
-        if (!opened)
+        SqliteHandle h;
+        if (!h.open(path))
             return nullptr;
+        reader->dbs.push_back(h.get());
+        reader->handles.push_back(std::move(h));
     }
     return reader;
 }
@@ -386,54 +305,40 @@ bool DataView::open(const QString &file, const QString &table)
     close();
     m_file = file;
     m_table = table;
-    if (!QFileInfo(file).isFile()) {
-        m_error = QStringLiteral("file not found");
-        qCWarning(lcPlatform) << "cannot open" << file << ":" << m_error;
-        return false;
-    }
     // The file as it is now; the view's connection and the index's handle
     // open it one after the other, and both must have reached this file.
     const FileStamp before = stampOf(file);
-    const QString name = QStringLiteral("qor-dataview-%1").arg(gConnectionCounter.fetchAndAddRelaxed(1));
+    auto db = std::make_unique<SqlConnection>();
+    if (!db->open(file, QStringLiteral("dataview"), Access::ReadWrite)) {
+        m_error = db->error();
+        qCWarning(lcPlatform) << "cannot open" << file << ":" << m_error;
+        return false;
+    }
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        bool ok = db.open();
+        QSqlQuery q(db->database());
+        // The table name is matched against the file's own list of tables.
+        bool ok = q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+        QString actual;
+        while (ok && q.next())
+            if (q.value(0).toString().compare(table, Qt::CaseInsensitive) == 0)
+                actual = q.value(0).toString();
+        ok = ok && !actual.isEmpty();
         QStringList fields;
         if (ok) {
-            m_handle = handleOf(db);
-            ok = registerFunctions(m_handle);
-            QSqlQuery q(db);
-            // The table name is matched against the file's own list of tables.
-            ok = ok && q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
-            QString actual;
-            while (ok && q.next())
-                if (q.value(0).toString().compare(table, Qt::CaseInsensitive) == 0)
-                    actual = q.value(0).toString();
-            ok = ok && !actual.isEmpty();
-            if (ok) {
-                m_table = actual;
-                const QSqlRecord rec = db.record(actual);
-                for (int i = 0; i < rec.count(); ++i)
-                    fields << rec.fieldName(i);
-                ok = !fields.isEmpty();
-            }
+            m_table = actual;
+            const QSqlRecord rec = db->database().record(actual);
+            for (int i = 0; i < rec.count(); ++i)
+                fields << rec.fieldName(i);
+            ok = !fields.isEmpty();
         }
         if (!ok) {
-            m_error = db.lastError().text().isEmpty() ? QStringLiteral("no table %1").arg(table) : db.lastError().text();
-            db.close();
-        } else {
-            m_fields = fields;
-        }
-        if (!ok) {
-            m_handle = nullptr;
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
+            m_error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no table %1").arg(table);
             qCWarning(lcPlatform) << "cannot open" << file << ":" << m_error;
             return false;
         }
+        m_fields = fields;
     }
-    m_connection = name;
+    m_db = std::move(db);
     m_error.clear();
 
     // The index reads its runs of records on a few threads, each through
@@ -453,16 +358,9 @@ void DataView::close()
 {
     dropIndex();
     m_reader.reset();
-    m_loader.reset();
-    if (m_connection.isEmpty())
+    if (!m_db)
         return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connection);
-    m_connection.clear();
-    m_handle = nullptr;
+    m_db.reset();
     m_fields.clear();
     m_current.clear();
     m_rowid = -1;
@@ -544,32 +442,25 @@ bool DataView::sqlFind(const QString &field, const Criterion &c, qint64 afterRow
     QString condition;
     QVariantList params;
     criterionCondition(quoteIdentifier(field), c, condition, params);
-    QSqlQuery q(QSqlDatabase::database(m_connection));
-    q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 AND rowid > ? ORDER BY rowid LIMIT 1")
-                       .arg(quoteIdentifier(m_table), condition))) {
-        m_error = q.lastError().text();
-        return false;
-    }
-    for (const QVariant &p : params)
-        q.addBindValue(p);
-    q.addBindValue(afterRowId);
+    // The few texts a table's finds come to are each prepared once.
+    PreparedFind &find = m_db->statement(QStringLiteral("SELECT rowid FROM %1 WHERE %2 AND rowid > ? ORDER BY rowid LIMIT 1")
+                                             .arg(quoteIdentifier(m_table), condition));
+    params << afterRowId;
+    sqlite3 *handle = m_db->handle();
     QDeadlineTimer deadline(kFindBudgetMs);
-    if (budgeted && m_handle)
-        sqlite3_progress_handler(m_handle, 1000, budgetExpired, &deadline);
-    const bool ok = q.exec() && (q.next() || !q.lastError().isValid());
-    if (budgeted && m_handle)
-        sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
-    if (!ok) {
-        if (budgeted && q.lastError().nativeErrorCode() == QString::number(SQLITE_INTERRUPT)) {
+    if (budgeted && handle)
+        sqlite3_progress_handler(handle, 1000, budgetExpired, &deadline);
+    const FindOutcome outcome = find.first(params, [&rowid](const QSqlQuery &q) { rowid = q.value(0).toLongLong(); });
+    if (budgeted && handle)
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+    if (outcome == FindOutcome::Error) {
+        if (budgeted && find.errorCode() == SQLITE_INTERRUPT) {
             interrupted = true;
             return true;
         }
-        m_error = q.lastError().text();
+        m_error = find.error();
         return false;
     }
-    if (q.isValid())
-        rowid = q.value(0).toLongLong();
     return true;
 }
 
@@ -577,7 +468,7 @@ bool DataView::moveFirst()
 {
     if (!isBound())
         return false;
-    QSqlQuery q(QSqlDatabase::database(m_connection));
+    QSqlQuery q(m_db->database());
     if (!q.exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT 1").arg(quoteIdentifier(m_table))) || !q.next())
         return false;
     return load(q.value(0).toLongLong());
@@ -588,27 +479,16 @@ bool DataView::moveTo(qint64 rowid) { return isBound() && load(rowid); }
 bool DataView::load(qint64 rowid)
 {
     // One prepared query serves every load of the open table.
-    if (!m_loader) {
-        m_loader = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection));
-        m_loader->setForwardOnly(true);
-        if (!m_loader->prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)))) {
-            m_error = m_loader->lastError().text();
-            m_loader.reset();
-            return false;
-        }
-    }
-    QSqlQuery &q = *m_loader;
-    q.bindValue(0, rowid);
-    if (!q.exec() || !q.next()) {
-        m_error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no record %1").arg(rowid);
-        q.finish();
+    PreparedFind &loader = m_db->statement(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)));
+    QSqlRecord rec;
+    const FindOutcome outcome = loader.first({rowid}, [&rec](const QSqlQuery &q) { rec = q.record(); });
+    if (outcome != FindOutcome::Found) {
+        m_error = outcome == FindOutcome::Error ? loader.error() : QStringLiteral("no record %1").arg(rowid);
         return false;
     }
     m_current.clear();
-    const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         m_current.insert(rec.fieldName(i).toLower(), rec.value(i));
-    q.finish();
     m_rowid = rowid;
     emit currentChanged();
     return true;
@@ -626,7 +506,7 @@ int DataView::recordCount() const
 {
     if (!isBound())
         return 0;
-    QSqlQuery q(QSqlDatabase::database(m_connection));
+    QSqlQuery q(m_db->database());
     if (!q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(m_table))) || !q.next())
         return 0;
     return q.value(0).toInt();
@@ -649,7 +529,7 @@ bool DataView::addNew(const QVariantHash &values)
         marks << QStringLiteral("?");
         params << it.value();
     }
-    QSqlQuery q(QSqlDatabase::database(m_connection));
+    QSqlQuery q(m_db->database());
     q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(quoteIdentifier(m_table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     for (const QVariant &p : params)
@@ -677,7 +557,7 @@ bool DataView::update(const QVariantHash &values)
         sets << quoteIdentifier(it.key()) + QStringLiteral(" = ?");
         params << it.value();
     }
-    QSqlQuery q(QSqlDatabase::database(m_connection));
+    QSqlQuery q(m_db->database());
     q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(quoteIdentifier(m_table), sets.join(QLatin1Char(','))));
     for (const QVariant &p : params)
         q.addBindValue(p);

@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QVariant>
 
+#include "platform/sqlconnection.h"
+
 #include <atomic>
 #include <memory>
 
@@ -43,10 +45,6 @@ struct Criterion
     static Criterion startsWith(const QString &field, const QString &text); // like 'text*'
 };
 
-// What a find came to. An error (no open table, an unknown field, a failed
-// query) is never "no match": callers tell the user.
-enum class FindOutcome { Found, NoMatch, Error };
-
 // A view of one table of one SQLite file: find first / find next in table
 // order (rowid), a no-match flag, the current record and its fields, adding
 // and updating records. Windows show fields through a binder of their own
@@ -66,13 +64,13 @@ public:
     // when another file is renamed over its path later.
     [[nodiscard]] bool open(const QString &file, const QString &table = QStringLiteral("Tabell1"));
     void close();
-    bool isBound() const { return !m_connection.isEmpty(); }
+    bool isBound() const { return m_db != nullptr; }
     QString fileName() const { return m_file; }
     QString tableName() const { return m_table; }
     QString lastError() const { return m_error; }
     // Name of the underlying connection, for queries the view does not cover
     // (read-only walks that need one indexed query). Empty when unbound.
-    QString connectionName() const { return m_connection; }
+    QString connectionName() const { return m_db ? m_db->name() : QString(); }
 
     // True when a record was found (it is then current).
     bool findFirst(const Criterion &c);
@@ -163,14 +161,12 @@ private:
                                      const QString &indexPath, const QByteArray &indexKey, qint64 indexLimit);
     bool load(qint64 rowid);
 
-    QString m_connection;
-    sqlite3 *m_handle = nullptr; // the connection's own handle
+    std::unique_ptr<SqlConnection> m_db; // while bound
     QString m_file;
     QString m_table;
     QString m_error;
     QStringList m_fields; // as the table declares them
     QHash<QString, QVariant> m_current; // keyed by lower-case field name
-    std::unique_ptr<QSqlQuery> m_loader; // reads a record by its rowid
     qint64 m_rowid = -1;
     bool m_noMatch = false;
     FindOutcome m_lastFind = FindOutcome::NoMatch;
@@ -191,7 +187,7 @@ QString quoteIdentifier(const QString &name);
 // The SQL condition on a (quoted) column that selects what a criterion
 // matches, with its parameters to bind in order. Queries that walk what a
 // run of finds would visit use it, so they select exactly the same records.
-// The connection must be a data view's (it holds the matching function).
+// The connection must be a SqlConnection's (it holds the matching function).
 void criterionCondition(const QString &column, const Criterion &c, QString &sql, QVariantList &params);
 
 } // namespace platform
