@@ -3,7 +3,8 @@
 // open the English main window at once:
 //
 //  - startup: from exec to the English main window mapped on an X screen (a
-//    private Xvfb), beside a bare QMainWindow program started the same way;
+//    private Xvfb, with a private session bus), beside a bare QMainWindow
+//    program started the same way;
 //    and the resident memory of each two seconds after its window was
 //    mapped (the program's word index is whole by then).
 //  - first-search: a search entered as the main window appears (Enter in
@@ -185,9 +186,45 @@ private:
     QString m_display;
 };
 
+// A private session bus, as a user's desktop has one: without any, every
+// Qt program that asks for the bus (the accessibility bridge, the menu bar,
+// the tray) would have libdbus start dbus-launch at each start. Empty
+// address when dbus-daemon is missing.
+class SessionBus
+{
+public:
+    bool start(const QString &home)
+    {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            return false;
+        m_process.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                                 QStringLiteral("--address=unix:dir=") + home + QStringLiteral("/run"),
+                                 QStringLiteral("--print-address=1")});
+        if (!m_process.waitForStarted())
+            return false;
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) {
+        }
+        m_address = QString::fromUtf8(m_process.readLine().trimmed());
+        return !m_address.isEmpty();
+    }
+    ~SessionBus()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(5000);
+        }
+    }
+    QString address() const { return m_address; }
+
+private:
+    QProcess m_process;
+    QString m_address;
+};
+
 // The environment every child gets: its own home and runtime folders, the
-// screen (or offscreen), no session bus.
-std::vector<std::string> childEnvironment(const QString &home, const QString &display)
+// screen (or offscreen), the private session bus (or none).
+std::vector<std::string> childEnvironment(const QString &home, const QString &display, const QString &bus)
 {
     std::vector<std::string> env;
     for (char **e = environ; *e; ++e) {
@@ -204,6 +241,8 @@ std::vector<std::string> childEnvironment(const QString &home, const QString &di
     env.push_back("XDG_DATA_HOME=" + home.toStdString() + "/.local/share");
     env.push_back("XDG_CACHE_HOME=" + home.toStdString() + "/.cache");
     env.push_back("XDG_RUNTIME_DIR=" + home.toStdString() + "/run");
+    if (!bus.isEmpty())
+        env.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.toStdString());
     if (display.isEmpty()) {
         env.push_back("QT_QPA_PLATFORM=offscreen");
     } else {
@@ -437,7 +476,10 @@ int main(int argc, char **argv)
 
     Screen screen;
     const bool onScreen = screen.start();
-    const auto env = childEnvironment(home, onScreen ? screen.display() : QString());
+    SessionBus bus;
+    if (!bus.start(home))
+        std::printf("No dbus-daemon: the children run without a session bus (each start asks dbus-launch for one)\n");
+    const auto env = childEnvironment(home, onScreen ? screen.display() : QString(), bus.address());
     const int runs = 9;
 
     // ---- exec to the window mapped ------------------------------------------------

@@ -1,3 +1,4 @@
+#include "app/logging.h"
 #include "app/startwindow.h"
 #include "platform/clipboard/clipboardwatch.h"
 
@@ -5,10 +6,13 @@
 
 int main(int argc, char **argv)
 {
+    startupStep("main");
     // The clipboard watch needs X11 (XWayland under a Wayland session).
     platform::choosePlatformForClipboardWatch(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(QOR_VERSION));
+    startupStep("application object");
+    watchStartupExposes();
     StartProgram();
     return app.exec();
 }

@@ -74,7 +74,9 @@ MainWindow::MainWindow(UiLanguage language, QWidget *parent)
     // A window waiting in the tray saves its settings when the program ends.
     shell::keepClosingStep(this);
     buildControls();
+    startupStep("main window: controls");
     buildMenus();
+    startupStep("main window: menus");
     applyCaptions();
     setTabOrder();
     connectHandlers();
@@ -108,7 +110,9 @@ void MainWindow::registerCreator()
 {
     shell::setMainWindowCreator([](UiLanguage language) -> QWidget * {
         auto *w = new MainWindow(language);
+        startupStep("main window: made");
         w->Form_Load();
+        startupStep("main window: loaded");
         return w;
     });
 }
@@ -136,6 +140,7 @@ void MainWindow::Form_Load()
 
     // The data views open their databases; a missing file is named once.
     m_report->noteMissingDataFiles(openDataViews());
+    startupStep("load: fonts and data views");
 
     // The panel's font as the dialog's design values give it.
     applyPanelFont();
@@ -238,6 +243,7 @@ void MainWindow::showMessage(const QString &text)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    startupStep("main window: shown");
     m_report->windowShown();
 }
 

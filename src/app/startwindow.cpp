@@ -31,15 +31,22 @@ using enum shell::SettingsField;
 
 namespace {
 
+// A picture's place; the picture is read when the window first shows (a
+// start that opens a main window by itself never reads it).
 QLabel *pictureLabel(QWidget *parent, const QString &file, QSize size)
 {
     auto *label = new QLabel(parent);
     label->setFixedSize(size);
     label->setAlignment(Qt::AlignCenter);
-    QPixmap pm(platform::programFile(file));
-    if (!pm.isNull())
-        label->setPixmap(pm.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    label->setProperty("pictureFile", file);
     return label;
+}
+
+void showPicture(QLabel *label)
+{
+    QPixmap pm(platform::programFile(label->property("pictureFile").toString()));
+    if (!pm.isNull())
+        label->setPixmap(pm.scaled(label->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 QFont makeFont(const char *family, qreal points, bool bold)
@@ -132,6 +139,16 @@ void StartWindow::showStart()
         show();
 }
 
+void StartWindow::showEvent(QShowEvent *event)
+{
+    if (!m_picturesShown) {
+        m_picturesShown = true;
+        showPicture(picLogo);
+        showPicture(Image1);
+    }
+    QWidget::showEvent(event);
+}
+
 void StartWindow::Command1_Click() { choose(English); }
 void StartWindow::Command2_Click() { choose(Swedish); }
 
@@ -157,6 +174,7 @@ StartWindow *Main()
 {
     LoadSimplifiedTables();
     auto *start = new StartWindow;
+    startupStep("start window made");
     start->showStart();
     return start->isUnloaded() ? nullptr : start;
 }

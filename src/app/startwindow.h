@@ -22,6 +22,8 @@ public:
     bool isUnloaded() const { return m_unloaded; }
 
     QLabel *versionLabel() const { return lblversion; }
+    QLabel *logoPicture() const { return picLogo; }
+    QLabel *startPicture() const { return Image1; }
     QPushButton *englishButton() const { return Command1; }
     QPushButton *swedishButton() const { return Command2; }
 
@@ -31,6 +33,9 @@ public slots:
     void Form_Load();
     void Command1_Click();
     void Command2_Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void choose(UiLanguage language);
@@ -45,6 +50,7 @@ private:
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
     bool m_unloaded = false;
+    bool m_picturesShown = false;
 };
 
 // The program's start procedure: loads the simplified pinyin index and shows

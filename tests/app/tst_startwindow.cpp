@@ -68,6 +68,8 @@ private slots:
         r.set(autoStartSwedish, swedish);
         r.set(autoStartEnglish, english);
         QVERIFY(folder.write(QStringLiteral("inst.ini"), r.bytes()));
+        QVERIFY(folder.copyFromBuilt(QStringLiteral("logo.gif")));
+        QVERIFY(folder.copyFromBuilt(QStringLiteral("start.gif")));
 
         QPointer<StartWindow> start = new StartWindow;
         start->showStart();
@@ -76,11 +78,17 @@ private slots:
                  chosen);
         QCOMPARE(gBackgroundPath, folder.file(QStringLiteral("2.gif")));
         QCOMPARE(start->isUnloaded(), !opened.isEmpty());
+        // Its pictures are read only when the window shows: a start that
+        // opens a main window by itself does not wait for them.
         if (opened.isEmpty()) {
             QVERIFY(start->isVisible());
+            QVERIFY(!start->logoPicture()->pixmap().isNull());
+            QVERIFY(!start->startPicture()->pixmap().isNull());
             delete start;
         } else {
             QVERIFY(!start->isVisible());
+            QVERIFY(start->logoPicture()->pixmap().isNull());
+            QVERIFY(start->startPicture()->pixmap().isNull());
         }
     }
 
