@@ -345,31 +345,17 @@ void criterionCondition(const QString &column, const Criterion &c, QString &sql,
 
 Criterion Criterion::equals(const QString &field, const QVariant &value)
 {
-    Criterion c;
-    c.field = field;
-    c.op = Op::Equal;
-    c.value = value;
-    return c;
+    return {.field = field, .op = Op::Equal, .value = value};
 }
 
 Criterion Criterion::contains(const QString &field, const QString &text)
 {
-    Criterion c;
-    c.field = field;
-    c.op = Op::Like;
-    c.value = text;
-    c.anyBefore = c.anyAfter = true;
-    return c;
+    return {.field = field, .op = Op::Like, .value = text, .anyBefore = true, .anyAfter = true};
 }
 
 Criterion Criterion::startsWith(const QString &field, const QString &text)
 {
-    Criterion c;
-    c.field = field;
-    c.op = Op::Like;
-    c.value = text;
-    c.anyAfter = true;
-    return c;
+    return {.field = field, .op = Op::Like, .value = text, .anyAfter = true};
 }
 
 DataView::DataView(QObject *parent) : QObject(parent) {}
