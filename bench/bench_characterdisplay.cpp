@@ -24,7 +24,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -34,16 +33,10 @@
 
 int main(int argc, char **argv)
 {
-    bench::preferOffscreen();
-    QApplication app(argc, argv);
-    const QString built = bench::programFolderArgument(argc, argv);
-    if (built.isEmpty())
-        return 2;
-
-    // A private copy of the program folder's data: the window's opening may write files.
-    QTemporaryDir dir;
-    bench::copyProgramData(built, dir.path());
-    platform::setProgramFolder(dir.path());
+    bench::WindowRun<QApplication> run(argc, argv, platform::setProgramFolder);
+    const QString &built = run.built;
+    // A copy of the program folder's data: the window's opening may write files.
+    bench::copyProgramData(built, run.folder.path());
     if (!QFile::exists(CharacterDatabase::file())) {
         std::fprintf(stderr, "no Qordata.db in %s\n", qPrintable(built));
         return 1;

@@ -206,8 +206,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString folder = bench::programFolderArgument(argc, argv);
-    if (folder.isEmpty())
-        return 2;
     const QString cedict = folder + QStringLiteral("/cedict.b5");
     const std::string sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3")).toStdString();
     if (!QFileInfo(cedict).isFile() || sqlite3.empty()) {

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 
 #include <numeric>
 
@@ -182,13 +181,8 @@ void windowFigures()
 
 int main(int argc, char **argv)
 {
-    bench::preferOffscreen();
-    QApplication app(argc, argv);
-    const QString built = bench::programFolderArgument(argc, argv);
-    if (built.isEmpty())
-        return 2;
-    QTemporaryDir folder; // settings of the run go here, not into the program folder
-    platform::setProgramFolder(folder.path());
+    bench::WindowRun<QApplication> run(argc, argv, platform::setProgramFolder);
+    const QString &built = run.built;
     for (const char *font : {"MSSONG.ttf", "pyserif.ttf"})
         QFontDatabase::addApplicationFont(built + QLatin1Char('/') + QLatin1String(font));
 

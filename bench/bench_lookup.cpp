@@ -24,7 +24,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringDecoder>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
@@ -113,26 +112,12 @@ QByteArray escapes(int count, int bytes)
     return out;
 }
 
-QByteArray rtfOf(const QString &text)
-{
-    QByteArray out = "{\\rtf1\\ansi ";
-    for (QChar ch : text) {
-        const int n = ch.unicode() > 32767 ? int(ch.unicode()) - 65536 : int(ch.unicode());
-        out += "\\u" + QByteArray::number(n) + " ?";
-    }
-    return out + "}";
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_lookup <program folder>\n");
-        return 2;
-    }
-    const QString built = QString::fromLocal8Bit(argv[1]);
+    const QString built = bench::programFolderArgument(argc, argv);
     platform::setProgramFolder(built);
     std::printf("machine: %d cores\n", QThread::idealThreadCount());
     int status = 0;
@@ -187,7 +172,7 @@ int main(int argc, char **argv)
         lookup::LookupDatabases db;
         lookup::ImeLookup ime(db);
         lookup::CodeLists lists;
-        const QByteArray rtf = rtfOf(QStringLiteral("生物"));
+        const QByteArray rtf = bench::rtfOf(QStringLiteral("生物"));
         QElapsedTimer first;
         first.start();
         const auto r = ime.lookUp(rtf, false, lists);
@@ -204,12 +189,8 @@ int main(int argc, char **argv)
 
     // ---- page translator's characters -------------------------------------------
     {
-        QString text;
-        const QString sample = QStringLiteral("中文學習的時候我們每天都要讀書寫字說話聽課");
-        while (text.size() < 2000)
-            text += sample;
-        text.truncate(2000);
-        const QByteArray rtf = rtfOf(text);
+        const QString text = bench::chinesePage(2000);
+        const QByteArray rtf = bench::rtfOf(text);
         lookup::LookupDatabases db;
         lookup::PageTranslator page(db);
         int cells = 0;

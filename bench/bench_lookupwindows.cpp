@@ -25,23 +25,12 @@
 #include <QPlainTextEdit>
 #include <QClipboard>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-QByteArray rtfOf(const QString &text)
-{
-    QByteArray out = "{\\rtf1\\ansi ";
-    for (QChar ch : text) {
-        const int n = ch.unicode() > 32767 ? int(ch.unicode()) - 65536 : int(ch.unicode());
-        out += "\\u" + QByteArray::number(n) + " ?";
-    }
-    return out + "}";
-}
 
 void copy(const QByteArray &rtf, const QString &text)
 {
@@ -86,26 +75,17 @@ void minimalPage(std::unique_ptr<QWidget> &window, QSize size, const QString &te
 
 int main(int argc, char **argv)
 {
-    bench::preferOffscreen();
-    QApplication app(argc, argv);
-    const QString built = bench::programFolderArgument(argc, argv);
-    if (built.isEmpty())
-        return 2;
-    // A folder of its own: the windows write inst.ini.
-    QTemporaryDir dir;
+    bench::WindowRun<QApplication> run(argc, argv, platform::setProgramFolder);
+    const QString &built = run.built;
+    // The windows write inst.ini into the run's folder.
     for (const char *name : {"cedict.b5", "kinesiskBIG5kod.db", "Qordata.db", "2.gif"})
-        bench::copyInto(built, dir.path(), QString::fromLatin1(name));
-    platform::setProgramFolder(dir.path());
+        bench::copyInto(built, run.folder.path(), QString::fromLatin1(name));
     std::printf("machine: %d cores\n", QThread::idealThreadCount());
     int status = 0;
 
     {
-        QString text;
-        const QString sample = QStringLiteral("中文學習的時候我們每天都要讀書寫字說話聽課");
-        while (text.size() < 2000)
-            text += sample;
-        text.truncate(2000);
-        const QByteArray rtf = rtfOf(text);
+        const QString text = bench::chinesePage(2000);
+        const QByteArray rtf = bench::rtfOf(text);
         auto *kina = lookup::Kina::instance();
         kina->show();
         copy(rtf, QString());
@@ -121,17 +101,13 @@ int main(int argc, char **argv)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     {
-        QString sample = QStringLiteral("中文學習的時候我們每天都要讀書寫字說話聽課");
         auto *kina = lookup::Kina::instance();
         kina->show();
         QCoreApplication::processEvents();
         std::unique_ptr<QWidget> alternative;
         for (int n : {2000, 6000, 10000}) {
-            QString text;
-            while (text.size() < n)
-                text += sample;
-            text.truncate(n);
-            const QByteArray rtf = rtfOf(text);
+            const QString text = bench::chinesePage(n);
+            const QByteArray rtf = bench::rtfOf(text);
             copy(rtf, QString());
             const auto program = bench::measure(5, [&] {
                 kina->Command4_Click();
@@ -168,7 +144,7 @@ int main(int argc, char **argv)
     {
         auto *soka2 = lookup::Soka2::instance();
         soka2->show();
-        const QByteArray rtf = rtfOf(QStringLiteral("生物"));
+        const QByteArray rtf = bench::rtfOf(QStringLiteral("生物"));
         const auto f = bench::measure(21, [&] {
             copy(rtf, QString());
             soka2->Command1_Click();
@@ -185,9 +161,9 @@ int main(int argc, char **argv)
         for (qsizetype i = 0; hangul.size() < tenMB / 3; ++i) // 10 MB in UTF-8
             hangul += QChar(char16_t(0xAC00 + i % 11172));
         QString chinese;
-        while (rtfOf(chinese).size() < 9000) // one escape is 9 bytes
+        while (bench::rtfOf(chinese).size() < 9000) // one escape is 9 bytes
             chinese += QStringLiteral("中文學習的時候");
-        QByteArray rtf = rtfOf(chinese);
+        QByteArray rtf = bench::rtfOf(chinese);
         const QByteArray unit = rtf.mid(11, rtf.size() - 12);
         rtf = "{\\rtf1\\ansi ";
         while (rtf.size() < tenMB)

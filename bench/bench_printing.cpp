@@ -50,21 +50,15 @@ int pdfPages(const QString &file)
 
 int main(int argc, char **argv)
 {
-    bench::preferOffscreen();
     // The offscreen platform says at every raise that it cannot raise.
     static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
         if (!text.contains(QLatin1String("does not support raise()")))
             previous(type, context, text);
     });
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_printing <program folder>\n");
-        return 2;
-    }
-    const QString built = QString::fromLocal8Bit(argv[1]);
-    QTemporaryDir dir;
-    platform::setProgramFolder(dir.path());
+    bench::WindowRun<QApplication> run(argc, argv, platform::setProgramFolder);
+    const QString &built = run.built;
+    const QTemporaryDir &dir = run.folder;
     bench::copyProgramData(built, dir.path());
     if (!QFile::copy(built + QStringLiteral("/libhalvexthumb.so"), dir.filePath(QStringLiteral("libhalvexthumb.so")))) {
         std::fprintf(stderr, "no libhalvexthumb.so in %s\n", argv[1]);

@@ -22,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -47,16 +46,10 @@ void printPlan(const platform::DataView &view, const QString &where, const QVari
 
 int main(int argc, char **argv)
 {
-    bench::preferOffscreen();
-    QApplication app(argc, argv);
-    const QString built = bench::programFolderArgument(argc, argv);
-    if (built.isEmpty())
-        return 2;
-
-    // A private copy of the program folder's data: the window's opening may write files.
-    QTemporaryDir dir;
-    bench::copyProgramData(built, dir.path());
-    platform::setProgramFolder(dir.path());
+    bench::WindowRun<QApplication> run(argc, argv, platform::setProgramFolder);
+    const QString &built = run.built;
+    // A copy of the program folder's data: the window's opening may write files.
+    bench::copyProgramData(built, run.folder.path());
     const QString file = platform::programFile(QStringLiteral("Qordata.db"));
     platform::DataView view;
     if (!view.open(file)) {

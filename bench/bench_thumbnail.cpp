@@ -189,8 +189,6 @@ int main(int argc, char **argv)
     bench::preferOffscreen();
     QApplication app(argc, argv);
     const QString built = bench::programFolderArgument(argc, argv);
-    if (built.isEmpty())
-        return 2;
     if (argc >= 4 && QByteArray(argv[2]) == "--resident")
         return residentOnly(built, QByteArray(argv[3]).toInt());
 

@@ -415,8 +415,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QString built = bench::programFolderArgument(argc, argv);
-    if (built.isEmpty())
-        return 2;
     QTemporaryDir dir;
     const QString one = dir.filePath(QStringLiteral("one.db")), ten = dir.filePath(QStringLiteral("ten.db"));
     if (!QFile::copy(built + QLatin1Char('/') + worddb::kLiveFile, one)) {

@@ -1,15 +1,18 @@
 #pragma once
-// What every benchmark shares: timing a piece of work many times and
-// printing its median, and a private copy of the built program folder's data.
+// What every benchmark shares: its opening, timing a piece of work many times
+// and printing its median, a private copy of the built program folder's data,
+// and rich text as a copy from another program offers it.
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -23,16 +26,42 @@ inline void preferOffscreen()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-// The built program folder, the first argument; empty (after a usage line)
-// when it is missing.
+// The built program folder, the first argument; when it is missing the
+// benchmark ends after a usage line, with status 2.
 inline QString programFolderArgument(int argc, char **argv)
 {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <program folder>\n", argc > 0 ? argv[0] : "bench");
-        return {};
+        std::exit(2);
     }
     return QString::fromLocal8Bit(argv[1]);
 }
+
+struct OffscreenFirst
+{
+    OffscreenFirst() { preferOffscreen(); }
+};
+
+// The opening of a benchmark of windows: the offscreen platform unless a
+// platform was chosen, the application (QApplication; named by the caller so
+// that benchmarks without widgets can include this header), the built program
+// folder, and a folder of the run's own handed to `useFolder`
+// (platform::setProgramFolder), so that the windows write their settings
+// there and not into the built program folder.
+//   bench::WindowRun<QApplication> run(argc, argv, platform::setProgramFolder);
+template <class Application>
+struct WindowRun : private OffscreenFirst
+{
+    WindowRun(int &argc, char **argv, void (*useFolder)(const QString &))
+        : app(argc, argv)
+        , built(programFolderArgument(argc, argv))
+    {
+        useFolder(folder.path());
+    }
+    Application app;
+    const QString built;
+    QTemporaryDir folder;
+};
 
 struct Figures
 {
@@ -98,6 +127,28 @@ inline void copyProgramData(const QString &built, const QString &to)
     QFile f(to + QStringLiteral("/font.log"));
     if (f.open(QIODevice::WriteOnly))
         f.write("\"Ja\"\r\n");
+}
+
+// A page of `size` characters of Chinese text, as a learner might copy it.
+inline QString chinesePage(int size)
+{
+    const QString sample = QStringLiteral("中文學習的時候我們每天都要讀書寫字說話聽課");
+    QString text;
+    while (text.size() < size)
+        text += sample;
+    text.truncate(size);
+    return text;
+}
+
+// Text as another program copies it as rich text: each character an escape.
+inline QByteArray rtfOf(const QString &text)
+{
+    QByteArray out = "{\\rtf1\\ansi ";
+    for (QChar ch : text) {
+        const int n = ch.unicode() > 32767 ? int(ch.unicode()) - 65536 : int(ch.unicode());
+        out += "\\u" + QByteArray::number(n) + " ?";
+    }
+    return out + "}";
 }
 
 } // namespace bench

@@ -493,14 +493,20 @@ void MainWindow::unic_Click() { showHelpPage(QStringLiteral("unicode.html")); }
 void MainWindow::hjalpen_Click() { showHelpPage(isEnglish() ? QStringLiteral("helpeng.html") : QStringLiteral("help.html")); }
 void MainWindow::omprodukten_Click() { showHelpPage(isEnglish() ? QStringLiteral("about.html") : QStringLiteral("om.html")); }
 
+QFont MainWindow::CommonDialog::font() const
+{
+    QFont font(fontName);
+    font.setPointSizeF(fontSize);
+    font.setBold(fontBold);
+    font.setItalic(fontItalic);
+    font.setUnderline(fontUnderline);
+    font.setStrikeOut(fontStrikeout);
+    return font;
+}
+
 void MainWindow::applyPanelFont()
 {
-    QFont font(cd1.fontName);
-    font.setPointSizeF(cd1.fontSize);
-    font.setBold(cd1.fontBold);
-    font.setItalic(cd1.fontItalic);
-    font.setUnderline(cd1.fontUnderline);
-    font.setStrikeOut(cd1.fontStrikeout);
+    QFont font = cd1.font();
     TextBox2->setFont(font);
     font.setPointSizeF(cd1.fontSize / 4);
     TextBox1->setFont(font);
@@ -520,14 +526,8 @@ void MainWindow::setPanelFont(const QFont &font)
 
 void MainWindow::fonter_Click()
 {
-    QFont current(cd1.fontName);
-    current.setPointSizeF(cd1.fontSize);
-    current.setBold(cd1.fontBold);
-    current.setItalic(cd1.fontItalic);
-    current.setUnderline(cd1.fontUnderline);
-    current.setStrikeOut(cd1.fontStrikeout);
     bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, current, this);
+    const QFont chosen = QFontDialog::getFont(&ok, cd1.font(), this);
     if (ok && chosen.pointSizeF() > 0 && chosen.pointSizeF() <= kMaxFontSize)
         setPanelFont(chosen);
     else

@@ -115,6 +115,8 @@ public:
         bool fontStrikeout = false;
         QString initDir;
         QString filter;
+        // The font these values describe, at the chosen size.
+        QFont font() const;
     };
     CommonDialog cd1;
 

@@ -228,6 +228,16 @@ private:
     using QObject::QObject;
 };
 
+// The field as the table declares it, whatever the letter case of `name`;
+// empty when the table has no such field.
+QString declaredField(const QStringList &fields, const QString &name)
+{
+    for (const QString &f : fields)
+        if (f.compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    return {};
+}
+
 } // namespace
 
 
@@ -264,31 +274,17 @@ void criterionCondition(const QString &column, const Criterion &c, QString &sql,
 
 Criterion Criterion::equals(const QString &field, const QVariant &value)
 {
-    Criterion c;
-    c.field = field;
-    c.op = Op::Equal;
-    c.value = value;
-    return c;
+    return {.field = field, .op = Op::Equal, .value = value};
 }
 
 Criterion Criterion::contains(const QString &field, const QString &text)
 {
-    Criterion c;
-    c.field = field;
-    c.op = Op::Like;
-    c.value = text;
-    c.anyBefore = c.anyAfter = true;
-    return c;
+    return {.field = field, .op = Op::Like, .value = text, .anyBefore = true, .anyAfter = true};
 }
 
 Criterion Criterion::startsWith(const QString &field, const QString &text)
 {
-    Criterion c;
-    c.field = field;
-    c.op = Op::Like;
-    c.value = text;
-    c.anyAfter = true;
-    return c;
+    return {.field = field, .op = Op::Like, .value = text, .anyAfter = true};
 }
 
 DataView::DataView(QObject *parent) : QObject(parent) {}
@@ -383,10 +379,7 @@ bool DataView::find(const Criterion &c, qint64 afterRowId)
     m_noMatch = true;
     if (!isBound())
         return fail(QStringLiteral("no open table"));
-    QString field;
-    for (const QString &f : m_fields)
-        if (f.compare(c.field, Qt::CaseInsensitive) == 0)
-            field = f;
+    const QString field = declaredField(m_fields, c.field);
     if (field.isEmpty())
         return fail(QStringLiteral("no field %1 in %2").arg(c.field, m_table));
 
@@ -520,10 +513,7 @@ bool DataView::addNew(const QVariantHash &values)
     QStringList columns, marks;
     QVariantList params;
     for (auto it = values.begin(); it != values.end(); ++it) {
-        bool known = false;
-        for (const QString &f : m_fields)
-            known = known || f.compare(it.key(), Qt::CaseInsensitive) == 0;
-        if (!known)
+        if (declaredField(m_fields, it.key()).isEmpty())
             return false;
         columns << quoteIdentifier(it.key());
         marks << QStringLiteral("?");
@@ -549,10 +539,7 @@ bool DataView::update(const QVariantHash &values)
     QStringList sets;
     QVariantList params;
     for (auto it = values.begin(); it != values.end(); ++it) {
-        bool known = false;
-        for (const QString &f : m_fields)
-            known = known || f.compare(it.key(), Qt::CaseInsensitive) == 0;
-        if (!known)
+        if (declaredField(m_fields, it.key()).isEmpty())
             return false;
         sets << quoteIdentifier(it.key()) + QStringLiteral(" = ?");
         params << it.value();

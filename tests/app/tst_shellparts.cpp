@@ -7,6 +7,7 @@
 #include "app/mainwindowtray.h"
 #include "shell/settings.h"
 #include "shell/tiling.h"
+#include "databasefile.h"
 #include "fifowatch.h"
 #include "fixtures.h"
 #include "fulldisk.h"
@@ -59,22 +60,6 @@ bool makeWordDatabase(const QString &file, const QString &pinyin, int rows = 1)
     return makeDatabase(file, worddb::fieldNames(), records);
 }
 
-} // namespace
-
-namespace {
-bool fixturesExec(const QString &file, const QString &statement)
-{
-    const QString name = QUuid::createUuid().toString();
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        ok = db.open() && QSqlQuery(db).exec(statement);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
 } // namespace
 
 class TestShellParts : public QObject
@@ -457,7 +442,7 @@ private slots:
             QVERIFY(QFile::resize(pending, 1024 * 1024));
         }
         if (damage == "no table")
-            QVERIFY(fixturesExec(pending, QStringLiteral("CREATE TABLE other (pinyin TEXT)")));
+            QVERIFY(fixtures::exec(pending, QStringLiteral("CREATE TABLE other (pinyin TEXT)")));
         if (damage == "no field") {
             QStringList fields = worddb::fieldNames();
             fields.removeLast();

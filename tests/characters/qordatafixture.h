@@ -1,6 +1,9 @@
 #pragma once
 // A small character database with every field of "Tabell1" of Qordata.db,
 // for the reading lists and the radical and stroke searches.
+#include "platform/dataview.h"
+#include "testfolder.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -60,5 +63,20 @@ inline QVariantHash character(const QString &code, const QString &radical, int s
         r.insert(QStringLiteral("meaning%1").arg(i + 1), meanings[i]);
     return r;
 }
+
+// A throw-away program folder whose Qordata.db holds the records, and a view
+// open on that file.
+class QordataFolder
+{
+public:
+    // False when the file could not be written or the view not opened.
+    bool write(const QList<QVariantHash> &records)
+    {
+        const QString file = folder.file(QStringLiteral("Qordata.db"));
+        return writeQordata(file, records) && view.open(file);
+    }
+    TestProgramFolder folder;
+    platform::DataView view;
+};
 
 } // namespace fixture

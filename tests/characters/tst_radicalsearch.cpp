@@ -15,13 +15,34 @@ class TestRadicalSearch : public QObject
     Q_OBJECT
 
 private:
-    TestProgramFolder *m_folder = nullptr;
+    std::unique_ptr<fixture::QordataFolder> m_data;
     platform::DataView *m_view = nullptr;
+
+    // A search's rows: what is typed, the list and the message it shows.
+    static void addSearchColumns()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("message");
+    }
+
+    // The search of the row's typed text shows the row's list and message,
+    // and no radical picture.
+    void checkSearchWithoutPicture(SearchResult (*search)(platform::DataView &, const QString &))
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, list);
+        QFETCH(QString, message);
+        const SearchResult r = search(*m_view, typed);
+        QCOMPARE(r.list, list);
+        QCOMPARE(r.message, message);
+        QCOMPARE(r.pictureRadical, 0);
+    }
 
 private slots:
     void initTestCase()
     {
-        m_folder = new TestProgramFolder;
+        m_data = std::make_unique<fixture::QordataFolder>();
         QList<QVariantHash> rows{
             character("&H4E00", "1.0", 1, "yi1", {"one", "single"}),           // 1 一
             character("&H513F", "10.0", 2, "er2", {"son"}),                    // 2 儿
@@ -50,16 +71,11 @@ private slots:
             character("&HZZZZ", "85.5", 9, "bad", {"broken code"}),            // 25 no CharCode
         };
         rows[23].insert("forenklaform", "&H6C49");
-        QVERIFY(fixture::writeQordata(m_folder->file("Qordata.db"), rows));
-        m_view = new platform::DataView(this);
-        QVERIFY(m_view->open(m_folder->file("Qordata.db")));
+        QVERIFY(m_data->write(rows));
+        m_view = &m_data->view;
     }
 
-    void cleanupTestCase()
-    {
-        delete m_view;
-        delete m_folder;
-    }
+    void cleanupTestCase() { m_data.reset(); }
 
     void listLine_data()
     {
@@ -222,9 +238,7 @@ private slots:
 
     void searchRadicalStrokes_data()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("list");
-        QTest::addColumn<QString>("message");
+        addSearchColumns();
         const QString r853 = "江,  jiang1,  river, \r\n池,  chi2,  pool, \r\n汝,     ,  blank pinyin, \r\n";
         QTest::newRow("85.3") << "85.3" << r853 << "Hittade 5 tecken med radikal N.r: 85.3";
         QTest::newRow("85,3 comma as point") << "85,3" << r853 << "Hittade 5 tecken med radikal N.r: 85,3";
@@ -238,22 +252,11 @@ private slots:
         QTest::newRow("quote") << "85.3'" << "" << "Hittade 0 tecken med radikal N.r: 85.3'";
     }
 
-    void searchRadicalStrokes()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, list);
-        QFETCH(QString, message);
-        const SearchResult r = characters::searchRadicalStrokes(*m_view, typed);
-        QCOMPARE(r.list, list);
-        QCOMPARE(r.message, message);
-        QCOMPARE(r.pictureRadical, 0);
-    }
+    void searchRadicalStrokes() { checkSearchWithoutPicture(characters::searchRadicalStrokes); }
 
     void searchStrokes_data()
     {
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("list");
-        QTest::addColumn<QString>("message");
+        addSearchColumns();
         const QString five = "生,   sheng1,  life, \r\n永,  yong3,  forever, \r\n汁,  zhi1,  juice, \r\n";
         QTest::newRow("5") << "5" << five << "Hittade 3 tecken med 5 streck";
         QTest::newRow("05") << "05" << five << "Hittade 3 tecken med 05 streck";
@@ -275,16 +278,7 @@ private slots:
         QTest::newRow("full-width digit") << "５" << "" << "Hittade 0 tecken med ５ streck";
     }
 
-    void searchStrokes()
-    {
-        QFETCH(QString, typed);
-        QFETCH(QString, list);
-        QFETCH(QString, message);
-        const SearchResult r = characters::searchStrokes(*m_view, typed);
-        QCOMPARE(r.list, list);
-        QCOMPARE(r.message, message);
-        QCOMPARE(r.pictureRadical, 0);
-    }
+    void searchStrokes() { checkSearchWithoutPicture(characters::searchStrokes); }
 
     void radicalList()
     {

@@ -58,23 +58,18 @@ class TestReadingLists : public QObject
     Q_OBJECT
 
 private:
-    TestProgramFolder *m_folder = nullptr;
+    std::unique_ptr<fixture::QordataFolder> m_data;
     platform::DataView *m_view = nullptr;
 
 private slots:
     void initTestCase()
     {
-        m_folder = new TestProgramFolder;
-        QVERIFY(fixture::writeQordata(m_folder->file("Qordata.db"), records()));
-        m_view = new platform::DataView(this);
-        QVERIFY(m_view->open(m_folder->file("Qordata.db")));
+        m_data = std::make_unique<fixture::QordataFolder>();
+        QVERIFY(m_data->write(records()));
+        m_view = &m_data->view;
     }
 
-    void cleanupTestCase()
-    {
-        delete m_view;
-        delete m_folder;
-    }
+    void cleanupTestCase() { m_data.reset(); }
 
     void lines_data()
     {

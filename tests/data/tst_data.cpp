@@ -1,6 +1,7 @@
 // Checks the generated program data in the built program folder against
 // facts from its sources: Big5 (CP950), Unihan, CC-CEDICT, the pinyin font
 // table and the radical charts' hot spots.
+#include "builtdata.h"
 #include "dictionary/charcode.h"
 #include "platform/ansitext.h"
 #include "platform/twips.h"
@@ -22,28 +23,13 @@
 
 namespace {
 
-QString programFile(const QString &name)
-{
-    return QDir(qEnvironmentVariable("QOR_TEST_PROGRAM_DIR")).filePath(name);
-}
+using builtdata::database;
+using builtdata::programFile;
 
 QByteArray readAll(const QString &name)
 {
     QFile f(programFile(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// One read-only connection per database file.
-QSqlDatabase database(const QString &name)
-{
-    const QString connection = QStringLiteral("tst_data_") + name;
-    if (QSqlDatabase::contains(connection))
-        return QSqlDatabase::database(connection);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(programFile(name));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    db.open();
-    return db;
 }
 
 QVariant scalar(const QString &db, const QString &sql, const QVariantList &params = {})

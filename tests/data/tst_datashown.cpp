@@ -2,6 +2,7 @@
 // simplified display, the lists of the radical and stroke searches, the
 // simplified forms of CC-CEDICT's words, and a glyph for every character the
 // databases and cedict.b5 can show.
+#include "builtdata.h"
 #include "characters/characterdatabase.h"
 #include "characters/characterdisplay.h"
 #include "characters/radicalsearch.h"
@@ -25,22 +26,8 @@
 
 namespace {
 
-QString programFile(const QString &name)
-{
-    return QDir(qEnvironmentVariable("QOR_TEST_PROGRAM_DIR")).filePath(name);
-}
-
-QSqlDatabase database(const QString &name)
-{
-    const QString connection = QStringLiteral("tst_datashown_") + name;
-    if (QSqlDatabase::contains(connection))
-        return QSqlDatabase::database(connection);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(programFile(name));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    db.open();
-    return db;
-}
+using builtdata::database;
+using builtdata::programFile;
 
 // Character -> its simplified form, from Qordata.db's `forenklaform`.
 QHash<QChar, QChar> simplifiedForms()

@@ -1,5 +1,6 @@
 #pragma once
 // Small word databases, Big5 tables and CEDICT files for the dictionary tests.
+#include "databasefile.h"
 #include "dictionary/worddatabase.h"
 #include "platform/dataview.h"
 
@@ -13,27 +14,6 @@
 #include <functional>
 
 namespace fixtures {
-
-// Runs statements on a database file (created when missing).
-inline bool exec(const QString &file, const std::function<bool(QSqlQuery &)> &work)
-{
-    static int counter = 0;
-    const QString name = QStringLiteral("fixture-%1").arg(++counter);
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        if (db.open()) {
-            QSqlQuery q(db);
-            db.transaction();
-            ok = work(q);
-            ok = db.commit() && ok;
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
 
 // A Big5 table with the given rows (bigfive, character).
 inline bool makeBig5Table(const QString &file, const QList<QPair<QString, QChar>> &rows)

@@ -363,15 +363,7 @@ private slots:
         QVERIFY(QFile::copy(m_file, file));
         platform::DataView view;
         QVERIFY(view.open(file));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dropper"));
-            db.setDatabaseName(file);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec("DROP TABLE Tabell1"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("dropper"));
+        QVERIFY(fixtures::exec(file, QStringLiteral("DROP TABLE Tabell1")));
         wordsearch::WordSearch search(view);
         qint16 flag = 0;
         QCOMPARE(search.byTranslation(Kind::First, "water", flag), Outcome::Error);

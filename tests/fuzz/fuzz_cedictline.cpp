@@ -1,4 +1,5 @@
 // The CEDICT line reader of the dictionary update, over the lines of a file.
+#include "big5fixture.h"
 #include "fuzzutil.h"
 
 #include "dictionary/big5.h"
@@ -9,23 +10,13 @@
 
 namespace {
 
-// The Big5 table as the build makes it, every code decoded with the CP950
-// mapping, less one code in 50 so that the reader's own decoding is reached.
+// The Big5 table as the build makes it, less one code in 50.
 const big5::Table &table()
 {
     static const big5::Table t = [] {
         big5::Table made;
-        int n = 0;
-        for (int lead = 0xA1; lead <= 0xF9; ++lead) {
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (!big5::isTrailByte(uchar(trail)))
-                    continue;
-                bool ok = false;
-                const QString s = platform::fromBig5(fuzz::pair(lead, trail), &ok);
-                if (ok && s.size() == 1 && s[0] != QChar(0xFFFD) && ++n % 50 != 0)
-                    made.insert(quint16(lead << 8 | trail), s[0]);
-            }
-        }
+        for (const auto &[code, ch] : fuzz::big5Codes())
+            made.insert(code, ch);
         FUZZ_CHECK(made.size() > 13000);
         return made;
     }();

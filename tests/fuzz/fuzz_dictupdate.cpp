@@ -1,4 +1,5 @@
 // The dictionary update on a small template: the input is the CEDICT file.
+#include "big5fixture.h"
 #include "fuzzutil.h"
 
 #include "dictionary/big5.h"
@@ -35,17 +36,8 @@ Folder &folder()
         FUZZ_CHECK(worddb::createEmpty(made->options.templateFile));
         // The Big5 table as the build makes it, less one code in 50.
         QList<QPair<QString, QChar>> rows;
-        int n = 0;
-        for (int lead = 0xA1; lead <= 0xF9; ++lead) {
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                if (!big5::isTrailByte(uchar(trail)))
-                    continue;
-                bool ok = false;
-                const QString s = platform::fromBig5(fuzz::pair(lead, trail), &ok);
-                if (ok && s.size() == 1 && s[0] != QChar(0xFFFD) && ++n % 50 != 0)
-                    rows.append({big5::bigfiveText(quint16(lead << 8 | trail)), s[0]});
-            }
-        }
+        for (const auto &[code, ch] : fuzz::big5Codes())
+            rows.append({big5::bigfiveText(code), ch});
         FUZZ_CHECK(fixtures::makeBig5Table(made->options.big5File, rows));
         FUZZ_CHECK(made->table.load(made->options.big5File) && made->table.size() > 13000);
         return made;

@@ -1,3 +1,4 @@
+#include "databasefile.h"
 #include "platform/dataview.h"
 #include "platform/textindex.h"
 #include "shell/fieldbinder.h"
@@ -46,6 +47,29 @@ QList<int> findAll(platform::DataView &v, const platform::Criterion &c)
     for (bool ok = v.findFirst(c); ok; ok = v.findNext(c))
         found << v.value(QStringLiteral("n")).toInt();
     return found;
+}
+
+// Record 1 becomes a "water melon", with the file's size and, to the
+// nanosecond, its time as they were.
+void changeInPlace(const QString &file)
+{
+    struct stat before;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+    QVERIFY(fixtures::exec(file, QStringLiteral("UPDATE Tabell1 SET word = 'water melon' WHERE n = 1")));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    struct stat after;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// Another database ("water", "river") is renamed over the file.
+void renameAnotherOver(const QString &file)
+{
+    const QString other = QFileInfo(file).dir().filePath(QStringLiteral("other.db"));
+    QVERIFY(makeTable(other, {"water", "river"}));
+    QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
 }
 
 const QString kNul(QChar(u'\0'));
@@ -234,15 +258,7 @@ private slots:
         QVERIFY(!v.lastError().isEmpty());
 
         // The table goes away behind the view's back: the query fails.
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dropper"));
-            db.setDatabaseName(file);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec("DROP TABLE Tabell1"));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("dropper"));
+        QVERIFY(fixtures::exec(file, QStringLiteral("DROP TABLE Tabell1")));
         QVERIFY(!v.findFirst(platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("water"))));
         QVERIFY(v.noMatch());
         QVERIFY(v.findFailed());
@@ -323,30 +339,12 @@ private slots:
         QVERIFY(QFile::copy(m_file, file));
         platform::DataView::readAhead(file, QStringLiteral("Tabell1"), {QStringLiteral("word")});
         platform::DataView::waitForReadAheads();
-        if (change == QLatin1String("in place")) {
-            struct stat before;
-            QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("changer"));
-                db.setDatabaseName(file);
-                QVERIFY(db.open());
-                QSqlQuery q(db);
-                QVERIFY(q.exec("UPDATE Tabell1 SET word = 'water melon' WHERE n = 1"));
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("changer"));
-            // The same size and, to the nanosecond, the same time as before.
-            const struct timespec times[2] = {before.st_atim, before.st_mtim};
-            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
-            struct stat after;
-            QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
-            QCOMPARE(after.st_size, before.st_size);
-            QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-        } else if (change == QLatin1String("renamed")) {
-            const QString other = dir.filePath(QStringLiteral("other.db"));
-            QVERIFY(makeTable(other, {"water", "river"}));
-            QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
-        }
+        if (change == QLatin1String("in place"))
+            changeInPlace(file);
+        else if (change == QLatin1String("renamed"))
+            renameAnotherOver(file);
+        if (QTest::currentTestFailed())
+            return;
         platform::DataView v;
         v.setIndexedFields(change == QLatin1String("fields") ? QStringList{QStringLiteral("word"), QStringLiteral("n")}
                                                              : QStringList{QStringLiteral("word")});
@@ -411,23 +409,9 @@ private slots:
         QCOMPARE(kept.size(), 1);
         const QString keptFile = folder + QLatin1Char('/') + kept.first();
         if (change == QLatin1String("in place")) {
-            struct stat before;
-            QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("changer"));
-                db.setDatabaseName(file);
-                QVERIFY(db.open());
-                QSqlQuery q(db);
-                QVERIFY(q.exec("UPDATE Tabell1 SET word = 'water melon' WHERE n = 1"));
-                db.close();
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("changer"));
-            const struct timespec times[2] = {before.st_atim, before.st_mtim};
-            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+            changeInPlace(file);
         } else if (change == QLatin1String("renamed")) {
-            const QString other = dir.filePath(QStringLiteral("other.db"));
-            QVERIFY(makeTable(other, {"water", "river"}));
-            QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+            renameAnotherOver(file);
         } else if (change == QLatin1String("fifo")) {
             QVERIFY(QFile::remove(keptFile));
             QCOMPARE(::mkfifo(QFile::encodeName(keptFile).constData(), 0600), 0);
@@ -445,6 +429,8 @@ private slots:
             }
             QVERIFY(f.resize(0) && f.seek(0) && f.write(bytes) == bytes.size());
         }
+        if (QTest::currentTestFailed())
+            return;
         platform::DataView v;
         v.setIndexedFields(change == QLatin1String("fields") ? QStringList{QStringLiteral("word"), QStringLiteral("n")}
                                                              : word);

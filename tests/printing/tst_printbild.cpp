@@ -46,6 +46,15 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The printer set to write A4 pages, upright, into a PDF file.
+void printToA4Pdf(QPrinter &printer, const QString &pdf)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+}
+
 int pdfPages(const QByteArray &pdf)
 {
     return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "));
@@ -666,10 +675,7 @@ private slots:
         }
         const QString pdf = file(QStringLiteral("out.pdf"));
         PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            printer.setPageSize(QPageSize(QPageSize::A4));
-            printer.setPageOrientation(QPageLayout::Portrait);
+            printToA4Pdf(printer, pdf);
             return true;
         };
         w->cmdPrint->click();
@@ -711,10 +717,7 @@ private slots:
         QCOMPARE(maxIndex(w), 13);
         const QString pdf = file(QStringLiteral("out.pdf"));
         PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdf);
-            printer.setPageSize(QPageSize(QPageSize::A4));
-            printer.setPageOrientation(QPageLayout::Portrait);
+            printToA4Pdf(printer, pdf);
             printer.setPrintRange(pages.isEmpty() ? QPrinter::AllPages : QPrinter::PageRange);
             printer.setPageRanges(QPageRanges::fromString(pages));
             printer.setCopyCount(copies);

@@ -44,28 +44,16 @@ private:
 
 // A printer that writes down which picture it draws (by its red value)
 // and the size of the picture it was handed.
-class PictureSurface : public PrintSurface
+class PictureSurface : public RecordingSurface
 {
 public:
-    double printableWidthCm() const override { return 20.0; }
-    double printableHeightCm() const override { return 28.7; }
+    PictureSurface() : RecordingSurface(20.0, 28.7) {}
     bool drawPicture(const QImage &picture, double, double, double, double) override
     {
         log.append(QStringLiteral("p%1").arg(qRed(picture.pixel(0, 0))));
         sizes.append(picture.size());
         return true;
     }
-    bool newPage() override
-    {
-        log.append(QStringLiteral("page"));
-        return true;
-    }
-    bool endDocument() override
-    {
-        log.append(QStringLiteral("end"));
-        return true;
-    }
-    QStringList log;
     QList<QSize> sizes;
 };
 

@@ -205,6 +205,18 @@ def search_members(name, attempt, args):
     return A
 
 
+def scorers(uh, level):
+    """How well a character suits a syllable, and which characters may fill
+    a place that nothing else takes: second-level ones that neither the
+    reading counts nor the frequency list name."""
+    def score(c, syl):
+        return uh.score(c, syl, level(c))
+
+    def filler_ok(c):
+        return level(c) == 2 and c not in uh.pinlu and c not in uh.frequency
+    return score, filler_ok
+
+
 def build_simplified(facts, uh, args):
     L = Layout(facts, 'simplified')
     level = unidata.gb2312_level
@@ -221,11 +233,7 @@ def build_simplified(facts, uh, args):
     forced, allowed = membership_rules(facts, 'simplified', L)
     place_common(uh, 'simplified', L, forced, allowed)
 
-    def score(c, syl):
-        return uh.score(c, syl, level(c))
-
-    def filler_ok(c):
-        return level(c) == 2 and c not in uh.pinlu and c not in uh.frequency
+    score, filler_ok = scorers(uh, level)
     cost_table = common_of(uh, 'simplified')
     written = common.char_frequency(uh, 'simplified')
 
@@ -552,11 +560,7 @@ def build_traditional(facts, uh, args):
         allowed[c] = set()
     place_common(uh, 'traditional', L, forced, allowed)
 
-    def score(c, syl):
-        return uh.score(c, syl, level(c))
-
-    def filler_ok(c):
-        return level(c) == 2 and c not in uh.pinlu and c not in uh.frequency
+    score, filler_ok = scorers(uh, level)
     cost_table = common_of(uh, 'traditional')
     written = common.char_frequency(uh, 'traditional')
 
