@@ -444,8 +444,6 @@ int main(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     const QString built = bench::programFolderArgument(argc, argv);
-    if (built.isEmpty())
-        return 2;
     // A private program folder: the data, the program, its control library,
     // and settings that open the English main window at once.
     QTemporaryDir dir;
