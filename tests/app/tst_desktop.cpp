@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QWindow>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -110,6 +111,19 @@ private slots:
         gUiLanguage = English;
     }
     void cleanupTestCase() { m_folder.reset(); }
+    // What a test that failed half-way left open goes, without its
+    // questions: the next test starts on an empty desktop (a main window
+    // left open would keep the program running at the next one's end).
+    void cleanup()
+    {
+        QList<QPointer<QWidget>> left;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(w) || qobject_cast<Hemsidan *>(w) || shell::keepsTheProgramRunning(w))
+                left << w;
+        for (const QPointer<QWidget> &w : std::as_const(left))
+            delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     // Minimized by the window manager (its title-bar button, or a request
     // to it), the window leaves the screen and the task list, stays so, and
@@ -366,6 +380,10 @@ private slots:
             xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
             xdotool({QStringLiteral("click"), QStringLiteral("1")});
         };
+        for (const QWidget *other : QApplication::topLevelWidgets())
+            QVERIFY2(other == w || other == editor || !shell::keepsTheProgramRunning(other),
+                     qPrintable(other->objectName() + QStringLiteral(" is open too")));
+
         QTimer script;
         script.setInterval(100);
         connect(&script, &QTimer::timeout, this, [&] {
