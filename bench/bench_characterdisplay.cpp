@@ -12,6 +12,7 @@
 #include "characters/radicalpicturestore.h"
 #include "dictionary/charcode.h"
 #include "platform/dataview.h"
+#include "mainwindowcontrols.h"
 #include "platform/programfolder.h"
 #include "benchutil.h"
 
@@ -100,22 +101,23 @@ int main(int argc, char **argv)
     std::printf("  ratio plain / display: %.1f x\n", plain.median / ours.median);
 
     // The main window's handlers, with every widget update.
-    MainWindow w(1);
+    MainWindow w(English);
     w.Form_Load();
-    if (!w.Data4->isBound()) {
+    const MainWindowControls c(&w);
+    if (!c.Data4->isBound()) {
         std::fprintf(stderr, "the main window could not open %s\n", qPrintable(CharacterDatabase::file()));
         return 1;
     }
-    w.Option1[0]->setChecked(true);
-    w.Text2->setText(codes);
-    w.Text3->setText(QStringLiteral("Zhong1 hua2 min2 guo2"));
+    c.Option1[0]->setChecked(true);
+    c.Text2->setText(codes);
+    c.Text3->setText(QStringLiteral("Zhong1 hua2 min2 guo2"));
     const bench::Figures simp = bench::measure(runs, [&] { w.Command3_Click(); });
     bench::print("main window, \"Translate to simplified form\" (Command3)", simp);
-    std::printf("  shows %s, radicals %s %s %s %s\n", qPrintable(w.TextBox2->toPlainText()), qPrintable(w.radnr[0]->text()),
-                qPrintable(w.radnr[1]->text()), qPrintable(w.radnr[2]->text()), qPrintable(w.radnr[3]->text()));
+    std::printf("  shows %s, radicals %s %s %s %s\n", qPrintable(c.TextBox2->toPlainText()), qPrintable(c.radnr[0]->text()),
+                qPrintable(c.radnr[1]->text()), qPrintable(c.radnr[2]->text()), qPrintable(c.radnr[3]->text()));
     const bench::Figures trad = bench::measure(runs, [&] { w.Command1_Click(); });
     bench::print("main window, \"Translate to traditional form\" (Command1)", trad);
-    std::printf("  shows %s\n", qPrintable(w.TextBox2->toPlainText()));
+    std::printf("  shows %s\n", qPrintable(c.TextBox2->toPlainText()));
     std::printf("goal: under 1000 us for the display of a four-character word\n");
     return ours.median < 1000 && simp.median < 1000 && trad.median < 1000 ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 // Printing by capture: one capture of the print window as the main window's
 // "Print" makes it (fill the text box, show, grab, save a numbered BMP; goal
-// under 50 ms median), and printing 100 captures from the thumbnail print
-// window to a PDF (goal under 3 s).
+// under 50 ms median), printing 100 captures from the thumbnail print
+// window to a PDF (goal under 3 s), and 29 photographs of 4000 x 3000 (JPEG)
+// printed to a PDF: its time, its size and the longest time the window did
+// not answer (the longest gap between two passes of its event loop).
 //
 // Usage: bench_printing <program folder>
 #include "printing/capturewindow.h"
@@ -12,6 +14,11 @@
 #include "platform/programfolder.h"
 
 #include <QApplication>
+#include <QImageWriter>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -43,6 +50,13 @@ int pdfPages(const QString &file)
 
 int main(int argc, char **argv)
 {
+    bench::preferOffscreen();
+    // The offscreen platform says at every raise that it cannot raise.
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+        if (!text.contains(QLatin1String("does not support raise()")))
+            previous(type, context, text);
+    });
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_printing <program folder>\n");
@@ -114,6 +128,73 @@ int main(int argc, char **argv)
     std::printf("  cpu time of the last run %.1f ms; %d pages, %lld kB\n", cpu, pdfPages(pdf),
                 QFileInfo(pdf).size() / 1024);
     std::printf("  goal: under 3 s: %s\n", print.median < 3e6 && w->printJob().PrintCount == 100 ? "met" : "NOT MET");
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // 29 photographs of 4000 x 3000: smooth colour with grain, as a camera
+    // makes them, saved as JPEG.
+    QDir(CaptureWindow::captureFolder()).removeRecursively();
+    QDir().mkpath(CaptureWindow::captureFolder());
+    qint64 photoBytes = 0;
+    for (int i = 0; i < 29; ++i) {
+        QImage photo(4000, 3000, QImage::Format_RGB32);
+        {
+            QPainter p(&photo);
+            QLinearGradient g(0, 0, 4000, 3000);
+            g.setColorAt(0, QColor::fromHsv((i * 41) % 360, 120, 230));
+            g.setColorAt(1, QColor::fromHsv((i * 41 + 120) % 360, 200, 90));
+            p.fillRect(photo.rect(), g);
+        }
+        QRandomGenerator grain{quint32(i)};
+        for (int y = 0; y < photo.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+            for (int x = 0; x < photo.width(); ++x) {
+                const int d = int(grain.bounded(17)) - 8;
+                const QRgb c = line[x];
+                line[x] = qRgb(qBound(0, qRed(c) + d, 255), qBound(0, qGreen(c) + d, 255), qBound(0, qBlue(c) + d, 255));
+            }
+        }
+        const QString name = CaptureWindow::captureFile(i).replace(QStringLiteral(".bmp"), QStringLiteral(".jpg"));
+        QImageWriter writer(name, "jpeg");
+        writer.setQuality(90);
+        writer.write(photo);
+        photoBytes += QFileInfo(name).size();
+    }
+    w = printing::PrintBild::showWindow();
+    if (!w)
+        return 1;
+    std::printf("  29 photographs, %lld MB of JPEG\n", photoBytes / (1024 * 1024));
+    // Gaps between passes of the event loop while it prints.
+    QElapsedTimer sinceLastPass;
+    qint64 longest = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(0);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceLastPass.restart());
+    });
+    for (const char *pages : {"", "2-2"}) {
+        printing::PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPrintRange(*pages ? QPrinter::PageRange : QPrinter::AllPages);
+            printer.setPageRanges(QPageRanges::fromString(QString::fromLatin1(pages)));
+            printer.setCopyCount(*pages ? 2 : 1);
+            sinceLastPass.start();
+            longest = 0;
+            heartbeat.start();
+            return true;
+        };
+        QFile::remove(pdf);
+        t.start();
+        const double c0 = cpuMs();
+        w->cmdPrint_Click();
+        heartbeat.stop();
+        std::printf("  29 photographs to PDF%s: %.1f s (cpu %.1f s), %d pages, %.1f MB; the window answered at least "
+                    "every %lld ms\n",
+                    *pages ? ", pages 2-2, 2 copies" : "", t.nsecsElapsed() / 1e9, (cpuMs() - c0) / 1e3,
+                    pdfPages(pdf), QFileInfo(pdf).size() / 1048576.0, qint64(longest));
+    }
     w->close();
     return 0;
 }

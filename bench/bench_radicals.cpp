@@ -10,6 +10,7 @@
 #include "characters/radicalsearch.h"
 #include "characters/strokesearch.h"
 #include "platform/dataview.h"
+#include "mainwindowcontrols.h"
 #include "platform/programfolder.h"
 #include "benchutil.h"
 
@@ -97,27 +98,27 @@ int main(int argc, char **argv)
     }
 
     // The main window's handlers, list box and all.
-    MainWindow w(1);
+    MainWindow w(English);
     w.Form_Load();
+    const MainWindowControls c(&w);
     for (int radical : {85, 64}) {
-        gRadikalNr = qint16(radical);
-        const bench::Figures f = bench::measure(20, [&] { w.RadikalLista(); });
+        const bench::Figures f = bench::measure(20, [&] { w.RadikalLista(radical); });
         bench::print(QStringLiteral("main window, RadikalLista of %1").arg(radical), f);
         worst = std::max(worst, f.median);
     }
-    w.Text21->setText(QStringLiteral("85"));
+    c.Text21->setText(QStringLiteral("85"));
     const bench::Figures search = bench::measure(20, [&] {
-        w.Text21->setText(QStringLiteral("85"));
+        c.Text21->setText(QStringLiteral("85"));
         w.Command11_Click();
     });
     bench::print(QStringLiteral("main window, search on radical 85 (Command11)"), search);
-    std::printf("  %s\n", qPrintable(w.Text21->text()));
+    std::printf("  %s\n", qPrintable(c.Text21->text()));
     const bench::Figures strokes = bench::measure(20, [&] {
-        w.Text21->setText(QStringLiteral("12"));
+        c.Text21->setText(QStringLiteral("12"));
         w.Command17_Click();
     });
     bench::print(QStringLiteral("main window, 12 strokes (Command17)"), strokes);
-    std::printf("  %s\n", qPrintable(w.Text21->text()));
+    std::printf("  %s\n", qPrintable(c.Text21->text()));
     worst = std::max({worst, search.median, strokes.median});
 
     std::printf("goal: a radical's list under 50 ms; slowest median here %.2f ms; results %s\n", worst / 1000.0,

@@ -1,48 +1,66 @@
-// The first search after start: a main window is opened on the full
-// generated data (as the start window opens it: created, loaded, shown) and
-// a search is entered in the English box at once. Figures, each from the
-// moment the window is created: the window shown, the word index ready, and
-// the time the first search takes (a word found early, and a word found
-// nowhere, which needs the whole table). Each run opens a fresh window.
+// The start of the program and the first search, each from a fresh process
+// started as a user starts it, in a private program folder whose settings
+// open the English main window at once:
+//
+//  - startup: from exec to the English main window mapped on an X screen (a
+//    private Xvfb), beside a bare QMainWindow program started the same way;
+//    and the resident memory of each two seconds after its window was
+//    mapped (the program's word index is whole by then).
+//  - first-search: a search entered as the main window appears (Enter in
+//    the English box at its first expose), a word found early and a word
+//    found nowhere; the alternative is the same search in the same process
+//    once the word index is whole. Once with the word index kept from the
+//    start before (every start but the first after the word database
+//    changed), once with none kept.
+//
+// Prints "startup:", "startup-memory:", "first-search:" and
+// "first-search-cold:" summary lines (the slowest of the found and not-found
+// medians for the first searches). Without Xvfb the startup figures are
+// skipped and the first searches run offscreen.
 //
 // Usage: bench_startup <program folder>
+//        bench_startup --search <private program folder> <word>   (one child run)
 #include "app/mainwindow.h"
+#include "app/startwindow.h"
+#include "benchutil.h"
+#include "mainwindowcontrols.h"
 #include "dictionary/worddatabase.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
-#include "benchutil.h"
+#include "shell/settings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
+extern char **environ;
+
 namespace {
-
-class ReadyProbe : public QObject
-{
-    Q_OBJECT
-public:
-    explicit ReadyProbe(std::function<void()> f) : m_f(std::move(f)) {}
-public slots:
-    void ready() { m_f(); }
-
-private:
-    std::function<void()> m_f;
-};
-
-struct Run
-{
-    double shown, indexReady, search; // ms
-};
 
 double median(std::vector<double> v)
 {
@@ -50,80 +68,455 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Opens a window, enters `word` as soon as it is shown, and waits for the index.
-Run openAndSearch(int language, const QString &word, QString *line)
+double nowMs()
 {
-    Run r{};
-    QElapsedTimer t;
-    t.start();
-    auto *w = new MainWindow(language);
-    // Connected by name: the same source measures a build whose view has no
-    // such signal (the time the index is waited for then stands in).
-    ReadyProbe probe([&r, &t] { r.indexReady = t.nsecsElapsed() / 1e6; });
-    QObject::connect(w->Data2, SIGNAL(textIndexReady()), &probe, SLOT(ready()));
-    w->Form_Load();
-    w->show();
-    QApplication::processEvents();
-    r.shown = t.nsecsElapsed() / 1e6;
-    w->Text6->setText(word);
-    QElapsedTimer s;
-    s.start();
-    int key = 13;
-    w->Text6_KeyPress(key);
-    r.search = s.nsecsElapsed() / 1e6;
-    if (line)
-        *line = w->Text11->toPlainText();
-    w->Data2->waitForTextIndex();
-    if (r.indexReady == 0)
-        r.indexReady = t.nsecsElapsed() / 1e6;
-    w->close();
-    delete w;
-    QApplication::processEvents();
-    return r;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// ---- one child run: the first search ------------------------------------------
+
+// Waits for the English main window's first expose, then enters the word at
+// once; afterwards the same search once the index is whole. Prints
+// "search <ms at once> <ms once whole> <ms from start to expose> <result line>".
+class FirstSearch : public QObject
+{
+public:
+    FirstSearch(const QString &word, QElapsedTimer &clock) : m_word(word), m_clock(clock) {}
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (!m_started && e->type() == QEvent::Expose)
+            if (auto *window = qobject_cast<QWindow *>(o))
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *main = qobject_cast<MainWindow *>(w); main && w->windowHandle() == window) {
+                        m_started = true;
+                        m_exposed = m_clock.nsecsElapsed() / 1e6;
+                        QTimer::singleShot(0, this, [this, main] { search(main); });
+                    }
+        return false;
+    }
+
+private:
+    double enter(MainWindow *w)
+    {
+        MainWindowControls(w).Text6->setText(m_word);
+        QElapsedTimer t;
+        t.start();
+        int key = 13;
+        w->Text6_KeyPress(key);
+        return t.nsecsElapsed() / 1e6;
+    }
+    void search(MainWindow *w)
+    {
+        const double atOnce = enter(w);
+        const MainWindowControls c(w);
+        const QString line = c.Text11->toPlainText().left(40);
+        while (c.Data2->textIndexPending()) {
+            QThread::usleep(500);
+            QCoreApplication::processEvents();
+        }
+        // Once more, to be sure the caches are warm as they are at once.
+        enter(w);
+        std::vector<double> ready;
+        for (int i = 0; i < 5; ++i)
+            ready.push_back(enter(w));
+        std::printf("search %.3f %.3f %.3f %s\n", atOnce, median(ready), m_exposed, qPrintable(line));
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+
+    QString m_word;
+    QElapsedTimer &m_clock;
+    bool m_started = false;
+    double m_exposed = 0;
+};
+
+int searchChild(int argc, char **argv)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QApplication app(argc, argv);
+    platform::setProgramFolder(QString::fromLocal8Bit(argv[2]));
+    FirstSearch probe(QString::fromLocal8Bit(argv[3]), clock);
+    app.installEventFilter(&probe);
+    StartProgram();
+    QTimer::singleShot(60000, [] {
+        std::fprintf(stderr, "no main window appeared\n");
+        std::_Exit(3);
+    });
+    return app.exec();
+}
+
+// ---- the parent ---------------------------------------------------------------
+
+// A private X screen for the children; none when Xvfb is missing.
+class Screen
+{
+public:
+    bool start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return false;
+        int n = 300 + int(::getpid() % 500);
+        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            ++n;
+        m_display = QStringLiteral(":%1").arg(n);
+        m_process.start(xvfb, {m_display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1200x24"),
+                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!m_process.waitForStarted())
+            return false;
+        for (int i = 0; i < 100 && !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i)
+            QThread::msleep(100);
+        return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
+    }
+    ~Screen()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(5000);
+        }
+    }
+    QString display() const { return m_display; }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
+
+// The environment every child gets: its own home and runtime folders, the
+// screen (or offscreen), no session bus.
+std::vector<std::string> childEnvironment(const QString &home, const QString &display)
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e) {
+        const std::string s = *e;
+        bool keep = true;
+        for (const char *drop : {"DISPLAY=", "QT_QPA_PLATFORM=", "HOME=", "XDG_", "DBUS_SESSION_BUS_ADDRESS=",
+                                 "WAYLAND_DISPLAY="})
+            keep = keep && s.rfind(drop, 0) != 0;
+        if (keep)
+            env.push_back(s);
+    }
+    env.push_back("HOME=" + home.toStdString());
+    env.push_back("XDG_CONFIG_HOME=" + home.toStdString() + "/.config");
+    env.push_back("XDG_DATA_HOME=" + home.toStdString() + "/.local/share");
+    env.push_back("XDG_CACHE_HOME=" + home.toStdString() + "/.cache");
+    env.push_back("XDG_RUNTIME_DIR=" + home.toStdString() + "/run");
+    if (display.isEmpty()) {
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+    } else {
+        env.push_back("DISPLAY=" + display.toStdString());
+        env.push_back("QT_QPA_PLATFORM=xcb");
+    }
+    return env;
+}
+
+pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string> &env, int stdoutFd = -1)
+{
+    std::vector<char *> argv, envp;
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string &e : env)
+        envp.push_back(const_cast<char *>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+double residentMB(pid_t pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Watches an X screen for top-level windows being mapped.
+class MapWatch
+{
+public:
+    bool connect(const QString &display)
+    {
+        m_c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+        if (!m_c || xcb_connection_has_error(m_c))
+            return false;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_pidAtom = atom("_NET_WM_PID");
+        m_nameAtom = atom("_NET_WM_NAME");
+        m_utf8 = atom("UTF8_STRING");
+        xcb_flush(m_c);
+        return true;
+    }
+    ~MapWatch()
+    {
+        if (m_c)
+            xcb_disconnect(m_c);
+    }
+    // Waits for a window of `pid` to be mapped; the time it was seen (ms,
+    // steady clock) and its title; false after `timeoutMs`.
+    bool waitForWindow(pid_t pid, double timeoutMs, double &when, QString &title)
+    {
+        const double end = nowMs() + timeoutMs;
+        pollfd p{xcb_get_file_descriptor(m_c), POLLIN, 0};
+        while (nowMs() < end) {
+            xcb_generic_event_t *e = xcb_poll_for_event(m_c);
+            if (!e) {
+                ::poll(&p, 1, 50);
+                continue;
+            }
+            const double seen = nowMs();
+            if ((e->response_type & 0x7F) == XCB_MAP_NOTIFY) {
+                const auto *m = reinterpret_cast<xcb_map_notify_event_t *>(e);
+                if (!m->override_redirect && property(m->window, m_pidAtom, XCB_ATOM_CARDINAL).toUInt() == uint(pid)) {
+                    title = QString::fromUtf8(property(m->window, m_nameAtom, m_utf8));
+                    when = seen;
+                    free(e);
+                    return true;
+                }
+            }
+            free(e);
+        }
+        return false;
+    }
+    // Drops the events of earlier runs.
+    void drain()
+    {
+        while (xcb_generic_event_t *e = xcb_poll_for_event(m_c))
+            free(e);
+    }
+
+private:
+    xcb_atom_t atom(const char *name)
+    {
+        xcb_intern_atom_reply_t *r =
+            xcb_intern_atom_reply(m_c, xcb_intern_atom(m_c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(r);
+        return a;
+    }
+    QByteArray property(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type)
+    {
+        xcb_get_property_reply_t *r =
+            xcb_get_property_reply(m_c, xcb_get_property(m_c, 0, w, prop, type, 0, 1024), nullptr);
+        QByteArray out;
+        if (r) {
+            const int len = xcb_get_property_value_length(r);
+            if (type == XCB_ATOM_CARDINAL && len == 4)
+                out = QByteArray::number(*static_cast<const uint32_t *>(xcb_get_property_value(r)));
+            else
+                out = QByteArray(static_cast<const char *>(xcb_get_property_value(r)), len);
+            free(r);
+        }
+        return out;
+    }
+
+    xcb_connection_t *m_c = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_pidAtom = 0, m_nameAtom = 0, m_utf8 = 0;
+};
+
+struct Start
+{
+    double mappedMs = 0, residentMB = 0;
+    QString title;
+    bool ok = false;
+};
+
+// Starts a program, waits for its window to be mapped, two seconds more,
+// reads its resident memory and ends it.
+Start startOnce(MapWatch &watch, const std::vector<std::string> &args, const std::vector<std::string> &env)
+{
+    Start s;
+    watch.drain();
+    const double t0 = nowMs();
+    const pid_t pid = spawn(args, env);
+    if (pid < 0)
+        return s;
+    double when = 0;
+    s.ok = watch.waitForWindow(pid, 60000, when, s.title);
+    s.mappedMs = when - t0;
+    if (s.ok) {
+        QThread::msleep(2000);
+        s.residentMB = residentMB(pid);
+    }
+    ::kill(pid, SIGKILL);
+    int status;
+    ::waitpid(pid, &status, 0);
+    return s;
+}
+
+// Runs one first-search child; the times at once and once whole, and the
+// result line.
+bool searchOnce(const std::vector<std::string> &args, const std::vector<std::string> &env, double &atOnce,
+                double &ready, double &exposed, QString &line)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return false;
+    const pid_t pid = spawn(args, env, fds[1]);
+    ::close(fds[1]);
+    QByteArray out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0)
+            out.append(buf, n);
+    ::close(fds[0]);
+    int status = 0;
+    if (pid > 0)
+        ::waitpid(pid, &status, 0);
+    const QList<QByteArray> parts = out.trimmed().split(' ');
+    if (parts.size() < 4 || parts[0] != "search")
+        return false;
+    atOnce = parts[1].toDouble();
+    ready = parts[2].toDouble();
+    exposed = parts[3].toDouble();
+    line = QString::fromUtf8(out.trimmed().split(' ').mid(4).join(' '));
+    return true;
+}
+
+bool linkOrCopy(const QString &from, const QString &to)
+{
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 || QFile::copy(from, to);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    bench::preferOffscreen();
-    QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--search") == 0)
+        return searchChild(argc, argv);
+
+    QCoreApplication app(argc, argv);
     const QString built = bench::programFolderArgument(argc, argv);
     if (built.isEmpty())
         return 2;
+    // A private program folder: the data, the program, its control library,
+    // and settings that open the English main window at once.
     QTemporaryDir dir;
-    bench::copyProgramData(built, dir.path());
-    platform::setProgramFolder(dir.path());
-    if (!QFile::exists(platform::programFile(worddb::kLiveFile))) {
-        std::fprintf(stderr, "no word database in %s\n", argv[1]);
+    const QString folder = dir.filePath(QStringLiteral("program"));
+    const QString home = dir.filePath(QStringLiteral("home"));
+    QDir().mkpath(folder);
+    QDir().mkpath(home + QStringLiteral("/run"));
+    QFile::setPermissions(home + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    bench::copyProgramData(built, folder);
+    for (const QString &n : {QStringLiteral("Qorlexikon"), QStringLiteral("libhalvexthumb.so")})
+        linkOrCopy(built + QLatin1Char('/') + n, folder + QLatin1Char('/') + n);
+    {
+        SettingsRecord settings;
+        settings.set(shell::SettingsField::autoStartEnglish, QStringLiteral("1"));
+        QFile f(folder + QStringLiteral("/inst.ini"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(settings.bytes()) != settings.bytes().size())
+            return 1;
+    }
+    if (!QFile::exists(folder + QLatin1Char('/') + worddb::kLiveFile) || !QFile::exists(folder + QStringLiteral("/Qorlexikon"))) {
+        std::fprintf(stderr, "no program or word database in %s\n", qPrintable(built));
         return 1;
     }
-    std::printf("First search after the main window opens, %d cores\n", QThread::idealThreadCount());
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const std::string bare = (QCoreApplication::applicationDirPath() + QStringLiteral("/barewindow")).toStdString();
+    std::printf("Start and first search, each run a fresh process; %d cores (a shared machine: figures are rough, "
+                "compare the ratios)\n",
+                QThread::idealThreadCount());
 
-    const int runs = 15;
-    bool allFast = true;
-    for (const int language : {1, 2}) {
-        for (const QString &word : {QStringLiteral("water"), QStringLiteral("qzxjvwk")}) {
-            std::vector<double> shown, ready, search;
-            QString line;
-            openAndSearch(language, word, nullptr); // warm-up: file cache, fonts
-            for (int i = 0; i < runs; ++i) {
-                const Run r = openAndSearch(language, word, &line);
-                shown.push_back(r.shown);
-                ready.push_back(r.indexReady);
-                search.push_back(r.search);
+    Screen screen;
+    const bool onScreen = screen.start();
+    const auto env = childEnvironment(home, onScreen ? screen.display() : QString());
+    const int runs = 9;
+
+    // ---- exec to the window mapped ------------------------------------------------
+    MapWatch watch;
+    if (onScreen && watch.connect(screen.display())) {
+        const std::vector<std::string> program{(folder + QStringLiteral("/Qorlexikon")).toStdString()};
+        const std::vector<std::string> plain{bare};
+        std::vector<double> mapped[2], resident[2];
+        QString titles[2];
+        bool ok = true;
+        for (int i = -1; i < runs && ok; ++i) // the first round warms the file cache
+            for (int which = 0; which < 2 && ok; ++which) {
+                const Start s = startOnce(watch, which == 0 ? program : plain, env);
+                ok = s.ok;
+                titles[which] = s.title;
+                if (i >= 0) {
+                    mapped[which].push_back(s.mappedMs);
+                    resident[which].push_back(s.residentMB);
+                }
             }
-            std::printf("\n%s window, Enter \"%s\" at once (%s), %d runs, medians:\n",
-                        language == 1 ? "English" : "Swedish", qPrintable(word), qPrintable(line.left(40)), runs);
-            std::printf("  %-40s %8.1f ms\n", "window shown", median(shown));
-            std::printf("  %-40s %8.1f ms\n", "word index ready", median(ready));
-            std::printf("  %-40s %8.1f ms   (p90 %.1f ms)\n", "the first search", median(search),
-                        [&] { auto v = search; std::sort(v.begin(), v.end()); return v[v.size() * 9 / 10]; }());
-            allFast = allFast && median(search) < 50.0;
+        if (ok) {
+            std::printf("\nFrom exec to the window mapped (Xvfb, no window manager), %d runs, medians:\n", runs);
+            std::printf("  %-50s %8.1f ms   resident after 2 s %6.1f MB\n",
+                        qPrintable(QStringLiteral("the program (\"%1\")").arg(titles[0])), median(mapped[0]),
+                        median(resident[0]));
+            std::printf("  %-50s %8.1f ms   resident after 2 s %6.1f MB\n",
+                        qPrintable(QStringLiteral("a bare QMainWindow (\"%1\")").arg(titles[1])), median(mapped[1]),
+                        median(resident[1]));
+            bench::summary("startup", median(mapped[0]), median(mapped[1]), "ms");
+            bench::summary("startup-memory", median(resident[0]), median(resident[1]), "MB");
+        } else {
+            std::printf("\nA window did not appear within a minute; no start-up figures\n");
+        }
+    } else {
+        std::printf("\nNo X screen (Xvfb is missing): no start-up figures\n");
+    }
+
+    // ---- the first search -------------------------------------------------------
+    // A start keeps the word index in the user's cache folder for the next
+    // one; the first start after the word database changed has none kept.
+    const QString kept = home + QStringLiteral("/.cache");
+    double worstAtOnce = 0, worstReady = 0, coldAtOnce = 0, coldReady = 0;
+    bool searched = true;
+    for (const bool cold : {false, true}) {
+        std::printf("\nEnter in the English box as the main window first shows (%s), %s, %d runs, medians:\n",
+                    onScreen ? "on Xvfb" : "offscreen",
+                    cold ? "the word index kept from no earlier start" : "the word index kept from the start before",
+                    runs);
+        for (const QString &word : {QStringLiteral("water"), QStringLiteral("qzxjvwk")}) {
+            std::vector<double> atOnce, ready, exposed;
+            QString line;
+            for (int i = -1; i < runs && searched; ++i) {
+                if (cold)
+                    QDir(kept).removeRecursively();
+                double a = 0, r = 0, e = 0;
+                searched = searchOnce({self, "--search", folder.toStdString(), word.toStdString()}, env, a, r, e, line);
+                if (i >= 0) {
+                    atOnce.push_back(a);
+                    ready.push_back(r);
+                    exposed.push_back(e);
+                }
+            }
+            if (!searched)
+                break;
+            std::printf("  \"%s\" (%s)\n", qPrintable(word), qPrintable(line));
+            std::printf("    %-46s %8.1f ms\n", "window first shown, from the process start", median(exposed));
+            std::printf("    %-46s %8.1f ms\n", "Enter at once", median(atOnce));
+            std::printf("    %-46s %8.1f ms\n", "Enter once the index is whole", median(ready));
+            (cold ? coldAtOnce : worstAtOnce) = std::max(cold ? coldAtOnce : worstAtOnce, median(atOnce));
+            (cold ? coldReady : worstReady) = std::max(cold ? coldReady : worstReady, median(ready));
         }
     }
-    std::printf("\nFirst search under 50 ms (median) in every case: %s\n", allFast ? "yes" : "NO");
-    return allFast ? 0 : 1;
+    if (!searched) {
+        std::printf("  a run failed\n");
+        return 1;
+    }
+    std::printf("\ngoal: any first search within 50 ms of Enter: %s with the index kept, %s without\n",
+                worstAtOnce <= 50 ? "met" : "NOT MET", coldAtOnce <= 50 ? "met" : "NOT MET");
+    bench::summary("first-search", worstAtOnce, worstReady, "ms");
+    bench::summary("first-search-cold", coldAtOnce, coldReady, "ms");
+    return 0;
 }
-
-#include "bench_startup.moc"

@@ -1,16 +1,26 @@
-// Word search on the full generated word database: Enter for a common English
-// word, for a word found only in a late translation field, for words found
-// nowhere, a pinyin search and "Search more", each through the word view
-// with its in-memory index of the searched fields, beside the plain approach
-// measured in the same run (one LIKE '%word%' scan of the table per
-// translation field, the word view without its index). Both must give the
-// same entries; the benchmark checks that they do.
+// Word search on the generated word database and on ten times its data (the
+// records again nine times, every ASCII letter of the searched fields
+// shifted by 1 to 9): Enter for a common English word, for a word found only
+// in a late translation field, for words found nowhere, a pinyin search,
+// "Search more" and "Exact spelling", each through the word view with its
+// in-memory index, as the window runs them. The alternative, measured in the
+// same run on the same rows: SQLite FTS5 with its trigram tokenizer (an
+// external-content table over the word table, one prepared phrase query per
+// field, the record then read as the view reads it). Also the time to build
+// each index and the memory ours holds beside the disk space FTS5 takes; and
+// at 1x the plain LIKE scan of each field. Every way must give the same
+// entries; the benchmark checks that it does.
+//
+// Prints the summary line "search-10x: program X ms, alternative Y ms,
+// ratio Z": the slowest of the late-field and not-found medians at 10x,
+// ours and FTS5's.
 //
 // Usage: bench_wordsearch <program folder>
+#include "benchutil.h"
 #include "dictionary/wordsearch.h"
 #include "dictionary/worddatabase.h"
 #include "platform/dataview.h"
-#include "benchutil.h"
+#include "platform/textindex.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,10 +28,13 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,20 +51,213 @@ struct Search
     Kind kind;
     QString text;
     qint64 startRow; // the current entry before the search (for "Search more")
+    bool slow;       // a late-field or not-found search: counted in the summary
 };
 
-qint64 run(platform::DataView &view, const Search &s, Outcome *outcome = nullptr)
+// The current entry before the search (not timed).
+void place(platform::DataView &view, const Search &s)
 {
     if (s.startRow > 0)
         view.moveTo(s.startRow);
+}
+
+qint64 run(platform::DataView &view, const Search &s)
+{
     wordsearch::WordSearch search(view);
     qint16 exact = 0;
     const Outcome o = s.pinyin ? search.byPinyin(s.kind, s.text, exact) : search.byTranslation(s.kind, s.text, exact);
     const QString line = wordsearch::resultLine(search.translations());
     Q_UNUSED(line);
-    if (outcome)
-        *outcome = o;
     return o == Outcome::Found ? view.currentRowId() : -1;
+}
+
+// The same searches through an FTS5 trigram table: per field one prepared
+// query for the first rowid after a given one whose field holds the text (a
+// phrase of its triples, the fastest way FTS5 offers: it uses the index
+// where LIKE scans), "=" checked by LIKE without wildcards on what the
+// phrase found; then the record. A search of the translation fields first
+// asks all of them at once, so that a text found nowhere costs one query.
+class FtsSearch
+{
+public:
+    bool open(const QString &file)
+    {
+        if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+            return false;
+        for (const QString &f : wordsearch::searchedFields()) {
+            for (bool exact : {false, true}) {
+                sqlite3_stmt *st = nullptr;
+                const QByteArray sql = QStringLiteral("SELECT rowid FROM fts WHERE fts MATCH ?1 AND rowid > ?2%1 "
+                                                      "ORDER BY rowid LIMIT 1")
+                                           .arg(exact ? QStringLiteral(" AND %1 LIKE ?3").arg(f) : QString())
+                                           .toUtf8();
+                if (sqlite3_prepare_v3(m_db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+                    return false;
+                (exact ? m_exact : m_find).push_back(st);
+            }
+        }
+        return sqlite3_prepare_v3(m_db, "SELECT 1 FROM fts WHERE fts MATCH ?1 AND rowid > ?2 LIMIT 1", -1,
+                                  SQLITE_PREPARE_PERSISTENT, &m_any, nullptr)
+                   == SQLITE_OK
+               && sqlite3_prepare_v3(m_db, "SELECT * FROM Tabell1 WHERE rowid = ?1", -1, SQLITE_PREPARE_PERSISTENT,
+                                     &m_record, nullptr)
+                      == SQLITE_OK;
+    }
+    ~FtsSearch()
+    {
+        for (sqlite3_stmt *st : m_find)
+            sqlite3_finalize(st);
+        for (sqlite3_stmt *st : m_exact)
+            sqlite3_finalize(st);
+        sqlite3_finalize(m_any);
+        sqlite3_finalize(m_record);
+        sqlite3_close(m_db);
+    }
+    // The rowid the search ends on, -1 when it finds nothing.
+    qint64 run(const Search &s)
+    {
+        const QByteArray text = s.text.toLower().toUtf8();
+        QByteArray phrase = text;
+        phrase.replace('"', "\"\"");
+        const QStringList fields = wordsearch::searchedFields();
+        const qint64 after = s.kind == Kind::More ? s.startRow : 0;
+        const int first = s.pinyin ? 10 : 0, last = s.pinyin ? 10 : 9;
+        if (first != last) {
+            // One query over all the fields first: a text found nowhere ends there.
+            QStringList all;
+            for (int f = first; f <= last; ++f)
+                all << fields[f];
+            const QByteArray any = "{" + all.join(' ').toUtf8() + "} : \"" + phrase + "\"";
+            sqlite3_bind_text(m_any, 1, any.constData(), int(any.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(m_any, 2, after);
+            const bool some = sqlite3_step(m_any) == SQLITE_ROW;
+            sqlite3_reset(m_any);
+            if (!some)
+                return -1;
+        }
+        for (int f = first; f <= last; ++f) {
+            const QByteArray match = fields[f].toUtf8() + " : \"" + phrase + "\"";
+            sqlite3_stmt *st = (s.kind == Kind::Exact ? m_exact : m_find)[size_t(f)];
+            sqlite3_bind_text(st, 1, match.constData(), int(match.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(st, 2, after);
+            if (s.kind == Kind::Exact)
+                sqlite3_bind_text(st, 3, text.constData(), int(text.size()), SQLITE_STATIC);
+            qint64 rowid = -1;
+            if (sqlite3_step(st) == SQLITE_ROW)
+                rowid = sqlite3_column_int64(st, 0);
+            sqlite3_reset(st);
+            if (rowid >= 0) {
+                // The record, every field read as a bound box would show it.
+                sqlite3_bind_int64(m_record, 1, rowid);
+                if (sqlite3_step(m_record) == SQLITE_ROW)
+                    for (int i = 0; i < sqlite3_column_count(m_record); ++i)
+                        m_read += sqlite3_column_bytes16(m_record, i);
+                sqlite3_reset(m_record);
+                return rowid;
+            }
+        }
+        return -1;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    std::vector<sqlite3_stmt *> m_find, m_exact;
+    sqlite3_stmt *m_any = nullptr, *m_record = nullptr;
+    qint64 m_read = 0;
+};
+
+bool exec(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql, error ? error : "?");
+        sqlite3_free(error);
+        return false;
+    }
+    return true;
+}
+
+// Builds the FTS5 trigram table over the word table of `file` (a copy);
+// returns the seconds it took and the bytes it added to the file.
+bool buildFts(const QString &file, double &seconds, qint64 &bytes)
+{
+    const qint64 before = QFileInfo(file).size();
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
+        return false;
+    QStringList fields = wordsearch::searchedFields();
+    const QByteArray create = QStringLiteral("CREATE VIRTUAL TABLE fts USING fts5(%1, content='Tabell1', "
+                                             "tokenize='trigram')")
+                                  .arg(fields.join(QStringLiteral(", ")))
+                                  .toUtf8();
+    QElapsedTimer t;
+    t.start();
+    const bool ok = exec(db, create.constData()) && exec(db, "INSERT INTO fts(fts) VALUES('rebuild')");
+    seconds = t.nsecsElapsed() / 1e9;
+    sqlite3_close(db);
+    bytes = QFileInfo(file).size() - before;
+    return ok;
+}
+
+// Ten times the records: the records as they are, then nine copies with
+// every ASCII letter of the searched fields shifted by 1 to 9.
+bool makeTenfold(const QString &from, const QString &to)
+{
+    if (!QFile::copy(from, to))
+        return false;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(to).constData(), &db) != SQLITE_OK)
+        return false;
+    bool ok = exec(db, "PRAGMA journal_mode=OFF") && exec(db, "BEGIN");
+    const QStringList searched = wordsearch::searchedFields();
+    const QStringList all = worddb::fieldNames();
+    sqlite3_stmt *read = nullptr, *write = nullptr;
+    const QByteArray select =
+        QStringLiteral("SELECT %1 FROM Tabell1 ORDER BY rowid").arg(all.join(QLatin1Char(','))).toUtf8();
+    const QByteArray insert = QStringLiteral("INSERT INTO Tabell1 (%1) VALUES (%2)")
+                                  .arg(all.join(QLatin1Char(',')), QStringList(all.size(), QStringLiteral("?")).join(','))
+                                  .toUtf8();
+    ok = ok && sqlite3_prepare_v2(db, select.constData(), -1, &read, nullptr) == SQLITE_OK
+         && sqlite3_prepare_v2(db, insert.constData(), -1, &write, nullptr) == SQLITE_OK;
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::vector<bool>> nulls;
+    while (ok && sqlite3_step(read) == SQLITE_ROW) {
+        std::vector<std::string> r;
+        std::vector<bool> n;
+        for (int i = 0; i < int(all.size()); ++i) {
+            const auto *v = reinterpret_cast<const char *>(sqlite3_column_text(read, i));
+            n.push_back(v == nullptr);
+            r.emplace_back(v ? v : "");
+        }
+        rows.push_back(std::move(r));
+        nulls.push_back(std::move(n));
+    }
+    sqlite3_finalize(read);
+    for (int k = 1; ok && k <= 9; ++k) {
+        for (size_t row = 0; ok && row < rows.size(); ++row) {
+            for (int i = 0; i < int(all.size()); ++i) {
+                if (nulls[row][size_t(i)]) {
+                    sqlite3_bind_null(write, i + 1);
+                    continue;
+                }
+                std::string v = rows[row][size_t(i)];
+                if (searched.contains(all[i]))
+                    for (char &c : v) {
+                        if (c >= 'a' && c <= 'z')
+                            c = char('a' + (c - 'a' + k) % 26);
+                        else if (c >= 'A' && c <= 'Z')
+                            c = char('A' + (c - 'A' + k) % 26);
+                    }
+                sqlite3_bind_text(write, i + 1, v.data(), int(v.size()), SQLITE_TRANSIENT);
+            }
+            ok = sqlite3_step(write) == SQLITE_DONE;
+            sqlite3_reset(write);
+        }
+    }
+    sqlite3_finalize(write);
+    ok = ok && exec(db, "COMMIT");
+    sqlite3_close(db);
+    return ok;
 }
 
 // A word of a late translation field that no earlier field holds anywhere:
@@ -92,108 +298,201 @@ QPair<QString, int> lateFieldWord(const QString &file)
     return best;
 }
 
+// Opens the view with its index and waits until the index is whole; the
+// milliseconds to the index usable (its text read) and whole.
+bool openIndexed(platform::DataView &view, const QString &file, double *usableMs = nullptr, double *wholeMs = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    view.setIndexedFields(wordsearch::searchedFields());
+    if (!view.open(file) || !view.waitForTextIndex())
+        return false;
+    if (usableMs)
+        *usableMs = t.nsecsElapsed() / 1e6;
+    while (view.textIndexPending()) {
+        QThread::usleep(200);
+        QCoreApplication::processEvents();
+    }
+    if (wholeMs)
+        *wholeMs = t.nsecsElapsed() / 1e6;
+    return view.textIndex() && view.textIndex()->hasLists();
+}
+
+struct Scale
+{
+    QString label;
+    double slowProgram = 0, slowAlternative = 0; // ms, the slowest of the late and not-found medians
+    bool allUnder1ms = true, allAhead = true, buildFifth = false, memoryWithin = false, same = true;
+};
+
+Scale measureScale(const QString &label, const QString &file, const QString &ftsFile, const QList<Search> &searches,
+                   bool plainToo)
+{
+    Scale sc;
+    sc.label = label;
+    std::printf("\n=== %s: %s\n", qPrintable(label), qPrintable(file));
+
+    // Our index, built three times as a view opens; the median.
+    std::vector<double> usable, whole;
+    qsizetype memory = 0;
+    for (int i = 0; i < 3; ++i) {
+        platform::DataView v;
+        double u = 0, w = 0;
+        if (!openIndexed(v, file, &u, &w)) {
+            std::fprintf(stderr, "the index could not be built\n");
+            sc.same = false;
+            return sc;
+        }
+        usable.push_back(u);
+        whole.push_back(w);
+        memory = v.textIndex()->memoryBytes();
+    }
+    std::sort(usable.begin(), usable.end());
+    std::sort(whole.begin(), whole.end());
+    double ftsSeconds = 0;
+    qint64 ftsBytes = 0;
+    if (!QFile::copy(file, ftsFile) || !buildFts(ftsFile, ftsSeconds, ftsBytes)) {
+        std::fprintf(stderr, "FTS5 could not be built\n");
+        sc.same = false;
+        return sc;
+    }
+    std::printf("Index of the 11 searched fields, %d threads (median of 3): usable after %.1f ms, whole after %.1f ms;"
+                " holds %.1f MB\n",
+                std::clamp(QThread::idealThreadCount() / 2, 1, 4), usable[1], whole[1], memory / 1e6);
+    std::printf("FTS5 trigram index (external content, one thread): built in %.1f ms; %.1f MB on disk\n",
+                ftsSeconds * 1e3, ftsBytes / 1e6);
+    sc.buildFifth = whole[1] * 5 <= ftsSeconds * 1e3;
+    sc.memoryWithin = memory <= ftsBytes;
+    std::printf("  build: ours %.1f%% of FTS5's time (goal at most 20%%): %s\n", 100 * whole[1] / (ftsSeconds * 1e3),
+                sc.buildFifth ? "met" : "NOT MET");
+    std::printf("  memory: ours %.0f%% of FTS5's disk space (goal at most 100%%): %s\n", 100.0 * memory / ftsBytes,
+                sc.memoryWithin ? "met" : "NOT MET");
+
+    platform::DataView indexed, plain;
+    FtsSearch fts;
+    if (!openIndexed(indexed, file) || !plain.open(file) || !fts.open(ftsFile)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
+        sc.same = false;
+        return sc;
+    }
+    std::printf("\n%-56s %s\n", "search", "figures");
+    for (const Search &s : searches) {
+        place(indexed, s);
+        const qint64 a = run(indexed, s);
+        const qint64 b = fts.run(s);
+        place(plain, s);
+        const qint64 c = run(plain, s); // once, to check
+        std::printf("%s -> %s\n", qPrintable(s.name), a < 0 ? "not found" : qPrintable(QStringLiteral("record %1").arg(a)));
+        if (a != b || a != c) {
+            sc.same = false;
+            std::printf("  MISMATCH: index %lld, FTS5 %lld, plain %lld\n", a, b, c);
+        }
+        const bench::Figures ours = bench::measure(200, [&] { place(indexed, s); }, [&] { run(indexed, s); });
+        const bench::Figures theirs = bench::measure(200, [&] { fts.run(s); });
+        bench::print(QStringLiteral("with the index"), ours);
+        bench::print(QStringLiteral("FTS5 trigram"), theirs);
+        if (plainToo) {
+            const bench::Figures slow = bench::measure(5, [&] { place(plain, s); }, [&] { run(plain, s); }, 1);
+            bench::print(QStringLiteral("plain LIKE scan per field"), slow);
+        }
+        std::printf("  %-52s %.2f\n", "ratio (index / FTS5, medians)", ours.median / theirs.median);
+        sc.allUnder1ms = sc.allUnder1ms && ours.median < 1000.0;
+        sc.allAhead = sc.allAhead && ours.median < theirs.median;
+        if (s.slow) {
+            sc.slowProgram = std::max(sc.slowProgram, ours.median / 1e3);
+            sc.slowAlternative = std::max(sc.slowAlternative, theirs.median / 1e3);
+        }
+    }
+    std::printf("Same entries from the index, FTS5 and the plain scan: %s\n", sc.same ? "yes" : "NO");
+    std::printf("Every median under 1 ms: %s; every median ahead of FTS5: %s\n", sc.allUnder1ms ? "yes" : "NO",
+                sc.allAhead ? "yes" : "NO");
+    return sc;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <program folder>\n", argv[0]);
+    const QString built = bench::programFolderArgument(argc, argv);
+    if (built.isEmpty())
         return 2;
+    QTemporaryDir dir;
+    const QString one = dir.filePath(QStringLiteral("one.db")), ten = dir.filePath(QStringLiteral("ten.db"));
+    if (!QFile::copy(built + QLatin1Char('/') + worddb::kLiveFile, one)) {
+        std::fprintf(stderr, "no word database in %s\n", qPrintable(built));
+        return 1;
     }
-    const QString file = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/') + worddb::kLiveFile;
-    if (!QFileInfo(file).isFile()) {
-        std::fprintf(stderr, "no word database at %s\n", qPrintable(file));
+    std::printf("Word search; %d cores (a shared machine: figures are rough, compare the ratios)\n",
+                QThread::idealThreadCount());
+    if (!makeTenfold(one, ten)) {
+        std::fprintf(stderr, "could not make the tenfold database\n");
         return 1;
     }
 
-    platform::DataView plain, indexed;
-    if (!plain.open(file) || !indexed.open(file)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
-        return 1;
-    }
-    std::printf("Word database: %s, %d records\n", qPrintable(file), plain.recordCount());
-
-    QElapsedTimer t;
-    t.start();
-    indexed.setIndexedFields(wordsearch::searchedFields());
-    if (!indexed.waitForTextIndex()) {
-        std::fprintf(stderr, "the index could not be built\n");
-        return 1;
-    }
-    std::printf("Index of the 11 searched fields built in %.1f ms (on a worker thread while the window opens)\n",
-                t.nsecsElapsed() / 1e6);
-
-    const auto [late, lateField] = lateFieldWord(file);
+    const auto [late, lateField] = lateFieldWord(one);
     std::printf("Word found only in a late field: \"%s\" (translation%d)\n", qPrintable(late), lateField);
-
     // "Search more" continues from the first "water" entry.
-    Outcome o;
-    plain.moveFirst();
-    const qint64 firstWater = run(plain, {QString(), false, Kind::First, QStringLiteral("water"), 0});
+    platform::DataView first;
+    if (!first.open(one))
+        return 1;
+    const qint64 firstWater = run(first, {QString(), false, Kind::First, QStringLiteral("water"), 0, false});
+    first.close();
     const QList<Search> searches = {
-        {QStringLiteral("Enter \"water\""), false, Kind::First, QStringLiteral("water"), 0},
-        {QStringLiteral("Enter \"%1\" (late field)").arg(late), false, Kind::First, late, 0},
-        {QStringLiteral("Enter \"qzxjvwk\" (found nowhere)"), false, Kind::First, QStringLiteral("qzxjvwk"), 0},
-        {QStringLiteral("Enter \"thereandthen\" (found nowhere)"), false, Kind::First, QStringLiteral("thereandthen"), 0},
-        {QStringLiteral("Enter \"shui3\" in the pinyin box"), true, Kind::First, QStringLiteral("shui3"), 0},
+        {QStringLiteral("Enter \"water\""), false, Kind::First, QStringLiteral("water"), 0, false},
+        {QStringLiteral("Enter \"%1\" (late field)").arg(late), false, Kind::First, late, 0, true},
+        {QStringLiteral("Enter \"qzxjvwk\" (found nowhere)"), false, Kind::First, QStringLiteral("qzxjvwk"), 0, true},
+        {QStringLiteral("Enter \"thereandthen\" (found nowhere)"), false, Kind::First, QStringLiteral("thereandthen"), 0,
+         true},
+        {QStringLiteral("Enter \"shui3\" in the pinyin box"), true, Kind::First, QStringLiteral("shui3"), 0, false},
         {QStringLiteral("\"Search more\" after the first \"water\""), false, Kind::More, QStringLiteral("water"),
-         firstWater},
-        {QStringLiteral("\"Exact spelling\" \"water\""), false, Kind::Exact, QStringLiteral("water"), 0},
+         firstWater, false},
+        {QStringLiteral("\"Exact spelling\" \"water\""), false, Kind::Exact, QStringLiteral("water"), 0, false},
     };
 
-    bool allSame = true, allFast = true;
-    double notFoundRatio = 1e9;
-    std::printf("\n%-56s %s\n", "search", "figures");
-    for (const Search &s : searches) {
-        const qint64 a = run(plain, s, &o);
-        const qint64 b = run(indexed, s);
-        if (a != b) {
-            allSame = false;
-            std::printf("  MISMATCH for %s: %lld vs %lld\n", qPrintable(s.name), a, b);
-        }
-        std::printf("%s -> %s\n", qPrintable(s.name),
-                    a < 0 ? "not found" : qPrintable(QStringLiteral("record %1").arg(a)));
-        const bench::Figures fast = bench::measure(200, [&] { run(indexed, s); });
-        const bench::Figures slow = bench::measure(15, [&] { run(plain, s); });
-        bench::print(QStringLiteral("with the index"), fast);
-        bench::print(QStringLiteral("plain LIKE scan per field"), slow);
-        const double ratio = slow.median / std::max(fast.median, 0.001);
-        std::printf("  %-52s %.0fx\n", "ratio (plain / index, medians)", ratio);
-        allFast = allFast && fast.median < 5000.0;
-        if (a < 0)
-            notFoundRatio = std::min(notFoundRatio, ratio);
-    }
+    const Scale x1 = measureScale(QStringLiteral("1x"), one, dir.filePath(QStringLiteral("one-fts.db")), searches, true);
+    const Scale x10 = measureScale(QStringLiteral("10x"), ten, dir.filePath(QStringLiteral("ten-fts.db")), searches, false);
+
     // The longest text a search box holds (32767 code units), in several
     // scripts, Enter in the English box: through the index, and through the
     // database alone (the search before the index is ready).
-    bool longFast = true;
-    const QList<QPair<QString, QString>> longTexts = {
-        {QStringLiteral("ASCII"), QString(32767, QLatin1Char('w'))},
-        {QStringLiteral("Latin (accented)"), QString(32767, QChar(0xE9))},
-        {QStringLiteral("Cyrillic"), QString(32767, QChar(0x0416))},
-        {QStringLiteral("CJK"), QString(32767, QChar(0x6C34))},
-        {QStringLiteral("emoji (surrogate pairs)"), QString::fromUcs4(std::u32string(16383, U'\U0001F600').data(), 16383)},
-    };
-    std::printf("\nThe longest text a box holds, Enter in the English box\n");
-    for (const auto &[script, text] : longTexts) {
-        const Search s{QString(), false, Kind::First, text, 0};
-        const qint64 a = run(plain, s), b = run(indexed, s);
-        if (a != b || a >= 0) {
-            allSame = false;
-            std::printf("  MISMATCH or found for %s: %lld vs %lld\n", qPrintable(script), a, b);
+    bool longFast = true, longSame = true;
+    {
+        platform::DataView plain, indexed;
+        if (!plain.open(one) || !openIndexed(indexed, one))
+            return 1;
+        const QList<QPair<QString, QString>> longTexts = {
+            {QStringLiteral("ASCII"), QString(32767, QLatin1Char('w'))},
+            {QStringLiteral("Latin (accented)"), QString(32767, QChar(0xE9))},
+            {QStringLiteral("Cyrillic"), QString(32767, QChar(0x0416))},
+            {QStringLiteral("CJK"), QString(32767, QChar(0x6C34))},
+            {QStringLiteral("emoji (surrogate pairs)"),
+             QString::fromUcs4(std::u32string(16383, U'\U0001F600').data(), 16383)},
+        };
+        std::printf("\nThe longest text a box holds, Enter in the English box (1x)\n");
+        for (const auto &[script, text] : longTexts) {
+            const Search s{QString(), false, Kind::First, text, 0, false};
+            const qint64 a = run(plain, s), b = run(indexed, s);
+            if (a != b || a >= 0) {
+                longSame = false;
+                std::printf("  MISMATCH or found for %s: %lld vs %lld\n", qPrintable(script), a, b);
+            }
+            const bench::Figures fast = bench::measure(20, [&] { run(indexed, s); }, 1);
+            const bench::Figures slow = bench::measure(3, [&] { run(plain, s); }, 0);
+            bench::print(QStringLiteral("%1, with the index").arg(script), fast);
+            bench::print(QStringLiteral("%1, database only").arg(script), slow);
+            longFast = longFast && fast.median < 100000.0;
         }
-        const bench::Figures fast = bench::measure(20, [&] { run(indexed, s); }, 1);
-        const bench::Figures slow = bench::measure(3, [&] { run(plain, s); }, 0);
-        bench::print(QStringLiteral("%1, with the index").arg(script), fast);
-        bench::print(QStringLiteral("%1, database only").arg(script), slow);
-        longFast = longFast && fast.median < 100000.0;
     }
 
-    std::printf("\nSame entries with and without the index: %s\n", allSame ? "yes" : "NO");
+    const bool same = x1.same && x10.same && longSame;
+    std::printf("\nSame entries every way: %s\n", same ? "yes" : "NO");
     std::printf("The longest text answered in under 100 ms with the index: %s\n", longFast ? "yes" : "NO");
-    std::printf("Every median under 5 ms: %s\n", allFast ? "yes" : "NO");
-    std::printf("Not-found search at least 20x faster than the plain scans: %s (%.0fx)\n",
-                notFoundRatio >= 20 ? "yes" : "NO", notFoundRatio);
-    return allSame && allFast && longFast && notFoundRatio >= 20 ? 0 : 1;
+    for (const Scale &s : {x1, x10})
+        std::printf("%s: every median under 1 ms: %s; ahead of FTS5 on every search: %s; built in a fifth of FTS5's "
+                    "time: %s; memory within FTS5's disk space: %s\n",
+                    qPrintable(s.label), s.allUnder1ms ? "yes" : "NO", s.allAhead ? "yes" : "NO",
+                    s.buildFifth ? "yes" : "NO", s.memoryWithin ? "yes" : "NO");
+    bench::summary("search-10x", x10.slowProgram, x10.slowAlternative, "ms");
+    return same && longFast ? 0 : 1;
 }

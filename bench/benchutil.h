@@ -39,14 +39,18 @@ struct Figures
     double median, p90, min; // microseconds
 };
 
-inline Figures measure(int runs, const std::function<void()> &work, int warmUp = 5)
+// Times `work` (after `setup`, which is not timed) `runs` times.
+inline Figures measure(int runs, const std::function<void()> &setup, const std::function<void()> &work, int warmUp = 5)
 {
-    for (int i = 0; i < std::min(runs, warmUp); ++i)
+    for (int i = 0; i < std::min(runs, warmUp); ++i) {
+        setup();
         work();
+    }
     std::vector<double> us;
     us.reserve(runs);
     QElapsedTimer t;
     for (int i = 0; i < runs; ++i) {
+        setup();
         t.start();
         work();
         us.push_back(t.nsecsElapsed() / 1000.0);
@@ -55,10 +59,25 @@ inline Figures measure(int runs, const std::function<void()> &work, int warmUp =
     return {us[us.size() / 2], us[us.size() * 9 / 10], us.front()};
 }
 
+inline Figures measure(int runs, const std::function<void()> &work, int warmUp = 5)
+{
+    return measure(runs, [] {}, work, warmUp);
+}
+
 inline void print(const QString &what, const Figures &f)
 {
     std::printf("  %-56s median %10.1f us   p90 %10.1f us   min %10.1f us\n", qPrintable(what), f.median, f.p90,
                 f.min);
+}
+
+// The one line per goal that bench/run gathers at the end, the program and
+// its alternative measured in the same run:
+//   NAME: program X UNIT, alternative Y UNIT, ratio Z     (Z = X / Y)
+inline void summary(const char *name, double program, double alternative, const char *unit)
+{
+    std::printf("%s: program %.2f %s, alternative %.2f %s, ratio %.2f\n", name, program, unit, alternative, unit,
+                alternative > 0 ? program / alternative : 0.0);
+    std::fflush(stdout);
 }
 
 inline bool copyInto(const QString &from, const QString &to, const QString &name)

@@ -115,31 +115,31 @@ Hemsidan::~Hemsidan() = default;
 
 Hemsidan *Hemsidan::existing() { return shell::DefaultInstance<Hemsidan>::existing(); }
 
-Hemsidan *Hemsidan::showWindow()
+Hemsidan *Hemsidan::showWindow(const QString &page)
 {
     if (Hemsidan *w = existing()) {
         shell::bringBack(w);
         return w;
     }
-    return shell::DefaultInstance<Hemsidan>::get([] {
+    return shell::DefaultInstance<Hemsidan>::get([&page] {
         auto *w = new Hemsidan;
-        w->Form_Load();
+        w->Form_Load(page);
         return w;
     });
 }
 
-void Hemsidan::Form_Load()
+void Hemsidan::Form_Load(const QString &page)
 {
     show();
     tbToolBar->update();
     Form_Resize();
     cboAddress->move(twipsToPixels(50), lblAddress->y() + lblAddress->height() + twipsToPixels(15));
-    if (!gHelpPage.isEmpty()) {
-        cboAddress->setEditText(gHelpPage);
-        cboAddress->addItem(gHelpPage);
+    if (!page.isEmpty()) {
+        cboAddress->setEditText(page);
+        cboAddress->addItem(page);
         cboAddress->setCurrentIndex(0);
         timTimer->start();
-        navigate(gHelpPage);
+        navigate(page);
     }
 }
 

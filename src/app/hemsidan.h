@@ -11,9 +11,9 @@ class QUrl;
 class QWidget;
 
 // The help browser: shows the program's local help and information pages.
-// A menu sets gHelpPage and calls Hemsidan::showWindow(); the window opens
-// that page when it loads. While it is open, showing it again only brings
-// it to the front with the page it shows. Local pages are shown in the
+// A menu calls Hemsidan::showWindow() with the page's full path; the window
+// opens that page when it loads. While it is open, showing it again only
+// brings it to the front with the page it shows. Local pages are shown in the
 // window; addresses outside the program folder's files (http, https,
 // mailto, ...) are handed to the desktop's browser.
 class Hemsidan : public QWidget
@@ -23,8 +23,9 @@ public:
     explicit Hemsidan(QWidget *parent = nullptr);
     ~Hemsidan() override;
 
-    // Shows the one instance, creating and loading it first if needed.
-    static Hemsidan *showWindow();
+    // Shows the one instance, creating and loading it first (on `page`, a
+    // full path; none when empty) if needed.
+    static Hemsidan *showWindow(const QString &page);
     // The instance if it is loaded.
     static Hemsidan *existing();
 
@@ -49,7 +50,7 @@ public:
     QTimer *timTimer = nullptr;
 
 public slots:
-    void Form_Load();
+    void Form_Load(const QString &page);
     void Form_Resize();
     void timTimer_Timer();
     void tbToolBar_ButtonClick(const QString &key);

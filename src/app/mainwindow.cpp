@@ -1,57 +1,53 @@
+// The main dictionary window as a frame: its opening, closing and saved
+// state, its size, the tray, the menus' own handlers and the clock. The
+// window's design is in mainwindow_design.cpp, the features it hosts in the
+// other mainwindow_*.cpp files.
 #include "app/mainwindow.h"
 
+#include "app/backgroundpicture.h"
 #include "app/firstrun.h"
+#include "app/fontinstallation.h"
 #include "app/hemsidan.h"
 #include "app/logging.h"
-#include "characters/characterdatabase.h"
-#include "characters/pinyinfont.h"
-#include "shell/fieldbinder.h"
-#include "shell/fontfamily.h"
-#include "shell/geometrykeeper.h"
-#include "shell/globals.h"
-#include "shell/keycodes.h"
-#include "shell/mainwindowinterface.h"
-#include "shell/programend.h"
-#include "shell/filemessages.h"
-#include "shell/settings.h"
-#include "shell/tiling.h"
+#include "app/mainwindowtray.h"
+#include "app/startupreport.h"
 #include "dictionary/form4.h"
 #include "dictionary/worddatabase.h"
 #include "dictionary/wordsearch.h"
-#include "platform/ansitext.h"
+#include "characters/characterdatabase.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
+#include "shell/fontfamily.h"
+#include "shell/geometrykeeper.h"
+#include "shell/keycodes.h"
+#include "shell/messagebox.h"
+#include "shell/programend.h"
+#include "shell/settings.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QDir>
-#include <QEventLoopLocker>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QFontDialog>
-#include <QMessageBox>
-#include <QPainter>
-#include <QSet>
-#include <QSystemTrayIcon>
-#include <QTime>
-#include <QUrl>
-#include <QWindow>
-#include <utility>
-#include <QEvent>
-#include <QFrame>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFrame>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTime>
 #include <QTimer>
+#include <QUrl>
+
+#include <utility>
+
+using enum shell::SettingsField;
 
 namespace {
 
@@ -61,118 +57,28 @@ constexpr int kDesignHeight = 584;
 // The controls below this line keep their distance from the bottom edge.
 constexpr int kPanelBottom = 358;
 
-// The captions of one language twin.
-struct Captions
-{
-    const char *window;
-    const char *Command3, *Command1, *searchMore, *exactSpelling;
-    const char *Option1_0, *Option1_1, *Check1;
-    const char *Label1, *Label2, *Label5, *Label6, *Label3;
-    const char *command10, *command13, *Command15, *Command12, *Command14;
-    const char *Command9, *Command11, *Command17;
-    // menus
-    const char *file1, *overstalltid, *autoseekon, *bakgrund, *autostart, *printit;
-    const char *interne, *fel, *tilagg, *svensk, *hem, *ced, *unic;
-    const char *rs, *forrad, *tradrad;
-    const char *f, *fonter;
-    const char *che, *teed;
-    const char *p, *pinedit;
-    const char *auto_, *autol, *ime, *pagelookup;
-    const char *epost, *asd;
-    const char *inl, *inlasning;
-    const char *hjalp, *hjalpen;
-    const char *o, *omprodukten;
-};
-
-const Captions kEnglish = {
-    .window = "Free Chinese / Asian dictionary from Taverlin", .Command3 = "Translate to simplified form",
-    .Command1 = "Translate to traditional form", .searchMore = "Search more", .exactSpelling = "Exact spelling",
-    .Option1_0 = "Radicals", .Option1_1 = "No radicals", .Check1 = "Simplified characters",
-    .Label1 = "Search on English words", .Label2 = "Search on Pinyin", .Label5 = "Search on radicals/strokes",
-    .Label6 = "Radicals for each character with number and additional number of strokes.",
-    .Label3 = "Translate all to:", .command10 = "Mandarin", .command13 = "Japanese \"kun\"",
-    .Command15 = "Japanese \"on\"", .Command12 = "Cantonese", .Command14 = "Korean",
-    .Command9 = "Search on radical/strokes", .Command11 = "Search on a specific radical",
-    .Command17 = "Number of strokes", .file1 = "File", .overstalltid = "Always on top",
-    .autoseekon = "Auto lookup on", .bakgrund = "Change background", .autostart = "Auto start English",
-    .printit = "Print", .interne = "Internet", .fel = "Report errors", .tilagg = "Report supplements",
-    .svensk = nullptr, .hem = "Taverlin's home page", .ced = "Cedicts homepage", .unic = "Unicodes home page",
-    .rs = "Radical search", .forrad = "Simplified radicals", .tradrad = "Traditional radiclas", .f = "Font",
-    .fonter = "Change font", .che = "Chinese editor", .teed = "Chinese text editor", .p = "Pinyin editor",
-    .pinedit = "Chinese pinyin editor", .auto_ = "Auto Lookup", .autol = "Auto Lookup", .ime = "Auto Lookup IME",
-    .pagelookup = "Page look up", .epost = "E-post", .asd = "Send e-mail to Taverlin", .inl = "Update",
-    .inlasning = "Update", .hjalp = "Help", .hjalpen = "Help", .o = "About", .omprodukten = "About",
-};
-
-const Captions kSwedish = {
-    .window = "Gratis kinesisk / asiatisk ordbok från Taverlin", .Command3 = "Översätt till förenklad form",
-    .Command1 = "Översätt till traditionell form", .searchMore = "Sök mer", .exactSpelling = "Exakt stavning",
-    .Option1_0 = "Radikaler", .Option1_1 = "Ej radikaler", .Check1 = "Förenklade tecken",
-    .Label1 = "Sök ord på engelska", .Label2 = "Sök ord på pinyin", .Label5 = "Sök på radikal/streck",
-    .Label6 = "Radikaler för varje tecken med radikalnummer/ytterligare antal streck", .Label3 = "Sök alla tecken",
-    .command10 = "Mandarin", .command13 = "Japanska \"kun\"", .Command15 = "Japanska \"on\"",
-    .Command12 = "Kantonesiska", .Command14 = "Koreanska", .Command9 = "Sök radikaler/streck",
-    .Command11 = "Sök alla med den radikalen", .Command17 = "Antal streck", .file1 = "File",
-    .overstalltid = "Alltid överst", .autoseekon = "Autosök på", .bakgrund = "Byt bakgrund",
-    .autostart = "Starta svensk", .printit = "Print", .interne = "Internet", .fel = "Rapportera fel",
-    .tilagg = "Rapportera tillägg", .svensk = "Rapportera Svensk översättning", .hem = "Taverlin's hemsida",
-    .ced = "Cedicts hemsida", .unic = "Unicodes hemsida", .rs = "Radikalsök", .forrad = "Förenklade radikaler",
-    .tradrad = "Traditionella radikaler", .f = "Font", .fonter = "Ändra font, storlek etc", .che = "Kinesisk editor",
-    .teed = "Chinese text editor", .p = "Pinyin editor", .pinedit = "Chinese pinyin editor", .auto_ = "Auto Lookup",
-    .autol = "Auto Lookup Decoded", .ime = "Auto lookup IME", .pagelookup = "Page lookup", .epost = "E-post",
-    .asd = "Skicka E-post till Taverlin", .inl = "Inläsning", .inlasning = "Inläsning av ny cedict fil",
-    .hjalp = "Hjälp", .hjalpen = "Hjälp", .o = "Om", .omprodukten = "Om",
-};
-
-QString tr8(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
-
-template <typename W> W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-QLineEdit *hiddenBox(QWidget *parent, const QString &name)
-{
-    auto *box = named(new QLineEdit(parent), name);
-    box->hide();
-    return box;
-}
-
-QIcon programIcon()
-{
-    const QString file = platform::programFile(QStringLiteral("qorlexikon.png"));
-    QPixmap pm(file);
-    if (pm.isNull()) {
-        // Without the program's picture the icon is drawn: 字 on red.
-        pm = QPixmap(32, 32);
-        pm.fill(QColor(176, 32, 30));
-        QPainter painter(&pm);
-        painter.setPen(Qt::white);
-        QFont font(QStringLiteral("MS Song"));
-        font.setPixelSize(24);
-        painter.setFont(font);
-        painter.drawText(pm.rect(), Qt::AlignCenter, QString(QChar(0x5B57)));
-    }
-    return QIcon(pm);
-}
+// The largest character size the font dialog offers the panel.
+constexpr float kMaxFontSize = 2160.0f;
 
 } // namespace
 
-MainWindow::MainWindow(int language, QWidget *parent)
-    : QMainWindow(parent), m_language(language == 2 ? 2 : 1)
+const QString MainWindow::kSupportAddress;
+
+MainWindow::MainWindow(UiLanguage language, QWidget *parent)
+    : QMainWindow(parent), m_language(language), m_report(new StartupReport(this, language)),
+      m_tray(new MainWindowTray(this)), m_background(std::make_unique<BackgroundPicture>(this, language))
 {
     setObjectName(isEnglish() ? QStringLiteral("omvandlingeng") : QStringLiteral("omvandling"));
     shell::GeometryKeeper::keep(this);
     setAttribute(Qt::WA_DeleteOnClose);
     // A window waiting in the tray saves its settings when the program ends.
     shell::keepClosingStep(this);
-    setWindowIcon(programIcon());
     buildControls();
     buildMenus();
     applyCaptions();
     setTabOrder();
     connectHandlers();
+    connect(m_tray, &MainWindowTray::clicked, this, &MainWindow::restoreFromTray);
 
     if (isEnglish()) {
         // Fixed single border with a minimize button and no maximize button.
@@ -188,506 +94,189 @@ MainWindow::MainWindow(int language, QWidget *parent)
 
 MainWindow::~MainWindow() = default;
 
-MainWindow *MainWindow::instance(int language)
+MainWindow *MainWindow::instance(UiLanguage language)
 {
-    return qobject_cast<MainWindow *>(shell::mainWindowFor(language == 2 ? 2 : 1));
+    return qobject_cast<MainWindow *>(shell::mainWindowFor(language));
 }
 
-MainWindow *MainWindow::existing(int language)
+MainWindow *MainWindow::existing(UiLanguage language)
 {
-    return qobject_cast<MainWindow *>(shell::existingMainWindow(language == 2 ? 2 : 1));
+    return qobject_cast<MainWindow *>(shell::existingMainWindow(language));
 }
 
 void MainWindow::registerCreator()
 {
-    shell::setMainWindowCreator([](int language) -> QWidget * {
+    shell::setMainWindowCreator([](UiLanguage language) -> QWidget * {
         auto *w = new MainWindow(language);
         w->Form_Load();
         return w;
     });
 }
 
-void MainWindow::buildControls()
+// ---- opening ---------------------------------------------------------------------
+
+void MainWindow::Form_Load()
 {
-    auto *c = new QWidget(this);
-    c->setObjectName(QStringLiteral("client"));
-    setCentralWidget(c);
+    m_report->begin();
 
-    auto place = [](QWidget *w, int x, int y, int wd, int ht) { w->setGeometry(x, y, wd, ht); };
-    auto button = [&](const char *name) { return named(new QPushButton(c), QString::fromLatin1(name)); };
+    // A rebuilt word database waiting from the dictionary update goes in
+    // place before any view opens it; one that cannot is reported.
+    QString pendingProblem;
+    const firstrun::PendingSwap swap = firstrun::installPendingWordDatabase(&pendingProblem);
+    m_report->notePendingDictionary(swap, pendingProblem);
 
-    // Background tile holder at the top-left corner, below everything.
-    Image15 = named(new QLabel(c), QStringLiteral("Image15"));
-    Image15->move(0, 0);
-    Image15->hide();
+    // The next "Exact spelling" starts a new search.
+    exactSearchStarted = 0;
 
-    // Hidden holders and data views.
-    Text20 = hiddenBox(c, QStringLiteral("Text20"));
-    Text2 = hiddenBox(c, QStringLiteral("Text2"));
-    Unicode = hiddenBox(c, QStringLiteral("Unicode"));
-    Text4 = hiddenBox(c, QStringLiteral("Text4"));
-    Text5 = hiddenBox(c, QStringLiteral("Text5"));
-    text1 = hiddenBox(c, QStringLiteral("text1"));
-    Text7 = hiddenBox(c, QStringLiteral("Text7"));
-    radikalnummer = hiddenBox(c, QStringLiteral("radikalnummer"));
-    Text9 = hiddenBox(c, QStringLiteral("Text9"));
-    for (int i = 0; i < 10; ++i)
-        Text10[i] = hiddenBox(c, QStringLiteral("Text10_%1").arg(i));
-    Text13 = hiddenBox(c, QStringLiteral("Text13"));
-    Text14 = hiddenBox(c, QStringLiteral("Text14"));
-    Text15 = hiddenBox(c, QStringLiteral("Text15"));
-    Text16 = hiddenBox(c, QStringLiteral("Text16"));
-    Text17 = hiddenBox(c, QStringLiteral("Text17"));
-    Text18 = hiddenBox(c, QStringLiteral("Text18"));
-    QLineEdit **meanings[10] = {&meaning1, &meaning2, &meaning3, &meaning4, &meaning5,
-                                &meaning6, &meaning7, &meaning8, &meaning9, &meaning10};
-    for (int i = 0; i < 10; ++i)
-        *meanings[i] = hiddenBox(c, QStringLiteral("meaning%1").arg(i + 1));
-    kinarad = hiddenBox(c, QStringLiteral("kinarad"));
-    for (int i = 0; i < 3; ++i) {
-        japkun1[i] = hiddenBox(c, QStringLiteral("japkun1_%1").arg(i));
-        japon[i] = hiddenBox(c, QStringLiteral("japon_%1").arg(i));
-        kanton[i] = hiddenBox(c, QStringLiteral("kanton_%1").arg(i));
-        Koreanska[i] = hiddenBox(c, QStringLiteral("Koreanska_%1").arg(i));
-    }
-    pinyin = hiddenBox(c, QStringLiteral("pinyin"));
-    Text22 = hiddenBox(c, QStringLiteral("Text22"));
-    Text23 = hiddenBox(c, QStringLiteral("Text23"));
-    Text24 = hiddenBox(c, QStringLiteral("Text24"));
-    Text3 = hiddenBox(c, QStringLiteral("Text3"));
-    Text19 = hiddenBox(c, QStringLiteral("Text19"));
-    Image1 = named(new QLabel(c), QStringLiteral("Image1"));
-    Image1->hide();
-    Image2 = named(new QLabel(c), QStringLiteral("Image2"));
-    Image2->hide();
+    // The first run (the marker "font.log" asks for it) installs the fonts;
+    // the program's fonts are known to it in any case.
+    if (FontInstallation::requested())
+        runFirstRunInstallation();
+    firstrun::ensureProgramFontsRegistered();
 
-    Data2 = named(new platform::DataView(this), QStringLiteral("Data2"));
-    Data3 = named(new platform::DataView(this), QStringLiteral("Data3"));
-    Data4 = named(new platform::DataView(this), QStringLiteral("Data4"));
-    Data1 = named(new platform::DataView(this), QStringLiteral("Data1"));
-    // The hidden boxes follow their views' current records.
-    shell::bindField(*Data2, Text2, QStringLiteral("teckenkoder"));
-    shell::bindField(*Data2, Text9, QStringLiteral("translation1"));
-    for (int i = 0; i < 10; ++i)
-        shell::bindField(*Data2, Text10[i], QStringLiteral("translation%1").arg(i + 1));
-    shell::bindField(*Data2, Text3, QStringLiteral("pinyin"));
-    shell::bindField(*Data3, Text4, QStringLiteral("unicode"));
-    shell::bindField(*Data3, Text5, QStringLiteral("big5"));
-    shell::bindField(*Data4, text1, QStringLiteral("forenklaform"));
-    shell::bindField(*Data4, Text24, QStringLiteral("forenklaform"));
-    shell::bindField(*Data4, radikalnummer, QStringLiteral("kinesisktradikal"));
-    shell::bindField(*Data4, kinarad, QStringLiteral("teckenkod"));
-    shell::bindField(*Data4, pinyin, QStringLiteral("pinyin1"));
-    for (int i = 0; i < 10; ++i)
-        shell::bindField(*Data4, *meanings[i], QStringLiteral("meaning%1").arg(i + 1));
-    for (int i = 0; i < 3; ++i) {
-        shell::bindField(*Data4, japkun1[i], QStringLiteral("japanskkun%1").arg(i + 1));
-        shell::bindField(*Data4, kanton[i], QStringLiteral("kantonesiska%1").arg(i + 1));
-        shell::bindField(*Data4, Koreanska[i], QStringLiteral("Koreanska%1").arg(i + 1));
-    }
-    shell::bindField(*Data4, japon[0], QStringLiteral("japanskon1"));
-    shell::bindField(*Data4, japon[1], QStringLiteral("japanskon1"));
-    shell::bindField(*Data4, japon[2], QStringLiteral("japanskon3"));
-    shell::bindField(*Data1, Text22, QStringLiteral("teckenkod"));
-    shell::bindField(*Data1, Text23, QStringLiteral("kinesisktradikal"));
+    // The data views open their databases; a missing file is named once.
+    m_report->noteMissingDataFiles(openDataViews());
 
-    // Timers.
-    Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
-    Timer1->setInterval(10);
-    Timer1->setSingleShot(true);
-    Timer2 = named(new QTimer(this), QStringLiteral("Timer2"));
-    Timer2->setInterval(50);
-    Timer3 = named(new QTimer(this), QStringLiteral("Timer3"));
-    Timer3->setInterval(1000);
+    // The panel's font as the dialog's design values give it.
+    applyPanelFont();
 
-    QFont labelFont = font();
-    labelFont.setBold(true);
-    QFont searchFont(QStringLiteral("Arial"), 12);
-    searchFont.setBold(true);
-    QPalette searchPalette;
-    searchPalette.setColor(QPalette::Text, QColor(255, 0, 0));
-    searchPalette.setColor(QPalette::Base, QColor(192, 192, 255));
-    QPalette yellowButton;
-    yellowButton.setColor(QPalette::Button, QColor(255, 255, 192));
+    // The saved settings: the panel's font, "Simplified characters", the
+    // check items and the radical option. A settings file that is no regular
+    // file (a named pipe would block) is not used: the window opens as
+    // designed, and the user hears why, once in a run.
+    if (!ReadSettingsRecord() && !settingsFileProblem().ok())
+        m_report->noteUnusableSettingsFile(settingsFileProblem());
+    const QString face = shell::restoredFontFamily(gSettings.text(fontName), SettingsRecord::width(fontName));
+    if (!face.isEmpty())
+        cd1.fontName = face;
+    if (const auto size = gSettings.single(fontSize); size && *size > 0 && *size <= kMaxFontSize)
+        cd1.fontSize = *size;
+    if (const auto simplified = gSettings.int16(simplifiedChars); simplified && (*simplified == 0 || *simplified == 1))
+        Check1->setChecked(*simplified == 1);
+    applyPanelFont();
+    if (const auto top = gSettings.yesNo(alwaysOnTop))
+        overstalltid->setChecked(*top);
+    if (const auto lookup = gSettings.yesNo(autoLookup))
+        autoseekon->setChecked(*lookup);
+    if (const auto option = gSettings.int16(radicalsOption))
+        Option1[*option == 0 ? 0 : 1]->setChecked(true);
 
-    // Word search.
-    Label1 = named(new QLabel(c), QStringLiteral("Label1"));
-    Label1->setFont(labelFont);
-    place(Label1, 12, 8, 206, 18);
-    Text6 = named(new QLineEdit(c), QStringLiteral("Text6"));
-    Text6->setFont(searchFont);
-    Text6->setPalette(searchPalette);
-    place(Text6, 12, 28, 206, 33);
-    Command5 = button("Command5");
-    place(Command5, 12, 64, 116, 30);
-    Command2 = button("Command2");
-    place(Command2, 130, 64, 88, 30);
+    // The clipboard poll runs while "Auto lookup on" is ticked.
+    armClipboardPoll(shell::PollArming::WhenTicked);
 
-    Label2 = named(new QLabel(c), QStringLiteral("Label2"));
-    Label2->setFont(labelFont);
-    place(Label2, 232, 8, 196, 18);
-    Text8 = named(new QLineEdit(c), QStringLiteral("Text8"));
-    Text8->setFont(searchFont);
-    Text8->setPalette(searchPalette);
-    place(Text8, 232, 28, 196, 33);
-    Command6 = button("Command6");
-    place(Command6, 232, 64, 106, 30);
-    Command4 = button("Command4");
-    place(Command4, 340, 64, 88, 30);
-    for (QPushButton *b : {Command5, Command2, Command6, Command4})
-        b->setPalette(yellowButton);
+    // The window's icon in the tray.
+    m_tray->TrayAdd();
 
-    Check1 = named(new QCheckBox(c), QStringLiteral("Check1"));
-    Check1->setChecked(true);
-    place(Check1, 442, 10, 150, 22);
-    Option1[0] = named(new QRadioButton(c), QStringLiteral("Option1_0"));
-    place(Option1[0], 442, 38, 150, 22);
-    Option1[1] = named(new QRadioButton(c), QStringLiteral("Option1_1"));
-    place(Option1[1], 442, 64, 150, 22);
-    Option1[1]->setChecked(true);
-    Command3 = button("Command3");
-    place(Command3, 594, 10, 178, 36);
-    Command1 = button("Command1");
-    place(Command1, 594, 56, 178, 36);
+    // On top of other windows when "Always on top" is ticked.
+    applyAlwaysOnTop(overstalltid->isChecked());
 
-    // Result line and pinyin.
-    Text11 = named(new QPlainTextEdit(c), QStringLiteral("Text11"));
-    place(Text11, 12, 104, 760, 33);
-    Text11->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Text11->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Text11->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Text25 = named(new QLineEdit(c), QStringLiteral("Text25"));
-    place(Text25, 12, 142, 440, 33);
-    Text12 = named(new QLineEdit(c), QStringLiteral("Text12"));
-    QFont pinyinFont(pinyinfont::kFamily);
-    pinyinFont.setPointSizeF(15.75);
-    pinyinFont.setBold(true);
-    Text12->setFont(pinyinFont);
-    place(Text12, 458, 142, 314, 33);
-    for (QLineEdit *legend : {Text13, Text14, Text15, Text16, Text17, Text18})
-        legend->setFont(pinyinFont);
+    // The file dialog starts in the program folder; the saved background
+    // picture is tiled.
+    cd1.initDir = platform::programFolder();
+    m_background->restoreSaved();
+
+    // The auto-start item of the window's language, as saved.
+    const auto autoStart = gSettings.int16(isEnglish() ? autoStartEnglish : autoStartSwedish);
+    (isEnglish() ? autoeng : startasv)->setChecked(autoStart && *autoStart == 1);
+
+    // The clock runs.
+    Timer3->start();
+
+    // What the opening has to tell comes as one message over the window,
+    // once the window is on the screen.
+    if (const QString told = m_report->finish(); !told.isEmpty())
+        m_messages << told;
+}
+
+void MainWindow::runFirstRunInstallation()
+{
+    m_background->useFirstRunPicture();
+    const QStringList problems = FontInstallation().run();
+    firstrun::startVessa();
+    if (const QString note = FontInstallation::failureNoteOnce(problems, m_language); !note.isEmpty())
+        showMessage(note);
+}
+
+QStringList MainWindow::openDataViews()
+{
+    QStringList missing;
+    // The word view reads its searched fields into memory as soon as it
+    // opens, from the file it opened, so that the first search need not
+    // scan the table.
+    Data2->setIndexedFields(wordsearch::searchedFields());
+    const struct
     {
-        namespace pf = pinyinfont;
-        const std::pair<QLineEdit *, pf::Vowel> legends[] = {{Text13, pf::a}, {Text14, pf::e}, {Text15, pf::o},
-                                                             {Text16, pf::i}, {Text17, pf::u}, {Text18, pf::uu}};
-        for (const auto &[box, vowel] : legends)
-            box->setText(pf::legend(vowel));
+        platform::DataView *view;
+        QString file;
+        QString table;
+    } views[] = {{Data2, worddb::kLiveFile, QStringLiteral("Tabell1")},
+                 {Data3, worddb::kBig5File, QStringLiteral("Tabell1")},
+                 {Data4, CharacterDatabase::kFile, QStringLiteral("Tabell1")},
+                 {Data1, CharacterDatabase::kFile, QStringLiteral("tabell1")}};
+    for (const auto &v : views) {
+        const QString file = platform::programFile(v.file);
+        if (!v.view->open(file, v.table) && !missing.contains(file))
+            missing << file;
     }
-
-    // Character panel and the list box in the same place.
-    QFont panelFont(cd1.fontName);
-    panelFont.setPointSizeF(cd1.fontSize);
-    TextBox2 = named(new QPlainTextEdit(c), QStringLiteral("TextBox2"));
-    TextBox2->setFont(panelFont);
-    place(TextBox2, 12, 182, 760, 176);
-    TextBox1 = named(new QPlainTextEdit(c), QStringLiteral("TextBox1"));
-    panelFont.setPointSizeF(cd1.fontSize / 4);
-    TextBox1->setFont(panelFont);
-    place(TextBox1, 12, 182, 760, 176);
-    TextBox1->hide();
-    for (QPlainTextEdit *box : {Text11, TextBox2, TextBox1})
-        box->setReadOnly(true);
-    Image3 = named(new QLabel(c), QStringLiteral("Image3"));
-    Image3->setAlignment(Qt::AlignCenter);
-    // A decoration only: the wheel and the mouse reach the panel under it.
-    Image3->setAttribute(Qt::WA_TransparentForMouseEvents);
-    place(Image3, 12 + (760 - 369) / 2, 182 + (176 - 99) / 2, 369, 99);
-
-    // Radical slots.
-    Label6 = named(new QLabel(c), QStringLiteral("Label6"));
-    Label6->setFont(labelFont);
-    place(Label6, 12, 366, 760, 18);
-    Shape1 = named(new QFrame(c), QStringLiteral("Shape1"));
-    Shape1->setFrameShape(QFrame::Box);
-    place(Shape1, 12, 386, 760, 88);
-    for (int i = 0; i < 10; ++i) {
-        const int x = 20 + i * 75 + 13;
-        rad1[i] = named(new QLabel(c), QStringLiteral("rad1_%1").arg(i));
-        rad1[i]->setFrameShape(QFrame::Panel);
-        rad1[i]->setFrameShadow(QFrame::Sunken);
-        rad1[i]->setAlignment(Qt::AlignCenter);
-        rad1[i]->setAutoFillBackground(true);
-        place(rad1[i], x, 392, 49, 49);
-        radnr[i] = named(new QLineEdit(c), QStringLiteral("radnr_%1").arg(i));
-        radnr[i]->setAlignment(Qt::AlignCenter);
-        place(radnr[i], x, 443, 49, 25);
-    }
-
-    // Reading buttons.
-    Label3 = named(new QLabel(c), QStringLiteral("Label3"));
-    Label3->setFont(labelFont);
-    place(Label3, 12, 488, 128, 18);
-    command10 = button("command10");
-    Command12 = button("Command12");
-    command13 = button("command13");
-    Command14 = button("Command14");
-    Command15 = button("Command15");
-    {
-        QPushButton *readings[5] = {command10, Command12, command13, Command14, Command15};
-        for (int i = 0; i < 5; ++i)
-            place(readings[i], 144 + i * 126, 482, 122, 30);
-    }
-
-    // Radical and stroke search.
-    Label5 = named(new QLabel(c), QStringLiteral("Label5"));
-    Label5->setFont(labelFont);
-    place(Label5, 12, 522, 206, 18);
-    Text21 = named(new QLineEdit(c), QStringLiteral("Text21"));
-    place(Text21, 12, 542, 206, 30);
-    Command11 = button("Command11");
-    place(Command11, 226, 542, 206, 30);
-    Command9 = button("Command9");
-    place(Command9, 438, 542, 186, 30);
-    Command17 = button("Command17");
-    place(Command17, 630, 542, 142, 30);
-
-    Image3->setPixmap(QPixmap(platform::programFile(QStringLiteral("banner.gif"))));
-    Image15->lower();
-
-    // Design places of the visible controls, for the sizable window.
-    for (QWidget *w : c->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        if (!w->isHidden() || w == TextBox1)
-            m_designGeometry.append({w, w->geometry()});
+    // The character look-up's index is read at once too, beside the window's
+    // start, for the display after the first search.
+    CharacterDatabase::forView(Data4)->prepare();
+    return missing;
 }
 
-void MainWindow::buildMenus()
+void MainWindow::showMessage(const QString &text)
 {
-    QMenuBar *bar = menuBar();
-    auto menu = [&](QMenu *&m, const char *name) {
-        m = named(bar->addMenu(QString()), QString::fromLatin1(name));
-        m->menuAction()->setObjectName(QString::fromLatin1(name));
-    };
-    auto item = [](QMenu *m, const char *name, bool checkable = false) {
-        QAction *a = m->addAction(QString());
-        a->setObjectName(QString::fromLatin1(name));
-        a->setCheckable(checkable);
-        return a;
-    };
-
-    menu(file1, "file1");
-    overstalltid = item(file1, "overstalltid", true);
-    autoseekon = item(file1, "autoseekon", true);
-    bakgrund = item(file1, "bakgrund");
-    if (isEnglish())
-        autoeng = item(file1, "autoeng", true);
-    else
-        startasv = item(file1, "startasv", true);
-    printit = item(file1, "printit");
-
-    menu(interne, "interne");
-    fel = item(interne, "fel");
-    tilagg = item(interne, "tilagg");
-    if (!isEnglish())
-        svensk = item(interne, "svensk");
-    hem = item(interne, "hem");
-    ced = item(interne, "ced");
-    unic = item(interne, "unic");
-
-    menu(rs, "rs");
-    forrad = item(rs, "forrad");
-    tradrad = item(rs, "tradrad");
-
-    menu(f, "f");
-    fonter = item(f, "fonter");
-
-    menu(che, "che");
-    teed = item(che, "teed");
-
-    menu(p, "p");
-    pinedit = item(p, "pinedit");
-
-    menu(auto_, "auto");
-    autol = item(auto_, "autol");
-    ime = item(auto_, "ime");
-    if (isEnglish())
-        plu = item(auto_, "plu");
-    else
-        pl = item(auto_, "pl");
-
-    menu(epost, "epost");
-    asd = item(epost, "asd");
-
-    menu(inl, "inl");
-    inlasning = item(inl, "inlasning");
-
-    menu(hjalp, "hjalp");
-    hjalpen = item(hjalp, "hjalpen");
-
-    menu(o, "o");
-    omprodukten = item(o, "omprodukten");
-
-    mnutime = bar->addAction(QString());
-    mnutime->setObjectName(QStringLiteral("mnutime"));
-}
-
-void MainWindow::applyCaptions()
-{
-    const Captions &t = isEnglish() ? kEnglish : kSwedish;
-    setWindowTitle(tr8(t.window));
-    Command3->setText(tr8(t.Command3));
-    Command1->setText(tr8(t.Command1));
-    Command2->setText(tr8(t.searchMore));
-    Command4->setText(tr8(t.searchMore));
-    Command5->setText(tr8(t.exactSpelling));
-    Command6->setText(tr8(t.exactSpelling));
-    Option1[0]->setText(tr8(t.Option1_0));
-    Option1[1]->setText(tr8(t.Option1_1));
-    Check1->setText(tr8(t.Check1));
-    Label1->setText(tr8(t.Label1));
-    Label2->setText(tr8(t.Label2));
-    Label5->setText(tr8(t.Label5));
-    Label6->setText(tr8(t.Label6));
-    Label3->setText(tr8(t.Label3));
-    command10->setText(tr8(t.command10));
-    command13->setText(tr8(t.command13));
-    Command15->setText(tr8(t.Command15));
-    Command12->setText(tr8(t.Command12));
-    Command14->setText(tr8(t.Command14));
-    Command9->setText(tr8(t.Command9));
-    Command11->setText(tr8(t.Command11));
-    Command17->setText(tr8(t.Command17));
-
-    file1->setTitle(tr8(t.file1));
-    overstalltid->setText(tr8(t.overstalltid));
-    autoseekon->setText(tr8(t.autoseekon));
-    bakgrund->setText(tr8(t.bakgrund));
-    (isEnglish() ? autoeng : startasv)->setText(tr8(t.autostart));
-    printit->setText(tr8(t.printit));
-    interne->setTitle(tr8(t.interne));
-    fel->setText(tr8(t.fel));
-    tilagg->setText(tr8(t.tilagg));
-    if (svensk)
-        svensk->setText(tr8(t.svensk));
-    hem->setText(tr8(t.hem));
-    ced->setText(tr8(t.ced));
-    unic->setText(tr8(t.unic));
-    rs->setTitle(tr8(t.rs));
-    forrad->setText(tr8(t.forrad));
-    tradrad->setText(tr8(t.tradrad));
-    f->setTitle(tr8(t.f));
-    fonter->setText(tr8(t.fonter));
-    che->setTitle(tr8(t.che));
-    teed->setText(tr8(t.teed));
-    p->setTitle(tr8(t.p));
-    pinedit->setText(tr8(t.pinedit));
-    auto_->setTitle(tr8(t.auto_));
-    autol->setText(tr8(t.autol));
-    ime->setText(tr8(t.ime));
-    (isEnglish() ? plu : pl)->setText(tr8(t.pagelookup));
-    epost->setTitle(tr8(t.epost));
-    asd->setText(tr8(t.asd));
-    inl->setTitle(tr8(t.inl));
-    inlasning->setText(tr8(t.inlasning));
-    hjalp->setTitle(tr8(t.hjalp));
-    hjalpen->setText(tr8(t.hjalpen));
-    o->setTitle(tr8(t.o));
-    omprodukten->setText(tr8(t.omprodukten));
-    mnutime->setText(QStringLiteral("Time"));
-
-    if (!isEnglish()) {
-        Text6->setToolTip(QStringLiteral("Sök på kinesiska tecken, baserat på dess engelska översättning"));
-        Text8->setToolTip(QStringLiteral("Sök kinesiska tecken baserat på dess pinyin stavning"));
-        Command2->setToolTip(QStringLiteral("Sök fler ord med den översättningen"));
-        Command4->setToolTip(QStringLiteral("Sök ytterligare ord med den stavningen"));
-        Command5->setToolTip(QStringLiteral("Söker bara på ord med den exakta översättningen"));
-        Command6->setToolTip(QStringLiteral("Bara ord med den exakta stavningen"));
-        Command11->setToolTip(QStringLiteral("Ange ett radikalnummer och se alla tecken med den radikalen."));
-        Command9->setToolTip(QStringLiteral("Ange radikalen och ytterligare streck i formen: 2.3"));
-        Text21->setToolTip(QStringLiteral("Sök på ett teckens radikal. Skriv i formen:  2.3"));
-        Command17->setToolTip(QStringLiteral("Det totala antalet streck i ett tecken"));
+    if (m_report->collecting()) {
+        m_report->hold(text); // told together at the end of the opening
+        return;
     }
+    m_messages << text;
+    // Shown once the window itself is on the screen, above it.
+    shell::showMessage(this, QMessageBox::Information, windowTitle(), text, lcApp);
 }
 
-void MainWindow::setTabOrder()
+void MainWindow::showEvent(QShowEvent *event)
 {
-    // The English window keeps the six search controls late in its order,
-    // so it opens with the focus elsewhere; the Swedish window starts in
-    // the English-word box.
-    QList<QWidget *> order;
-    if (isEnglish()) {
-        order = {Check1, Option1[0], Option1[1], Command3, Command1, Text11, Text25, Text12, TextBox2, TextBox1};
-        for (QLineEdit *r : radnr)
-            order << r;
-        order << command10 << Command12 << command13 << Command14 << Command15 << Text21 << Command11 << Command9
-              << Command17 << Command6 << Command5 << Text8 << Command4 << Command2 << Text6;
-    } else {
-        order = {Text6, Command2, Command5, Check1, Option1[0], Option1[1], Command3, Command1, Text8, Command4,
-                 Command6, Text11, Text25, Text12, TextBox2, TextBox1};
-        for (QLineEdit *r : radnr)
-            order << r;
-        order << command10 << Command12 << command13 << Command14 << Command15 << Text21 << Command11 << Command9
-              << Command17;
-    }
-    for (int i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    if (!isEnglish())
-        Text6->setFocus(Qt::OtherFocusReason);
+    QMainWindow::showEvent(event);
+    m_report->windowShown();
 }
 
-void MainWindow::connectHandlers()
+// ---- closing and saved state -----------------------------------------------------------
+
+void MainWindow::Ladda()
 {
-    // Word search.
-    connect(Command2, &QPushButton::clicked, this, &MainWindow::Command2_Click);
-    connect(Command4, &QPushButton::clicked, this, &MainWindow::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &MainWindow::Command5_Click);
-    connect(Command6, &QPushButton::clicked, this, &MainWindow::Command6_Click);
-    connect(Text3, &QLineEdit::textChanged, this, &MainWindow::Text3_Change);
-    // Every edit by the user (pasting, cutting, deleting, undoing) resets the
-    // search as a typed key does.
-    connect(Text6, &QLineEdit::textEdited, this, &MainWindow::Text6_Edited);
-    connect(Text8, &QLineEdit::textEdited, this, &MainWindow::Text8_Edited);
-    for (QWidget *w : {static_cast<QWidget *>(Text6), static_cast<QWidget *>(Text8), static_cast<QWidget *>(Text21)})
-        w->installEventFilter(this);
-
-    // Character panel.
-    connect(Command1, &QPushButton::clicked, this, &MainWindow::Command1_Click);
-    connect(Command3, &QPushButton::clicked, this, &MainWindow::Command3_Click);
-    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
-    connect(command10, &QPushButton::clicked, this, &MainWindow::command10_Click);
-    connect(Command12, &QPushButton::clicked, this, &MainWindow::Command12_Click);
-    connect(command13, &QPushButton::clicked, this, &MainWindow::command13_Click);
-    connect(Command14, &QPushButton::clicked, this, &MainWindow::Command14_Click);
-    connect(Command15, &QPushButton::clicked, this, &MainWindow::Command15_Click);
-    connect(Command9, &QPushButton::clicked, this, &MainWindow::Command9_Click);
-    connect(Command11, &QPushButton::clicked, this, &MainWindow::Command11_Click);
-    connect(Command17, &QPushButton::clicked, this, &MainWindow::Command17_Click);
-
-    // Timers of the shell.
-    connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2_Timer);
-    connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3_Timer);
-
-    // Menus.
-    connect(overstalltid, &QAction::triggered, this, &MainWindow::overstalltid_Click);
-    connect(autoseekon, &QAction::triggered, this, &MainWindow::autoseekon_Click);
-    connect(bakgrund, &QAction::triggered, this, &MainWindow::bakgrund_Click);
-    if (autoeng)
-        connect(autoeng, &QAction::triggered, this, &MainWindow::autoeng_Click);
-    if (startasv)
-        connect(startasv, &QAction::triggered, this, &MainWindow::startasv_Click);
-    connect(printit, &QAction::triggered, this, &MainWindow::printit_Click);
-    connect(fel, &QAction::triggered, this, &MainWindow::fel_Click);
-    connect(tilagg, &QAction::triggered, this, &MainWindow::tilagg_Click);
-    if (svensk)
-        connect(svensk, &QAction::triggered, this, &MainWindow::svensk_Click);
-    connect(hem, &QAction::triggered, this, &MainWindow::hem_Click);
-    connect(ced, &QAction::triggered, this, &MainWindow::ced_Click);
-    connect(unic, &QAction::triggered, this, &MainWindow::unic_Click);
-    connect(forrad, &QAction::triggered, this, &MainWindow::forrad_Click);
-    connect(tradrad, &QAction::triggered, this, &MainWindow::tradrad_Click);
-    connect(fonter, &QAction::triggered, this, &MainWindow::fonter_Click);
-    connect(teed, &QAction::triggered, this, &MainWindow::teed_Click);
-    connect(pinedit, &QAction::triggered, this, &MainWindow::pinedit_Click);
-    connect(autol, &QAction::triggered, this, &MainWindow::autol_Click);
-    connect(ime, &QAction::triggered, this, &MainWindow::ime_Click);
-    if (plu)
-        connect(plu, &QAction::triggered, this, &MainWindow::plu_Click);
-    if (pl)
-        connect(pl, &QAction::triggered, this, &MainWindow::pl_Click);
-    connect(asd, &QAction::triggered, this, &MainWindow::asd_Click);
-    connect(inlasning, &QAction::triggered, this, &MainWindow::inlasning_Click);
-    connect(hjalpen, &QAction::triggered, this, &MainWindow::hjalpen_Click);
-    connect(omprodukten, &QAction::triggered, this, &MainWindow::omprodukten_Click);
+    gSettings.set(simplifiedChars, Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    gSettings.set(radicalsOption, Option1[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+    gSettings.set(fontName, cd1.fontName);
+    gSettings.set(fontSize, QString::number(double(cd1.fontSize), 'g', 7));
+    gSettings.setFlag(autoLookup, autoseekon->isChecked());
+    gSettings.setFlag(alwaysOnTop, overstalltid->isChecked());
+    const shell::SettingsField autoStart = isEnglish() ? autoStartEnglish : autoStartSwedish;
+    gSettings.set(autoStart, (isEnglish() ? autoeng : startasv)->isChecked() ? QStringLiteral("1")
+                                                                             : QStringLiteral("0"));
+    if (!WriteSettingsRecord({simplifiedChars, radicalsOption, fontName, fontSize, autoLookup, alwaysOnTop, autoStart}))
+        qCWarning(lcApp) << "the window's settings could not be saved in" << settingsFilePath();
 }
+
+void MainWindow::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_tray->TrayRemove();
+    Ladda();
+    Timer1->stop();
+    Timer2->stop();
+    Timer3->stop();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+// ---- the search boxes' events ------------------------------------------------------
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
@@ -754,321 +343,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-// ---- opening, closing, saved state -------------------------------------------
 
-const QString MainWindow::kSupportAddress;
-
-namespace {
-
-int gTrayOverride = -1;
-
-// The largest character size the font dialog offers the panel.
-constexpr float kMaxFontSize = 2160.0f;
-
-QString dataFileMessage(bool english, const QStringList &files)
-{
-    QStringList quoted;
-    for (const QString &f : files)
-        quoted << QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(f));
-    if (english)
-        return QStringLiteral("The database file %1 is missing or cannot be read. Searches that need it will find "
-                              "nothing until the file is in place.")
-            .arg(quoted.join(QStringLiteral(", ")));
-    return QStringLiteral("Databasfilen %1 saknas eller kan inte läsas. Sökningar som behöver den hittar ingenting "
-                          "förrän filen finns på plats.")
-        .arg(quoted.join(QStringLiteral(", ")));
-}
-
-// Files already reported in this run: each is named once, not once per window.
-QSet<QString> &reportedDataFiles()
-{
-    static QSet<QString> files;
-    return files;
-}
-
-} // namespace
-
-QString MainWindow::clockText(const QTime &time) { return time.toString(QStringLiteral("H:mm:ss")); }
-
-void MainWindow::showMessage(const QString &text)
-{
-    if (m_loading) {
-        m_startupNotes << text; // told together at the end of the opening
-        return;
-    }
-    m_messages << text;
-    auto *box = new QMessageBox(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("message"));
-    box->setWindowModality(Qt::NonModal);
-    // Shown once the window itself is on the screen, above it.
-    QTimer::singleShot(0, box, [box] {
-        box->show();
-        box->raise();
-        box->activateWindow();
-    });
-}
-
-void MainWindow::Form_Load()
-{
-    QStringList notes;
-    m_loading = true;
-
-    // 1. A rebuilt word database waiting from the dictionary update goes in
-    //    place before any view opens it.
-    QString pendingProblem;
-    const firstrun::PendingSwap swap = firstrun::installPendingWordDatabase(&pendingProblem);
-    if (swap == firstrun::PendingSwap::SetAside)
-        notes << (isEnglish()
-                      ? QStringLiteral("The rebuilt dictionary \"%1\" cannot be used: %2. It was not put in place; "
-                                       "the dictionary in use is unchanged. The file is kept as \"%3\". Run the "
-                                       "update again to rebuild the dictionary.")
-                      : QStringLiteral("Den nya ordlistan \"%1\" kan inte användas: %2. Den togs inte i bruk; "
-                                       "ordlistan som används är oförändrad. Filen sparas som \"%3\". Gör "
-                                       "inläsningen igen för att bygga om ordlistan."))
-                     .arg(QDir::toNativeSeparators(platform::programFile(QStringLiteral("kinesiskBIG5kod1.db"))),
-                          pendingProblem,
-                          QDir::toNativeSeparators(platform::programFile(firstrun::setAsideName())));
-    if (swap == firstrun::PendingSwap::Failed)
-        notes << (isEnglish() ? QStringLiteral("The rebuilt dictionary \"%1\" could not be put in place. The old "
-                                               "dictionary is used; the new one is kept and tried again next time.")
-                              : QStringLiteral("Den nya ordlistan \"%1\" kunde inte tas i bruk. Den gamla används; "
-                                               "den nya sparas och prövas igen nästa gång."))
-                     .arg(QDir::toNativeSeparators(platform::programFile(worddb::kRebuiltFile)));
-
-    // 2.
-    exactSearchStarted = 0;
-
-    // 3. First run: the fonts.
-    if (firstrun::fontInstallationRequested())
-        runFirstRunInstallation();
-    firstrun::ensureProgramFontsRegistered();
-
-    // 4. Data views.
-    const QStringList missing = openDataViews();
-    QStringList unreported;
-    for (const QString &file : missing)
-        if (!reportedDataFiles().contains(file)) {
-            reportedDataFiles().insert(file);
-            unreported << file;
-        }
-    if (!unreported.isEmpty())
-        notes << dataFileMessage(isEnglish(), unreported);
-
-    // 5. The panel font from the dialog's design values.
-    applyPanelFont();
-
-    // 6.–11. Saved settings. A settings file that is no regular file (a
-    // named pipe would block) is not used: the window opens as designed, and
-    // the user hears why, once in a run.
-    if (!ReadSettingsRecord() && !settingsFileProblem().ok()) {
-        static QSet<QString> reported;
-        if (!reported.contains(settingsFilePath())) {
-            reported.insert(settingsFilePath());
-            notes << (isEnglish() ? QStringLiteral("The settings file \"%1\" cannot be used: %2. The program starts "
-                                                   "with its default settings and saves no settings into that file.")
-                                  : QStringLiteral("Inställningsfilen \"%1\" kan inte användas: %2. Programmet "
-                                                   "startar med sina grundinställningar och sparar inga "
-                                                   "inställningar i den filen."))
-                         .arg(QDir::toNativeSeparators(settingsFilePath()),
-                              shell::fileReason(settingsFileProblem(), isEnglish() ? English : Swedish));
-        }
-    }
-    const QString face = shell::restoredFontFamily(gSettings.text(fontName), SettingsRecord::width(fontName));
-    if (!face.isEmpty())
-        cd1.fontName = face;
-    if (const auto size = gSettings.single(fontSize); size && *size > 0 && *size <= kMaxFontSize)
-        cd1.fontSize = *size;
-    if (const auto simplified = gSettings.int16(simplifiedChars); simplified && (*simplified == 0 || *simplified == 1))
-        Check1->setChecked(*simplified == 1);
-    applyPanelFont();
-    if (const auto top = gSettings.yesNo(alwaysOnTop))
-        overstalltid->setChecked(*top);
-    if (const auto lookup = gSettings.yesNo(autoLookup))
-        autoseekon->setChecked(*lookup);
-    if (const auto option = gSettings.int16(radicalsOption))
-        Option1[*option == 0 ? 0 : 1]->setChecked(true);
-
-    // 12. The clipboard poll.
-    if (autoseekon->isChecked())
-        Timer2->start();
-
-    // 13. Tray icon.
-    TrayAdd();
-
-    // 14. Always on top.
-    applyAlwaysOnTop(overstalltid->isChecked());
-
-    // 15.–17. Dialog folder and background.
-    cd1.initDir = platform::programFolder();
-    const QString background = gSettings.text(backgroundPicture);
-    if (!background.isEmpty())
-        gBackgroundPath = background;
-    TileBackground(this, gBackgroundPath);
-
-    // 18. Auto-start entry.
-    const auto autoStart = gSettings.int16(isEnglish() ? autoStartEnglish : autoStartSwedish);
-    (isEnglish() ? autoeng : startasv)->setChecked(autoStart && *autoStart == 1);
-
-    Timer3->start();
-    m_loading = false;
-    // What the opening has to tell comes as one message over the window,
-    // once the window is on the screen.
-    notes = m_startupNotes + notes;
-    m_startupNotes.clear();
-    if (!notes.isEmpty()) {
-        m_startupMessage = notes.join(QStringLiteral("\n\n"));
-        m_messages << m_startupMessage;
-        if (isVisible())
-            QMetaObject::invokeMethod(this, &MainWindow::showStartupMessage, Qt::QueuedConnection);
-    }
-}
-
-void MainWindow::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_startupMessage.isEmpty())
-        QMetaObject::invokeMethod(this, &MainWindow::showStartupMessage, Qt::QueuedConnection);
-}
-
-void MainWindow::showStartupMessage()
-{
-    if (m_startupMessage.isEmpty() || !isVisible())
-        return;
-    // Waits until the window manager has placed the window, so the message
-    // can stand over it.
-    if (windowHandle() && !windowHandle()->isExposed() && m_startupWaits++ < 100) {
-        QTimer::singleShot(20, this, &MainWindow::showStartupMessage);
-        return;
-    }
-    const QString text = std::exchange(m_startupMessage, QString());
-    auto *box = new QMessageBox(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("message"));
-    box->setWindowModality(Qt::NonModal);
-    // Qt centres a dialog over its parent as it shows it, once the message
-    // has its final size; the window is in its place by now.
-    box->show();
-    QRect place = box->frameGeometry();
-    place.moveCenter(frameGeometry().center());
-    if (place.topLeft() != box->frameGeometry().topLeft())
-        box->move(place.topLeft());
-    box->raise();
-    box->activateWindow();
-}
-
-void MainWindow::runFirstRunInstallation()
-{
-    const QString tile = platform::programFile(QStringLiteral("2.gif"));
-    TileBackground(this, tile);
-    gSettings.set(backgroundPicture, tile);
-
-    const firstrun::FontInstallResult result = firstrun::installFonts();
-    firstrun::startVessa();
-    // The marker says "installed" only when the fonts are; a failure is told
-    // once in a run and the installation is tried again at the next start.
-    static bool reported = false;
-    if (result.ok()) {
-        firstrun::writeFontsInstalledMarker();
-    } else if (!reported) {
-        reported = true;
-        showMessage((isEnglish() ? QStringLiteral("The program's fonts could not be installed (%1). Chinese "
-                                                  "characters and tone marks may not show correctly; the "
-                                                  "installation is tried again at the next start.")
-                                 : QStringLiteral("Programmets typsnitt kunde inte installeras (%1). Kinesiska "
-                                                  "tecken och tonmärken kanske inte visas rätt; installationen "
-                                                  "prövas igen nästa gång programmet startar."))
-                        .arg(result.problems.join(QStringLiteral("; "))));
-    }
-
-    gSettings.set(backgroundPicture, tile);
-    if (!WriteSettingsRecord({backgroundPicture}))
-        qCWarning(lcApp) << "the background picture could not be saved in" << settingsFilePath();
-}
-
-QStringList MainWindow::openDataViews()
-{
-    QStringList missing;
-    // The word view reads its searched fields into memory as soon as it
-    // opens, from the file it opened, so that the first search need not
-    // scan the table.
-    Data2->setIndexedFields(wordsearch::searchedFields());
-    const struct
-    {
-        platform::DataView *view;
-        QString file;
-        QString table;
-    } views[] = {{Data2, worddb::kLiveFile, QStringLiteral("Tabell1")},
-                 {Data3, worddb::kBig5File, QStringLiteral("Tabell1")},
-                 {Data4, CharacterDatabase::kFile, QStringLiteral("Tabell1")},
-                 {Data1, CharacterDatabase::kFile, QStringLiteral("tabell1")}};
-    for (const auto &v : views) {
-        const QString file = platform::programFile(v.file);
-        if (!v.view->open(file, v.table) && !missing.contains(file))
-            missing << file;
-    }
-    return missing;
-}
-
-void MainWindow::applyPanelFont()
-{
-    QFont font(cd1.fontName);
-    font.setPointSizeF(cd1.fontSize);
-    font.setBold(cd1.fontBold);
-    font.setItalic(cd1.fontItalic);
-    font.setUnderline(cd1.fontUnderline);
-    font.setStrikeOut(cd1.fontStrikeout);
-    TextBox2->setFont(font);
-    font.setPointSizeF(cd1.fontSize / 4);
-    TextBox1->setFont(font);
-}
-
-void MainWindow::setPanelFont(const QFont &font)
-{
-    cd1.fontName = font.family();
-    if (font.pointSizeF() > 0)
-        cd1.fontSize = float(font.pointSizeF());
-    cd1.fontBold = font.bold();
-    cd1.fontItalic = font.italic();
-    cd1.fontUnderline = font.underline();
-    cd1.fontStrikeout = font.strikeOut();
-    applyPanelFont();
-}
-
-void MainWindow::Ladda()
-{
-    gSettings.set(simplifiedChars, Check1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    gSettings.set(radicalsOption, Option1[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
-    gSettings.set(fontName, cd1.fontName);
-    gSettings.set(fontSize, QString::number(double(cd1.fontSize), 'g', 7));
-    gSettings.setFlag(autoLookup, autoseekon->isChecked());
-    gSettings.setFlag(alwaysOnTop, overstalltid->isChecked());
-    const SettingsField autoStart = isEnglish() ? autoStartEnglish : autoStartSwedish;
-    gSettings.set(autoStart, (isEnglish() ? autoeng : startasv)->isChecked() ? QStringLiteral("1")
-                                                                             : QStringLiteral("0"));
-    if (!WriteSettingsRecord({simplifiedChars, radicalsOption, fontName, fontSize, autoLookup, alwaysOnTop, autoStart}))
-        qCWarning(lcApp) << "the window's settings could not be saved in" << settingsFilePath();
-}
-
-void MainWindow::Form_Unload()
-{
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    TrayRemove();
-    Ladda();
-    Timer1->stop();
-    Timer2->stop();
-    Timer3->stop();
-}
-
-void MainWindow::closeEvent(QCloseEvent *event)
-{
-    Form_Unload();
-    event->accept();
-}
-
-// ---- resizing, tray ------------------------------------------------------------
+// ---- size and state ----------------------------------------------------------------
 
 void MainWindow::resizeEvent(QResizeEvent *event)
 {
@@ -1086,17 +362,14 @@ void MainWindow::changeEvent(QEvent *event)
 
 void MainWindow::Form_Resize()
 {
-    TileBackground(this, gBackgroundPath);
+    m_background->tile();
     if (windowState() & Qt::WindowMinimized) {
-        // Hidden once the minimize has finished, so the system does not show
-        // the window again on its way out.
-        if (m_trayIcon)
-            QMetaObject::invokeMethod(this, &MainWindow::hideToTray, Qt::QueuedConnection);
+        m_tray->windowMinimized(); // with a tray icon the window goes into the tray
         return;
     }
     // While the window waits in the tray the window system may report it
     // withdrawn as "normal"; that is not a state to come back to.
-    if (m_trayLock)
+    if (m_tray->holdsWindow())
         return;
     LastState = (windowState() & Qt::WindowMaximized) ? 2 : 0;
 }
@@ -1129,71 +402,27 @@ void MainWindow::relayout()
     }
 }
 
-void MainWindow::setTrayAvailableOverride(int available) { gTrayOverride = available; }
+// ---- tray ------------------------------------------------------------------------
 
-bool MainWindow::trayAvailable()
-{
-    if (gTrayOverride >= 0)
-        return gTrayOverride > 0;
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
+QSystemTrayIcon *MainWindow::trayIcon() const { return m_tray->icon(); }
 
-void MainWindow::TrayAdd()
-{
-    if (m_trayIcon || !trayAvailable())
-        return;
-    m_trayIcon = new QSystemTrayIcon(windowIcon(), this);
-    m_trayIcon->setObjectName(QStringLiteral("trayIcon"));
-    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // A left click (or a double click) brings the window back; the
-        // right button does nothing.
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-            restoreFromTray();
-    });
-    m_trayIcon->show();
-}
+void MainWindow::restoreFromTray() { m_tray->bringBack(LastState == 2); }
 
-void MainWindow::TrayRemove()
-{
-    if (!m_trayIcon)
-        return;
-    m_trayIcon->hide();
-    delete m_trayIcon;
-    m_trayIcon = nullptr;
-    m_trayLock.reset();
-}
-
-void MainWindow::hideToTray()
-{
-    // The window leaves the screen and the taskbar; it keeps its size,
-    // place and state, and its icon brings it back.
-    if (!m_trayIcon || !(windowState() & Qt::WindowMinimized))
-        return;
-    if (!m_trayLock)
-        m_trayLock = std::make_unique<QEventLoopLocker>();
-    // The state stays minimized while the window is hidden: changing it
-    // would map the native window again (an empty frame on the screen and in
-    // the task list). The tray's click restores it, where it was.
-    m_trayPlace = geometry();
-    hide();
-}
-
-void MainWindow::restoreFromTray()
-{
-    const bool fromTray = m_trayLock || (windowState() & Qt::WindowMinimized);
-    // Shown again, the window manager would place it anew: its place is
-    // given as set by the program, also where the manager had chosen it.
-    if (m_trayLock && m_trayPlace && windowHandle())
-        windowHandle()->setGeometry(*std::exchange(m_trayPlace, std::nullopt));
-    show();
-    if (fromTray)
-        setWindowState(LastState == 2 ? Qt::WindowMaximized : Qt::WindowNoState);
-    raise();
-    activateWindow();
-    m_trayLock.reset();
-}
+// ---- what other windows ask, and the clock -------------------------------------------
 
 bool MainWindow::autoLookupOn() const { return autoseekon && autoseekon->isChecked(); }
+
+void MainWindow::runClipboardPoll(bool on)
+{
+    if (on)
+        Timer2->start();
+    else
+        Timer2->stop();
+}
+
+void MainWindow::focusWordSearch() { Text6->setFocus(Qt::OtherFocusReason); }
+
+QString MainWindow::clockText(const QTime &time) { return time.toString(QStringLiteral("H:mm:ss")); }
 
 void MainWindow::Timer3_Timer() { mnutime->setText(clockText(QTime::currentTime())); }
 
@@ -1216,9 +445,9 @@ void MainWindow::overstalltid_Click() { applyAlwaysOnTop(overstalltid->isChecked
 void MainWindow::autoseekon_Click()
 {
     if (autoseekon->isChecked())
-        Timer2->start();
+        armClipboardPoll(shell::PollArming::Always);
     else
-        Timer2->stop();
+        disarmClipboardPoll();
 }
 
 void MainWindow::autoeng_Click() {}   // saved when the window closes
@@ -1235,58 +464,15 @@ void MainWindow::bakgrund_Click()
 
 bool MainWindow::changeBackground(const QString &chosenFile)
 {
-    const QString path = chosenFile;
-    const int width = SettingsRecord::width(backgroundPicture);
-    if (path.size() > width) {
-        showMessage((isEnglish() ? QStringLiteral("The picture's path is longer than %1 characters and cannot be "
-                                                  "saved as the background. Move the picture to a folder with a "
-                                                  "shorter path and choose it again.\n\n%2")
-                                 : QStringLiteral("Bildens sökväg är längre än %1 tecken och kan inte sparas som "
-                                                  "bakgrund. Flytta bilden till en mapp med kortare sökväg och "
-                                                  "välj den igen.\n\n%2"))
-                        .arg(width)
-                        .arg(path));
-        return false;
-    }
-    if (platform::fromAnsi(platform::toAnsi(path)) != path) {
-        showMessage((isEnglish() ? QStringLiteral("The picture's path holds characters that the settings file "
-                                                  "cannot store. Move the picture to a folder whose name uses "
-                                                  "Western letters only and choose it again.\n\n%1")
-                                 : QStringLiteral("Bildens sökväg innehåller tecken som inställningsfilen inte "
-                                                  "kan spara. Flytta bilden till en mapp med västerländska "
-                                                  "bokstäver i namnet och välj den igen.\n\n%1"))
-                        .arg(path));
-        return false;
-    }
-    // Only a regular file of a picture's size is read: a named pipe would
-    // block, a device never end.
-    QImage picture;
-    const platform::FileResult read = readPicture(path, &picture);
-    if (!read.ok() || picture.isNull()) {
-        const QString why = read.ok() ? QString()
-                                      : QStringLiteral(" (%1)").arg(shell::fileReason(read, isEnglish() ? English : Swedish));
-        showMessage((isEnglish() ? QStringLiteral("\"%1\" is not a picture that can be shown%2. The background is "
-                                                  "unchanged.")
-                                 : QStringLiteral("\"%1\" är ingen bild som kan visas%2. Bakgrunden är oförändrad."))
-                        .arg(path, why));
-        return false;
-    }
-    gBackgroundPath = path;
-    TileBackground(this, gBackgroundPath);
-    gSettings.set(backgroundPicture, gBackgroundPath);
-    if (!WriteSettingsRecord({backgroundPicture}))
-        showMessage((isEnglish() ? QStringLiteral("The background is changed, but it could not be saved in \"%1\"; "
-                                                  "it is not kept for the next start.")
-                                 : QStringLiteral("Bakgrunden är ändrad men kunde inte sparas i \"%1\"; den "
-                                                  "behålls inte till nästa start."))
-                        .arg(QDir::toNativeSeparators(settingsFilePath())));
-    return true;
+    const BackgroundPicture::Change change = m_background->change(chosenFile);
+    if (!change.message.isEmpty())
+        showMessage(change.message);
+    return change.taken;
 }
 
 void MainWindow::showHelpPage(const QString &pageFile)
 {
-    gHelpPage = platform::programFolder() + QLatin1Char('/') + pageFile;
-    Hemsidan::showWindow();
+    Hemsidan::showWindow(platform::programFolder() + QLatin1Char('/') + pageFile);
 }
 
 void MainWindow::fel_Click() { showHelpPage(isEnglish() ? QStringLiteral("feleng.html") : QStringLiteral("fel.html")); }
@@ -1301,6 +487,30 @@ void MainWindow::unic_Click() { showHelpPage(QStringLiteral("unicode.html")); }
 void MainWindow::hjalpen_Click() { showHelpPage(isEnglish() ? QStringLiteral("helpeng.html") : QStringLiteral("help.html")); }
 void MainWindow::omprodukten_Click() { showHelpPage(isEnglish() ? QStringLiteral("about.html") : QStringLiteral("om.html")); }
 
+void MainWindow::applyPanelFont()
+{
+    QFont font(cd1.fontName);
+    font.setPointSizeF(cd1.fontSize);
+    font.setBold(cd1.fontBold);
+    font.setItalic(cd1.fontItalic);
+    font.setUnderline(cd1.fontUnderline);
+    font.setStrikeOut(cd1.fontStrikeout);
+    TextBox2->setFont(font);
+    font.setPointSizeF(cd1.fontSize / 4);
+    TextBox1->setFont(font);
+}
+
+void MainWindow::setPanelFont(const QFont &font)
+{
+    cd1.fontName = font.family();
+    if (font.pointSizeF() > 0)
+        cd1.fontSize = float(font.pointSizeF());
+    cd1.fontBold = font.bold();
+    cd1.fontItalic = font.italic();
+    cd1.fontUnderline = font.underline();
+    cd1.fontStrikeout = font.strikeOut();
+    applyPanelFont();
+}
 
 void MainWindow::fonter_Click()
 {

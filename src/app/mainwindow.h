@@ -1,11 +1,12 @@
 #pragma once
+#include "shell/globals.h"
+#include "shell/mainwindowinterface.h"
+
 #include <QFont>
 #include <QMainWindow>
 #include <QRect>
 #include <QString>
 #include <QStringList>
-
-#include "shell/mainwindowinterface.h"
 
 #include <array>
 #include <functional>
@@ -14,7 +15,6 @@
 
 class QAction;
 class QCheckBox;
-class QEventLoopLocker;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -26,43 +26,59 @@ class QSystemTrayIcon;
 class QTime;
 class QTimer;
 
+class BackgroundPicture;
+class MainWindowTray;
+class StartupReport;
+
 namespace platform {
 class DataView;
 }
+namespace characterdisplay {
+enum class Form;
+}
+namespace characters {
+enum class Reading;
+struct SearchResult;
+} // namespace characters
+namespace wordsearch {
+enum class Kind;
+class WordSearch;
+} // namespace wordsearch
 
 // The main dictionary window. One class serves both language twins:
-// `omvandlingeng` (language 1, English captions, fixed size) and
-// `omvandling` (language 2, Swedish captions, sizable). Each twin has one
-// default instance (instance()); creating it runs the opening steps
-// (Form_Load) without showing it.
+// `omvandlingeng` (English captions, fixed size) and `omvandling` (Swedish
+// captions, sizable). Each twin has one default instance (instance());
+// creating it runs the opening steps (Form_Load) without showing it.
 //
-// Every control is a public member named as the window's design names it,
-// and carries that name as its objectName. Windows in other folders reach a
-// main window only through shell::MainWindowInterface.
+// The window builds its controls and wires them to its handlers; the jobs
+// around it are classes of their own: the tray icon (MainWindowTray), the
+// report of the opening (StartupReport), the first run's fonts
+// (FontInstallation) and the background picture (BackgroundPicture). Its controls are its own:
+// each carries the name of the window's design as its objectName, and
+// windows in other folders reach a main window only through
+// shell::MainWindowInterface.
 class MainWindow : public QMainWindow, public shell::MainWindowInterface
 {
     Q_OBJECT
 public:
-    explicit MainWindow(int language, QWidget *parent = nullptr);
+    explicit MainWindow(UiLanguage language, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The default instance of a language (1 English, 2 Swedish), created and
-    // loaded on first use but not shown.
-    static MainWindow *instance(int language);
+    // The default instance of a language, created and loaded on first use
+    // but not shown.
+    static MainWindow *instance(UiLanguage language);
     // The default instance if it exists, without creating it.
-    static MainWindow *existing(int language);
+    static MainWindow *existing(UiLanguage language);
     // Makes the start window (and showMainWindow) open this class.
     static void registerCreator();
 
-    bool isEnglish() const { return m_language != 2; }
+    bool isEnglish() const { return m_language == English; }
 
     // ---- what other windows may ask of a main window
     QWidget *window() override { return this; }
-    int language() const override { return m_language; }
-    QTimer *pollTimer() override { return Timer2; }
+    UiLanguage language() const override { return m_language; }
     bool autoLookupOn() const override;
-    QLineEdit *wordBox() override { return Text6; }
-    QPlainTextEdit *listBox() override { return TextBox1; }
+    void focusWordSearch() override;
     void showWindow() override { restoreFromTray(); }
     void showRadicalList(int radical) override;
 
@@ -71,14 +87,9 @@ public:
     // The clock's text for a time: hours without a leading zero, "h:nn:ss".
     static QString clockText(const QTime &time);
 
-    // Tray icon: one per main window while it is loaded. Where the desktop
-    // has no tray the window minimizes normally. Tests may force the answer
-    // (1 a tray exists, 0 none, -1 ask the desktop).
-    static void setTrayAvailableOverride(int available);
-    static bool trayAvailable();
-    void TrayAdd();
-    void TrayRemove();
-    QSystemTrayIcon *trayIcon() const { return m_trayIcon; }
+    // The window's icon in the tray while it is loaded (MainWindowTray);
+    // none where the desktop has no tray.
+    QSystemTrayIcon *trayIcon() const;
     // A left click on the tray icon: the window comes back in its last state.
     void restoreFromTray();
 
@@ -86,12 +97,8 @@ public:
     // that is not a readable picture, or whose path does not fit the
     // settings field; otherwise tiles it and saves it. True when taken.
     bool changeBackground(const QString &chosenFile);
-    // The character panel's font as `cd1` holds it: the chosen size in
-    // TextBox2, a quarter of it in TextBox1.
-    void applyPanelFont();
+    // A font chosen for the character panel, as the font dialog gives it.
     void setPanelFont(const QFont &font);
-    // Shows a page of the program folder in the help browser.
-    void showHelpPage(const QString &pageFile);
 
     // Messages this window has shown (the latest last).
     const QStringList &messages() const { return m_messages; }
@@ -111,132 +118,8 @@ public:
     };
     CommonDialog cd1;
 
-    // ---- controls, in the order of the window's design ----------------------
-    QLineEdit *Text20 = nullptr;   // hidden: codes of the shown characters
-    QPushButton *Command3 = nullptr; // "Translate to simplified form"
-    QLineEdit *Text2 = nullptr;    // hidden: Data2.teckenkoder
-    platform::DataView *Data2 = nullptr; // kinesiskBIG5kod.db
-    QLineEdit *Unicode = nullptr;  // hidden: piece of the code string being looked up
-    platform::DataView *Data3 = nullptr; // BIG5.db
-    QLineEdit *Text4 = nullptr;    // hidden: Data3.unicode
-    QLineEdit *Text5 = nullptr;    // hidden: Data3.big5
-    QLineEdit *Text6 = nullptr;    // English-word search box
-    QPushButton *Command1 = nullptr; // "Translate to traditional form"
-    QLineEdit *text1 = nullptr;    // hidden: Data4.forenklaform
-    platform::DataView *Data4 = nullptr; // Qordata.db
-    QLineEdit *Text7 = nullptr;    // hidden
-    QLineEdit *radikalnummer = nullptr; // hidden: Data4.kinesisktradikal
-    QLineEdit *Text9 = nullptr;    // hidden: Data2.translation1
-    QPushButton *Command2 = nullptr; // "Search more" (translations)
-    std::array<QLineEdit *, 10> Text10{}; // hidden: Data2.translation1..10
-    std::array<QLineEdit *, 10> radnr{};  // radical number per shown character
-    QPushButton *Command4 = nullptr; // "Search more" (pinyin)
-    QLineEdit *Text8 = nullptr;    // pinyin search box
-    QPushButton *Command5 = nullptr; // "Exact spelling" (translations)
-    QPushButton *Command6 = nullptr; // "Exact spelling" (pinyin)
-    QTimer *Timer1 = nullptr;      // tone rewrite, 10 ms, one-shot, off
-    // hidden legend of the pinyin font codes: a, e, o, i, u, ü
-    QLineEdit *Text13 = nullptr;
-    QLineEdit *Text14 = nullptr;
-    QLineEdit *Text15 = nullptr;
-    QLineEdit *Text16 = nullptr;
-    QLineEdit *Text17 = nullptr;
-    QLineEdit *Text18 = nullptr;
-    // hidden: Data4.meaning1..meaning10
-    QLineEdit *meaning1 = nullptr;
-    QLineEdit *meaning2 = nullptr;
-    QLineEdit *meaning3 = nullptr;
-    QLineEdit *meaning4 = nullptr;
-    QLineEdit *meaning5 = nullptr;
-    QLineEdit *meaning6 = nullptr;
-    QLineEdit *meaning7 = nullptr;
-    QLineEdit *meaning8 = nullptr;
-    QLineEdit *meaning9 = nullptr;
-    QLineEdit *meaning10 = nullptr;
-    QLineEdit *kinarad = nullptr;  // hidden: Data4.teckenkod
-    QLineEdit *Text21 = nullptr;   // radical or stroke input
-    QPushButton *Command9 = nullptr;  // "Search on radical/strokes"
-    QPushButton *Command11 = nullptr; // "Search on a specific radical"
-    std::array<QLineEdit *, 3> japkun1{};   // hidden: Data4.japanskkun1..3
-    std::array<QLineEdit *, 3> japon{};     // hidden: Data4.japanskon1, japanskon1, japanskon3
-    std::array<QLineEdit *, 3> kanton{};    // hidden: Data4.kantonesiska1..3
-    std::array<QLineEdit *, 3> Koreanska{}; // hidden: Data4.Koreanska1..3
-    QLineEdit *pinyin = nullptr;   // hidden: Data4.pinyin1
-    QPushButton *Command17 = nullptr; // "Number of strokes"
-    platform::DataView *Data1 = nullptr; // Qordata.db
-    QLineEdit *Text22 = nullptr;   // hidden: Data1.teckenkod
-    QLineEdit *Text23 = nullptr;   // hidden: Data1.kinesisktradikal
-    QLineEdit *Text24 = nullptr;   // hidden: Data4.forenklaform
-    std::array<QRadioButton *, 2> Option1{}; // "Radicals" / "No radicals"
-    QCheckBox *Check1 = nullptr;   // "Simplified characters"
-    QTimer *Timer2 = nullptr;      // clipboard poll, 50 ms, off
-    QTimer *Timer3 = nullptr;      // menu-bar clock, 1000 ms, on
-    std::array<QLabel *, 10> rad1{}; // radical picture per shown character
-    QLineEdit *Text3 = nullptr;    // hidden: Data2.pinyin
-    QFrame *Shape1 = nullptr;      // frame around the radical slots
-    QPlainTextEdit *TextBox2 = nullptr; // character panel
-    QLabel *Label1 = nullptr;      // "Search on English words"
-    QLabel *Image1 = nullptr;      // hidden, holds no picture: the blank picture
-    QLabel *Label2 = nullptr;      // "Search on Pinyin"
-    QLabel *Image2 = nullptr;      // hidden, unused
-    QLabel *Image3 = nullptr;      // decorative picture of the panel
-    QPlainTextEdit *TextBox1 = nullptr; // list box of readings and radical lists
-    QLabel *Label5 = nullptr;      // "Search on radicals/strokes"
-    QLabel *Label6 = nullptr;      // caption over the radical slots
-    QPushButton *command10 = nullptr; // "Mandarin"
-    QPushButton *command13 = nullptr; // "Japanese "kun""
-    QPushButton *Command15 = nullptr; // "Japanese "on""
-    QPushButton *Command12 = nullptr; // "Cantonese"
-    QPushButton *Command14 = nullptr; // "Korean"
-    QLabel *Label3 = nullptr;      // "Translate all to:"
-    QPlainTextEdit *Text11 = nullptr; // result line
-    QLineEdit *Text19 = nullptr;   // hidden, unused
-    QLineEdit *Text25 = nullptr;   // copy of the numbered pinyin
-    QLineEdit *Text12 = nullptr;   // tone-marked pinyin, "Orvel's PinYin Serif"
-    QLabel *Image15 = nullptr;     // holder of the background tile
-
-    // ---- menus ----------------------------------------------------------------
-    QMenu *file1 = nullptr;
-    QAction *overstalltid = nullptr; // check item "Always on top"
-    QAction *autoseekon = nullptr;   // check item "Auto lookup on"
-    QAction *bakgrund = nullptr;     // "Change background"
-    QAction *autoeng = nullptr;      // check item, English window only
-    QAction *startasv = nullptr;     // check item, Swedish window only
-    QAction *printit = nullptr;
-    QMenu *interne = nullptr;
-    QAction *fel = nullptr;
-    QAction *tilagg = nullptr;
-    QAction *svensk = nullptr;       // Swedish window only
-    QAction *hem = nullptr;
-    QAction *ced = nullptr;
-    QAction *unic = nullptr;
-    QMenu *rs = nullptr;
-    QAction *forrad = nullptr;
-    QAction *tradrad = nullptr;
-    QMenu *f = nullptr;
-    QAction *fonter = nullptr;
-    QMenu *che = nullptr;
-    QAction *teed = nullptr;
-    QMenu *p = nullptr;
-    QAction *pinedit = nullptr;
-    QMenu *auto_ = nullptr;          // the menu named "auto"
-    QAction *autol = nullptr;
-    QAction *ime = nullptr;
-    QAction *plu = nullptr;          // English window only
-    QAction *pl = nullptr;           // Swedish window only
-    QMenu *epost = nullptr;
-    QAction *asd = nullptr;
-    QMenu *inl = nullptr;
-    QAction *inlasning = nullptr;
-    QMenu *hjalp = nullptr;
-    QAction *hjalpen = nullptr;
-    QMenu *o = nullptr;
-    QAction *omprodukten = nullptr;
-    QAction *mnutime = nullptr;      // the clock on the menu bar
-
     // ---- window-level values --------------------------------------------------
     qint16 exactSearchStarted = 0; // owned by the word search
-    bool entryNotFound = false;    // the last word search found nothing: the displays show nothing
     qint16 LastState = 0;          // last state that was not minimized: 0 normal, 2 maximized
 
 public slots:
@@ -301,7 +184,7 @@ public slots:
     void Command9_Click();  // search on radical/strokes
     void Command11_Click(); // search on a specific radical
     void Command17_Click(); // number of strokes
-    void RadikalLista();    // list of the radical in gRadikalNr
+    void RadikalLista(int radical); // the characters of a radical picked in a radical picker
     void Text21_GotFocus();
     void Text21_MouseDown();
 
@@ -313,6 +196,7 @@ public:
     void Text8_KeyPress(int &KeyAscii); // word search (mainwindow_words.cpp)
 
 protected:
+    void runClipboardPoll(bool on) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -320,29 +204,168 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void showMessage(const QString &text);
-    void runFirstRunInstallation();
-    QStringList openDataViews();
-    void applyAlwaysOnTop(bool on);
-    void hideToTray();
-    void showStartupMessage();
-    void relayout();
-
+    // ---- the window's design (mainwindow_design.cpp) -------------------------
     void buildControls();
     void buildMenus();
     void applyCaptions();
     void setTabOrder();
     void connectHandlers();
 
-    int m_language;
-    QSystemTrayIcon *m_trayIcon = nullptr;
-    std::unique_ptr<QEventLoopLocker> m_trayLock; // keeps the run alive while hidden in the tray
-    std::optional<QRect> m_trayPlace;              // where the window was when it went into the tray
+    // ---- the frame's own steps (mainwindow.cpp) -------------------------------
+    void showMessage(const QString &text);
+    // The character panel's font as `cd1` holds it: the chosen size in
+    // TextBox2, a quarter of it in TextBox1.
+    void applyPanelFont();
+    // Shows a page of the program folder in the help browser.
+    void showHelpPage(const QString &pageFile);
+    void runFirstRunInstallation();
+    QStringList openDataViews();
+    void applyAlwaysOnTop(bool on);
+    void relayout();
+
+    // ---- steps the handlers share ---------------------------------------------
+    // The word search (mainwindow_words.cpp): one search and its display, or
+    // the line that says it found nothing.
+    enum class SearchBy { Translation, Pinyin };
+    void runWordSearch(SearchBy by, wordsearch::Kind kind, const QString &text);
+    void showCharacters();
+    void showNotFound(const QString &line);
+    // The character panel (mainwindow_characters.cpp): the display of the
+    // current word.
+    void showWord(characterdisplay::Form form);
+    // The list box (mainwindow_lists.cpp).
+    void clearRadicalSlots();
+    void showListBox();
+    void showReadingList(characters::Reading kind);
+    std::optional<characters::SearchResult>
+    runRadicalBoxSearch(const std::function<characters::SearchResult(platform::DataView &)> &search,
+                        const QString &nothingFoundMessage);
+
+    // ---- controls, in the order of the window's design ------------------------
+    QLineEdit *Text20 = nullptr;   // hidden: codes of the shown characters
+    QPushButton *Command3 = nullptr; // "Translate to simplified form"
+    QLineEdit *Text2 = nullptr;    // hidden: Data2.teckenkoder
+    platform::DataView *Data2 = nullptr; // kinesiskBIG5kod.db
+    QLineEdit *Unicode = nullptr;  // hidden: piece of the code string being looked up
+    platform::DataView *Data3 = nullptr; // BIG5.db
+    QLineEdit *Text4 = nullptr;    // hidden: Data3.unicode
+    QLineEdit *Text5 = nullptr;    // hidden: Data3.big5
+    QLineEdit *Text6 = nullptr;    // English-word search box
+    QPushButton *Command1 = nullptr; // "Translate to traditional form"
+    QLineEdit *text1 = nullptr;    // hidden: Data4.forenklaform
+    platform::DataView *Data4 = nullptr; // Qordata.db
+    QLineEdit *radikalnummer = nullptr; // hidden: Data4.kinesisktradikal
+    QPushButton *Command2 = nullptr; // "Search more" (translations)
+    std::array<QLineEdit *, 10> Text10{}; // hidden: Data2.translation1..10
+    std::array<QLineEdit *, 10> radnr{};  // radical number per shown character
+    QPushButton *Command4 = nullptr; // "Search more" (pinyin)
+    QLineEdit *Text8 = nullptr;    // pinyin search box
+    QPushButton *Command5 = nullptr; // "Exact spelling" (translations)
+    QPushButton *Command6 = nullptr; // "Exact spelling" (pinyin)
+    QTimer *Timer1 = nullptr;      // tone rewrite, 10 ms, one-shot, off
+    // hidden legend of the pinyin font codes: a, e, o, i, u, ü
+    QLineEdit *Text13 = nullptr;
+    QLineEdit *Text14 = nullptr;
+    QLineEdit *Text15 = nullptr;
+    QLineEdit *Text16 = nullptr;
+    QLineEdit *Text17 = nullptr;
+    QLineEdit *Text18 = nullptr;
+    // hidden: Data4.meaning1..meaning10
+    QLineEdit *meaning1 = nullptr;
+    QLineEdit *meaning2 = nullptr;
+    QLineEdit *meaning3 = nullptr;
+    QLineEdit *meaning4 = nullptr;
+    QLineEdit *meaning5 = nullptr;
+    QLineEdit *meaning6 = nullptr;
+    QLineEdit *meaning7 = nullptr;
+    QLineEdit *meaning8 = nullptr;
+    QLineEdit *meaning9 = nullptr;
+    QLineEdit *meaning10 = nullptr;
+    QLineEdit *kinarad = nullptr;  // hidden: Data4.teckenkod
+    QLineEdit *Text21 = nullptr;   // radical or stroke input
+    QPushButton *Command9 = nullptr;  // "Search on radical/strokes"
+    QPushButton *Command11 = nullptr; // "Search on a specific radical"
+    std::array<QLineEdit *, 3> japkun1{};   // hidden: Data4.japanskkun1..3
+    std::array<QLineEdit *, 3> japon{};     // hidden: Data4.japanskon1, japanskon1, japanskon3
+    std::array<QLineEdit *, 3> kanton{};    // hidden: Data4.kantonesiska1..3
+    std::array<QLineEdit *, 3> Koreanska{}; // hidden: Data4.Koreanska1..3
+    QLineEdit *pinyin = nullptr;   // hidden: Data4.pinyin1
+    QPushButton *Command17 = nullptr; // "Number of strokes"
+    platform::DataView *Data1 = nullptr; // Qordata.db
+    QLineEdit *Text22 = nullptr;   // hidden: Data1.teckenkod
+    QLineEdit *Text23 = nullptr;   // hidden: Data1.kinesisktradikal
+    QLineEdit *Text24 = nullptr;   // hidden: Data4.forenklaform
+    std::array<QRadioButton *, 2> Option1{}; // "Radicals" / "No radicals"
+    QCheckBox *Check1 = nullptr;   // "Simplified characters"
+    QTimer *Timer2 = nullptr;      // clipboard poll, 50 ms, off
+    QTimer *Timer3 = nullptr;      // menu-bar clock, 1000 ms, on
+    std::array<QLabel *, 10> rad1{}; // radical picture per shown character
+    QLineEdit *Text3 = nullptr;    // hidden: Data2.pinyin
+    QFrame *Shape1 = nullptr;      // frame around the radical slots
+    QPlainTextEdit *TextBox2 = nullptr; // character panel
+    QLabel *Label1 = nullptr;      // "Search on English words"
+    QLabel *Label2 = nullptr;      // "Search on Pinyin"
+    QLabel *Image3 = nullptr;      // decorative picture of the panel
+    QPlainTextEdit *TextBox1 = nullptr; // list box of readings and radical lists
+    QLabel *Label5 = nullptr;      // "Search on radicals/strokes"
+    QLabel *Label6 = nullptr;      // caption over the radical slots
+    QPushButton *command10 = nullptr; // "Mandarin"
+    QPushButton *command13 = nullptr; // "Japanese "kun""
+    QPushButton *Command15 = nullptr; // "Japanese "on""
+    QPushButton *Command12 = nullptr; // "Cantonese"
+    QPushButton *Command14 = nullptr; // "Korean"
+    QLabel *Label3 = nullptr;      // "Translate all to:"
+    QPlainTextEdit *Text11 = nullptr; // result line
+    QLineEdit *Text25 = nullptr;   // copy of the numbered pinyin
+    QLineEdit *Text12 = nullptr;   // tone-marked pinyin, "Orvel's PinYin Serif"
+    QLabel *Image15 = nullptr;     // holder of the background tile
+
+    // ---- menus ----------------------------------------------------------------
+    QMenu *file1 = nullptr;
+    QAction *overstalltid = nullptr; // check item "Always on top"
+    QAction *autoseekon = nullptr;   // check item "Auto lookup on"
+    QAction *bakgrund = nullptr;     // "Change background"
+    QAction *autoeng = nullptr;      // check item, English window only
+    QAction *startasv = nullptr;     // check item, Swedish window only
+    QAction *printit = nullptr;
+    QMenu *interne = nullptr;
+    QAction *fel = nullptr;
+    QAction *tilagg = nullptr;
+    QAction *svensk = nullptr;       // Swedish window only
+    QAction *hem = nullptr;
+    QAction *ced = nullptr;
+    QAction *unic = nullptr;
+    QMenu *rs = nullptr;
+    QAction *forrad = nullptr;
+    QAction *tradrad = nullptr;
+    QMenu *f = nullptr;
+    QAction *fonter = nullptr;
+    QMenu *che = nullptr;
+    QAction *teed = nullptr;
+    QMenu *p = nullptr;
+    QAction *pinedit = nullptr;
+    QMenu *auto_ = nullptr;          // the menu named "auto"
+    QAction *autol = nullptr;
+    QAction *ime = nullptr;
+    QAction *plu = nullptr;          // English window only
+    QAction *pl = nullptr;           // Swedish window only
+    QMenu *epost = nullptr;
+    QAction *asd = nullptr;
+    QMenu *inl = nullptr;
+    QAction *inlasning = nullptr;
+    QMenu *hjalp = nullptr;
+    QAction *hjalpen = nullptr;
+    QMenu *o = nullptr;
+    QAction *omprodukten = nullptr;
+    QAction *mnutime = nullptr;      // the clock on the menu bar
+
+    // ---- the window's own state ------------------------------------------------
+    UiLanguage m_language;
+    bool entryNotFound = false;    // the last word search found nothing: the displays show nothing
     QStringList m_messages;
     QList<QPair<QWidget *, QRect>> m_designGeometry;
     bool m_unloaded = false;
-    bool m_loading = false;        // inside Form_Load: messages wait for its end
-    QStringList m_startupNotes;    // messages of the opening, told as one
-    QString m_startupMessage;      // that one message, until the window is on the screen
-    int m_startupWaits = 0;
+    StartupReport *m_report;                         // what the opening has to tell (a child)
+    MainWindowTray *m_tray;                          // the icon in the tray (a child)
+    std::unique_ptr<BackgroundPicture> m_background; // the picture behind the controls
 };

@@ -1,6 +1,6 @@
 // The main window's side of the editors: the word processor and the pinyin
 // editors open from its menus, and get what they need of the program here.
-#include "app/firstrun.h"
+#include "app/fontinstallation.h"
 #include "app/hemsidan.h"
 #include "app/mainwindow.h"
 #include "editors/editorservices.h"
@@ -17,19 +17,14 @@ void connectEditorServices()
         return;
     done = true;
     editors::EditorServices &s = editors::editorServices();
-    s.showHelpBrowser = [] { Hemsidan::showWindow(); };
+    s.showHelpPage = [](const QString &page) { Hemsidan::showWindow(page); };
     s.markClipboardTextHandled = [](const QString &text) { lookup::markTextHandled(text); };
     s.installPinyinFontOnFirstRun = [] {
         editors::FontInstallOutcome outcome;
-        if (!firstrun::fontInstallationRequested())
+        if (!FontInstallation::requested())
             return outcome;
         outcome.ran = true;
-        const firstrun::FontInstallResult result = firstrun::installFonts({QStringLiteral("pyserif.ttf")});
-        outcome.problems = result.problems;
-        // As the main windows do: the marker says "installed" only when the
-        // font is, so a failed installation is tried again.
-        if (result.ok())
-            firstrun::writeFontsInstalledMarker();
+        outcome.problems = FontInstallation({QStringLiteral("pyserif.ttf")}).run();
         return outcome;
     };
 }

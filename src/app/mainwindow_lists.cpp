@@ -2,7 +2,6 @@
 // searches on a radical, on radical/strokes and on the number of strokes,
 // the list of a radical picked in a radical picker, and the radical box.
 
-#include "shell/globals.h"
 #include "app/mainwindow.h"
 #include "characters/radicalpicker.h"
 #include "characters/radicalsearch.h"
@@ -24,15 +23,6 @@
 
 namespace {
 
-// The ten radical slots of the character panel, emptied.
-void clearRadicalSlots(MainWindow *w)
-{
-    for (int i = 0; i < 10; ++i) {
-        w->rad1[i]->clear();
-        w->radnr[i]->clear();
-    }
-}
-
 // The list box shows its text from the first line, nothing selected.
 void caretToStart(QPlainTextEdit *box)
 {
@@ -40,67 +30,6 @@ void caretToStart(QPlainTextEdit *box)
     c.movePosition(QTextCursor::Start);
     box->setTextCursor(c);
     box->ensureCursorVisible();
-}
-
-// List mode of the panel: the list box in place of the characters and the
-// result line.
-void showListBox(MainWindow *w)
-{
-    w->TextBox1->show();
-    w->TextBox2->hide();
-    w->Text11->hide();
-}
-
-void readingList(MainWindow *w, characters::Reading kind)
-{
-    const QString codes = w->Text20->text();
-    if (codes.isEmpty())
-        return;
-    w->Image3->clear();
-    w->Text8->clear();
-    w->Text6->clear();
-    w->Text11->hide();
-    w->TextBox2->hide();
-    w->TextBox1->show();
-    w->exactSearchStarted = 0;
-    w->Image3->hide();
-    w->TextBox2->clear();
-    w->TextBox1->clear();
-    clearRadicalSlots(w);
-    if (w->Data4) {
-        QString error;
-        QString list = characters::readingList(*w->Data4, kind, codes, w->Check1->checkState() == Qt::Checked, &error);
-        if (!error.isEmpty())
-            list += characters::lookUpFailedLine(error);
-        w->TextBox1->setPlainText(list);
-    }
-    if (characters::copiesWordPinyin(kind, w->language()))
-        w->Text12->setText(w->Text3->text());
-    w->Timer1->start(); // the tone rewrite of Text12
-    caretToStart(w->TextBox1);
-}
-
-// What the three searches of the radical box share: the radical slots are
-// emptied; an empty box does nothing more; otherwise the panel switches to
-// list mode and shows the search's list and count message. A window without
-// its character database finds nothing.
-std::optional<characters::SearchResult>
-runSearch(MainWindow *w, const std::function<characters::SearchResult(platform::DataView &)> &search,
-          const QString &nothingFoundMessage)
-{
-    clearRadicalSlots(w);
-    if (w->Text21->text().isEmpty())
-        return std::nullopt;
-    w->Image3->clear();
-    w->TextBox1->clear();
-    showListBox(w);
-    const characters::SearchResult r =
-        w->Data4 ? search(*w->Data4) : characters::SearchResult{{}, nothingFoundMessage, 0};
-    w->TextBox1->setPlainText(r.list);
-    w->Text21->setText(r.message);
-    w->Text21->setCursorPosition(0); // the message reads from its start
-    caretToStart(w->TextBox1);
-    return r;
 }
 
 void openPicker(characters::RadicalPicker *picker, QWidget *fromMainWindow)
@@ -111,23 +40,92 @@ void openPicker(characters::RadicalPicker *picker, QWidget *fromMainWindow)
 
 } // namespace
 
+// The ten radical slots of the character panel, emptied.
+void MainWindow::clearRadicalSlots()
+{
+    for (int i = 0; i < 10; ++i) {
+        rad1[i]->clear();
+        radnr[i]->clear();
+    }
+}
+
+// List mode of the panel: the list box in place of the characters and the
+// result line.
+void MainWindow::showListBox()
+{
+    TextBox1->show();
+    TextBox2->hide();
+    Text11->hide();
+}
+
+void MainWindow::showReadingList(characters::Reading kind)
+{
+    const QString codes = Text20->text();
+    if (codes.isEmpty())
+        return;
+    Image3->clear();
+    Text8->clear();
+    Text6->clear();
+    Text11->hide();
+    TextBox2->hide();
+    TextBox1->show();
+    exactSearchStarted = 0;
+    Image3->hide();
+    TextBox2->clear();
+    TextBox1->clear();
+    clearRadicalSlots();
+    if (Data4) {
+        QString error;
+        QString list = characters::readingList(*Data4, kind, codes, Check1->checkState() == Qt::Checked, &error);
+        if (!error.isEmpty())
+            list += characters::lookUpFailedLine(error);
+        TextBox1->setPlainText(list);
+    }
+    if (characters::copiesWordPinyin(kind, language()))
+        Text12->setText(Text3->text());
+    Timer1->start(); // the tone rewrite of Text12
+    caretToStart(TextBox1);
+}
+
+// What the three searches of the radical box share: the radical slots are
+// emptied; an empty box does nothing more; otherwise the panel switches to
+// list mode and shows the search's list and count message. A window without
+// its character database finds nothing.
+std::optional<characters::SearchResult>
+MainWindow::runRadicalBoxSearch(const std::function<characters::SearchResult(platform::DataView &)> &search,
+                                const QString &nothingFoundMessage)
+{
+    clearRadicalSlots();
+    if (Text21->text().isEmpty())
+        return std::nullopt;
+    Image3->clear();
+    TextBox1->clear();
+    showListBox();
+    const characters::SearchResult r = Data4 ? search(*Data4) : characters::SearchResult{{}, nothingFoundMessage, 0};
+    TextBox1->setPlainText(r.list);
+    Text21->setText(r.message);
+    Text21->setCursorPosition(0); // the message reads from its start
+    caretToStart(TextBox1);
+    return r;
+}
+
 // "Mandarin"
-void MainWindow::command10_Click() { readingList(this, characters::Reading::Mandarin); }
+void MainWindow::command10_Click() { showReadingList(characters::Reading::Mandarin); }
 // "Cantonese" / "Kantonesiska"
-void MainWindow::Command12_Click() { readingList(this, characters::Reading::Cantonese); }
+void MainWindow::Command12_Click() { showReadingList(characters::Reading::Cantonese); }
 // "Japanese "kun""
-void MainWindow::command13_Click() { readingList(this, characters::Reading::JapaneseKun); }
+void MainWindow::command13_Click() { showReadingList(characters::Reading::JapaneseKun); }
 // "Korean" / "Koreanska"
-void MainWindow::Command14_Click() { readingList(this, characters::Reading::Korean); }
+void MainWindow::Command14_Click() { showReadingList(characters::Reading::Korean); }
 // "Japanese "on""
-void MainWindow::Command15_Click() { readingList(this, characters::Reading::JapaneseOn); }
+void MainWindow::Command15_Click() { showReadingList(characters::Reading::JapaneseOn); }
 
 // "Search on a specific radical"
 void MainWindow::Command11_Click()
 {
     const QString typed = Text21->text();
-    const auto r = runSearch(
-        this, [&](platform::DataView &v) { return characters::searchRadical(v, typed); },
+    const auto r = runRadicalBoxSearch(
+        [&](platform::DataView &v) { return characters::searchRadical(v, typed); },
         characters::radicalCountMessage(0, typed));
     // The picture of the radical searched for; none when the text names no radical.
     if (r && r->pictureRadical > 0) {
@@ -141,8 +139,8 @@ void MainWindow::Command11_Click()
 void MainWindow::Command9_Click()
 {
     const QString typed = Text21->text();
-    runSearch(
-        this, [&](platform::DataView &v) { return characters::searchRadicalStrokes(v, typed); },
+    runRadicalBoxSearch(
+        [&](platform::DataView &v) { return characters::searchRadicalStrokes(v, typed); },
         characters::radicalCountMessage(0, typed));
 }
 
@@ -150,19 +148,19 @@ void MainWindow::Command9_Click()
 void MainWindow::Command17_Click()
 {
     const QString typed = Text21->text();
-    runSearch(
-        this, [&](platform::DataView &v) { return characters::searchStrokes(v, typed); },
+    runRadicalBoxSearch(
+        [&](platform::DataView &v) { return characters::searchStrokes(v, typed); },
         characters::strokeCountMessage(0, characters::trimBlanks(typed)));
 }
 
-// The characters of the radical in gRadikalNr, from a radical picker.
-void MainWindow::RadikalLista()
+// The characters of a radical, picked in a radical picker.
+void MainWindow::RadikalLista(int radical)
 {
     Image3->clear();
     TextBox1->clear();
-    showListBox(this);
+    showListBox();
     if (Data4)
-        TextBox1->setPlainText(characters::radicalList(*Data4, gRadikalNr));
+        TextBox1->setPlainText(characters::radicalList(*Data4, radical));
     caretToStart(TextBox1);
 }
 
@@ -185,7 +183,6 @@ void MainWindow::tradrad_Click() { openPicker(characters::Traditionell::instance
 
 void MainWindow::showRadicalList(int radical)
 {
-    gRadikalNr = qint16(radical);
     restoreFromTray(); // shown, also from the tray or minimized
-    RadikalLista();
+    RadikalLista(radical);
 }

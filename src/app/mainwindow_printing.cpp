@@ -13,6 +13,7 @@ void MainWindow::printit_Click()
     // The capture unloads the window and its text: fill it again, so that a
     // second print of the same word does not capture an empty box.
     page->TextBox1->setPlainText(TextBox2->toPlainText());
+    page->messageLanguage = language(); // a failed capture is told in this window's language
     page->show();
     page->raise();
     page->activateWindow();

@@ -16,76 +16,66 @@ namespace {
 using wordsearch::Kind;
 using wordsearch::Outcome;
 
-enum class By { Translation, Pinyin };
+void selectAll(QLineEdit *box) { box->setSelection(0, int(box->text().size())); }
+
+} // namespace
 
 // The display step: the simplified display when "Simplified characters" is
 // ticked, else the traditional one.
-void showCharacters(MainWindow *w)
+void MainWindow::showCharacters()
 {
-    if (w->Check1->checkState() == Qt::Checked)
-        w->Command3_Click();
+    if (Check1->checkState() == Qt::Checked)
+        Command3_Click();
     else
-        w->Command1_Click();
-}
-
-// The result line from the found entry itself.
-void buildResultLine(MainWindow *w, const wordsearch::WordSearch &search)
-{
-    w->Text11->setPlainText(wordsearch::resultLine(search.translations()));
+        Command1_Click();
 }
 
 // A search that finds nothing (or fails) says so, and shows nothing of the entry that
 // stays current (a later "Search more" goes on from there).
-void showNotFound(MainWindow *w, const QString &line)
+void MainWindow::showNotFound(const QString &line)
 {
     // The entry that stays current is not the one searched for: the display
     // buttons have no word to show until a search finds one.
-    w->entryNotFound = true;
-    w->Timer1->stop();
-    w->TextBox2->clear();
-    for (int i = 0; i < 10; ++i) {
-        w->rad1[i]->clear();
-        w->radnr[i]->clear();
-    }
-    w->Text12->clear();
-    w->Text20->clear();
-    w->Text25->clear();
-    w->TextBox1->hide();
-    w->TextBox2->show();
-    w->Text11->show();
-    w->Text11->setPlainText(line);
+    entryNotFound = true;
+    Timer1->stop();
+    TextBox2->clear();
+    clearRadicalSlots();
+    Text12->clear();
+    Text20->clear();
+    Text25->clear();
+    TextBox1->hide();
+    TextBox2->show();
+    Text11->show();
+    Text11->setPlainText(line);
 }
 
-void runSearch(MainWindow *w, By by, Kind kind, const QString &text)
+void MainWindow::runWordSearch(SearchBy by, Kind kind, const QString &text)
 {
-    wordsearch::WordSearch search(*w->Data2);
-    const Outcome outcome = by == By::Translation ? search.byTranslation(kind, text, w->exactSearchStarted)
-                                                  : search.byPinyin(kind, text, w->exactSearchStarted);
+    wordsearch::WordSearch search(*Data2);
+    const Outcome outcome = by == SearchBy::Translation ? search.byTranslation(kind, text, exactSearchStarted)
+                                                        : search.byPinyin(kind, text, exactSearchStarted);
     if (outcome == Outcome::Error) {
-        showNotFound(w, wordsearch::errorLine(w->language(), search.lastError()));
+        showNotFound(wordsearch::errorLine(language(), search.lastError()));
         return;
     }
     if (outcome != Outcome::Found) {
-        showNotFound(w, wordsearch::notFoundLine(w->language(), outcome, text));
+        showNotFound(wordsearch::notFoundLine(language(), outcome, text));
         return;
     }
-    w->entryNotFound = false;
+    entryNotFound = false;
     // The pinyin line follows the entry even when a not-found message had
     // emptied it and the new entry's pinyin equals the old one.
-    w->Text25->setText(w->Data2->text(QStringLiteral("pinyin")));
-    // By translation the result line comes before the display, by pinyin after it.
-    if (by == By::Translation) {
-        buildResultLine(w, search);
-        showCharacters(w);
+    Text25->setText(Data2->text(QStringLiteral("pinyin")));
+    // By translation the result line (built from the found entry itself)
+    // comes before the display, by pinyin after it.
+    if (by == SearchBy::Translation) {
+        Text11->setPlainText(wordsearch::resultLine(search.translations()));
+        showCharacters();
     } else {
-        showCharacters(w);
-        buildResultLine(w, search);
+        showCharacters();
+        Text11->setPlainText(wordsearch::resultLine(search.translations()));
     }
 }
-
-void selectAll(QLineEdit *box) { box->setSelection(0, int(box->text().size())); }
-
-} // namespace
 
 void MainWindow::Text6_KeyPress(int &KeyAscii)
 {
@@ -94,7 +84,7 @@ void MainWindow::Text6_KeyPress(int &KeyAscii)
     if (KeyAscii == 13) {
         KeyAscii = 0;
         Text11->clear();
-        runSearch(this, By::Translation, Kind::First, Text6->text());
+        runWordSearch(SearchBy::Translation, Kind::First, Text6->text());
     }
 }
 
@@ -105,7 +95,7 @@ void MainWindow::Text8_KeyPress(int &KeyAscii)
     Text6->clear();
     if (KeyAscii == 13) {
         KeyAscii = 0;
-        runSearch(this, By::Pinyin, Kind::First, Text8->text());
+        runWordSearch(SearchBy::Pinyin, Kind::First, Text8->text());
     }
 }
 
@@ -133,7 +123,7 @@ void MainWindow::Command2_Click()
         return;
     Text8->clear();
     Text11->clear();
-    runSearch(this, By::Translation, Kind::More, Text6->text());
+    runWordSearch(SearchBy::Translation, Kind::More, Text6->text());
 }
 
 void MainWindow::Command4_Click()
@@ -142,7 +132,7 @@ void MainWindow::Command4_Click()
         return;
     Text6->clear();
     Text11->clear();
-    runSearch(this, By::Pinyin, Kind::More, Text8->text());
+    runWordSearch(SearchBy::Pinyin, Kind::More, Text8->text());
 }
 
 void MainWindow::Command5_Click()
@@ -151,7 +141,7 @@ void MainWindow::Command5_Click()
         return;
     Text8->clear();
     Text11->clear();
-    runSearch(this, By::Translation, Kind::Exact, Text6->text());
+    runWordSearch(SearchBy::Translation, Kind::Exact, Text6->text());
 }
 
 void MainWindow::Command6_Click()
@@ -160,7 +150,7 @@ void MainWindow::Command6_Click()
         return;
     Text6->clear();
     Text11->clear();
-    runSearch(this, By::Pinyin, Kind::Exact, Text8->text());
+    runWordSearch(SearchBy::Pinyin, Kind::Exact, Text8->text());
 }
 
 void MainWindow::Text3_Change() { Text25->setText(Text3->text()); }

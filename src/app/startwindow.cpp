@@ -1,12 +1,22 @@
 #include "app/startwindow.h"
 
+#include "app/logging.h"
+#include "app/mainwindow.h"
+#include "dictionary/worddatabase.h"
+#include "dictionary/wordsearch.h"
+#include "platform/dataview.h"
+#include "shell/fallbackfonts.h"
+#include "pinyinindex/pinyinindex.h"
 #include "shell/globals.h"
 #include "shell/geometrykeeper.h"
 #include "shell/mainwindowinterface.h"
+#include "shell/programend.h"
 #include "shell/settings.h"
 #include "platform/programfolder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,11 +24,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QVersionNumber>
 
-#ifdef QOR_HAVE_PINYININDEX
-#include "pinyinindex/pinyinindex.h"
-#endif
+using enum shell::SettingsField;
 
 namespace {
 
@@ -104,7 +113,10 @@ void StartWindow::Form_Load()
 {
     gBackgroundPath = platform::programFile(QStringLiteral("2.gif"));
     lblversion->setText(versionText());
-    ReadSettingsRecord();
+    if (!ReadSettingsRecord())
+        qCWarning(lcApp).noquote() << "the start window opens without the saved settings, so no language starts by "
+                                      "itself:"
+                                   << settingsFileProblem().reason();
     const auto swedish = parseNumber(gSettings.raw(autoStartSwedish));
     if (swedish && *swedish != 0)
         Command2_Click();
@@ -123,9 +135,9 @@ void StartWindow::showStart()
 void StartWindow::Command1_Click() { choose(English); }
 void StartWindow::Command2_Click() { choose(Swedish); }
 
-void StartWindow::choose(int language)
+void StartWindow::choose(UiLanguage language)
 {
-    gUiLanguage = qint16(language);
+    gUiLanguage = language;
     // The main window is shown before the start window goes, so the program
     // never sees a moment without a visible window and does not end.
     shell::showMainWindow(language);
@@ -143,10 +155,36 @@ void StartWindow::unload()
 
 StartWindow *Main()
 {
-#ifdef QOR_HAVE_PINYININDEX
     LoadSimplifiedTables();
-#endif
     auto *start = new StartWindow;
     start->showStart();
     return start->isUnloaded() ? nullptr : start;
+}
+
+StartWindow *StartProgram()
+{
+    QApplication::setApplicationName(QStringLiteral("Qorlexikon"));
+    QApplication::setOrganizationName(QStringLiteral("Taverlin"));
+    // The word index is kept between runs in the user's cache folder, and
+    // read from the start, beside everything else the start does, so that a
+    // search entered as the main window appears need not wait for it. A
+    // rebuilt word database waiting to replace the live one would make the
+    // early reading useless.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty())
+        platform::DataView::setTextIndexFolder(cache + QStringLiteral("/text-index"));
+    if (!QFileInfo::exists(platform::programFile(worddb::kRebuiltFile)))
+        platform::DataView::readAhead(platform::programFile(worddb::kLiveFile), worddb::kTable,
+                                      wordsearch::searchedFields());
+    // The run ends when the last visible window closes; hidden helper windows
+    // (the radical picture store, the capture window) do not keep it alive,
+    // but hidden windows with a closing step (a hidden word processor, a
+    // main window in the tray) run it first, and may keep the program when
+    // the user cancels the question about unsaved text.
+    QApplication::setQuitOnLastWindowClosed(true);
+    shell::installProgramEndRule(qApp);
+    // Glyphs the program's fonts lack (Hangul, rare characters) come from a system CJK font.
+    shell::addFallbackFonts({QStringLiteral("MS Song"), QStringLiteral("Orvel's PinYin Serif")});
+    MainWindow::registerCreator();
+    return Main();
 }

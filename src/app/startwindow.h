@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/uilanguage.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -31,7 +33,7 @@ public slots:
     void Command2_Click();
 
 private:
-    void choose(int language);
+    void choose(UiLanguage language);
     void unload();
 
     QFrame *fraMainFrame = nullptr;
@@ -48,3 +50,9 @@ private:
 // The program's start procedure: loads the simplified pinyin index and shows
 // the start window. Returns the start window (nullptr once it unloaded itself).
 StartWindow *Main();
+
+// What the executable does between making the application object (and
+// giving it its version) and running the event loop: the application's
+// names, the fallback fonts, the main window's creator, then Main().
+// Benchmarks start the program through it too.
+StartWindow *StartProgram();

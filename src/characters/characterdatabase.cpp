@@ -3,8 +3,9 @@
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include <QFile>
+
+#include <sqlite3.h>
 
 QString CharacterDatabase::file() { return platform::programFile(kFile); }
 
@@ -19,30 +20,84 @@ CharacterDatabase *CharacterDatabase::forView(platform::DataView *view)
     return new CharacterDatabase(view, view);
 }
 
+CharacterDatabase::~CharacterDatabase()
+{
+    if (m_pending.valid())
+        m_pending.wait();
+}
+
+namespace {
+
+// The index read through a read-only handle of its own: the first record
+// of each code, in table order.
+CharacterDatabase::Index readIndex(const QString &file, const QString &table)
+{
+    CharacterDatabase::Index out;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return out;
+    }
+    using platform::quoteIdentifier;
+    const QByteArray sql = QStringLiteral("SELECT rowid, %1, %2, %3 FROM %4 ORDER BY rowid")
+                               .arg(quoteIdentifier(QLatin1String(CharacterDatabase::kCode)),
+                                    quoteIdentifier(QLatin1String(CharacterDatabase::kSimplified)),
+                                    quoteIdentifier(QLatin1String(CharacterDatabase::kRadical)), quoteIdentifier(table))
+                               .toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK) {
+        auto text = [stmt](int i) {
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                     sqlite3_column_bytes(stmt, i));
+        };
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (sqlite3_column_type(stmt, 1) == SQLITE_NULL)
+                continue;
+            // The first record of a code wins.
+            const QString key = text(1).toUpper();
+            if (!out.first.contains(key))
+                out.first.insert(key, CharacterDatabase::Entry{sqlite3_column_int64(stmt, 0), text(2), text(3)});
+        }
+        out.ok = rc == SQLITE_DONE;
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    if (!out.ok)
+        out.first.clear();
+    return out;
+}
+
+} // namespace
+
+void CharacterDatabase::prepare()
+{
+    if (!m_view || !m_view->isBound() || m_indexedConnection == m_view->connectionName() || m_pending.valid())
+        return;
+    // The program never writes or replaces this database, so the file at the
+    // view's path is the file the view reads.
+    m_pendingConnection = m_view->connectionName();
+    m_pending = std::async(std::launch::async, readIndex, m_view->fileName(), m_view->tableName());
+}
+
 bool CharacterDatabase::ensureIndex()
 {
     if (!m_view || !m_view->isBound())
         return false;
     if (m_indexedConnection == m_view->connectionName())
         return true;
-    m_first.clear();
-    QSqlQuery q(QSqlDatabase::database(m_view->connectionName()));
-    q.setForwardOnly(true);
-    using platform::quoteIdentifier;
-    if (!q.exec(QStringLiteral("SELECT rowid, %1, %2, %3 FROM %4 ORDER BY rowid")
-                    .arg(quoteIdentifier(QLatin1String(kCode)), quoteIdentifier(QLatin1String(kSimplified)),
-                         quoteIdentifier(QLatin1String(kRadical)), quoteIdentifier(m_view->tableName()))))
-        return false;
-    while (q.next()) {
-        const QVariant code = q.value(1);
-        if (code.isNull())
-            continue;
-        // The first record of a code wins.
-        const QString key = code.toString().toUpper();
-        if (!m_first.contains(key))
-            m_first.insert(key, Entry{q.value(0).toLongLong(), q.value(2).toString(), q.value(3).toString()});
+    if (!m_pending.valid() || m_pendingConnection != m_view->connectionName()) {
+        if (m_pending.valid())
+            m_pending.wait();
+        m_pending = {};
+        prepare();
     }
-    m_indexedConnection = m_view->connectionName();
+    Index built = m_pending.get();
+    if (!built.ok)
+        return false;
+    m_first = std::move(built.first);
+    m_indexedConnection = m_pendingConnection;
     return true;
 }
 

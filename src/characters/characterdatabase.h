@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <future>
 #include <optional>
 
 #include "platform/dataview.h"
@@ -15,9 +16,10 @@
 // order, whose `teckenkod` equals the code (letter case ignored). It moves the
 // view, so its bound holders show the found record. Codes are looked up in an
 // index of the table built on the first look-up after the view was opened
-// (the program never writes this database), so a look-up costs one record
-// read; lookUp() answers the fields the character panel needs from the index
-// alone, without moving the view.
+// (the program never writes this database; prepare() reads it on a worker
+// thread at once), so a look-up costs one record read; lookUp() answers the
+// fields the character panel needs from the index alone, without moving the
+// view.
 //
 // forView() gives the one look-up object of a view, so that every part of a
 // window that looks characters up through `Data4` shares its index.
@@ -40,6 +42,7 @@ public:
     // Works on the given view (not owned); the view may be opened and closed
     // at any time.
     explicit CharacterDatabase(platform::DataView *view, QObject *parent = nullptr);
+    ~CharacterDatabase() override;
     // The look-up object of a view, created on first use as the view's child.
     static CharacterDatabase *forView(platform::DataView *view);
     platform::DataView *view() const { return m_view; }
@@ -51,6 +54,14 @@ public:
         QString simplified; // `forenklaform`
         QString radical;    // `kinesisktradikal`
     };
+    struct Index
+    {
+        QHash<QString, Entry> first; // upper-case code -> its first record
+        bool ok = false;
+    };
+    // Starts reading the index of the view's table on a worker thread, so
+    // that the first look-up finds it read (or waits only for the rest).
+    void prepare();
     // The first record of the code, without moving the view; nullopt when the
     // code has no record or the view has no open table.
     std::optional<Entry> lookUp(const QString &code);
@@ -72,5 +83,7 @@ private:
     QPointer<platform::DataView> m_view;
     QString m_indexedConnection;
     QHash<QString, Entry> m_first; // upper-case code -> its first record
+    std::future<Index> m_pending;  // the index being read for m_pendingConnection
+    QString m_pendingConnection;
     bool m_noMatch = false;
 };

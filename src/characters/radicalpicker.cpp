@@ -174,13 +174,11 @@ QFrame *RadicalPicker::addChart(const QRect &twips, const QString &pictureFile, 
 
 void RadicalPicker::pick(int radical)
 {
-    emit picked(radical);
-    gRadikalNr = qint16(radical);
     // The window whose menu opened the picker; when it is gone, the main
     // window of the current language.
     shell::MainWindowInterface *w = shell::asMainWindow(m_opener.data());
-    if (!w && (gUiLanguage == English || gUiLanguage == Swedish))
-        w = shell::mainWindow(gUiLanguage);
+    if (!w && gUiLanguage)
+        w = shell::mainWindow(*gUiLanguage);
     if (w)
         w->showRadicalList(radical);
     close();

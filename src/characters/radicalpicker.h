@@ -94,9 +94,6 @@ public slots:
     // which lists it; then the picker unloads.
     void pick(int radical);
 
-signals:
-    void picked(int radical);
-
 protected:
     RadicalPicker(const QString &objectName, QWidget *parent);
     // A framed chart picture at a position, in twips, with its hot spots.

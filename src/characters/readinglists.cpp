@@ -98,12 +98,12 @@ QString readingList(platform::DataView &view, Reading kind, const QString &codeS
     return list;
 }
 
-bool copiesWordPinyin(Reading kind, int language)
+bool copiesWordPinyin(Reading kind, UiLanguage language)
 {
     if (kind == Reading::Mandarin)
         return false;
     if (kind == Reading::Cantonese)
-        return language != 2;
+        return language != UiLanguage::Swedish;
     return true;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/uilanguage.h"
+
 #include <QString>
 
 namespace platform {
@@ -34,8 +36,8 @@ QString readingList(platform::DataView &view, Reading kind, const QString &codeS
 QString lookUpFailedLine(const QString &reason);
 
 // Whether the list first copies the word's numbered pinyin into the tone box
-// (language 1 English, 2 Swedish): not for Mandarin, not for the Swedish
+// of a window of the language: not for Mandarin, not for the Swedish
 // Cantonese list, for every other list.
-bool copiesWordPinyin(Reading kind, int language);
+bool copiesWordPinyin(Reading kind, UiLanguage language);
 
 } // namespace characters

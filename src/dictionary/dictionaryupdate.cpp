@@ -16,6 +16,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -112,118 +114,203 @@ bool syncFile(const QString &file)
     return ::fsync(f.handle()) == 0;
 }
 
-// Fills the temporary database. Returns an empty text on success, else
-// the reason; `badTemplate` tells a template without the word table, and
-// `notDictionary` a file whose lines are mostly not dictionary entries.
-QString fill(const QString &dbFile, const QList<QByteArrayView> &lines, qint64 fileSize, const big5::Table &table,
-             const Progress &progress, const std::atomic<bool> *cancel, Result &result, bool *badTemplate,
-             bool *cancelled, bool *notDictionary)
+// The lines of a file read a piece at a time, split as cedict::splitLines
+// splits them (CR LF, LF or CR; an empty tail is no line), so that memory
+// holds a piece of the file and the line being read, never the whole file.
+class LineStream
 {
-    static QAtomicInt counter;
-    const QString connection = QStringLiteral("qor-dictupdate-%1").arg(counter.fetchAndAddRelaxed(1));
-    QString error;
+public:
+    explicit LineStream(QFile &file) : m_file(file) {}
+    // The next line, valid until the next call; false at the end of the
+    // file or when it cannot be read (error() then says why).
+    bool next(QByteArrayView &line)
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(dbFile);
-        if (!db.open()) {
-            error = db.lastError().text();
-        } else {
-            // The table and its fields, matched without regard to case.
-            QString tableName;
-            for (const QString &t : db.tables())
-                if (t.compare(worddb::kTable, Qt::CaseInsensitive) == 0)
-                    tableName = t;
-            QStringList columns;
-            if (!tableName.isEmpty()) {
-                const QSqlRecord rec = db.record(tableName);
-                for (const QString &wanted : worddb::fieldNames()) {
-                    for (int i = 0; i < rec.count(); ++i)
-                        if (rec.fieldName(i).compare(wanted, Qt::CaseInsensitive) == 0)
-                            columns << rec.fieldName(i);
-                }
+        for (;;) {
+            const char *d = m_buffer.constData();
+            const qsizetype n = m_buffer.size();
+            qsizetype i = m_pos;
+            while (i < n && d[i] != '\r' && d[i] != '\n')
+                ++i;
+            // A CR at the end of the piece read so far may have its LF in the next one.
+            if (i < n && !(d[i] == '\r' && i + 1 == n && !m_end)) {
+                line = QByteArrayView(d + m_pos, i - m_pos);
+                m_pos = i + 1 + ((d[i] == '\r' && i + 1 < n && d[i + 1] == '\n') ? 1 : 0);
+                return true;
             }
-            if (columns.size() != worddb::fieldNames().size()) {
-                *badTemplate = true;
-                error = QStringLiteral("no table %1 with the word fields").arg(worddb::kTable);
-            } else {
-                QSqlQuery q(db);
-                // The file is a private copy until it is complete: no journal needed.
-                q.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
-                q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
-                bool ok = db.transaction();
-                const QString quotedTable = platform::quoteIdentifier(tableName);
-                ok = ok && q.exec(QStringLiteral("DELETE FROM %1").arg(quotedTable));
-                ok = ok && q.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable));
-                QStringList quoted, marks;
-                for (const QString &c : columns) {
-                    quoted << platform::quoteIdentifier(c);
-                    marks << QStringLiteral("?");
-                }
-                QSqlQuery insert(db);
-                ok = ok && insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(quotedTable, quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-                if (!ok)
-                    error = (insert.lastError().isValid() ? insert.lastError() : q.lastError()).text();
-
-                int unreadable = 0; // entries with damaged characters or without pinyin or gloss
-                const QVariant null{QMetaType::fromType<QString>()};
-                auto text = [&](const QString &s) { return s.isEmpty() ? null : QVariant(s); };
-                cedict::LineReader reader(table);
-                const char *base = lines.isEmpty() ? nullptr : lines.first().data();
-                for (qsizetype i = 0; ok && i < lines.size(); ++i) {
-                    if ((i & 1023) == 0) {
-                        if (cancel && cancel->load(std::memory_order_relaxed)) {
-                            *cancelled = true;
-                            ok = false;
-                            break;
-                        }
-                        if (progress)
-                            progress(lines[i].data() - base, fileSize);
-                    }
-                    const std::optional<cedict::Entry> e = reader.read(lines[i]);
-                    if (!e) {
-                        ++result.skippedLines;
-                        continue;
-                    }
-                    result.damagedLines += e->damaged ? 1 : 0;
-                    result.malformedLines += e->malformed ? 1 : 0;
-                    unreadable += e->damaged || e->malformed ? 1 : 0;
-                    insert.bindValue(0, text(e->tecken));
-                    insert.bindValue(1, text(e->teckenkoder));
-                    insert.bindValue(2, text(e->pinyin));
-                    for (int t = 0; t < worddb::kTranslations; ++t)
-                        insert.bindValue(3 + t, t < e->translations.size() ? text(e->translations[t]) : null);
-                    if (!insert.exec()) {
-                        error = insert.lastError().text();
-                        ok = false;
-                        break;
-                    }
-                    ++result.entries;
-                }
-                // A file that is no CEDICT file in Big5 (another encoding, or
-                // no dictionary at all) must not replace the dictionary.
-                if (ok && (result.entries == 0 || unreadable * 2 > result.entries)) {
-                    *notDictionary = true;
-                    error = result.entries == 0
-                                ? QStringLiteral("it holds no dictionary entries")
-                                : QStringLiteral("%1 of its %2 entries could not be read").arg(unreadable).arg(result.entries);
-                    ok = false;
-                }
-                if (ok && !db.commit()) {
-                    error = db.lastError().text();
-                    ok = false;
-                }
-                if (!ok)
-                    db.rollback();
-                if (ok && progress)
-                    progress(fileSize, fileSize);
+            if (m_end) {
+                if (m_pos >= n)
+                    return false;
+                line = QByteArrayView(d + m_pos, n - m_pos);
+                m_pos = n;
+                return true;
             }
-            db.close();
+            m_done += m_pos;
+            m_buffer.remove(0, m_pos);
+            m_pos = 0;
+            const qsizetype had = m_buffer.size();
+            m_buffer.resize(had + kPiece);
+            const qint64 got = m_file.read(m_buffer.data() + had, kPiece);
+            if (got < 0) {
+                m_error = m_file.errorString();
+                return false;
+            }
+            m_buffer.resize(had + qsizetype(got));
+            m_end = got == 0;
         }
     }
-    QSqlDatabase::removeDatabase(connection);
+    // Bytes of the file handed out as lines so far (roughly).
+    qint64 done() const { return m_done + m_pos; }
+    QString error() const { return m_error; }
+
+private:
+    static constexpr qsizetype kPiece = 1 << 20;
+    QFile &m_file;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    qint64 m_done = 0;
+    bool m_end = false;
+    QString m_error;
+};
+
+// A database handle that closes itself.
+struct Database
+{
+    sqlite3 *db = nullptr;
+    ~Database() { sqlite3_close(db); }
+    QString error() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
+    bool exec(const QString &sql) { return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+};
+
+// The word table of the template and its word fields, found without regard
+// to case; empty when it has no such table with every field.
+QStringList wordColumns(sqlite3 *db, QString &table)
+{
+    sqlite3_stmt *st = nullptr;
+    QStringList tables;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    for (const QString &t : tables)
+        if (t.compare(worddb::kTable, Qt::CaseInsensitive) == 0)
+            table = t;
+    if (table.isEmpty())
+        return {};
+    QStringList present;
+    const QByteArray info = QStringLiteral("PRAGMA table_info(%1)").arg(platform::quoteIdentifier(table)).toUtf8();
+    if (sqlite3_prepare_v2(db, info.constData(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            present << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)));
+    sqlite3_finalize(st);
+    QStringList columns;
+    for (const QString &wanted : worddb::fieldNames())
+        for (const QString &p : present)
+            if (p.compare(wanted, Qt::CaseInsensitive) == 0)
+                columns << p;
+    return columns.size() == worddb::fieldNames().size() ? columns : QStringList();
+}
+
+// Fills the temporary database from the dictionary file, reading it line by
+// line. Returns an empty text on success, else the reason; `badTemplate`
+// tells a template without the word table, `unreadable` a file that could
+// not be read to its end, and `notDictionary` a file whose lines are mostly
+// not dictionary entries.
+QString fill(const QString &dbFile, QFile &file, const big5::Table &table, const Progress &progress,
+             const std::atomic<bool> *cancel, Result &result, bool *badTemplate, bool *cancelled, bool *unreadable,
+             bool *notDictionary)
+{
+    Database d;
+    if (sqlite3_open_v2(QFile::encodeName(dbFile).constData(), &d.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return d.error();
+    QString tableName;
+    const QStringList columns = wordColumns(d.db, tableName);
+    if (columns.isEmpty()) {
+        *badTemplate = true;
+        return QStringLiteral("no table %1 with the word fields").arg(worddb::kTable);
+    }
+    // The file is a private copy until it is complete: no journal needed.
+    d.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
+    d.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    const QString quotedTable = platform::quoteIdentifier(tableName);
+    if (!d.exec(QStringLiteral("BEGIN")) || !d.exec(QStringLiteral("DELETE FROM %1").arg(quotedTable))
+        || !d.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable)))
+        return d.error();
+    QStringList quoted, marks;
+    for (const QString &c : columns) {
+        quoted << platform::quoteIdentifier(c);
+        marks << QStringLiteral("?");
+    }
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(quotedTable, quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+                               .toUtf8();
+    sqlite3_stmt *insert = nullptr;
+    if (sqlite3_prepare_v2(d.db, sql.constData(), int(sql.size()), &insert, nullptr) != SQLITE_OK)
+        return d.error();
+
+    QString error;
+    int unreadableEntries = 0; // entries with damaged characters or without pinyin or gloss
+    cedict::LineReader reader(table);
+    cedict::EntryText e;
+    LineStream lines(file);
+    const qint64 fileSize = file.size();
+    auto bind = [&](int column, cedict::EntryText::Piece p) {
+        // An empty field is no value.
+        if (p.size == 0)
+            sqlite3_bind_null(insert, column);
+        else
+            sqlite3_bind_text(insert, column, e.buffer.data() + p.at, int(p.size), SQLITE_STATIC);
+    };
+    QByteArrayView line;
+    for (qint64 i = 0; lines.next(line); ++i) {
+        if ((i & 1023) == 0) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) {
+                *cancelled = true;
+                break;
+            }
+            if (progress)
+                progress(lines.done(), fileSize);
+        }
+        if (!reader.read(line, e)) {
+            ++result.skippedLines;
+            continue;
+        }
+        result.damagedLines += e.damaged ? 1 : 0;
+        result.malformedLines += e.malformed ? 1 : 0;
+        unreadableEntries += e.damaged || e.malformed ? 1 : 0;
+        bind(1, e.tecken);
+        bind(2, e.teckenkoder);
+        bind(3, e.pinyin);
+        for (int t = 0; t < worddb::kTranslations; ++t)
+            bind(4 + t, t < e.translationCount ? e.translations[size_t(t)] : cedict::EntryText::Piece{});
+        const int rc = sqlite3_step(insert);
+        sqlite3_reset(insert);
+        if (rc != SQLITE_DONE) {
+            error = d.error();
+            break;
+        }
+        ++result.entries;
+    }
+    sqlite3_finalize(insert);
+    if (error.isEmpty() && !*cancelled && !lines.error().isEmpty()) {
+        *unreadable = true;
+        error = lines.error();
+    }
+    // A file that is no CEDICT file in Big5 (another encoding, or no
+    // dictionary at all) must not replace the dictionary.
+    if (error.isEmpty() && !*cancelled && (result.entries == 0 || unreadableEntries * 2 > result.entries)) {
+        *notDictionary = true;
+        error = result.entries == 0
+                    ? QStringLiteral("it holds no dictionary entries")
+                    : QStringLiteral("%1 of its %2 entries could not be read").arg(unreadableEntries).arg(result.entries);
+    }
     if (*cancelled && error.isEmpty())
         error = QStringLiteral("stopped");
+    if (error.isEmpty() && !d.exec(QStringLiteral("COMMIT")))
+        error = d.error();
+    if (!error.isEmpty())
+        d.exec(QStringLiteral("ROLLBACK"));
+    else if (progress)
+        progress(fileSize, fileSize);
     return error;
 }
 
@@ -325,10 +412,10 @@ QStringList removeStaleTemporaryFiles(const QString &outputFile)
 
 Result run(const Options &options, const Progress &progress, const std::atomic<bool> *cancel)
 {
-    // The dictionary file, whole. Only a regular file is opened (a named
-    // pipe or a device would block or never end), and one that a dictionary
-    // could be: many times the size of the whole CEDICT is not.
-    constexpr qint64 kDictionaryFileLimit = 64 * 1024 * 1024;
+    // The dictionary file, read piece by piece below. Only a regular file is
+    // opened (a named pipe or a device would block or never end), and one
+    // that a dictionary could be: many times the size of the whole CEDICT is not.
+    constexpr qint64 kDictionaryFileLimit = 256 * 1024 * 1024;
     auto unreadable = [&](const QString &reason) {
         return failure(Result::Status::UnreadableFile,
                        QStringLiteral("Could not read the dictionary file \"%1\": %2. The word database was not "
@@ -337,22 +424,18 @@ Result run(const Options &options, const Progress &progress, const std::atomic<b
     };
     if (options.cedictFile.isEmpty())
         return unreadable(QStringLiteral("no file was given"));
-    const platform::FileContents read = platform::readRegularFile(options.cedictFile, kDictionaryFileLimit);
+    QFile file;
+    const platform::FileResult opened = platform::openRegularFile(options.cedictFile, kDictionaryFileLimit, file);
     using Problem = platform::FileResult::Problem;
-    switch (read.result.problem) {
-    case Problem::None:
-        break;
-    case Problem::Missing:
-        return unreadable(QStringLiteral("the file was not found"));
+    switch (opened.problem) {
+    case Problem::None: break;
+    case Problem::Missing: return unreadable(QStringLiteral("the file was not found"));
     case Problem::NotRegular:
-        return unreadable(read.result.kind == platform::FileKind::Folder ? QStringLiteral("it is a folder, not a file")
-                                                                         : QStringLiteral("it is not a regular file"));
-    case Problem::TooLarge:
-        return unreadable(read.result.reason());
-    case Problem::Failed:
-        return unreadable(QStringLiteral("the file cannot be read (%1)").arg(read.result.reason()));
+        return unreadable(opened.kind == platform::FileKind::Folder ? QStringLiteral("it is a folder, not a file")
+                                                                    : QStringLiteral("it is not a regular file"));
+    case Problem::TooLarge: return unreadable(opened.reason());
+    case Problem::Failed: return unreadable(QStringLiteral("the file cannot be read (%1)").arg(opened.reason()));
     }
-    const QByteArray &bytes = read.bytes;
 
     if (!QFileInfo(options.templateFile).isFile())
         return failure(Result::Status::MissingTemplate,
@@ -371,9 +454,8 @@ Result run(const Options &options, const Progress &progress, const std::atomic<b
                        QStringLiteral("Could not write the new word database \"%1\": %2. The word database was not updated.")
                            .arg(nativePath(options.outputFile), error));
 
-    bool badTemplate = false, cancelled = false, notDictionary = false;
-    const QList<QByteArrayView> lines = cedict::splitLines(bytes);
-    error = fill(temp, lines, bytes.size(), table, progress, cancel, result, &badTemplate, &cancelled, &notDictionary);
+    bool badTemplate = false, cancelled = false, unreadableFile = false, notDictionary = false;
+    error = fill(temp, file, table, progress, cancel, result, &badTemplate, &cancelled, &unreadableFile, &notDictionary);
     if (error.isEmpty() && !syncFile(temp))
         error = QStringLiteral("the file could not be saved to disk");
     if (error.isEmpty() && std::rename(QFile::encodeName(temp).constData(),
@@ -385,6 +467,8 @@ Result run(const Options &options, const Progress &progress, const std::atomic<b
         if (cancelled)
             return failure(Result::Status::Cancelled,
                            QStringLiteral("The update was stopped. The word database was not changed."));
+        if (unreadableFile)
+            return unreadable(error);
         if (notDictionary)
             return failure(Result::Status::NotDictionary,
                            QStringLiteral("\"%1\" is not a CEDICT file in Big5: %2. The word database was not changed.")

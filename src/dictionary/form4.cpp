@@ -104,11 +104,7 @@ Form4::~Form4() { stopAndWait(); }
 
 Form4 *Form4::instance()
 {
-    return shell::DefaultInstance<Form4>::get([] {
-        auto *w = new Form4;
-        w->Form_Load();
-        return w;
-    });
+    return shell::DefaultInstance<Form4>::getLoaded();
 }
 
 void Form4::showDefault()

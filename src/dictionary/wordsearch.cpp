@@ -27,19 +27,19 @@ QString resultLine(const QStringList &translations)
     return line;
 }
 
-QString notFoundLine(int language, Outcome outcome, const QString &userText)
+QString notFoundLine(UiLanguage language, Outcome outcome, const QString &userText)
 {
     const bool more = outcome == Outcome::NoMore;
-    if (language == 2)
+    if (language == UiLanguage::Swedish)
         return (more ? QStringLiteral("Inga fler ord hittades för \"%1\".") : QStringLiteral("Inga ord hittades för \"%1\"."))
             .arg(userText);
     return (more ? QStringLiteral("No more words found for \"%1\".") : QStringLiteral("No word found for \"%1\"."))
         .arg(userText);
 }
 
-QString errorLine(int language, const QString &reason)
+QString errorLine(UiLanguage language, const QString &reason)
 {
-    if (language == 2)
+    if (language == UiLanguage::Swedish)
         return QStringLiteral("Sökningen misslyckades: %1").arg(reason);
     return QStringLiteral("The search failed: %1").arg(reason);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/uilanguage.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -35,11 +37,11 @@ platform::Criterion criterion(const QString &field, bool like, const QString &us
 // The non-empty translations in field order, joined with ",   ".
 QString resultLine(const QStringList &translations);
 
-// What the result line says instead when a search finds nothing
-// (language 1 English, 2 Swedish).
-QString notFoundLine(int language, Outcome outcome, const QString &userText);
+// What the result line says instead when a search finds nothing, in the
+// window's language.
+QString notFoundLine(UiLanguage language, Outcome outcome, const QString &userText);
 // What it says when the search failed, with the database's reason.
-QString errorLine(int language, const QString &reason);
+QString errorLine(UiLanguage language, const QString &reason);
 
 // The fields the searches read (for DataView::setIndexedFields).
 QStringList searchedFields();

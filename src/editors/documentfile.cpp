@@ -11,7 +11,7 @@ namespace editors {
 
 namespace {
 
-QString couldNotOpen(const QString &path, const QString &reason, int language)
+QString couldNotOpen(const QString &path, const QString &reason, UiLanguage language)
 {
     return (language == Swedish ? QStringLiteral("%1 kunde inte öppnas: %2.") : QStringLiteral("%1 could not be opened: %2."))
         .arg(QDir::toNativeSeparators(path), reason);
@@ -19,7 +19,7 @@ QString couldNotOpen(const QString &path, const QString &reason, int language)
 
 } // namespace
 
-OpenedDocument openDocumentFile(const QString &path, int language)
+OpenedDocument openDocumentFile(const QString &path, UiLanguage language)
 {
     OpenedDocument doc;
     const platform::FileContents read = platform::readRegularFile(path, kDocumentLimit);
@@ -44,7 +44,7 @@ OpenedDocument openDocumentFile(const QString &path, int language)
     return doc;
 }
 
-QString saveDocumentFile(const QString &path, const QString &text, int language)
+QString saveDocumentFile(const QString &path, const QString &text, UiLanguage language)
 {
     const platform::FileResult written = platform::writeFileWhole(path, text.toUtf8());
     if (written.ok())

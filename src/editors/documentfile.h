@@ -1,10 +1,11 @@
 #pragma once
+#include "platform/uilanguage.h"
+
 #include <QString>
 
 // The text files of the word processor and the pinyin editor: UTF-8 text,
 // written whole or not at all, read only from a regular file that the
-// window can hold. Messages come in the window's language (1 English,
-// 2 Swedish).
+// window can hold. Messages come in the window's language.
 namespace editors {
 
 // The largest file a document window opens.
@@ -19,10 +20,10 @@ struct OpenedDocument
 
 // Reads a document. Refuses a folder, a named pipe, a device, a file over
 // kDocumentLimit and a file that is not UTF-8 text, each with its reason.
-OpenedDocument openDocumentFile(const QString &path, int language);
+OpenedDocument openDocumentFile(const QString &path, UiLanguage language);
 
 // Writes a document as UTF-8 text. Empty when it was written; else the
 // message to show (the old file is then unchanged).
-QString saveDocumentFile(const QString &path, const QString &text, int language);
+QString saveDocumentFile(const QString &path, const QString &text, UiLanguage language);
 
 } // namespace editors

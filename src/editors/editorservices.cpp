@@ -6,8 +6,6 @@
 
 namespace editors {
 
-Q_LOGGING_CATEGORY(lcEditors, "qorlexikon.editors", QtWarningMsg)
-
 EditorServices &editorServices()
 {
     static EditorServices services;

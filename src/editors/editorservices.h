@@ -1,5 +1,4 @@
 #pragma once
-#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +13,6 @@ class QWidget;
 // left empty does nothing. Tests set their own.
 namespace editors {
 
-// The editors' log category, quiet by default.
-Q_DECLARE_LOGGING_CATEGORY(lcEditors)
-
 struct FontInstallOutcome
 {
     bool ran = false;        // the marker asked for the installation and it ran
@@ -25,8 +21,9 @@ struct FontInstallOutcome
 
 struct EditorServices
 {
-    // Shows the help browser, which opens gHelpPage when it loads.
-    std::function<void()> showHelpBrowser;
+    // Shows the help browser; when it is not open it opens on the page
+    // (a full path) as it loads.
+    std::function<void(const QString &page)> showHelpPage;
     // The pinyin editor's first-run step: installs "pyserif.ttf" when the
     // marker "font.log" asks for it, and marks the fonts installed.
     std::function<FontInstallOutcome()> installPinyinFontOnFirstRun;

@@ -5,58 +5,6 @@
 namespace editors {
 
 namespace {
-
-// System colour indexes the program's design values use, and their nearest
-// palette roles here.
-std::optional<QColor> systemColour(int index, const QPalette &p)
-{
-    switch (index) {
-    case 0: return p.color(QPalette::Window);         // scroll bars
-    case 1: case 3: return p.color(QPalette::Dark);   // desktop, inactive caption
-    case 2: return p.color(QPalette::Highlight);      // active caption
-    case 4: return p.color(QPalette::Window);         // menu
-    case 5: return p.color(QPalette::Base);           // window background
-    case 6: return p.color(QPalette::Shadow);         // window frame
-    case 7: return p.color(QPalette::WindowText);     // menu text
-    case 8: return p.color(QPalette::Text);           // window text
-    case 9: return p.color(QPalette::HighlightedText);// caption text
-    case 12: return p.color(QPalette::Window);        // application workspace
-    case 13: return p.color(QPalette::Highlight);     // highlight
-    case 14: return p.color(QPalette::HighlightedText);
-    case 15: return p.color(QPalette::Button);        // button face
-    case 16: return p.color(QPalette::Mid);           // button shadow
-    case 17: return p.color(QPalette::PlaceholderText); // grey text
-    case 18: return p.color(QPalette::ButtonText);    // button text
-    case 20: return p.color(QPalette::Light);         // button highlight
-    case 21: return p.color(QPalette::Shadow);
-    case 22: return p.color(QPalette::Midlight);
-    case 23: return p.color(QPalette::ToolTipText);
-    case 24: return p.color(QPalette::ToolTipBase);
-    default: return std::nullopt;
-    }
-}
-
-} // namespace
-
-std::optional<QColor> colourFromStored(qint64 value, const QPalette &palette)
-{
-    if (value >= 0 && value <= 0xFFFFFF)
-        return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-    if (value < 0 && value >= -0x80000000LL) {
-        const quint32 bits = quint32(qint32(value));
-        if ((bits & 0xFFFFFF00u) == 0x80000000u)
-            return systemColour(int(bits & 0xFF), palette);
-    }
-    return std::nullopt;
-}
-
-qint32 storedFromColour(const QColor &colour)
-{
-    const QColor c = colour.toRgb();
-    return c.red() + 256 * c.green() + 65536 * c.blue();
-}
-
-namespace {
 double luminance(const QColor &c)
 {
     auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };

@@ -2,21 +2,13 @@
 #include <QColor>
 #include <QImage>
 #include <QLocale>
-#include <QPalette>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-// Values the editor windows keep in the settings record or read from the user.
+// Values the editor windows read from the user or draw with (the colours they
+// keep in the settings record go through the settings' own colour codec).
 namespace editors {
-
-// ---- colours as the settings record stores them ----
-// A colour is stored as R + 256·G + 65536·B. A negative value names a system
-// colour (0x80000000 plus its index) and is resolved through the palette;
-// any other value (such as a cut system colour) is no colour.
-std::optional<QColor> colourFromStored(qint64 value, const QPalette &palette);
-// The stored value of a colour: always its RGB value, so it fits its field.
-qint32 storedFromColour(const QColor &colour);
 
 // Whether text of one colour can be read on a background of another: their
 // contrast ratio (relative luminance, as for accessible text) is at least 1.5.

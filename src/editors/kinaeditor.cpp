@@ -1,9 +1,9 @@
 #include "editors/kinaeditor.h"
 
-#include "editors/documentfile.h"
 #include "editors/editorkeys.h"
 #include "editors/editorservices.h"
 #include "editors/editorvalues.h"
+#include "editors/logging.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
 #include "printing/capturewindow.h"
@@ -12,6 +12,7 @@
 #include "shell/geometrykeeper.h"
 #include "shell/globals.h"
 #include "shell/keycodes.h"
+#include "shell/messagebox.h"
 #include "shell/mainwindowinterface.h"
 #include "shell/settings.h"
 #include "shell/tiling.h"
@@ -48,17 +49,11 @@
 #include <algorithm>
 #include <utility>
 
+using enum shell::SettingsField;
+
 namespace {
 
 using editors::lcEditors;
-
-// The main window of a language if it is loaded; a closed one is not
-// created again only to change its clipboard poll.
-shell::MainWindowInterface *loadedMainWindow(int language)
-{
-    const int l = language == 2 ? 2 : 1;
-    return shell::existingMainWindow(l) ? shell::mainWindow(l) : nullptr;
-}
 
 using platform::twipsToPixels;
 
@@ -113,14 +108,6 @@ void setColours(QWidget *w, QPalette::ColorRole backRole, const std::optional<QC
     if (text)
         pal.setColor(textRole, *text);
     w->setPalette(pal);
-}
-
-std::optional<QColor> storedColour(SettingsField field)
-{
-    const std::optional<qint32> v = gSettings.int32(field);
-    if (!v)
-        return std::nullopt;
-    return editors::colourFromStored(*v, QApplication::palette());
 }
 
 const QString kTitle = QStringLiteral("Chinese word processor");
@@ -181,6 +168,11 @@ Kinaeditor::Kinaeditor() : QMainWindow(nullptr)
     ensureFamily(QStringLiteral("MS Song"), QStringLiteral("MSSONG.ttf"));
     buildControls();
     buildMenus();
+    // The file items and the question at closing; the file messages are
+    // English, as every caption of the window.
+    m_document = editors::DocumentItems({this, TextBox3, &dialogs, &cd1.initDir, English,
+                                         [this] { return documentText(); },
+                                         [this](const QString &problem) { showMessage(problem, true); }});
     Form_Load();
 }
 
@@ -353,7 +345,9 @@ void Kinaeditor::buildMenus()
 void Kinaeditor::Form_Load()
 {
     TileBackground(centralWidget(), platform::programFile(QStringLiteral("2.gif")));
-    ReadSettingsRecord();
+    if (!ReadSettingsRecord())
+        qCWarning(lcEditors).noquote() << "the word processor opens with the settings held before:"
+                                       << settingsFileProblem().reason();
 
     // The font dialog's preset; a name cut to its field is taken as the
     // installed family it begins with.
@@ -364,9 +358,9 @@ void Kinaeditor::Form_Load()
     if (const std::optional<float> size = gSettings.single(editorFontSize); size && *size > 0)
         cd1.font.setPointSizeF(*size);
 
-    setTextBoxColours(storedColour(editorBackColor), storedColour(editorForeColor));
-    setColours(Label2, QPalette::Window, storedColour(charLineBackColor), QPalette::WindowText,
-               storedColour(charLineForeColor));
+    setTextBoxColours(gSettings.colour(editorBackColor), gSettings.colour(editorForeColor));
+    setColours(Label2, QPalette::Window, gSettings.colour(charLineBackColor), QPalette::WindowText,
+               gSettings.colour(charLineForeColor));
 
     const std::optional<qint16> script = gSettings.int16(editorScript);
     if (!script || *script == 0) {
@@ -422,7 +416,7 @@ void Kinaeditor::showEvent(QShowEvent *event)
 
 void Kinaeditor::closeEvent(QCloseEvent *event)
 {
-    if (!m_unloaded && !mayCloseDocument()) {
+    if (!m_unloaded && !m_document.mayClose()) {
         event->ignore();
         return;
     }
@@ -430,27 +424,7 @@ void Kinaeditor::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-bool Kinaeditor::hasUnsavedText() const { return TextBox3->document()->isModified() && !documentText().isEmpty(); }
-
-bool Kinaeditor::mayCloseDocument()
-{
-    if (!hasUnsavedText())
-        return true;
-    // The text asked about is in sight, also when the window was hidden.
-    if (!isVisible())
-        show();
-    raise();
-    activateWindow();
-    switch (dialogs.unsaved(this)) {
-    case shell::UnsavedAnswer::Save:
-        return saveWithDialog();
-    case shell::UnsavedAnswer::Discard:
-        return true;
-    case shell::UnsavedAnswer::Cancel:
-        break;
-    }
-    return false;
-}
+bool Kinaeditor::hasUnsavedText() const { return m_document.hasUnsavedText(); }
 
 void Kinaeditor::Form_Unload()
 {
@@ -458,10 +432,10 @@ void Kinaeditor::Form_Unload()
         return;
     m_unloaded = true;
     Timer1->stop();
-    gSettings.setNumber(editorBackColor, editors::storedFromColour(TextBox2->palette().color(QPalette::Base)));
-    gSettings.setNumber(editorForeColor, editors::storedFromColour(TextBox2->palette().color(QPalette::Text)));
-    gSettings.setNumber(charLineBackColor, editors::storedFromColour(Label2->palette().color(QPalette::Window)));
-    gSettings.setNumber(charLineForeColor, editors::storedFromColour(Label2->palette().color(QPalette::WindowText)));
+    gSettings.setColour(editorBackColor, TextBox2->palette().color(QPalette::Base));
+    gSettings.setColour(editorForeColor, TextBox2->palette().color(QPalette::Text));
+    gSettings.setColour(charLineBackColor, Label2->palette().color(QPalette::Window));
+    gSettings.setColour(charLineForeColor, Label2->palette().color(QPalette::WindowText));
     gSettings.set(editorScript, wer->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
     if (!WriteSettingsRecord({editorFontName, editorForeColor, editorBackColor, editorScript, charLineForeColor,
                               charLineBackColor}))
@@ -469,8 +443,7 @@ void Kinaeditor::Form_Unload()
     // The clipboard poll of the current language's main window runs again
     // when its "Auto lookup on" is ticked. The user's clipboard is left as
     // it is: what "Select all" put there is marked as handled already.
-    if (shell::MainWindowInterface *main = loadedMainWindow(gUiLanguage); main && main->autoLookupOn())
-        main->pollTimer()->start();
+    shell::armCurrentPoll(shell::PollArming::WhenTicked);
 }
 
 // ---- the pinyin line --------------------------------------------------------------
@@ -681,56 +654,16 @@ QString Kinaeditor::documentText() const
 
 // ---- file items -------------------------------------------------------------------
 
-QString Kinaeditor::saveDocument(const QString &path) const
-{
-    return editors::saveDocumentFile(path, documentText(), English);
-}
+QString Kinaeditor::saveDocument(const QString &path) const { return m_document.save(path); }
 
-QString Kinaeditor::openDocument(const QString &path)
-{
-    const editors::OpenedDocument doc = editors::openDocumentFile(path, English);
-    if (!doc.ok())
-        return doc.problem;
-    TextBox3->setPlainText(doc.text);
-    TextBox3->document()->setModified(false);
-    return QString();
-}
+QString Kinaeditor::openDocument(const QString &path) { return m_document.open(path); }
 
 void Kinaeditor::Open_Click()
 {
-    const QString path = dialogs.openFile(cd1.initDir, this);
-    if (path.isEmpty())
-        return;
-    // The file is read first: one that cannot be opened asks nothing.
-    const editors::OpenedDocument doc = editors::openDocumentFile(path, English);
-    if (!doc.ok()) {
-        showMessage(doc.problem, true);
-        return;
-    }
-    if (hasUnsavedText()
-        && !dialogs.confirm(tr("The document has changes that are not saved. Open the file in its place?"), this))
-        return;
-    TextBox3->setPlainText(doc.text);
-    TextBox3->document()->setModified(false);
-    cd1.initDir = QFileInfo(path).absolutePath();
+    m_document.openWithDialog(tr("The document has changes that are not saved. Open the file in its place?"));
 }
 
-void Kinaeditor::save_Click() { saveWithDialog(); }
-
-bool Kinaeditor::saveWithDialog()
-{
-    const QString path = dialogs.saveFile(cd1.initDir, this);
-    if (path.isEmpty())
-        return false;
-    const QString problem = saveDocument(path);
-    if (!problem.isEmpty()) {
-        showMessage(problem, true);
-        return false;
-    }
-    TextBox3->document()->setModified(false);
-    cd1.initDir = QFileInfo(path).absolutePath();
-    return true;
-}
+void Kinaeditor::save_Click() { m_document.saveWithDialog(); }
 
 // ---- printing -------------------------------------------------------------------
 
@@ -799,8 +732,7 @@ void Kinaeditor::print_Click()
 
 void Kinaeditor::selall_Click()
 {
-    if (shell::MainWindowInterface *main = loadedMainWindow(gUiLanguage))
-        main->pollTimer()->stop();
+    shell::disarmCurrentPoll();
     const QString text = documentText();
     if (auto *services = &editors::editorServices(); services->markClipboardTextHandled)
         services->markClipboardTextHandled(text);
@@ -848,7 +780,7 @@ void Kinaeditor::charcolor_Click()
     if (!c)
         return;
     setColours(Label2, QPalette::Window, c, QPalette::WindowText, std::nullopt);
-    gSettings.setNumber(charLineBackColor, editors::storedFromColour(*c));
+    gSettings.setColour(charLineBackColor, *c);
 }
 
 void Kinaeditor::txtc_Click()
@@ -877,25 +809,14 @@ void Kinaeditor::sdf_Click()
 
 void Kinaeditor::elp_Click()
 {
-    if (gUiLanguage == 1)
-        gHelpPage = platform::programFile(QStringLiteral("editoreng.html"));
-    else if (gUiLanguage == 2)
-        gHelpPage = platform::programFile(QStringLiteral("editorsv.html"));
-    if (editors::editorServices().showHelpBrowser)
-        editors::editorServices().showHelpBrowser();
+    const QString page = platform::programFile(shell::currentLanguage() == Swedish ? QStringLiteral("editorsv.html")
+                                                                                    : QStringLiteral("editoreng.html"));
+    if (editors::editorServices().showHelpPage)
+        editors::editorServices().showHelpPage(page);
 }
 
 void Kinaeditor::showMessage(const QString &text, bool warning)
 {
     m_messages << text;
-    qCWarning(lcEditors) << text;
-    auto *box = new QMessageBox(warning ? QMessageBox::Warning : QMessageBox::Information, kTitle, text,
-                                QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("message"));
-    box->setWindowModality(Qt::NonModal);
-    QTimer::singleShot(0, box, [box] {
-        box->show();
-        box->raise();
-    });
+    shell::showMessage(this, warning ? QMessageBox::Warning : QMessageBox::Information, kTitle, text, lcEditors);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "editors/documentitems.h"
 #include "editors/pinyinline.h"
 #include "shell/programend.h"
 
@@ -51,17 +52,12 @@ public:
     };
     CommonDialog cd1;
 
-    // The dialogs the menus show; tests replace them. An empty result is a cancel.
-    struct Dialogs
+    // The dialogs the menus show (those of the file items and of closing
+    // included); tests replace them. An empty result is a cancel.
+    struct Dialogs : editors::DocumentDialogs
     {
         std::function<std::optional<QFont>(const QFont &initial, QWidget *parent)> font;
         std::function<std::optional<QColor>(const QColor &initial, QWidget *parent)> colour;
-        std::function<QString(const QString &dir, QWidget *parent)> openFile;
-        std::function<QString(const QString &dir, QWidget *parent)> saveFile;
-        // A question with Yes/No; true for Yes.
-        std::function<bool(const QString &text, QWidget *parent)> confirm;
-        // The question about unsaved text before the window closes.
-        std::function<shell::UnsavedAnswer(QWidget *parent)> unsaved;
     };
     Dialogs dialogs;
 
@@ -165,8 +161,6 @@ private:
     void placeCentred();
     void buildMenus();
     void appendToDocument(const QString &text);
-    bool saveWithDialog();
-    bool mayCloseDocument();
     void insertAtEnd(const QString &text);
     bool lastParagraphIsLong() const;
     void mirrorDocument();
@@ -176,6 +170,7 @@ private:
     void useTraditional();
     void useSimplified();
 
+    editors::DocumentItems m_document;
     QStringList m_messages;
     bool m_unloaded = false;
     bool m_placed = false;

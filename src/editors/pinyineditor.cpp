@@ -1,14 +1,15 @@
 #include "editors/pinyineditor.h"
 
 #include "characters/pinyinfont.h"
-#include "editors/documentfile.h"
 #include "editors/editorservices.h"
 #include "editors/editorvalues.h"
+#include "editors/logging.h"
 #include "editors/pinyinprint.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
 #include "shell/geometrykeeper.h"
 #include "shell/keycodes.h"
+#include "shell/messagebox.h"
 #include "shell/settings.h"
 #include "shell/tiling.h"
 
@@ -17,7 +18,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QFrame>
@@ -38,6 +38,8 @@
 #include <QTimer>
 
 #include <algorithm>
+
+using enum shell::SettingsField;
 
 namespace {
 
@@ -388,6 +390,9 @@ PinyinEditor::PinyinEditor(Twin twin) : QMainWindow(nullptr), m_twin(twin)
         return shell::askAboutUnsavedText(parent, windowTitle(), language());
     };
     m_fileFolder = platform::programFolder();
+    m_document = editors::DocumentItems({this, Text2, &dialogs, &m_fileFolder, language(),
+                                         [this] { return Text2->toPlainText(); },
+                                         [this](const QString &problem) { showMessage(problem); }});
     // Its text is asked about also when the program ends while it is hidden.
     shell::keepClosingStep(this);
 
@@ -426,19 +431,15 @@ void PinyinEditor::Form_Load()
         }
         return;
     }
-    ReadSettingsRecord();
-    const QPalette pal = QApplication::palette();
-    std::optional<QColor> back, text;
-    if (const std::optional<qint32> v = gSettings.int32(pinyinBackColor))
-        back = editors::colourFromStored(*v, pal);
-    if (const std::optional<qint32> v = gSettings.int32(pinyinForeColor))
-        text = editors::colourFromStored(*v, pal);
-    setEditColours(back, text);
+    if (!ReadSettingsRecord())
+        qCWarning(lcEditors).noquote() << "the pinyin editor opens with the colours held before:"
+                                       << settingsFileProblem().reason();
+    setEditColours(gSettings.colour(pinyinBackColor), gSettings.colour(pinyinForeColor));
 }
 
 void PinyinEditor::closeEvent(QCloseEvent *event)
 {
-    if (!m_unloaded && !mayCloseDocument()) {
+    if (!m_unloaded && !m_document.mayClose()) {
         event->ignore();
         return;
     }
@@ -446,80 +447,18 @@ void PinyinEditor::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-bool PinyinEditor::hasUnsavedText() const
-{
-    return Text2->document()->isModified() && !Text2->toPlainText().isEmpty();
-}
+bool PinyinEditor::hasUnsavedText() const { return m_document.hasUnsavedText(); }
 
-bool PinyinEditor::mayCloseDocument()
-{
-    if (!hasUnsavedText())
-        return true;
-    if (!isVisible())
-        show();
-    raise();
-    activateWindow();
-    switch (dialogs.unsaved(this)) {
-    case shell::UnsavedAnswer::Save:
-        return saveWithDialog();
-    case shell::UnsavedAnswer::Discard:
-        return true;
-    case shell::UnsavedAnswer::Cancel:
-        break;
-    }
-    return false;
-}
+QString PinyinEditor::saveDocument(const QString &path) const { return m_document.save(path); }
 
-QString PinyinEditor::saveDocument(const QString &path) const
-{
-    return editors::saveDocumentFile(path, Text2->toPlainText(), language());
-}
-
-QString PinyinEditor::openDocument(const QString &path)
-{
-    const editors::OpenedDocument doc = editors::openDocumentFile(path, language());
-    if (!doc.ok())
-        return doc.problem;
-    Text2->setPlainText(doc.text);
-    Text2->document()->setModified(false);
-    return QString();
-}
+QString PinyinEditor::openDocument(const QString &path) { return m_document.open(path); }
 
 void PinyinEditor::Open_Click()
 {
-    const QString path = dialogs.openFile(m_fileFolder, this);
-    if (path.isEmpty())
-        return;
-    // The file is read first: one that cannot be opened asks nothing.
-    const editors::OpenedDocument doc = editors::openDocumentFile(path, language());
-    if (!doc.ok()) {
-        showMessage(doc.problem);
-        return;
-    }
-    const Captions &t = m_twin == Form1 ? kEnglish : kSwedish;
-    if (hasUnsavedText() && !dialogs.confirm(QString::fromUtf8(t.openInstead), this))
-        return;
-    Text2->setPlainText(doc.text);
-    Text2->document()->setModified(false);
-    m_fileFolder = QFileInfo(path).absolutePath();
+    m_document.openWithDialog(QString::fromUtf8((m_twin == Form1 ? kEnglish : kSwedish).openInstead));
 }
 
-void PinyinEditor::save_Click() { saveWithDialog(); }
-
-bool PinyinEditor::saveWithDialog()
-{
-    const QString path = dialogs.saveFile(m_fileFolder, this);
-    if (path.isEmpty())
-        return false;
-    const QString problem = saveDocument(path);
-    if (!problem.isEmpty()) {
-        showMessage(problem);
-        return false;
-    }
-    Text2->document()->setModified(false);
-    m_fileFolder = QFileInfo(path).absolutePath();
-    return true;
-}
+void PinyinEditor::save_Click() { m_document.saveWithDialog(); }
 
 void PinyinEditor::Form_Unload()
 {
@@ -530,8 +469,8 @@ void PinyinEditor::Form_Unload()
         t->stop();
     if (m_twin != Pinyinedit)
         return;
-    gSettings.setNumber(pinyinBackColor, editors::storedFromColour(Text2->palette().color(QPalette::Base)));
-    gSettings.setNumber(pinyinForeColor, editors::storedFromColour(Text2->palette().color(QPalette::Text)));
+    gSettings.setColour(pinyinBackColor, Text2->palette().color(QPalette::Base));
+    gSettings.setColour(pinyinForeColor, Text2->palette().color(QPalette::Text));
     if (!WriteSettingsRecord({pinyinBackColor, pinyinForeColor}))
         qCWarning(lcEditors) << "the pinyin editor's colours could not be saved";
 }
@@ -672,9 +611,5 @@ void PinyinEditor::print_Click()
 void PinyinEditor::showMessage(const QString &text)
 {
     m_messages << text;
-    auto *box = new QMessageBox(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("message"));
-    box->setWindowModality(Qt::NonModal);
-    QTimer::singleShot(0, box, [box] { box->show(); });
+    shell::showMessage(this, QMessageBox::NoIcon, QApplication::applicationName(), text, lcEditors);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "editors/documentitems.h"
 #include "editors/tonetyping.h"
 #include "shell/programend.h"
 
@@ -51,19 +52,10 @@ public:
 
     // The dialogs of the file items and of closing; tests replace them. An
     // empty file name is a cancel.
-    struct Dialogs
-    {
-        std::function<QString(const QString &dir, QWidget *parent)> openFile;
-        std::function<QString(const QString &dir, QWidget *parent)> saveFile;
-        // A question with Yes/No; true for Yes.
-        std::function<bool(const QString &text, QWidget *parent)> confirm;
-        // The question about unsaved text before the window closes.
-        std::function<shell::UnsavedAnswer(QWidget *parent)> unsaved;
-    };
-    Dialogs dialogs;
+    editors::DocumentDialogs dialogs;
 
-    // The window's language: 1 English (Form1), 2 Swedish (Pinyinedit).
-    int language() const { return m_twin == Form1 ? 1 : 2; }
+    // The window's language: English for Form1, Swedish for Pinyinedit.
+    UiLanguage language() const { return m_twin == Form1 ? UiLanguage::English : UiLanguage::Swedish; }
     // Writes the text into a file as UTF-8 text, whole or not at all; reads
     // one (only a regular file the window can hold). Empty on success, else
     // the message, in the window's language.
@@ -119,11 +111,10 @@ protected:
 private:
     void showMessage(const QString &text);
     void setEditColours(const std::optional<QColor> &back, const std::optional<QColor> &text);
-    bool saveWithDialog();
-    bool mayCloseDocument();
 
     Twin m_twin;
     QStringList m_messages;
     bool m_unloaded = false;
     QString m_fileFolder; // where the file dialogs start
+    editors::DocumentItems m_document;
 };

@@ -2,7 +2,7 @@
 
 #include "lookup/boundedhead.h"
 #include "lookup/big5text.h"
-#include "lookup/lookuplog.h"
+#include "lookup/logging.h"
 #include "lookup/traditionalforms.h"
 #include "platform/ansitext.h"
 #include "platform/programfolder.h"

@@ -1,11 +1,13 @@
 #include "lookup/kina.h"
 
 #include "lookup/imelookup.h"
+#include "lookup/logging.h"
 #include "lookup/lookupui.h"
 #include "lookup/systemclipboard.h"
 #include "platform/twips.h"
 #include "shell/defaultinstance.h"
 #include "shell/geometrykeeper.h"
+#include "shell/messagebox.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -31,14 +33,18 @@ constexpr int kRowTop = 7080; // the result row
 const QColor kPageBack(224, 224, 224);
 const QColor kDarkBlue(0, 0, 128);
 
-QLineEdit *resultBox(QWidget *parent, const QString &name, double points)
+// A box of the result row: red text on dark blue in a white line, the
+// design size of its font.
+template <class Box>
+Box *resultBox(QWidget *parent, const QString &name, double points)
 {
-    auto *box = new QLineEdit(parent);
+    auto *box = new Box(parent);
     box->setObjectName(name);
     QFont f = box->font();
     f.setPointSizeF(points);
     box->setFont(f);
-    box->setStyleSheet(QStringLiteral("QLineEdit { color: red; background: rgb(0,0,128); border: 1px solid white; }"));
+    box->setStyleSheet(QStringLiteral("%1 { color: red; background: rgb(0,0,128); border: 1px solid white; }")
+                           .arg(QLatin1String(Box::staticMetaObject.className())));
     return box;
 }
 
@@ -46,17 +52,11 @@ QLineEdit *resultBox(QWidget *parent, const QString &name, double points)
 // of the box: they wrap, and the box scrolls down to the rest.
 QPlainTextEdit *readingsBox(QWidget *parent, const QString &name, double points)
 {
-    auto *box = new QPlainTextEdit(parent);
-    box->setObjectName(name);
-    QFont f = box->font();
-    f.setPointSizeF(points);
-    box->setFont(f);
+    auto *box = resultBox<QPlainTextEdit>(parent, name, points);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->document()->setDocumentMargin(1);
-    box->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { color: red; background: rgb(0,0,128); border: 1px solid white; }"));
     return box;
 }
 
@@ -142,11 +142,7 @@ void CharCells::mouseMoveEvent(QMouseEvent *event)
 
 Kina *Kina::instance()
 {
-    return shell::DefaultInstance<Kina>::get([] {
-        auto *w = new Kina;
-        w->Form_Load();
-        return w;
-    });
+    return shell::DefaultInstance<Kina>::getLoaded();
 }
 
 Kina *Kina::existing() { return shell::DefaultInstance<Kina>::existing(); }
@@ -174,7 +170,7 @@ Kina::Kina(QWidget *parent)
     Label1->setAutoFillBackground(false); // the background shows between and beside the cells
     connect(Label1, &CharCells::mouseMoved, this, &Kina::Label1_MouseMove);
 
-    TextBox2 = resultBox(this, QStringLiteral("TextBox2"), 24);
+    TextBox2 = resultBox<QLineEdit>(this, QStringLiteral("TextBox2"), 24);
     TextBox3 = readingsBox(this, QStringLiteral("TextBox3"), 9.75);
     Command4 = new QPushButton(QStringLiteral("Create page with characters from clipboard"), this);
     Command4->setObjectName(QStringLiteral("Command4"));
@@ -236,7 +232,14 @@ void Kina::Form_Load()
         const QRect area = s->availableGeometry();
         move(area.center() - rect().center());
     }
-    m_db->open();
+    // Without the databases a page still shows its characters; the user
+    // hears why the readings stay empty.
+    if (!m_db->open())
+        shell::showMessage(this, QMessageBox::Warning, windowTitle(),
+                           QStringLiteral("The page translator cannot look up readings and words (%1). A page shows "
+                                          "the copied characters only.")
+                               .arg(m_db->error()),
+                           lcLookup);
 }
 
 void Kina::Command4_Click()

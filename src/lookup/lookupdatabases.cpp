@@ -1,7 +1,7 @@
 #include "lookup/lookupdatabases.h"
 
 #include "dictionary/charcode.h"
-#include "lookup/lookuplog.h"
+#include "lookup/logging.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
 #include "platform/textindex.h"

@@ -13,19 +13,6 @@
 
 namespace lookup::ui {
 
-qint32 storedColor(const QColor &c)
-{
-    const QColor rgb = c.toRgb();
-    return qint32(rgb.red() + 256 * rgb.green() + 65536 * rgb.blue());
-}
-
-std::optional<QColor> colorOf(qint32 stored)
-{
-    if (stored < 0 || stored > 0xFFFFFF)
-        return std::nullopt;
-    return QColor(stored & 0xFF, (stored >> 8) & 0xFF, (stored >> 16) & 0xFF);
-}
-
 Dialogs &dialogs()
 {
     static Dialogs d{

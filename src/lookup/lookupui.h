@@ -1,6 +1,6 @@
 #pragma once
-// What the three look-up windows share: stored colours, the colour and font
-// dialogs (replaceable by tests), saved fonts, twips of window places.
+// What the three look-up windows share: the colour and font dialogs
+// (replaceable by tests), saved fonts, twips of window places.
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -12,12 +12,6 @@
 class QWidget;
 
 namespace lookup::ui {
-
-// A colour as the settings record stores it: R + 256·G + 65536·B.
-qint32 storedColor(const QColor &c);
-// The colour of a stored value; nullopt for a value that is no colour (a
-// negative system colour of another platform included).
-std::optional<QColor> colorOf(qint32 stored);
 
 // The common dialog. Each returns nullopt on Cancel, which changes nothing.
 struct Dialogs
@@ -37,6 +31,14 @@ constexpr int kResultPointSize = 24;
 // is held at 16 million pixels, which the window's keeper brings inside).
 qint32 toTwips(double pixels);
 int fromTwips(qint32 twips);
+
+// A control with its design name, as the window's code and tests find it.
+template <class W>
+W *named(W *w, const QString &name)
+{
+    w->setObjectName(name);
+    return w;
+}
 
 // The program folder's "2.gif", tiled over a window.
 void tileWindow(QWidget *window);

@@ -2,7 +2,7 @@
 
 #include "lookup/clipboardcycle.h"
 #include "lookup/kina.h"
-#include "lookup/lookuplog.h"
+#include "lookup/logging.h"
 #include "lookup/soka.h"
 #include "lookup/soka2.h"
 #include "lookup/systemclipboard.h"
@@ -11,9 +11,7 @@
 #include "shell/mainwindowinterface.h"
 
 #include <QHash>
-#include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 
 namespace lookup {
 
@@ -26,11 +24,6 @@ ClipboardPoll &pollOf(QWidget *mainWindow)
     if (!polls.contains(mainWindow))
         QObject::connect(mainWindow, &QObject::destroyed, [mainWindow] { polls.remove(mainWindow); });
     return polls[mainWindow];
-}
-
-shell::MainWindowInterface *openCurrentMainWindow()
-{
-    return shell::asMainWindow(shell::existingMainWindow(gUiLanguage == Swedish ? 2 : 1));
 }
 
 } // namespace
@@ -60,47 +53,31 @@ void pollTick(shell::MainWindowInterface *mainWindow)
 {
     if (!mainWindow || !mainWindow->window())
         return;
-    QTimer *timer = mainWindow->pollTimer();
     const PollAction action = pollOf(mainWindow->window()).tick(SystemClipboard::instance());
     if (action != PollAction::Nothing)
-        qCDebug(lcLookup) << "poll of window" << mainWindow->language() << "shows"
+        qCDebug(lcLookup) << "poll of the" << (mainWindow->language() == Swedish ? "Swedish" : "English")
+                          << "main window shows"
                           << (action == PollAction::ShowSoka ? "soka" : "Soka2");
     switch (action) {
     case PollAction::Nothing:
         return;
     case PollAction::ShowSoka2: {
         const bool shown = showSoka2(false) != nullptr;
-        if (timer && (shown || !mainWindow->autoLookupOn()))
-            timer->stop();
+        if (shown || !mainWindow->autoLookupOn())
+            mainWindow->disarmClipboardPoll();
         return;
     }
     case PollAction::ShowSoka: {
         const bool shown = showSoka(false) != nullptr;
-        if (timer && (shown || !mainWindow->autoLookupOn()))
-            timer->stop();
+        if (shown || !mainWindow->autoLookupOn())
+            mainWindow->disarmClipboardPoll();
         // The word box takes the focus inside its window, which is not
         // brought forward: another program keeps the keyboard.
-        QWidget *w = mainWindow->window();
-        if (QLineEdit *box = mainWindow->wordBox(); box && w->isVisible() && !w->isMinimized())
-            box->setFocus(Qt::OtherFocusReason);
+        if (QWidget *w = mainWindow->window(); w->isVisible() && !w->isMinimized())
+            mainWindow->focusWordSearch();
         return;
     }
     }
-}
-
-void armCurrentPoll(bool onlyWhenTicked)
-{
-    shell::MainWindowInterface *main = openCurrentMainWindow();
-    if (!main || !main->pollTimer())
-        return;
-    if (!onlyWhenTicked || main->autoLookupOn())
-        main->pollTimer()->start();
-}
-
-void disarmCurrentPoll()
-{
-    if (shell::MainWindowInterface *main = openCurrentMainWindow(); main && main->pollTimer())
-        main->pollTimer()->stop();
 }
 
 void markClipboardHandled() { HandledContent::instance().mark(SystemClipboard::instance().read()); }

@@ -25,12 +25,6 @@ QWidget *showKina();
 // One tick of a main window's clipboard poll `Timer2` (its `Timer2_Timer`).
 void pollTick(shell::MainWindowInterface *mainWindow);
 
-// The poll of the main window of the current language (`gUiLanguage`) on:
-// always, or only when its "Auto lookup on" is ticked. Nothing happens when
-// that window is not open; the other language's window is never consulted.
-void armCurrentPoll(bool onlyWhenTicked);
-// That poll off (the word processor's "Select all").
-void disarmCurrentPoll();
 // The clipboard's present content counts as looked up: no watch looks it up
 // (the word processor's copy of its document).
 void markClipboardHandled();

@@ -1,9 +1,8 @@
 #include "lookup/soka.h"
 
 #include "lookup/lookupdatabases.h"
-#include "lookup/lookuplog.h"
+#include "lookup/logging.h"
 #include "lookup/lookupui.h"
-#include "lookup/lookupwindows.h"
 #include "lookup/systemclipboard.h"
 #include "lookup/traditionalforms.h"
 #include "platform/ansitext.h"
@@ -13,6 +12,8 @@
 #include "shell/defaultinstance.h"
 #include "shell/fontfamily.h"
 #include "shell/geometrykeeper.h"
+#include "shell/mainwindowinterface.h"
+#include "shell/messagebox.h"
 #include "shell/settings.h"
 
 #include <QAction>
@@ -25,11 +26,15 @@
 #include <QTextBlock>
 #include <QTimer>
 
+using enum shell::SettingsField;
+
 namespace lookup {
+
+using ui::named;
 
 namespace {
 
-const QList<SettingsField> kOwnFields{cedictBackColor, cedictTextColor, cedictFontName, cedictFontSize,
+const QList<shell::SettingsField> kOwnFields{cedictBackColor, cedictTextColor, cedictFontName, cedictFontSize,
                                       cedictBold,      cedictItalic,    cedictLeft,     cedictTop,
                                       cedictWidth,     cedictHeight};
 
@@ -37,22 +42,11 @@ const QColor kDesignBackground(255, 255, 192);
 constexpr int kDesignClientWidth = 11400; // twips
 constexpr int kDesignClientHeight = 4575;
 
-template <class W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
 } // namespace
 
 Soka *Soka::instance()
 {
-    return shell::DefaultInstance<Soka>::get([] {
-        auto *w = new Soka;
-        w->Form_Load();
-        return w;
-    });
+    return shell::DefaultInstance<Soka>::getLoaded();
 }
 
 Soka *Soka::existing() { return shell::DefaultInstance<Soka>::existing(); }
@@ -105,10 +99,12 @@ Soka::~Soka() = default;
 
 void Soka::Form_Load()
 {
-    // 1. Kept on top: set in the constructor.
-    // 2. Settings.
-    ReadSettingsRecord();
-    // 3.–4. The result box's font and the font dialog's initial values.
+    // (The window stays on top from its constructor on.) The saved settings
+    // give the result box its font, and the font dialog the same values to
+    // start from.
+    if (!ReadSettingsRecord())
+        qCWarning(lcLookup).noquote() << "the CEDICT window opens with the settings held before:"
+                                      << settingsFileProblem().reason();
     const QString face = shell::restoredFontFamily(gSettings.text(cedictFontName), SettingsRecord::width(cedictFontName));
     const auto size = gSettings.single(cedictFontSize);
     QFont f = text1->font();
@@ -127,18 +123,17 @@ void Soka::Form_Load()
     f.setBold(cdsoka.bold);
     f.setItalic(cdsoka.italic);
     text1->setFont(f);
-    // 5. Background.
-    if (const auto back = gSettings.int32(cedictBackColor))
-        if (const auto c = ui::colorOf(*back)) {
-            QPalette pal = text1->palette();
-            pal.setColor(QPalette::Base, *c);
-            text1->setPalette(pal);
-        }
-    // 7. The text colour, as stored.
+    // The result box's background colour, as stored.
+    if (const auto c = gSettings.colour(cedictBackColor)) {
+        QPalette pal = text1->palette();
+        pal.setColor(QPalette::Base, *c);
+        text1->setPalette(pal);
+    }
+    // Its text colour, as stored.
     savedTextColor = gSettings.raw(cedictTextColor);
     applyTextColor();
-    // 9. Place and size of the whole window, frame included (twips); a
-    // field without a number keeps the design value, and without a place the
+    // Place and size of the whole window, frame included (twips); a field
+    // without a number keeps the design value, and without a place the
     // system places the window.
     const auto left = gSettings.int32(cedictLeft);
     const auto top = gSettings.int32(cedictTop);
@@ -156,13 +151,14 @@ void Soka::Form_Load()
             place = QPoint(left ? ui::fromTwips(*left) : 0, top ? ui::fromTwips(*top) : 0);
         keeper->restore(place, size);
     }
-    // 8. The box fills the window.
+    // The box fills the window.
     Form_Resize();
-    // 10.
+    // Results are written with CR LF line ends into an empty box, pinyin only.
     newLine = QStringLiteral("\r\n");
     text1->clear();
     readingMode = QStringLiteral("pyOnly");
-    // 12. The first search, of the clipboard's present text.
+    // The first search, of the clipboard's present text; then the clipboard
+    // watch starts.
     lookup1_Click();
     Timer1->start();
 }
@@ -232,10 +228,7 @@ QString Soka::resultText() const
 
 void Soka::applyTextColor()
 {
-    const auto v = toInt32(parseNumber(savedTextColor));
-    if (!v)
-        return;
-    if (const auto c = ui::colorOf(*v)) {
+    if (const auto c = shell::colourFromStored(savedTextColor)) {
         QPalette pal = text1->palette();
         pal.setColor(QPalette::Text, *c);
         text1->setPalette(pal);
@@ -257,7 +250,7 @@ void Soka::txtfarg_Click()
     const auto c = ui::dialogs().color(text1->palette().color(QPalette::Text), this);
     if (!c)
         return;
-    savedTextColor = QString::number(ui::storedColor(*c));
+    savedTextColor = QString::number(shell::storedColour(*c));
     applyTextColor();
     QTextCursor cur = text1->textCursor();
     cur.setPosition(0);
@@ -314,12 +307,7 @@ void Soka::sparastudier_Click()
 void Soka::report(const QString &text)
 {
     m_messages << text;
-    qCWarning(lcLookup) << text;
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("CEDICT"), text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("message"));
-    box->setWindowModality(Qt::NonModal);
-    box->show();
+    shell::showMessage(this, QMessageBox::Warning, QStringLiteral("CEDICT"), text, lcLookup);
 }
 
 void Soka::Form_Unload()
@@ -328,7 +316,7 @@ void Soka::Form_Unload()
         return;
     m_unloaded = true;
     Timer1->stop();
-    gSettings.setNumber(cedictBackColor, ui::storedColor(text1->palette().color(QPalette::Base)));
+    gSettings.setColour(cedictBackColor, text1->palette().color(QPalette::Base));
     gSettings.set(cedictFontName, cdsoka.face);
     gSettings.set(cedictFontSize, QString::number(cdsoka.size));
     gSettings.set(cedictBold, text1->font().bold() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -343,7 +331,7 @@ void Soka::Form_Unload()
     gSettings.setNumber(cedictHeight, ui::toTwips(frame.height()));
     if (!WriteSettingsRecord(kOwnFields))
         qCWarning(lcLookup) << "the CEDICT window's settings could not be saved";
-    armCurrentPoll(true);
+    shell::armCurrentPoll(shell::PollArming::WhenTicked);
 }
 
 void Soka::closeEvent(QCloseEvent *event)

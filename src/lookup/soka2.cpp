@@ -1,14 +1,14 @@
 #include "lookup/soka2.h"
 
 #include "lookup/boundedhead.h"
-#include "lookup/lookuplog.h"
+#include "lookup/logging.h"
 #include "lookup/lookupui.h"
-#include "lookup/lookupwindows.h"
 #include "lookup/systemclipboard.h"
 #include "platform/twips.h"
 #include "shell/defaultinstance.h"
 #include "shell/fontfamily.h"
 #include "shell/geometrykeeper.h"
+#include "shell/mainwindowinterface.h"
 #include "shell/settings.h"
 
 #include <QAction>
@@ -18,20 +18,17 @@
 #include <QPushButton>
 #include <QTimer>
 
+using enum shell::SettingsField;
+
 namespace lookup {
+
+using ui::named;
 
 namespace {
 
 const QString kTitle = QStringLiteral("IME coded Chinese, search page");
 
-template <class W>
-W *named(W *w, const QString &name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-void writeOwn(const QList<SettingsField> &fields)
+void writeOwn(const QList<shell::SettingsField> &fields)
 {
     if (!WriteSettingsRecord(fields))
         qCWarning(lcLookup) << "the IME window's settings could not be saved";
@@ -41,11 +38,7 @@ void writeOwn(const QList<SettingsField> &fields)
 
 Soka2 *Soka2::instance()
 {
-    return shell::DefaultInstance<Soka2>::get([] {
-        auto *w = new Soka2;
-        w->Form_Load();
-        return w;
-    });
+    return shell::DefaultInstance<Soka2>::getLoaded();
 }
 
 Soka2 *Soka2::existing() { return shell::DefaultInstance<Soka2>::existing(); }
@@ -104,7 +97,9 @@ void Soka2::setBoxColor(QPalette::ColorRole role, const QColor &c)
 
 void Soka2::Form_Load()
 {
-    ReadSettingsRecord();
+    if (!ReadSettingsRecord())
+        qCWarning(lcLookup).noquote() << "the IME window opens with the settings held before:"
+                                      << settingsFileProblem().reason();
     const auto t = gSettings.int16(imeTraditional);
     trad->setChecked(t && *t != 0);
     QFont f = TextBox1->font();
@@ -118,12 +113,10 @@ void Soka2::Form_Load()
     if (const auto i = gSettings.int16(imeItalic))
         f.setItalic(*i == 1);
     TextBox1->setFont(f);
-    if (const auto v = gSettings.int32(imeBackColor))
-        if (const auto c = ui::colorOf(*v))
-            setBoxColor(QPalette::Base, *c);
-    if (const auto v = gSettings.int32(imeForeColor))
-        if (const auto c = ui::colorOf(*v))
-            setBoxColor(QPalette::Text, *c);
+    if (const auto c = gSettings.colour(imeBackColor))
+        setBoxColor(QPalette::Base, *c);
+    if (const auto c = gSettings.colour(imeForeColor))
+        setBoxColor(QPalette::Text, *c);
     resetState();
     // The databases, and the word codes held in memory for the look-up.
     if (m_db->open())
@@ -191,7 +184,7 @@ void Soka2::lookUp(const ClipboardContent &content)
     QTextCursor c = TextBox1->textCursor();
     c.setPosition(0);
     TextBox1->setTextCursor(c);
-    armCurrentPoll(true);
+    shell::armCurrentPoll(shell::PollArming::WhenTicked);
     if (isHidden())
         show();
 }
@@ -236,7 +229,7 @@ void Soka2::backcolor_Click()
         return;
     m_dialogColor = *c;
     setBoxColor(QPalette::Base, *c);
-    gSettings.setNumber(imeBackColor, ui::storedColor(*c));
+    gSettings.setColour(imeBackColor, *c);
     writeOwn({imeBackColor});
 }
 
@@ -247,7 +240,7 @@ void Soka2::forecolor_Click()
         return;
     m_dialogColor = *c;
     setBoxColor(QPalette::Text, *c);
-    gSettings.setNumber(imeForeColor, ui::storedColor(*c));
+    gSettings.setColour(imeForeColor, *c);
     writeOwn({imeForeColor});
 }
 
@@ -257,7 +250,7 @@ void Soka2::Form_Unload()
         return;
     m_unloaded = true;
     Timer1->stop();
-    armCurrentPoll(true);
+    shell::armCurrentPoll(shell::PollArming::WhenTicked);
 }
 
 void Soka2::closeEvent(QCloseEvent *event)

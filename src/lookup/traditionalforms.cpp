@@ -1,7 +1,7 @@
 #include "lookup/traditionalforms.h"
 
 #include "lookup/big5text.h"
-#include "lookup/lookuplog.h"
+#include "lookup/logging.h"
 
 #include <QFileInfo>
 #include <QStandardPaths>

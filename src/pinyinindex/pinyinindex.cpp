@@ -1,6 +1,7 @@
 #include "pinyinindex/pinyinindex.h"
 
 #include "pinyinindex/likepattern.h"
+#include "pinyinindex/logging.h"
 #include "pinyinindex/tablewriter.h"
 
 #include <string>
@@ -89,8 +90,10 @@ SyllableRange FindSyllable(const QString &prefix)
     const SyllableRange notFound{QString(), -1, 0};
     const qsizetype upper = gSyllables.size() - 1;
     const pinyinindex::LikePattern pattern(QString(prefix + u'*'));
-    if (!pattern.isValid())
+    if (!pattern.isValid()) {
+        qCDebug(pinyinindex::lcPinyinIndex) << "no syllable looked up: the pattern" << prefix << "is malformed";
         return notFound;
+    }
 
     bool found = false;
     SyllableRange result;

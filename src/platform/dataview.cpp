@@ -5,6 +5,9 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -19,6 +22,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -35,6 +39,19 @@ struct ReadHandle
         for (sqlite3 *db : dbs)
             sqlite3_close(db);
     }
+};
+
+// What a build of the text index shares with its view: the newest index
+// it made, whether it has ended, and the view's word to stop.
+struct IndexBuild
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::shared_ptr<const TextIndex> latest;
+    bool finished = false;
+    std::atomic<bool> cancel{false};
+    DataView *owner = nullptr; // told of each step; null until a view takes a read-ahead
+    bool fromFile = false;     // the index was read from its file, not from the database
 };
 
 namespace {
@@ -143,24 +160,157 @@ bool registerFunctions(sqlite3 *h)
                   == SQLITE_OK;
 }
 
-// Device and inode of a path, to tell whether two opens reached one file.
-struct FileIdentity
+} // namespace
+
+// What a file was when it was looked at: its device and inode (another file
+// renamed over the path has others), and its size, time and SQLite change
+// counter (a database changed in place differs in one of them).
+struct FileStamp
 {
     dev_t device = 0;
     ino_t inode = 0;
+    off_t size = 0;
+    qint64 modified = 0; // nanoseconds
+    quint32 changeCounter = 0;
+    bool journalled = false; // a write-ahead log was there: the counter does not count its writes
     bool valid = false;
-    bool operator==(const FileIdentity &o) const { return valid && o.valid && device == o.device && inode == o.inode; }
+    bool sameFile(const FileStamp &o) const { return valid && o.valid && device == o.device && inode == o.inode; }
+    bool unchanged(const FileStamp &o) const
+    {
+        return sameFile(o) && !journalled && !o.journalled && size == o.size && modified == o.modified
+               && changeCounter == o.changeCounter;
+    }
 };
 
-FileIdentity identityOf(const QString &file)
+namespace {
+
+FileStamp stampOf(const QString &file)
 {
+    FileStamp s;
+    const QByteArray path = QFile::encodeName(file);
     struct stat st;
-    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
-        return {};
-    return {st.st_dev, st.st_ino, true};
+    // Only a regular file is looked into: opening a FIFO would block.
+    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return s;
+    s.device = st.st_dev;
+    s.inode = st.st_ino;
+    s.size = st.st_size;
+    s.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    // The file change counter of the database header (bytes 24 to 27).
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly) && f.seek(24)) {
+        const QByteArray b = f.read(4);
+        if (b.size() == 4)
+            s.changeCounter = (quint32(uchar(b[0])) << 24) | (quint32(uchar(b[1])) << 16) | (quint32(uchar(b[2])) << 8)
+                              | quint32(uchar(b[3]));
+    }
+    s.journalled = QFileInfo::exists(file + QStringLiteral("-wal"));
+    s.valid = true;
+    return s;
 }
 
+// The folder that keeps text indexes between runs (empty: none).
+QString &indexFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Where a database's text index is kept, and the key that says what it was
+// read from: the file as it was, the table and the fields. None for a file
+// whose changes its stamp cannot tell.
+struct IndexFile
+{
+    QString path;
+    QByteArray key;
+    qint64 limit = 0; // bytes: an index is about as large as the text it holds
+};
+
+IndexFile indexFileFor(const QString &file, const FileStamp &stamp, const QString &table, const QStringList &fields)
+{
+    if (indexFolder().isEmpty() || !stamp.valid || stamp.journalled)
+        return {};
+    const QString absolute = QFileInfo(file).absoluteFilePath();
+    IndexFile f;
+    f.path = indexFolder() + QLatin1Char('/')
+             + QString::fromLatin1(QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1).toHex())
+             + QStringLiteral(".index");
+    QDataStream out(&f.key, QIODevice::WriteOnly);
+    out << absolute << quint64(stamp.device) << quint64(stamp.inode) << qint64(stamp.size) << stamp.modified
+        << stamp.changeCounter << table.toLower() << fields;
+    f.limit = 4 * qint64(stamp.size) + (qint64(1) << 20);
+    return f;
+}
+
+// The read handles for an index build on a file, opened now.
+std::shared_ptr<ReadHandle> openReadHandles(const QString &file)
+{
+    auto reader = std::make_shared<ReadHandle>();
+    const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
+    const int handles = std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+    for (int i = 0; i < handles; ++i) {
+        sqlite3 *db = nullptr;
+        const bool opened = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+                            == SQLITE_OK;
+        reader->dbs.push_back(db);
+        if (!opened)
+            return nullptr;
+    }
+    return reader;
+}
+
+// Index builds started before a view opened their file (DataView::readAhead),
+// until a view takes them; the application object owns them and lets them
+// end before it goes.
+struct ReadAhead
+{
+    QString path; // absolute
+    FileStamp stamp;
+    QString table;
+    QStringList fields;
+    std::shared_ptr<ReadHandle> reader;
+    std::shared_ptr<IndexBuild> build;
+    QPointer<QThread> thread;
+};
+
+class ReadAheads : public QObject
+{
+public:
+    // The application's registry; created when asked for with `make`.
+    static ReadAheads *instance(bool make)
+    {
+        static QPointer<ReadAheads> registry;
+        if (!registry && make && QCoreApplication::instance())
+            registry = new ReadAheads(QCoreApplication::instance());
+        return registry;
+    }
+    ~ReadAheads() override
+    {
+        for (ReadAhead &r : waiting) {
+            stop(r);
+            retired.push_back(r.thread);
+        }
+        // Their deferred deletion would come after the event loop has ended.
+        for (const QPointer<QThread> &t : retired)
+            if (t) {
+                t->wait();
+                delete t.data();
+            }
+    }
+    static void stop(ReadAhead &r)
+    {
+        const std::lock_guard<std::mutex> lock(r.build->mutex);
+        r.build->cancel.store(true);
+    }
+    std::vector<ReadAhead> waiting;
+    std::vector<QPointer<QThread>> retired; // stopped, perhaps still ending
+
+private:
+    using QObject::QObject;
+};
+
 } // namespace
+
 
 QString quoteIdentifier(const QString &name)
 {
@@ -243,7 +393,7 @@ bool DataView::open(const QString &file, const QString &table)
     }
     // The file as it is now; the view's connection and the index's handle
     // open it one after the other, and both must have reached this file.
-    const FileIdentity before = identityOf(file);
+    const FileStamp before = stampOf(file);
     const QString name = QStringLiteral("qor-dataview-%1").arg(gConnectionCounter.fetchAndAddRelaxed(1));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -286,19 +436,11 @@ bool DataView::open(const QString &file, const QString &table)
     m_connection = name;
     m_error.clear();
 
-    // The index reads its columns on a few threads, each through its own
-    // handle, all opened now beside the view's connection.
-    auto reader = std::make_shared<ReadHandle>();
-    const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
-    const int handles = std::clamp(QThread::idealThreadCount() / 4, 1, 2);
-    bool opened = true;
-    for (int i = 0; i < handles && opened; ++i) {
-        sqlite3 *db = nullptr;
-        opened = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-                 == SQLITE_OK;
-        reader->dbs.push_back(db);
-    }
-    if (opened && identityOf(file) == before)
+    // The index reads its runs of records on a few threads, each through
+    // its own handle, all opened now beside the view's connection.
+    m_stamp = std::make_shared<FileStamp>(before);
+    std::shared_ptr<ReadHandle> reader = openReadHandles(file);
+    if (reader && stampOf(file).sameFile(before))
         m_reader = std::move(reader);
     else
         qCInfo(lcPlatform) << file << "changed while it was opened; its finds go to the database only";
@@ -311,6 +453,7 @@ void DataView::close()
 {
     dropIndex();
     m_reader.reset();
+    m_loader.reset();
     if (m_connection.isEmpty())
         return;
     {
@@ -353,8 +496,9 @@ bool DataView::find(const Criterion &c, qint64 afterRowId)
     // a short time for the find (enough for a record near the start); a
     // find that needs longer (most of the table) waits for the index, which
     // is sooner ready than a scan of the table would be.
+    takeBuiltIndex();
     bool budgeted = false;
-    if (!m_index && m_indexThread && c.value.typeId() == QMetaType::QString)
+    if (!m_index && m_build && c.value.typeId() == QMetaType::QString)
         for (const QString &f : m_indexFields)
             budgeted = budgeted || f.compare(field, Qt::CaseInsensitive) == 0;
 
@@ -443,17 +587,28 @@ bool DataView::moveTo(qint64 rowid) { return isBound() && load(rowid); }
 
 bool DataView::load(qint64 rowid)
 {
-    QSqlQuery q(QSqlDatabase::database(m_connection));
-    q.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)));
-    q.addBindValue(rowid);
+    // One prepared query serves every load of the open table.
+    if (!m_loader) {
+        m_loader = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connection));
+        m_loader->setForwardOnly(true);
+        if (!m_loader->prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteIdentifier(m_table)))) {
+            m_error = m_loader->lastError().text();
+            m_loader.reset();
+            return false;
+        }
+    }
+    QSqlQuery &q = *m_loader;
+    q.bindValue(0, rowid);
     if (!q.exec() || !q.next()) {
         m_error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no record %1").arg(rowid);
+        q.finish();
         return false;
     }
     m_current.clear();
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         m_current.insert(rec.fieldName(i).toLower(), rec.value(i));
+    q.finish();
     m_rowid = rowid;
     emit currentChanged();
     return true;
@@ -548,56 +703,193 @@ void DataView::dropIndex()
 {
     ++m_indexGeneration;
     m_index.reset();
-    if (m_indexCancel)
-        m_indexCancel->store(true);
-    m_indexCancel.reset();
+    if (m_build) {
+        // Under the lock, so that the build tells this view nothing more.
+        const std::lock_guard<std::mutex> lock(m_build->mutex);
+        m_build->cancel.store(true);
+        m_build->owner = nullptr;
+    }
+    m_build.reset();
 }
+
+void DataView::adoptIndex(const std::shared_ptr<const TextIndex> &index)
+{
+    if (!index || index == m_index)
+        return;
+    const bool first = !m_index;
+    m_index = index;
+    if (first)
+        emit textIndexReady();
+}
+
+void DataView::takeBuiltIndex()
+{
+    if (!m_build)
+        return;
+    std::shared_ptr<const TextIndex> latest;
+    {
+        const std::lock_guard<std::mutex> lock(m_build->mutex);
+        latest = m_build->latest;
+        m_fromFile = m_build->fromFile;
+    }
+    adoptIndex(latest);
+}
+
+QThread *DataView::startBuildThread(const std::shared_ptr<ReadHandle> &reader, const QString &table,
+                                    const QStringList &fields, const std::shared_ptr<IndexBuild> &build,
+                                    const QString &indexPath, const QByteArray &indexKey, qint64 indexLimit)
+{
+    // The index comes in two steps: first its text (finds scan it), then its
+    // lists. Each step is handed over as soon as it is made; a find takes the
+    // newest one itself, and the view that owns the build is told.
+    auto publish = [build](const std::shared_ptr<const TextIndex> &index) {
+        const std::lock_guard<std::mutex> lock(build->mutex);
+        if (build->cancel.load() || !index)
+            return;
+        build->latest = index;
+        build->changed.notify_all();
+        if (build->owner)
+            QMetaObject::invokeMethod(build->owner, &DataView::takeBuiltIndex, Qt::QueuedConnection);
+    };
+    QThread *thread = QThread::create([reader, table, fields, build, publish, indexPath, indexKey, indexLimit] {
+        // The index kept from an earlier run of this very file, or read now
+        // (and kept for the next run).
+        std::shared_ptr<const TextIndex> full =
+            indexPath.isEmpty() ? nullptr : TextIndex::load(indexPath, indexKey, indexLimit);
+        if (full) {
+            const std::lock_guard<std::mutex> lock(build->mutex);
+            build->fromFile = true;
+        } else {
+            {
+                // An earlier build on these handles was told to stop; it lets go soon.
+                const std::lock_guard<std::mutex> lock(reader->busy);
+                full = TextIndex::build(reader->dbs, table, fields, &build->cancel, TextIndex::kSegmentSpan, publish);
+            }
+            if (full && !indexPath.isEmpty() && !build->cancel.load()
+                && (!QDir().mkpath(QFileInfo(indexPath).absolutePath()) || !full->save(indexPath, indexKey)))
+                qCInfo(lcPlatform) << "the text index could not be kept in" << indexPath;
+        }
+        publish(full);
+        const std::lock_guard<std::mutex> lock(build->mutex);
+        build->finished = true;
+        build->changed.notify_all();
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return thread;
+}
+
+void DataView::readAhead(const QString &file, const QString &table, const QStringList &fields)
+{
+    ReadAheads *registry = ReadAheads::instance(true);
+    if (!registry || fields.isEmpty())
+        return;
+    ReadAhead r;
+    r.path = QFileInfo(file).absoluteFilePath();
+    r.stamp = stampOf(r.path);
+    if (!r.stamp.valid)
+        return;
+    r.reader = openReadHandles(r.path);
+    if (!r.reader || !stampOf(r.path).unchanged(r.stamp))
+        return;
+    r.table = table;
+    r.fields = fields;
+    r.build = std::make_shared<IndexBuild>();
+    const IndexFile kept = indexFileFor(r.path, r.stamp, table, fields);
+    r.thread = startBuildThread(r.reader, table, fields, r.build, kept.path, kept.key, kept.limit);
+    registry->waiting.push_back(std::move(r));
+}
+
+void DataView::waitForReadAheads()
+{
+    if (ReadAheads *registry = ReadAheads::instance(false))
+        for (ReadAhead &r : registry->waiting) {
+            std::unique_lock<std::mutex> lock(r.build->mutex);
+            r.build->changed.wait(lock, [&r] { return r.build->finished; });
+        }
+}
+
+bool DataView::takeReadAhead()
+{
+    ReadAheads *registry = ReadAheads::instance(false);
+    if (!registry)
+        return false;
+    const QString path = QFileInfo(m_file).absoluteFilePath();
+    bool taken = false;
+    for (auto it = registry->waiting.begin(); it != registry->waiting.end();) {
+        if (it->path != path) {
+            ++it;
+            continue;
+        }
+        // Read from this very file as the view found it, or of no use.
+        if (!taken && m_stamp && it->stamp.unchanged(*m_stamp) && it->table.compare(m_table, Qt::CaseInsensitive) == 0
+            && it->fields == m_indexFields) {
+            taken = true;
+            m_fromReadAhead = true;
+            m_reader = it->reader;
+            m_build = it->build;
+            m_indexThread = it->thread;
+            const quint64 generation = m_indexGeneration;
+            QThread *thread = it->thread;
+            {
+                const std::lock_guard<std::mutex> lock(m_build->mutex);
+                m_build->owner = this;
+            }
+            if (thread)
+                connect(thread, &QThread::finished, this, [this, generation, thread] { buildEnded(generation, thread); });
+            if (!thread || thread->isFinished())
+                QMetaObject::invokeMethod(this, [this, generation, thread] { buildEnded(generation, thread); },
+                                          Qt::QueuedConnection);
+            else
+                QMetaObject::invokeMethod(this, &DataView::takeBuiltIndex, Qt::QueuedConnection);
+        } else {
+            ReadAheads::stop(*it);
+            registry->retired.push_back(it->thread);
+        }
+        it = registry->waiting.erase(it);
+    }
+    return taken;
+}
+
+void DataView::buildEnded(quint64 generation, QThread *thread)
+{
+    if (m_indexThread == thread)
+        m_indexThread = nullptr;
+    if (m_indexGeneration != generation || !m_build)
+        return;
+    takeBuiltIndex();
+    m_build.reset();
+    if (!m_index)
+        qCWarning(lcPlatform) << "no text index for" << m_file << "; finds go to the database";
+}
+
+void DataView::setTextIndexFolder(const QString &folder) { indexFolder() = folder; }
 
 void DataView::startIndexBuild()
 {
     dropIndex();
+    m_fromReadAhead = false;
+    m_fromFile = false;
+    if (takeReadAhead())
+        return;
     if (!m_reader)
         return;
     const quint64 generation = m_indexGeneration;
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    m_indexCancel = cancel;
-    auto result = std::make_shared<std::shared_ptr<const TextIndex>>();
-    const std::shared_ptr<ReadHandle> reader = m_reader;
-    const QString table = m_table;
-    const QStringList fields = m_indexFields;
-    QThread *thread = QThread::create([=] {
-        // An earlier build on this handle was told to stop; it lets go soon.
-        const std::lock_guard<std::mutex> lock(reader->busy);
-        *result = TextIndex::build(reader->dbs, table, fields, cancel.get());
-    });
-    QPointer<DataView> self(this);
-    connect(thread, &QThread::finished, this, [self, result, generation, thread] {
-        if (!self)
-            return;
-        if (self->m_indexThread == thread)
-            self->m_indexThread = nullptr;
-        if (self->m_indexGeneration == generation) {
-            self->m_indexCancel.reset();
-            if (*result) {
-                self->m_index = *result;
-                emit self->textIndexReady();
-            } else {
-                qCWarning(lcPlatform) << "no text index for" << self->m_file << "; finds go to the database";
-            }
-        }
-    });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_build = std::make_shared<IndexBuild>();
+    m_build->owner = this;
+    const IndexFile kept = m_stamp ? indexFileFor(m_file, *m_stamp, m_table, m_indexFields) : IndexFile();
+    QThread *thread = startBuildThread(m_reader, m_table, m_indexFields, m_build, kept.path, kept.key, kept.limit);
+    connect(thread, &QThread::finished, this, [this, generation, thread] { buildEnded(generation, thread); });
     m_indexThread = thread;
-    thread->start();
 }
 
 bool DataView::waitForTextIndex()
 {
-    if (m_indexThread) {
-        m_indexThread->wait();
-        // Deliver the finished signal's result now.
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    if (m_build) {
+        std::unique_lock<std::mutex> lock(m_build->mutex);
+        m_build->changed.wait(lock, [this] { return m_build->latest || m_build->finished; });
     }
+    takeBuiltIndex();
     return m_index != nullptr;
 }
 

@@ -11,11 +11,14 @@
 #include <memory>
 
 struct sqlite3;
+class QSqlQuery;
 
 namespace platform {
 
 class TextIndex;
 struct ReadHandle;
+struct IndexBuild;
+struct FileStamp;
 
 // One condition on one field of a table. The value is always passed to the
 // database as a bound parameter; it is never spliced into SQL text.
@@ -101,21 +104,47 @@ public:
     // on them need not scan the table; the finds give the same records
     // either way. The copy is read on a worker thread, from the file the
     // view opened, as soon as the view opens (set the fields first) or at
-    // once when it is open already. Until it is ready a find on these fields
-    // gets a few milliseconds from the database (a record near the start)
-    // and then waits for the copy rather than scan the table; after the
-    // view writes a record, finds go to the database.
+    // once when it is open already, on a few threads. It is usable as soon
+    // as the text is read (finds then scan the text); its lists of byte
+    // triples follow. Until the text is read a find on these fields gets a
+    // few milliseconds from the database (a record near the start) and then
+    // waits for the copy rather than scan the table; after the view writes a
+    // record, finds go to the database.
     void setIndexedFields(const QStringList &fields);
     bool hasTextIndex() const { return m_index != nullptr; }
+    // The copy the finds use now (null while none is usable).
+    std::shared_ptr<const TextIndex> textIndex() const { return m_index; }
     // True while the copy is being read.
-    bool textIndexPending() const { return m_indexThread != nullptr; }
-    // Waits until the copy is ready (or could not be made); true when ready.
+    bool textIndexPending() const { return m_build != nullptr; }
+    // Waits until the copy is usable (or could not be made); true when usable.
     bool waitForTextIndex();
+
+    // Starts reading the text index of these fields of a table now, before a
+    // view opens the file: the next view that opens this path, finds the
+    // same file unchanged (inode, size, time and SQLite change counter) and
+    // indexes the same table and fields takes the index, read or being read,
+    // instead of reading it again; a view that finds anything else stops it.
+    // Needs the application object, which lets what no view took end.
+    static void readAhead(const QString &file, const QString &table, const QStringList &fields);
+    // Waits until every read-ahead that no view took yet is read.
+    static void waitForReadAheads();
+    // Whether the view's index came from a read-ahead.
+    bool textIndexReadAhead() const { return m_fromReadAhead; }
+
+    // Keeps each text index also in a file of this folder (named after the
+    // database's path), so that a later run reads it there instead of from
+    // the database while the database is unchanged (inode, size, time,
+    // SQLite change counter; a file with a write-ahead log is never kept).
+    // A kept index that does not match, or is damaged, is read again. Empty
+    // (the default): nothing is kept.
+    static void setTextIndexFolder(const QString &folder);
+    // Whether the view's index was read from its kept file.
+    bool textIndexFromFile() const { return m_fromFile; }
 
 signals:
     // The current record changed (a find, a move, an added or updated record).
     void currentChanged();
-    // The text index became ready.
+    // The text index became usable.
     void textIndexReady();
 
 private:
@@ -125,6 +154,13 @@ private:
                  bool &interrupted);
     void startIndexBuild();
     void dropIndex();
+    void takeBuiltIndex();
+    void adoptIndex(const std::shared_ptr<const TextIndex> &index);
+    bool takeReadAhead();
+    void buildEnded(quint64 generation, QThread *thread);
+    static QThread *startBuildThread(const std::shared_ptr<ReadHandle> &reader, const QString &table,
+                                     const QStringList &fields, const std::shared_ptr<IndexBuild> &build,
+                                     const QString &indexPath, const QByteArray &indexKey, qint64 indexLimit);
     bool load(qint64 rowid);
 
     QString m_connection;
@@ -134,6 +170,7 @@ private:
     QString m_error;
     QStringList m_fields; // as the table declares them
     QHash<QString, QVariant> m_current; // keyed by lower-case field name
+    std::unique_ptr<QSqlQuery> m_loader; // reads a record by its rowid
     qint64 m_rowid = -1;
     bool m_noMatch = false;
     FindOutcome m_lastFind = FindOutcome::NoMatch;
@@ -141,7 +178,10 @@ private:
     std::shared_ptr<ReadHandle> m_reader; // read-only handle on the same file, for the index
     std::shared_ptr<const TextIndex> m_index;
     QPointer<QThread> m_indexThread;
-    std::shared_ptr<std::atomic<bool>> m_indexCancel;
+    std::shared_ptr<IndexBuild> m_build; // the running build of this generation
+    std::shared_ptr<FileStamp> m_stamp;  // the file as the view opened it
+    bool m_fromReadAhead = false;
+    bool m_fromFile = false;
     quint64 m_indexGeneration = 0;
 };
 

@@ -84,13 +84,14 @@ FileResult tooLarge(qint64 size, qint64 limit)
     return r;
 }
 
-// Writes all of `data` at the file's position, through short writes.
-bool writeAll(int fd, const char *data, qint64 size)
+// Writes all of `data` through short writes: at the file's position, or
+// from byte `at` on where one is given.
+bool writeAll(int fd, const char *data, qint64 size, off_t at = -1)
 {
     if (injected(WriteStep::Write))
         return false;
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
+        const ssize_t n = at < 0 ? ::write(fd, data, size_t(size)) : ::pwrite(fd, data, size_t(size), at);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -102,27 +103,8 @@ bool writeAll(int fd, const char *data, qint64 size)
         }
         data += n;
         size -= n;
-    }
-    return true;
-}
-
-bool writeAllAt(int fd, const QByteArray &bytes)
-{
-    if (injected(WriteStep::Write))
-        return false;
-    qint64 at = 0;
-    while (at < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + at, size_t(bytes.size() - at), off_t(at));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        at += n;
+        if (at >= 0)
+            at += n;
     }
     return true;
 }
@@ -243,12 +225,12 @@ FileResult writeInPlace(const QByteArray &target, const QByteArray &bytes)
     }
     auto restore = [&] {
         const int e = errno;
-        if (!writeAllAt(fd, old) || ::ftruncate(fd, off_t(old.size())) != 0 || ::fsync(fd) != 0)
+        if (!writeAll(fd, old.constData(), old.size(), 0) || ::ftruncate(fd, off_t(old.size())) != 0 || ::fsync(fd) != 0)
             qCWarning(lcPlatform) << "the old content of" << QFile::decodeName(target) << "could not be put back";
         ::close(fd);
         return failed(e);
     };
-    if (!writeAllAt(fd, bytes))
+    if (!writeAll(fd, bytes.constData(), bytes.size(), 0))
         return restore();
     if (bytes.size() < old.size() && ::ftruncate(fd, off_t(bytes.size())) != 0)
         return restore();
@@ -313,47 +295,76 @@ FileKind fileKind(const QString &path)
     return FileKind::Regular;
 }
 
-FileContents readRegularFile(const QString &path, qint64 limit)
+namespace {
+
+// Opens a regular file of at most `limit` bytes for reading, never blocking:
+// looked at before it is opened (opening a device can have effects of its
+// own), opened without blocking, and looked at again on the open file, so a
+// name swapped for a named pipe meanwhile is caught. -1 with `result` set
+// when it is refused.
+int openRegular(const QString &path, qint64 limit, FileResult &result, struct stat &st)
 {
-    FileContents out;
     if (path.isEmpty()) {
-        out.result = missing();
-        return out;
+        result = missing();
+        return -1;
     }
     const QByteArray name = QFile::encodeName(path);
-    // Looked at before it is opened: opening a device can have effects of its own.
-    struct stat st;
     if (::stat(name.constData(), &st) != 0) {
         const int e = errno;
         if (e == ENOENT || e == ENOTDIR)
-            out.result = fileKind(path) == FileKind::BrokenLink ? notRegular(FileKind::BrokenLink) : missing();
+            result = fileKind(path) == FileKind::BrokenLink ? notRegular(FileKind::BrokenLink) : missing();
         else
-            out.result = failed(e);
-        return out;
+            result = failed(e);
+        return -1;
     }
     if (!S_ISREG(st.st_mode)) {
-        out.result = notRegular(kindOf(st.st_mode));
-        return out;
+        result = notRegular(kindOf(st.st_mode));
+        return -1;
     }
     if (st.st_size > limit) {
-        out.result = tooLarge(st.st_size, limit);
-        return out;
+        result = tooLarge(st.st_size, limit);
+        return -1;
     }
-    // Without blocking: a name swapped for a named pipe meanwhile is caught
-    // by the second look, on the open file itself.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
-        out.result = failed(errno);
-        return out;
+        result = failed(errno);
+        return -1;
     }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) {
         const int e = errno;
-        out.result = !S_ISREG(st.st_mode) ? notRegular(kindOf(st.st_mode))
-                     : st.st_size > limit ? tooLarge(st.st_size, limit)
-                                          : failed(e);
+        result = !S_ISREG(st.st_mode) ? notRegular(kindOf(st.st_mode))
+                 : st.st_size > limit ? tooLarge(st.st_size, limit)
+                                      : failed(e);
         ::close(fd);
-        return out;
+        return -1;
     }
+    result = FileResult{};
+    return fd;
+}
+
+} // namespace
+
+FileResult openRegularFile(const QString &path, qint64 limit, QFile &file)
+{
+    FileResult result;
+    struct stat st;
+    const int fd = openRegular(path, limit, result, st);
+    if (fd < 0)
+        return result;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failed(EIO);
+    }
+    return result;
+}
+
+FileContents readRegularFile(const QString &path, qint64 limit)
+{
+    FileContents out;
+    struct stat st;
+    const int fd = openRegular(path, limit, out.result, st);
+    if (fd < 0)
+        return out;
     QByteArray bytes;
     bytes.reserve(qsizetype(st.st_size) + 1);
     constexpr qint64 kBlock = 64 * 1024;
@@ -392,24 +403,32 @@ FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMod
     if (path.isEmpty())
         return missing();
     QByteArray target = QFile::encodeName(path);
-    // A link is written through: the file it names is replaced, the link stays.
     struct stat st;
-    if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char *real = ::realpath(target.constData(), nullptr);
-        if (!real)
-            return errno == ENOENT ? notRegular(FileKind::BrokenLink) : failed(errno);
-        target = QByteArray(real);
-        std::free(real);
-    }
     bool exists = false;
-    if (::stat(target.constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode))
-            return notRegular(kindOf(st.st_mode));
-        if (mode == WriteMode::CreateNew)
+    if (mode == WriteMode::CreateNew) {
+        // Whatever stands at the name, a link (also one that points nowhere)
+        // included, takes it: nothing there is opened or followed. A name
+        // taken after this look fails the rename below the same way.
+        if (::lstat(target.constData(), &st) == 0)
             return failed(EEXIST);
-        exists = true;
-    } else if (errno != ENOENT) {
-        return failed(errno);
+        if (errno != ENOENT)
+            return failed(errno);
+    } else {
+        // A link is written through: the file it names is replaced, the link stays.
+        if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            char *real = ::realpath(target.constData(), nullptr);
+            if (!real)
+                return errno == ENOENT ? notRegular(FileKind::BrokenLink) : failed(errno);
+            target = QByteArray(real);
+            std::free(real);
+        }
+        if (::stat(target.constData(), &st) == 0) {
+            if (!S_ISREG(st.st_mode))
+                return notRegular(kindOf(st.st_mode));
+            exists = true;
+        } else if (errno != ENOENT) {
+            return failed(errno);
+        }
     }
 
     const QString targetName = QFile::decodeName(target);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 // Every file the program reads on a user's word or writes goes through
@@ -44,6 +45,10 @@ struct FileContents
 // Reads a whole regular file of at most `limit` bytes.
 FileContents readRegularFile(const QString &path, qint64 limit);
 
+// Opens a regular file of at most `limit` bytes for reading piece by piece,
+// with the same checks; `file` is left closed when it is refused.
+FileResult openRegularFile(const QString &path, qint64 limit, QFile &file);
+
 // What a name stands for now (following a link); Regular also for a name
 // that does not exist.
 FileKind fileKind(const QString &path);
@@ -53,12 +58,16 @@ enum class WriteMode {
     ReplaceOrInPlace, // as Replace; where the folder does not let a new file be made beside
                       // an existing writable file, that file is written in place (each step
                       // checked, the old bytes put back on a failure)
-    CreateNew,        // a new file only: an existing name is never touched (EEXIST)
+    CreateNew,        // a new file only: a name already taken by anything (a file, a folder, a
+                      // link, also one that points nowhere, or a file made meanwhile) is never
+                      // touched or followed, and the write fails with EEXIST
 };
 
 // Writes `bytes` as the whole content of `path`: into a new file beside it,
-// flushed to disk and then renamed over the old one. A link is followed; a
-// replaced file keeps its permissions, a new one gets the usual ones.
+// flushed to disk and then renamed over the old one (or, for CreateNew, onto
+// the free name only). A link is followed, but never by CreateNew; a replaced
+// file keeps its permissions, a new one gets the usual ones. On any failure
+// the new file is removed and the name stays as it was.
 FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMode mode = WriteMode::Replace);
 
 // Adds `bytes` to the end of a regular file (made when missing). On a

@@ -1,11 +1,18 @@
 #include "platform/textindex.h"
 
 #include "platform/dataview.h"
+#include "platform/files.h"
+#include "platform/logging.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace platform {
@@ -13,15 +20,54 @@ namespace platform {
 namespace {
 
 constexpr char kSeparator = '\0';
-constexpr int kTrigramBits = 20; // 2^20 bits per column: few collisions for a dictionary's glosses
+// A byte triple's key: each byte by its class, five bits a class. Letters,
+// the blank and the separator have classes of their own; digits, other
+// signs and bytes beyond ASCII share a few (a shared key only adds values
+// to look at, never hides one).
+constexpr int kClassBits = 5;
+constexpr quint32 kKeyCount = quint32(1) << (3 * kClassBits);
+// More segments than this make each one cover more rowids.
+constexpr quint64 kMaxSegments = 4096;
 
-inline char foldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-inline quint32 trigramSlot(unsigned char a, unsigned char b, unsigned char c)
+struct ByteTables
 {
-    const quint32 key = (quint32(a) << 16) | (quint32(b) << 8) | quint32(c);
-    return (key * 2654435761u) >> (32 - kTrigramBits);
+    std::array<uchar, 256> cls{};   // class of a folded byte
+    std::array<char, 256> fold{};   // A-Z to a-z, every other byte itself
+    std::array<uchar, 256> units{}; // UTF-16 units a UTF-8 byte adds
+};
+
+constexpr ByteTables makeTables()
+{
+    ByteTables t;
+    for (int b = 0; b < 256; ++b) {
+        const int folded = (b >= 'A' && b <= 'Z') ? b - 'A' + 'a' : b;
+        t.fold[b] = char(folded);
+        if (folded == 0)
+            t.cls[b] = 0;
+        else if (folded >= 'a' && folded <= 'z')
+            t.cls[b] = uchar(1 + folded - 'a');
+        else if (folded == ' ')
+            t.cls[b] = 27;
+        else if (folded >= '0' && folded <= '9')
+            t.cls[b] = 28;
+        else if (folded < 0x80)
+            t.cls[b] = uchar(29 + folded % 2);
+        else
+            t.cls[b] = 31;
+        // One unit per character, two for a four-byte one.
+        t.units[b] = uchar(((b & 0xC0) != 0x80 ? 1 : 0) + (b >= 0xF0 ? 1 : 0));
+    }
+    return t;
 }
+constexpr ByteTables kBytes = makeTables();
+
+inline quint16 keyOf(const uchar *t)
+{
+    return quint16((quint32(kBytes.cls[t[0]]) << (2 * kClassBits)) | (quint32(kBytes.cls[t[1]]) << kClassBits)
+                   | kBytes.cls[t[2]]);
+}
+
+inline char foldAscii(char c) { return kBytes.fold[uchar(c)]; }
 
 bool plainAscii(const QString &s)
 {
@@ -31,16 +77,213 @@ bool plainAscii(const QString &s)
     return true;
 }
 
+inline int varintSize(quint32 v) { return v < (1u << 7) ? 1 : v < (1u << 14) ? 2 : v < (1u << 21) ? 3 : v < (1u << 28) ? 4 : 5; }
+
+inline uchar *putVarint(uchar *out, quint32 v)
+{
+    while (v >= 0x80) {
+        *out++ = uchar(v | 0x80);
+        v >>= 7;
+    }
+    *out++ = uchar(v);
+    return out;
+}
+
+// Walks one list of value numbers in ascending order.
+class ListReader
+{
+public:
+    ListReader() = default;
+    ListReader(const uchar *from, const uchar *to) : m_at(from), m_end(to) {}
+    size_t bytes() const { return size_t(m_end - m_at); }
+    // The next value number; false at the end of the list.
+    bool next(quint32 &value)
+    {
+        if (m_at == m_end)
+            return false;
+        quint32 delta = 0;
+        int shift = 0;
+        uchar b;
+        do {
+            b = *m_at++;
+            delta |= quint32(b & 0x7F) << shift;
+            shift += 7;
+        } while ((b & 0x80) && m_at != m_end);
+        m_mark += delta;
+        value = m_mark - 1;
+        return true;
+    }
+    // Moves to the first number at least `value`; false when none is left.
+    bool reach(quint32 value, quint32 &current)
+    {
+        if (m_started && m_current >= value) {
+            current = m_current;
+            return true;
+        }
+        m_started = true;
+        while (next(m_current))
+            if (m_current >= value) {
+                current = m_current;
+                return true;
+            }
+        return false;
+    }
+
+private:
+    const uchar *m_at = nullptr;
+    const uchar *m_end = nullptr;
+    quint32 m_mark = 0;
+    quint32 m_current = 0;
+    bool m_started = false;
+};
+
+// Work space of one reading thread, reused for each segment it builds.
+struct Scratch
+{
+    struct Key
+    {
+        quint32 last = 0; // the last value (number + 1) listed under the key
+        quint32 size = 0; // bytes of its list, then its write position
+    };
+    std::vector<Key> state = std::vector<Key>(kKeyCount);
+    std::vector<quint16> keys; // the key of the triple at each text position
+    std::vector<quint16> touched;
+};
+
+// The lists of a segment's values.
+std::shared_ptr<const TextIndex::Lists> buildLists(const TextIndex::Values &values, Scratch &s)
+{
+    auto out = std::make_shared<TextIndex::Lists>();
+    const auto *t = reinterpret_cast<const uchar *>(values.text.constData());
+    const size_t n = values.starts.size();
+    const size_t textSize = size_t(values.text.size());
+    s.keys.resize(textSize);
+    for (size_t p = 0; p + 2 < textSize; ++p)
+        s.keys[p] = keyOf(t + p);
+    // Each value is looked at with the separators on both sides of it.
+    auto forEachKey = [&](auto &&f) {
+        for (size_t v = 0; v < n; ++v) {
+            const size_t begin = values.starts[v] - 1;
+            const size_t end = v + 1 < n ? values.starts[v + 1] : textSize;
+            const quint32 mark = quint32(v + 1);
+            for (size_t p = begin; p + 2 < end; ++p)
+                f(s.state[s.keys[p]], s.keys[p], mark);
+        }
+    };
+    forEachKey([&](Scratch::Key &k, quint16 key, quint32 mark) {
+        if (k.last == mark)
+            return;
+        if (k.size == 0)
+            s.touched.push_back(key);
+        k.size += quint32(varintSize(mark - k.last));
+        k.last = mark;
+    });
+    std::sort(s.touched.begin(), s.touched.end());
+    out->keys.assign(s.touched.begin(), s.touched.end());
+    out->lists.resize(s.touched.size() + 1);
+    quint32 total = 0;
+    for (size_t j = 0; j < s.touched.size(); ++j) {
+        Scratch::Key &k = s.state[s.touched[j]];
+        out->lists[j] = total;
+        const quint32 bytes = k.size;
+        k.size = total;
+        total += bytes;
+        k.last = 0;
+    }
+    out->lists.back() = total;
+    out->postings.resize(total);
+    uchar *postings = out->postings.data();
+    forEachKey([&](Scratch::Key &k, quint16, quint32 mark) {
+        if (k.last == mark)
+            return;
+        k.size = quint32(putVarint(postings + k.size, mark - k.last) - postings);
+        k.last = mark;
+    });
+    for (quint16 key : s.touched)
+        s.state[key] = {};
+    s.touched.clear();
+    return out;
+}
+
+// What each reading thread learns about each column, merged at the end.
+struct ColumnFacts
+{
+    bool usable = true;
+    qsizetype longest = 0;
+};
+
+qsizetype bytesOf(const TextIndex::Values &v)
+{
+    return qsizetype(sizeof(v)) + qsizetype(v.rows.capacity() + v.starts.capacity()) * 4 + v.text.capacity();
+}
+
+qsizetype bytesOf(const TextIndex::Lists &l)
+{
+    return qsizetype(sizeof(l)) + qsizetype(l.keys.capacity()) * 2 + qsizetype(l.lists.capacity()) * 4
+           + qsizetype(l.postings.capacity());
+}
+
 } // namespace
 
-bool TextIndex::Column::mayContain(const QByteArray &needle) const
+qsizetype TextIndex::Segment::find(const QByteArray &pattern, bool pinStart, size_t fromValue) const
 {
-    for (qsizetype i = 0; i + 2 < needle.size(); ++i) {
-        const quint32 slot = trigramSlot(uchar(needle[i]), uchar(needle[i + 1]), uchar(needle[i + 2]));
-        if (!(trigrams[slot >> 6] & (quint64(1) << (slot & 63))))
-            return false;
+    const Values &val = *values;
+    const char *t = val.text.constData();
+    const size_t n = val.starts.size();
+    const size_t textSize = size_t(val.text.size());
+    if (pattern.size() < 3 || !lists) {
+        const size_t from = val.starts[fromValue] - (pinStart ? 1 : 0);
+        const void *hit = memmem(t + from, textSize - from, pattern.constData(), size_t(pattern.size()));
+        if (!hit)
+            return -1;
+        // The value that holds the hit (the one after the leading separator).
+        const quint32 offset = quint32(static_cast<const char *>(hit) - t + (pinStart ? 1 : 0));
+        return std::upper_bound(val.starts.begin(), val.starts.end(), offset) - val.starts.begin() - 1;
     }
-    return true;
+
+    // The lists of the pattern's triples; a triple no value holds ends it.
+    const Lists &l = *lists;
+    const auto *p = reinterpret_cast<const uchar *>(pattern.constData());
+    std::vector<quint16> wanted;
+    wanted.reserve(size_t(pattern.size()));
+    for (qsizetype i = 0; i + 2 < pattern.size(); ++i)
+        wanted.push_back(keyOf(p + i));
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    std::vector<ListReader> readers;
+    readers.reserve(wanted.size());
+    for (quint16 key : wanted) {
+        const auto at = std::lower_bound(l.keys.begin(), l.keys.end(), key);
+        if (at == l.keys.end() || *at != key)
+            return -1;
+        const size_t j = size_t(at - l.keys.begin());
+        readers.emplace_back(l.postings.data() + l.lists[j], l.postings.data() + l.lists[j + 1]);
+    }
+    // The shortest list names the values to look at; the next two shortest
+    // leave out those they lack; the text decides.
+    std::sort(readers.begin(), readers.end(), [](const ListReader &a, const ListReader &b) { return a.bytes() < b.bytes(); });
+    readers.resize(std::min<size_t>(readers.size(), 3));
+    quint32 v;
+    while (readers[0].next(v)) {
+        if (v >= n) // a damaged list: nothing beyond it is trusted
+            return -1;
+        if (v < fromValue)
+            continue;
+        bool inAll = true;
+        for (size_t r = 1; r < readers.size() && inAll; ++r) {
+            quint32 at;
+            if (!readers[r].reach(v, at))
+                return -1;
+            inAll = at == v;
+        }
+        if (!inAll)
+            continue;
+        const size_t begin = val.starts[v] - 1;
+        const size_t end = v + 1 < n ? val.starts[v + 1] : textSize;
+        if (memmem(t + begin, end - begin, pattern.constData(), size_t(pattern.size())))
+            return qsizetype(v);
+    }
+    return -1;
 }
 
 std::shared_ptr<const TextIndex> TextIndex::build(sqlite3 *db, const QString &table, const QStringList &fields,
@@ -50,110 +293,447 @@ std::shared_ptr<const TextIndex> TextIndex::build(sqlite3 *db, const QString &ta
 }
 
 std::shared_ptr<const TextIndex> TextIndex::build(const std::vector<sqlite3 *> &handles, const QString &table,
-                                                  const QStringList &fields, const std::atomic<bool> *cancel)
+                                                  const QStringList &fields, const std::atomic<bool> *cancel,
+                                                  qint64 segmentSpan, const TextRead &textRead)
 {
     if (handles.empty() || fields.isEmpty())
         return nullptr;
     for (sqlite3 *db : handles)
         if (!db)
             return nullptr;
-    auto index = std::make_shared<TextIndex>();
-    index->m_table = table;
-    for (const QString &f : fields) {
-        auto col = std::make_unique<Column>();
-        col->name = f;
-        index->m_columns.push_back(std::move(col));
+    const size_t columnCount = size_t(fields.size());
+
+    // The rowids the table spans, cut into runs.
+    qint64 low = 0, high = -1;
+    {
+        const QByteArray sql =
+            QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(quoteIdentifier(table)).toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(handles[0], sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+            return nullptr;
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) {
+            low = sqlite3_column_int64(stmt, 0);
+            high = sqlite3_column_int64(stmt, 1);
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW)
+            return nullptr;
     }
-    // The columns are shared out over the handles, one reading thread each.
-    const size_t workers = std::min(handles.size(), index->m_columns.size());
-    std::vector<std::vector<Column *>> groups(workers);
-    for (size_t i = 0; i < index->m_columns.size(); ++i)
-        groups[i % workers].push_back(index->m_columns[i].get());
+    quint64 span = quint64(std::max<qint64>(segmentSpan, 1));
+    quint64 segments = 0;
+    if (high >= low) {
+        const quint64 range = quint64(high) - quint64(low);
+        segments = range / span + 1;
+        if (segments > kMaxSegments) {
+            span = range / kMaxSegments + 1;
+            segments = range / span + 1;
+        }
+    }
+    // values[column][segment]
+    std::vector<std::vector<std::shared_ptr<Values>>> values(columnCount, std::vector<std::shared_ptr<Values>>(segments));
+
+    QStringList columns;
+    for (const QString &f : fields)
+        columns << quoteIdentifier(f);
+    const QByteArray sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid")
+                               .arg(columns.join(QLatin1Char(',')), quoteIdentifier(table))
+                               .toUtf8();
+
+    const size_t workers = size_t(std::min<quint64>(handles.size(), std::max<quint64>(segments, 1)));
+    std::vector<std::vector<ColumnFacts>> facts(workers, std::vector<ColumnFacts>(columnCount));
     std::vector<char> ok(workers, 0);
-    std::vector<std::thread> threads;
-    for (size_t w = 1; w < workers; ++w)
-        threads.emplace_back([&, w] { ok[w] = readColumns(handles[w], table, groups[w], cancel); });
-    ok[0] = readColumns(handles[0], table, groups[0], cancel);
-    for (std::thread &t : threads)
-        t.join();
+    std::atomic<quint64> next{0};
+    auto stopped = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+    auto onThreads = [workers](const std::function<void(size_t)> &work) {
+        std::vector<std::thread> threads;
+        for (size_t w = 1; w < workers; ++w)
+            threads.emplace_back(work, w);
+        work(0);
+        for (std::thread &t : threads)
+            t.join();
+    };
+
+    // First the text: each thread reads whole runs of records.
+    onThreads([&](size_t w) {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(handles[w], sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+            return;
+        std::vector<ColumnFacts> &mine = facts[w];
+        bool good = true;
+        for (quint64 s; good && (s = next.fetch_add(1)) < segments;) {
+            if (stopped()) {
+                good = false;
+                break;
+            }
+            const qint64 first = qint64(quint64(low) + s * span);
+            const qint64 last = quint64(high) - quint64(first) < span - 1 ? high : qint64(quint64(first) + span - 1);
+            sqlite3_bind_int64(stmt, 1, first);
+            sqlite3_bind_int64(stmt, 2, last);
+            std::vector<Values *> segs(columnCount);
+            for (size_t c = 0; c < columnCount; ++c) {
+                values[c][s] = std::make_shared<Values>();
+                segs[c] = values[c][s].get();
+                segs[c]->base = first;
+                segs[c]->text.append(kSeparator);
+            }
+            int rc;
+            quint32 rows = 0;
+            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+                if ((++rows & 1023) == 0 && stopped())
+                    break;
+                const quint64 offset = quint64(sqlite3_column_int64(stmt, 0)) - quint64(first);
+                for (size_t c = 0; c < columnCount; ++c) {
+                    const int i = int(c) + 1;
+                    const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+                    if (!value) {
+                        if (sqlite3_column_type(stmt, i) == SQLITE_NULL)
+                            continue;
+                        value = ""; // an empty blob
+                    }
+                    const int size = sqlite3_column_bytes(stmt, i);
+                    Values &seg = *segs[c];
+                    ColumnFacts &f = mine[c];
+                    if (size > 0 && std::memchr(value, kSeparator, size))
+                        f.usable = false;
+                    if (offset > std::numeric_limits<quint32>::max()
+                        || quint64(seg.text.size()) + quint64(size) + 1 > std::numeric_limits<quint32>::max()) {
+                        f.usable = false;
+                        continue;
+                    }
+                    seg.rows.push_back(quint32(offset));
+                    seg.starts.push_back(quint32(seg.text.size()));
+                    const qsizetype at = seg.text.size();
+                    seg.text.resize(at + size + 1);
+                    char *out = seg.text.data() + at;
+                    qsizetype units = 0;
+                    for (int k = 0; k < size; ++k) {
+                        const uchar ch = uchar(value[k]);
+                        out[k] = kBytes.fold[ch];
+                        units += kBytes.units[ch];
+                    }
+                    out[size] = kSeparator;
+                    f.longest = std::max(f.longest, units);
+                }
+            }
+            sqlite3_reset(stmt);
+            if (rc != SQLITE_DONE || stopped()) {
+                good = false;
+                break;
+            }
+            for (Values *seg : segs) {
+                seg->text.squeeze();
+                seg->rows.shrink_to_fit();
+                seg->starts.shrink_to_fit();
+            }
+        }
+        sqlite3_finalize(stmt);
+        ok[w] = good;
+    });
     for (char good : ok)
         if (!good)
             return nullptr;
-    return index;
+    if (stopped())
+        return nullptr;
+
+    auto index = std::make_shared<TextIndex>();
+    index->m_table = table;
+    index->m_segmentCount = int(segments);
+    index->m_columns.resize(columnCount);
+    for (size_t c = 0; c < columnCount; ++c) {
+        Column &col = index->m_columns[c];
+        col.name = fields[int(c)];
+        for (const auto &f : facts) {
+            col.usable = col.usable && f[c].usable;
+            col.longest = std::max(col.longest, f[c].longest);
+        }
+        // Runs without values need not be looked at.
+        for (const auto &v : values[c])
+            if (!v->starts.empty())
+                col.segments.push_back({v, nullptr});
+    }
+    values.clear();
+    if (textRead)
+        textRead(index);
+
+    // Then the lists, a segment of a column at a time, on the same threads.
+    std::vector<std::pair<size_t, size_t>> work; // (column, segment)
+    for (size_t c = 0; c < columnCount; ++c)
+        if (index->m_columns[c].usable)
+            for (size_t s = 0; s < index->m_columns[c].segments.size(); ++s)
+                work.emplace_back(c, s);
+    auto full = std::make_shared<TextIndex>(*index);
+    full->m_lists = true;
+    next = 0;
+    onThreads([&](size_t) {
+        Scratch scratch;
+        for (quint64 i; (i = next.fetch_add(1)) < work.size();) {
+            if (stopped())
+                return;
+            Segment &seg = full->m_columns[work[i].first].segments[work[i].second];
+            seg.lists = buildLists(*seg.values, scratch);
+        }
+    });
+    if (stopped())
+        return nullptr;
+    return full;
 }
 
-bool TextIndex::readColumns(sqlite3 *db, const QString &table, const std::vector<Column *> &group,
-                            const std::atomic<bool> *cancel)
+namespace {
+
+// The index as a file: a fixed head, the key, the body, and a check sum of
+// key and body. Numbers and arrays as this machine holds them in memory
+// (the head names the byte order and sizes, so another machine's file is
+// refused).
+constexpr char kMagic[8] = {'Q', 'o', 'r', 'T', 'x', 'I', '1', char(sizeof(void *))};
+constexpr quint32 kByteOrder = 0x01020304;
+
+// A fast 64-bit sum that any changed byte changes.
+quint64 checkSum(const char *data, size_t size)
 {
-    QStringList columns;
-    for (const Column *col : group)
-        columns << quoteIdentifier(col->name);
-    const QByteArray sql = QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
-                               .arg(columns.join(QLatin1Char(',')), quoteIdentifier(table))
-                               .toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        return false;
-    for (Column *col : group)
-        col->text.append(kSeparator);
-
-    int rc;
-    qint64 rows = 0;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (cancel && (++rows & 4095) == 0 && cancel->load(std::memory_order_relaxed))
-            break;
-        const qint64 rowid = sqlite3_column_int64(stmt, 0);
-        for (int i = 0; i < int(group.size()); ++i) {
-            Column &col = *group[i];
-            if (sqlite3_column_type(stmt, i + 1) == SQLITE_NULL)
-                continue;
-            const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i + 1));
-            const int size = sqlite3_column_bytes(stmt, i + 1);
-            if (size > 0 && std::memchr(value, kSeparator, size))
-                col.usable = false;
-            col.starts.push_back(quint32(col.text.size()));
-            col.rowids.push_back(rowid);
-            const qsizetype at = col.text.size();
-            col.text.resize(at + size + 1);
-            char *out = col.text.data() + at;
-            qsizetype units = 0;
-            for (int k = 0; k < size; ++k) {
-                const char ch = value[k];
-                out[k] = foldAscii(ch);
-                // One UTF-16 unit per character, two for a four-byte one.
-                units += (uchar(ch) & 0xC0) != 0x80 ? 1 : 0;
-                units += uchar(ch) >= 0xF0 ? 1 : 0;
-            }
-            out[size] = kSeparator;
-            col.longest = std::max(col.longest, units);
-        }
+    quint64 h = 0x9E3779B97F4A7C15ull ^ size;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 w;
+        std::memcpy(&w, data + i, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
     }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE || (cancel && cancel->load()))
-        return false;
+    for (; i < size; ++i)
+        h = (h ^ uchar(data[i])) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 32);
+}
 
-    for (Column *col : group) {
-        if (quint64(col->text.size()) > 0xFFFFFFF0u)
-            col->usable = false;
-        col->trigrams.assign(size_t(1) << (kTrigramBits - 6), 0);
-        const auto *t = reinterpret_cast<const uchar *>(col->text.constData());
-        for (qsizetype i = 0; i + 2 < col->text.size(); ++i) {
-            const quint32 slot = trigramSlot(t[i], t[i + 1], t[i + 2]);
-            col->trigrams[slot >> 6] |= quint64(1) << (slot & 63);
-        }
+class Writer
+{
+public:
+    QByteArray out;
+    template<typename T>
+    void number(T v)
+    {
+        out.append(reinterpret_cast<const char *>(&v), sizeof v);
     }
+    void bytes(const char *data, size_t size)
+    {
+        number(quint64(size));
+        out.append(data, qsizetype(size));
+    }
+    template<typename T>
+    void array(const std::vector<T> &v)
+    {
+        bytes(reinterpret_cast<const char *>(v.data()), v.size() * sizeof(T));
+    }
+    void text(const QString &s)
+    {
+        const QByteArray u = s.toUtf8();
+        bytes(u.constData(), size_t(u.size()));
+    }
+};
+
+class Reader
+{
+public:
+    Reader(const char *data, size_t size) : m_at(data), m_end(data + size) {}
+    bool ok() const { return m_ok; }
+    bool atEnd() const { return m_at == m_end; }
+    template<typename T>
+    T number()
+    {
+        T v{};
+        if (size_t(m_end - m_at) < sizeof v) {
+            m_ok = false;
+            return v;
+        }
+        std::memcpy(&v, m_at, sizeof v);
+        m_at += sizeof v;
+        return v;
+    }
+    // A piece of known length; null when the data is shorter.
+    const char *piece(size_t &size)
+    {
+        size = size_t(number<quint64>());
+        if (!m_ok || size > size_t(m_end - m_at)) {
+            m_ok = false;
+            size = 0;
+            return nullptr;
+        }
+        const char *p = m_at;
+        m_at += size;
+        return p;
+    }
+    template<typename T>
+    std::vector<T> array()
+    {
+        size_t size;
+        const char *p = piece(size);
+        if (!p || size % sizeof(T) != 0) {
+            m_ok = false;
+            return {};
+        }
+        std::vector<T> v(size / sizeof(T));
+        std::memcpy(v.data(), p, size);
+        return v;
+    }
+    QByteArray bytes()
+    {
+        size_t size;
+        const char *p = piece(size);
+        return p ? QByteArray(p, qsizetype(size)) : QByteArray();
+    }
+    QString text() { return QString::fromUtf8(bytes()); }
+    void fail() { m_ok = false; }
+
+private:
+    const char *m_at;
+    const char *m_end;
+    bool m_ok = true;
+};
+
+// Whether a segment read from a file is one the finds can walk safely.
+bool wellFormed(const TextIndex::Values &v, const TextIndex::Lists *l)
+{
+    const size_t n = v.starts.size();
+    const size_t size = size_t(v.text.size());
+    if (n == 0 || v.rows.size() != n || size < 2 || size > std::numeric_limits<quint32>::max()
+        || v.text.at(0) != kSeparator || v.text.at(qsizetype(size - 1)) != kSeparator)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (v.starts[i] < 1 || v.starts[i] >= size || v.text.at(v.starts[i] - 1) != kSeparator)
+            return false;
+        if (i > 0 && (v.rows[i] <= v.rows[i - 1] || v.starts[i] <= v.starts[i - 1]))
+            return false;
+    }
+    if (!l)
+        return true;
+    if (l->lists.size() != l->keys.size() + 1 || l->lists.back() != l->postings.size())
+        return false;
+    for (size_t j = 0; j < l->keys.size(); ++j)
+        if (l->keys[j] >= kKeyCount || (j > 0 && l->keys[j] <= l->keys[j - 1]) || l->lists[j] > l->lists[j + 1])
+            return false;
     return true;
+}
+
+} // namespace
+
+bool TextIndex::save(const QString &file, const QByteArray &key) const
+{
+    Writer w;
+    w.bytes(key.constData(), size_t(key.size()));
+    w.text(m_table);
+    w.number(qint32(m_segmentCount));
+    w.number(quint8(m_lists));
+    w.number(quint64(m_columns.size()));
+    for (const Column &col : m_columns) {
+        w.text(col.name);
+        w.number(quint8(col.usable));
+        w.number(qint64(col.longest));
+        w.number(quint64(col.segments.size()));
+        for (const Segment &seg : col.segments) {
+            const Values &v = *seg.values;
+            w.number(v.base);
+            w.array(v.rows);
+            w.array(v.starts);
+            w.bytes(v.text.constData(), size_t(v.text.size()));
+            w.number(quint8(seg.lists != nullptr));
+            if (seg.lists) {
+                w.array(seg.lists->keys);
+                w.array(seg.lists->lists);
+                w.array(seg.lists->postings);
+            }
+        }
+    }
+    const quint64 sum = checkSum(w.out.constData(), size_t(w.out.size()));
+    QByteArray all;
+    all.reserve(qsizetype(sizeof kMagic) + 4 + w.out.size() + 8);
+    all.append(kMagic, sizeof kMagic);
+    all.append(reinterpret_cast<const char *>(&kByteOrder), 4);
+    all.append(w.out);
+    all.append(reinterpret_cast<const char *>(&sum), 8);
+    const FileResult written = writeFileWhole(file, all);
+    if (!written.ok())
+        qCWarning(lcPlatform) << "the word index could not be kept in" << file << ":" << written.reason();
+    return written.ok();
+}
+
+std::shared_ptr<const TextIndex> TextIndex::load(const QString &file, const QByteArray &key, qint64 limit)
+{
+    // Only a regular file of a size an index can have is read: a FIFO would
+    // block, a device never end.
+    const FileContents read = readRegularFile(file, limit);
+    const QByteArray &all = read.bytes;
+    if (!read.result.ok() || all.size() < qsizetype(sizeof kMagic + 4 + 8)
+        || std::memcmp(all.constData(), kMagic, sizeof kMagic) != 0
+        || std::memcmp(all.constData() + sizeof kMagic, &kByteOrder, 4) != 0)
+        return nullptr;
+    const char *body = all.constData() + sizeof kMagic + 4;
+    const size_t bodySize = size_t(all.size()) - sizeof kMagic - 4 - 8;
+    quint64 sum;
+    std::memcpy(&sum, body + bodySize, 8);
+    Reader r(body, bodySize);
+    // The key first: a file of another database (or of this one changed) is
+    // refused before its sum is even worked out.
+    if (r.bytes() != key || !r.ok() || checkSum(body, bodySize) != sum)
+        return nullptr;
+
+    auto index = std::make_shared<TextIndex>();
+    index->m_table = r.text();
+    index->m_segmentCount = r.number<qint32>();
+    index->m_lists = r.number<quint8>() != 0;
+    const quint64 columns = r.number<quint64>();
+    if (!r.ok() || columns > 4096)
+        return nullptr;
+    index->m_columns.resize(size_t(columns));
+    for (Column &col : index->m_columns) {
+        col.name = r.text();
+        col.usable = r.number<quint8>() != 0;
+        col.longest = qsizetype(r.number<qint64>());
+        const quint64 segments = r.number<quint64>();
+        if (!r.ok() || segments > kMaxSegments)
+            return nullptr;
+        for (quint64 i = 0; i < segments; ++i) {
+            auto values = std::make_shared<Values>();
+            values->base = r.number<qint64>();
+            values->rows = r.array<quint32>();
+            values->starts = r.array<quint32>();
+            values->text = r.bytes();
+            std::shared_ptr<Lists> lists;
+            if (r.number<quint8>() != 0) {
+                lists = std::make_shared<Lists>();
+                lists->keys = r.array<quint16>();
+                lists->lists = r.array<quint32>();
+                lists->postings = r.array<uchar>();
+            }
+            if (!r.ok() || !wellFormed(*values, lists.get()) || (index->m_lists && !lists))
+                return nullptr;
+            col.segments.push_back({values, lists});
+        }
+        for (size_t i = 1; i < col.segments.size(); ++i)
+            if (col.segments[i].values->base <= col.segments[i - 1].rowid(col.segments[i - 1].values->rows.size() - 1))
+                return nullptr;
+    }
+    return r.ok() && r.atEnd() ? index : nullptr;
 }
 
 const TextIndex::Column *TextIndex::column(const QString &field) const
 {
-    for (const auto &col : m_columns)
-        if (col->name.compare(field, Qt::CaseInsensitive) == 0)
-            return col->usable ? col.get() : nullptr;
+    for (const Column &col : m_columns)
+        if (col.name.compare(field, Qt::CaseInsensitive) == 0)
+            return col.usable ? &col : nullptr;
     return nullptr;
 }
 
 bool TextIndex::covers(const QString &field) const { return column(field) != nullptr; }
+
+qsizetype TextIndex::memoryBytes() const
+{
+    qsizetype total = qsizetype(sizeof(TextIndex));
+    for (const Column &col : m_columns) {
+        total += qsizetype(sizeof(Column) + col.segments.capacity() * sizeof(Segment));
+        for (const Segment &seg : col.segments)
+            total += bytesOf(*seg.values) + (seg.lists ? bytesOf(*seg.lists) : 0);
+    }
+    return total;
+}
 
 std::optional<qint64> TextIndex::find(const Criterion &c, qint64 afterRowId) const
 {
@@ -161,14 +741,14 @@ std::optional<qint64> TextIndex::find(const Criterion &c, qint64 afterRowId) con
     if (!col || c.value.typeId() != QMetaType::QString)
         return std::nullopt;
     const QString literal = c.value.toString();
-    if (!plainAscii(literal)) {
-        // No value holds a NUL (the column would not be usable), and none is
-        // longer than the longest (letter case keeps the length), so such a
-        // text is in no record. Other texts go to the database.
-        if (literal.contains(QChar(u'\0')) || literal.size() > col->longest)
-            return qint64(-1);
+    // No value is longer than the longest (letter case keeps the length),
+    // and none holds a NUL (the column would not be usable), so such a text
+    // is in no record.
+    if (literal.size() > col->longest || literal.contains(QChar(u'\0')))
+        return qint64(-1);
+    // Other texts beyond plain ASCII go to the database.
+    if (!plainAscii(literal))
         return std::nullopt;
-    }
 
     // The pattern to look for in the folded text: the separators stand for
     // the ends of a value where the criterion pins the literal to them.
@@ -183,26 +763,28 @@ std::optional<qint64> TextIndex::find(const Criterion &c, qint64 afterRowId) con
     if (pinEnd)
         pattern.append(kSeparator);
 
-    // First value of a record after afterRowId.
-    const auto first = std::upper_bound(col->rowids.begin(), col->rowids.end(), afterRowId);
-    if (first == col->rowids.end())
-        return qint64(-1);
-    const size_t k = size_t(first - col->rowids.begin());
-    if (pattern.isEmpty()) // "like '**'": any value, the empty one included
-        return col->rowids[k];
-    if (!col->mayContain(pattern))
-        return qint64(-1);
-
-    const char *text = col->text.constData();
-    const size_t from = col->starts[k] - (pinStart ? 1 : 0);
-    const size_t size = size_t(col->text.size());
-    const void *hit = memmem(text + from, size - from, pattern.constData(), size_t(pattern.size()));
-    if (!hit)
-        return qint64(-1);
-    // The value that holds the hit (the one after the leading separator).
-    const quint32 offset = quint32(static_cast<const char *>(hit) - text + (pinStart ? 1 : 0));
-    const auto row = std::upper_bound(col->starts.begin(), col->starts.end(), offset) - 1;
-    return col->rowids[size_t(row - col->starts.begin())];
+    // The segments from the one that holds the first value after afterRowId.
+    auto seg = std::partition_point(col->segments.begin(), col->segments.end(), [afterRowId](const Segment &s) {
+        return s.rowid(s.values->rows.size() - 1) <= afterRowId;
+    });
+    for (; seg != col->segments.end(); ++seg) {
+        const Values &val = *seg->values;
+        size_t from = 0;
+        if (afterRowId >= val.base) {
+            const quint64 after = quint64(afterRowId) - quint64(val.base);
+            from = after > std::numeric_limits<quint32>::max()
+                       ? val.rows.size()
+                       : size_t(std::upper_bound(val.rows.begin(), val.rows.end(), quint32(after)) - val.rows.begin());
+        }
+        if (from == val.rows.size())
+            continue;
+        if (pattern.isEmpty()) // "like '**'": any value, the empty one included
+            return seg->rowid(from);
+        const qsizetype v = seg->find(pattern, pinStart, from);
+        if (v >= 0)
+            return seg->rowid(size_t(v));
+    }
+    return qint64(-1);
 }
 
 } // namespace platform

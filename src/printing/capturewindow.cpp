@@ -1,5 +1,8 @@
 #include "printing/capturewindow.h"
 
+#include "printing/capturefile.h"
+#include "printing/logging.h"
+
 #include "shell/defaultinstance.h"
 #include "shell/globals.h"
 
@@ -12,7 +15,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -20,7 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-Q_LOGGING_CATEGORY(lcPrinting, "qorlexikon.printing", QtWarningMsg)
+using printing::lcPrinting;
 
 namespace {
 
@@ -127,25 +129,13 @@ QString CaptureWindow::capture()
         return {}; // the window went while it painted itself
     CaptureBusy = 0;
 
-    QString saved;
-    QString reason;
-    if (!QDir().mkpath(captureFolder())) {
-        reason = QStringLiteral("The folder \"%1\" could not be created.").arg(QDir::toNativeSeparators(captureFolder()));
-    } else if (m_capture.isNull()) {
-        reason = QStringLiteral("The window could not be captured.");
-    } else {
-        int number = gCaptureCount < 0 ? 0 : gCaptureCount;
-        while (QFileInfo::exists(captureFile(number)))
-            ++number;
-        const QString file = captureFile(number);
-        if (m_capture.convertToFormat(QImage::Format_RGB888).save(file, "BMP"))
-            saved = file;
-        else
-            reason = QStringLiteral("The picture could not be saved as \"%1\".").arg(QDir::toNativeSeparators(file));
-    }
+    const printing::CaptureSave save =
+        printing::saveNewCapture(m_capture, captureFolder(), gCaptureCount < 0 ? 0 : gCaptureCount);
+    const QString saved = save.file;
     if (saved.isEmpty()) {
-        qCWarning(lcPrinting) << "capture not saved:" << reason;
-        showMessage(this, reason);
+        const UiLanguage language = messageLanguage.value_or(gUiLanguage.value_or(English));
+        qCWarning(lcPrinting) << "capture not saved:" << printing::captureErrorText(save, captureFolder(), English);
+        showMessage(this, printing::captureErrorText(save, captureFolder(), language));
     } else {
         m_lastFile = saved;
         emit captured(saved);

@@ -1,8 +1,11 @@
 #pragma once
+#include "platform/uilanguage.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -31,11 +34,16 @@ public:
 
     // Captures the window and saves it; returns the file saved, or an empty
     // text when nothing was saved (a capture already running, or the picture
-    // could not be written, which the user is told). The file is numbered by
-    // gCaptureCount; when that file exists already the next free number is
-    // taken, so no earlier capture is overwritten. The window unloads at the
-    // end unless the capture was refused as busy.
+    // could not be written, which the user is told). The file takes the
+    // number after the highest capture in the folder, and not one below
+    // gCaptureCount (past 32767 the lowest free number); it is always a new
+    // file, never an earlier capture or a link. The window unloads at the end
+    // unless the capture was refused as busy.
     QString capture();
+
+    // The language of the messages of a failed capture; none: that of the
+    // program (gUiLanguage). The window that asks for the capture sets it.
+    std::optional<UiLanguage> messageLanguage;
 
     // What the busy message and a failed save are shown through; tests
     // replace it.

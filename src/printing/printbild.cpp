@@ -2,6 +2,8 @@
 
 #include "printing/capturewindow.h"
 #include "printing/folderlist.h"
+#include "printing/logging.h"
+#include "printing/printersurface.h"
 
 #include "shell/defaultinstance.h"
 #include "shell/geometrykeeper.h"
@@ -20,10 +22,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
@@ -33,7 +33,8 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-Q_DECLARE_LOGGING_CATEGORY(lcPrinting)
+#include <chrono>
+#include <future>
 
 namespace printing {
 
@@ -122,14 +123,18 @@ void defaultMessage(QWidget *parent, const QString &text)
     box.exec();
 }
 
-bool defaultConfirmDelete(QWidget *parent, const QString &file)
+// Why a picture file could not be deleted, as the window says it.
+QString deleteFailureReason(const QString &file)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Ta bort bild"),
-                    QStringLiteral("Bilden %1 ligger inte bland utskrifterna. Vill du ta bort filen från disken?")
-                        .arg(QDir::toNativeSeparators(file)),
-                    QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return QStringLiteral("filen finns inte längre");
+    if (info.isDir() && !info.isSymLink())
+        return QStringLiteral("det är en mapp, inte en fil");
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isWritable())
+        return QStringLiteral("mappen \"%1\" är skrivskyddad").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    return QStringLiteral("filsystemet tillät det inte");
 }
 
 bool defaultChoosePrinter(QWidget *parent, QPrinter &printer)
@@ -152,7 +157,20 @@ bool inCaptureFolder(const QString &file)
 } // namespace
 
 std::function<void(QWidget *, const QString &)> PrintBild::showMessage = defaultMessage;
-std::function<bool(QWidget *, const QString &)> PrintBild::confirmDelete = defaultConfirmDelete;
+bool PrintBild::askDeleteOutsideCaptures(QWidget *parent, const QString &file)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Ta bort bild"),
+                    QStringLiteral("Bilden %1 ligger inte bland utskrifterna. Vill du ta bort filen från disken?")
+                        .arg(QDir::toNativeSeparators(file)),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    // The window is Swedish: so are its buttons.
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Ja"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Nej"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::function<bool(QWidget *, const QString &)> PrintBild::confirmDelete = PrintBild::askDeleteOutsideCaptures;
 std::function<bool(QWidget *, QPrinter &)> PrintBild::choosePrinter = defaultChoosePrinter;
 
 bool HiddenFileList::setPath(const QString &folder)
@@ -224,11 +242,13 @@ PrintBild::PrintBild()
 
 PrintBild::~PrintBild() = default;
 
-bool PrintBild::createThumbnail(QString *error)
+bool PrintBild::createThumbnail(QString *error, halvexthumb::LoadedControl::Problem *problem, QString *file)
 {
     const halvexthumb::LoadedControl loaded = halvexthumb::loadThumbnailControl(platform::programFolder(), this);
     if (!loaded.control) {
         *error = loaded.error;
+        *problem = loaded.problem;
+        *file = loaded.file;
         return false;
     }
     m_control = loaded.control;
@@ -257,17 +277,27 @@ halvexthumb::ThumbnailControl *PrintBild::thumbnail() const { return m_controlWi
 
 PrintBild *PrintBild::existing() { return shell::DefaultInstance<PrintBild>::existing(); }
 
+QString PrintBild::missingControlText(halvexthumb::LoadedControl::Problem problem, const QString &file)
+{
+    const QString name = QDir::toNativeSeparators(file);
+    const QString what = problem == halvexthumb::LoadedControl::Problem::Missing
+                             ? QStringLiteral("Tumnagelkontrollen %1 saknas.").arg(name)
+                             : QStringLiteral("Tumnagelkontrollen %1 kan inte användas.").arg(name);
+    return what
+           + QStringLiteral("\n\nFönstret \"Utskrifter av tecken\" kan inte öppnas utan den. Utskrifterna finns kvar i %1.")
+                 .arg(QDir::toNativeSeparators(CaptureWindow::captureFolder()));
+}
+
 PrintBild *PrintBild::showWindow()
 {
     if (!existing()) {
         auto *fresh = new PrintBild;
-        QString error;
-        if (!fresh->createThumbnail(&error)) {
+        QString error, file;
+        halvexthumb::LoadedControl::Problem problem = halvexthumb::LoadedControl::Problem::None;
+        if (!fresh->createThumbnail(&error, &problem, &file)) {
             delete fresh;
             qCWarning(lcPrinting) << "thumbnail print window not opened:" << error;
-            showMessage(nullptr, QStringLiteral("%1\n\nThe window \"Utskrifter av tecken\" cannot open without it. "
-                                                "The captures are kept in %2.")
-                                     .arg(error, QDir::toNativeSeparators(CaptureWindow::captureFolder())));
+            showMessage(nullptr, missingControlText(problem, file));
             return nullptr;
         }
         shell::DefaultInstance<PrintBild>::get([fresh] { return fresh; });
@@ -276,6 +306,7 @@ PrintBild *PrintBild::showWindow()
     PrintBild *w = existing();
     if (!w)
         return nullptr;
+    w->m_closeAfterPrint = false; // opened again while it was printing
     shell::bringBack(w);
     return w;
 }
@@ -341,6 +372,14 @@ void PrintBild::paintEvent(QPaintEvent *)
 
 void PrintBild::closeEvent(QCloseEvent *event)
 {
+    // A print in progress goes on to its end: the window hides now and
+    // closes then.
+    if (m_printing) {
+        event->ignore();
+        m_closeAfterPrint = true;
+        hide();
+        return;
+    }
     // A rebuild may be loading pictures right now: the control goes first,
     // which ends its load at once; the rebuild then finds it gone.
     if (rebuilding() && m_controlWidget)
@@ -408,7 +447,10 @@ void PrintBild::cmdDelete_Click()
         if (!self || !yes)
             return;
     }
-    call(dispid::DeleteCurrentThumb, Invoke::Call);
+    // The control has logged the file system's own reason.
+    if (!call(dispid::DeleteCurrentThumb, Invoke::Call).ok)
+        showMessage(this, QStringLiteral("Bilden \"%1\" kunde inte tas bort: %2.")
+                              .arg(QDir::toNativeSeparators(file), deleteFailureReason(file)));
 }
 
 // ---- printing ---------------------------------------------------------------------
@@ -417,18 +459,45 @@ void PrintBild::SetupThumbPrint(PrintSurface &target) { m_job.SetupThumbPrint(ta
 
 bool PrintBild::PrintThumbFile(PrintSurface &target, const QString &path)
 {
-    QImage picture;
-    if (!path.isEmpty() && QFileInfo(path).isFile())
-        picture = QImageReader(path).read();
+    // Read at the size its cell needs on paper, not larger.
+    QSize natural;
+    const QImage picture = readAnswering(path, target.pictureDotsPerInch(), &natural);
     // The box keeps the last picture loaded.
     Picture1->setPixmap(QPixmap::fromImage(picture));
-    return m_job.PrintThumbPicture(target, picture);
+    return m_job.PrintThumbPicture(target, picture, natural, path);
 }
 
 void PrintBild::FinishThumbPrint(PrintSurface &target) { m_job.FinishThumbPrint(target); }
 
+QImage PrintBild::readAnswering(const QString &path, double dotsPerInch, QSize *natural)
+{
+    // A large picture takes a while to read: it is read on another thread,
+    // and the window handles its input meanwhile.
+    const double cell = m_job.CellSize;
+    auto reading = std::async(std::launch::async, [path, cell, dotsPerInch] {
+        QSize size;
+        QImage image = loadPictureForCell(path, cell, dotsPerInch, &size);
+        return std::make_pair(image, size);
+    });
+    while (reading.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    auto [image, size] = reading.get();
+    if (natural)
+        *natural = size;
+    return image;
+}
+
+void PrintBild::setPrintingControlsEnabled(bool enabled)
+{
+    cmdPrint->setEnabled(enabled);
+    cmdDelete->setEnabled(enabled);
+    cmdThumbSize->setEnabled(enabled);
+}
+
 void PrintBild::cmdPrint_Click()
 {
+    if (m_printing)
+        return;
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPointer<PrintBild> self(this);
@@ -436,23 +505,56 @@ void PrintBild::cmdPrint_Click()
     if (!choosePrinter(this, *m_printer) || !self)
         return;
 
-    PrinterSurface surface(*m_printer);
-    SetupThumbPrint(surface);
+    // The list as it stands now; the window handles its input while the
+    // pictures are printed, but nothing that changes the list.
     const DispatchResult max = call(dispid::MaxThumbIndex, Invoke::Get);
     const int count = max.ok ? short(max.value.toInt()) : 0;
+    QStringList files;
     for (int i = 1; i <= count; ++i) {
         const DispatchResult name = call(dispid::GetPicFileName, Invoke::Call, {QVariant::fromValue<short>(short(i))});
-        PrintThumbFile(surface, name.ok ? name.value.toString() : QString());
+        files << (name.ok ? name.value.toString() : QString());
+    }
+
+    m_printing = true;
+    setPrintingControlsEnabled(false);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    PrinterSurface surface(*m_printer);
+    m_job.Choice = surface.choice();
+    // The window stays while it prints (a close only hides it), so the job
+    // and the printer outlive every pause.
+    m_job.betweenPictures = [] { QCoreApplication::processEvents(); };
+    m_job.readPicture = [this](const QString &path, double dpi, QSize *natural) {
+        return readAnswering(path, dpi, natural);
+    };
+    SetupThumbPrint(surface);
+    for (const QString &file : files) {
+        PrintThumbFile(surface, file);
+        QCoreApplication::processEvents();
     }
     FinishThumbPrint(surface);
+    m_job.betweenPictures = nullptr;
+    m_job.readPicture = nullptr;
+    QApplication::restoreOverrideCursor();
+    m_printing = false;
+    setPrintingControlsEnabled(!rebuilding());
 
-    if (!max.ok)
-        showMessage(this, QStringLiteral("Listan över bilderna kunde inte läsas: %1").arg(max.error));
-    else if (surface.failed())
+    if (!max.ok) {
+        qCWarning(lcPrinting) << "thumbnail list not read:" << max.error;
+        showMessage(this, QStringLiteral("Listan över bilderna kunde inte läsas från tumnagelkontrollen."));
+    } else if (surface.failed()) {
         showMessage(this, QStringLiteral("Bilderna kunde inte skrivas ut på \"%1\".")
                               .arg(m_printer->outputFileName().isEmpty()
                                        ? m_printer->printerName()
                                        : QDir::toNativeSeparators(m_printer->outputFileName())));
+    } else if (m_job.pagesDrawn() == 0 && m_job.pagesInLayout() > 0) {
+        showMessage(this, QStringLiteral("Utskriften har %1 sidor; inga av de valda sidorna (%2) finns. Inget skrevs ut.")
+                              .arg(m_job.pagesInLayout())
+                              .arg(m_job.Choice.pages.toString()));
+    }
+    if (m_closeAfterPrint) {
+        m_closeAfterPrint = false;
+        close();
+    }
 }
 
 } // namespace printing

@@ -1,6 +1,7 @@
 #pragma once
 #include "printing/thumbprint.h"
 #include "thumbnail/thumbidentity.h"
+#include "thumbnail/thumbloader.h"
 
 #include <QLine>
 #include <QPointer>
@@ -65,8 +66,11 @@ public:
     // control); tests replace it.
     static std::function<void(QWidget *parent, const QString &text)> showMessage;
     // Asks whether a picture outside the capture folder may be deleted; tests
-    // replace it.
+    // replace it. askDeleteOutsideCaptures is the window's own question.
     static std::function<bool(QWidget *parent, const QString &file)> confirmDelete;
+    static bool askDeleteOutsideCaptures(QWidget *parent, const QString &file);
+    // What the print command says when the thumbnail control cannot be loaded.
+    static QString missingControlText(halvexthumb::LoadedControl::Problem problem, const QString &file);
     // The print dialog: configures the printer and says whether to print.
     // Tests replace it.
     static std::function<bool(QWidget *parent, QPrinter &printer)> choosePrinter;
@@ -99,6 +103,8 @@ public:
     const ThumbPrintJob &printJob() const { return m_job; }
     // Whether a rebuild runs.
     bool rebuilding() const { return m_rebuildDepth > 0; }
+    // Whether a print job runs (the window handles its input meanwhile).
+    bool printing() const { return m_printing; }
 
 public slots:
     void Form_Load();
@@ -115,14 +121,16 @@ protected:
 private:
     PrintBild();
     // Creates Thumbnail1 from the stored properties; false with the reason.
-    bool createThumbnail(QString *error);
+    bool createThumbnail(QString *error, halvexthumb::LoadedControl::Problem *problem, QString *file);
     void Form_Resize();
     void tileBackground();
     halvexthumb::DispatchResult call(qint32 id, halvexthumb::Invoke kind, const QVariantList &args = {});
     void SetupThumbPrint(PrintSurface &target);
     bool PrintThumbFile(PrintSurface &target, const QString &path);
     void FinishThumbPrint(PrintSurface &target);
+    QImage readAnswering(const QString &path, double dotsPerInch, QSize *natural);
     void setRebuildControlsEnabled(bool enabled);
+    void setPrintingControlsEnabled(bool enabled);
 
     halvexthumb::ThumbnailControl *m_control = nullptr;
     QPointer<QWidget> m_controlWidget;
@@ -131,6 +139,8 @@ private:
     int m_rebuildDepth = 0;
     bool m_loaded = false;
     bool m_displayed = false;
+    bool m_printing = false;
+    bool m_closeAfterPrint = false;
 };
 
 } // namespace printing

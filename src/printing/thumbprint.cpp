@@ -2,74 +2,42 @@
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPrinter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace printing {
 
-namespace {
-
-constexpr double kCmPerInch = 2.54;
-
-} // namespace
-
-PrinterSurface::PrinterSurface(QPrinter &printer) : m_printer(printer) {}
-
-PrinterSurface::~PrinterSurface()
+QImage loadPictureForCell(const QString &path, double cellCm, double dotsPerInch, QSize *natural)
 {
-    if (m_painter && m_painter->isActive())
-        m_painter->end();
-}
-
-double PrinterSurface::printableWidthCm() const
-{
-    return m_printer.pageLayout().paintRect(QPageLayout::Millimeter).width() / 10.0;
-}
-
-double PrinterSurface::printableHeightCm() const
-{
-    return m_printer.pageLayout().paintRect(QPageLayout::Millimeter).height() / 10.0;
-}
-
-bool PrinterSurface::started() const { return m_painter && m_painter->isActive(); }
-
-bool PrinterSurface::drawPicture(const QImage &picture, double xCm, double yCm, double widthCm, double heightCm)
-{
-    if (!m_painter) {
-        m_painter = std::make_unique<QPainter>();
-        if (!m_painter->begin(&m_printer)) {
-            m_failed = true;
-            return false;
-        }
+    if (natural)
+        *natural = QSize();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return QImage();
+    // The picture's size in pixels when it is fitted into the cell.
+    auto inCell = [&](QSize s) {
+        if (!(cellCm > 0) || !(dotsPerInch > 0) || s.isEmpty())
+            return s;
+        const double w = s.height() > s.width() ? cellCm / s.height() * s.width() : cellCm;
+        const double h = s.height() > s.width() ? cellCm : cellCm / s.width() * s.height();
+        const QSize dots(int(std::ceil(w / kCmPerInch * dotsPerInch)), int(std::ceil(h / kCmPerInch * dotsPerInch)));
+        return dots.expandedTo(QSize(1, 1)).boundedTo(s);
+    };
+    QImageReader reader(path);
+    QSize size = reader.size();
+    if (size.isValid() && inCell(size) != size)
+        reader.setScaledSize(inCell(size));
+    QImage image = reader.read();
+    if (image.isNull())
+        return QImage();
+    if (!size.isValid()) {
+        size = image.size();
+        if (inCell(size) != size)
+            image = image.scaled(inCell(size), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    if (!m_painter->isActive())
-        return false;
-    const double dotsPerCm = m_printer.resolution() / kCmPerInch;
-    const QRectF target(xCm * dotsPerCm, yCm * dotsPerCm, widthCm * dotsPerCm, heightCm * dotsPerCm);
-    m_painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    m_painter->drawImage(target, picture);
-    return true;
-}
-
-bool PrinterSurface::newPage()
-{
-    if (started() && m_printer.newPage())
-        return true;
-    m_failed = true;
-    return false;
-}
-
-bool PrinterSurface::endDocument()
-{
-    if (!m_painter || !m_painter->isActive())
-        return true; // nothing was drawn: no job was opened
-    if (m_painter->end() && m_printer.printerState() != QPrinter::Error)
-        return true;
-    m_failed = true;
-    return false;
+    if (natural)
+        *natural = size;
+    return image;
 }
 
 void ThumbPrintJob::SetupThumbPrint(const PrintSurface &target)
@@ -84,6 +52,11 @@ void ThumbPrintJob::SetupThumbPrint(const PrintSurface &target)
     TopMargin = 0.3;
     ColPitch = CellSize + 0.3;
     RowPitch = CellSize + 0.2;
+    m_page = 0;
+    m_pageOpen = false;
+    m_pagesDrawn = 0;
+    m_waiting.clear();
+    m_again.clear();
 }
 
 ThumbPrintJob::Placement ThumbPrintJob::place(int count, double pw, double ph) const
@@ -110,29 +83,116 @@ ThumbPrintJob::Placement ThumbPrintJob::place(int count, double pw, double ph) c
     return p;
 }
 
-bool ThumbPrintJob::PrintThumbPicture(PrintSurface &target, const QImage &picture)
+int ThumbPrintJob::pagesInLayout() const
+{
+    const double perPage = RowsPerPage * PrintCols;
+    if (PrintCount <= 0 || !(perPage >= 1))
+        return 0;
+    return int(std::floor((PrintCount - 1) / perPage)) + 1;
+}
+
+bool ThumbPrintJob::wanted(int page) const
+{
+    return Choice.pages.isEmpty() || Choice.pages.contains(page);
+}
+
+QImage ThumbPrintJob::read(const QString &path, double dotsPerInch, QSize *natural) const
+{
+    return readPicture ? readPicture(path, dotsPerInch, natural)
+                       : loadPictureForCell(path, CellSize, dotsPerInch, natural);
+}
+
+bool ThumbPrintJob::drawCell(PrintSurface &target, const Cell &cell)
+{
+    // A later copy reads its file again; one that went meanwhile stays empty.
+    const QImage picture =
+        cell.picture.isNull() ? read(cell.path, target.pictureDotsPerInch(), nullptr) : cell.picture;
+    return !picture.isNull()
+           && target.drawPicture(picture, cell.rect.x(), cell.rect.y(), cell.rect.width(), cell.rect.height());
+}
+
+bool ThumbPrintJob::drawPage(PrintSurface &target, const Page &page)
+{
+    if (m_pagesDrawn > 0 && !target.newPage())
+        return false;
+    ++m_pagesDrawn;
+    for (const Cell &cell : page) {
+        drawCell(target, cell);
+        if (betweenPictures)
+            betweenPictures();
+    }
+    return true;
+}
+
+// The page being filled is complete: a page that waits for its copies is
+// drawn that many times now.
+void ThumbPrintJob::pageComplete(PrintSurface &target)
+{
+    if (m_waiting.empty())
+        return;
+    for (int copy = 0; copy < Choice.copies; ++copy)
+        drawPage(target, m_waiting);
+    m_waiting.clear();
+}
+
+bool ThumbPrintJob::PrintThumbPicture(PrintSurface &target, const QImage &picture, QSize natural, const QString &path)
 {
     if (picture.isNull())
         return false;
-    const Placement p = place(PrintCount, picture.width(), picture.height());
+    const QSize size = natural.isEmpty() ? picture.size() : natural;
+    const Placement p = place(PrintCount, size.width(), size.height());
     if (!p.ok)
         return false;
-    if (p.newPageBefore && !target.newPage())
-        return false;
-    if (!target.drawPicture(picture, p.x, p.y, p.width, p.height))
-        return false;
+    const int page = int(p.page) + 1;
+    if (page != m_page) {
+        pageComplete(target);
+        m_page = page;
+        m_pageOpen = false;
+    }
+    if (wanted(page)) {
+        Cell cell{path, picture, QRectF(p.x, p.y, p.width, p.height)};
+        const int copies = std::max(1, Choice.copies);
+        if (copies > 1 && !Choice.collate) {
+            m_waiting.push_back(std::move(cell));
+        } else {
+            // The first picture of a page starts it, after any page before.
+            if (!m_pageOpen) {
+                if (m_pagesDrawn > 0 && !target.newPage())
+                    return false;
+                m_pageOpen = true;
+                ++m_pagesDrawn;
+                if (copies > 1)
+                    m_again.emplace_back();
+            }
+            if (!drawCell(target, cell))
+                return false;
+            if (copies > 1) {
+                if (!path.isEmpty())
+                    cell.picture = QImage(); // read again for the next copy
+                m_again.back().push_back(std::move(cell));
+            }
+        }
+    }
     ++PrintCount;
     return true;
 }
 
 bool ThumbPrintJob::PrintThumbFile(PrintSurface &target, const QString &path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return false;
-    QImageReader reader(path);
-    return PrintThumbPicture(target, reader.read());
+    QSize natural;
+    const QImage picture = read(path, target.pictureDotsPerInch(), &natural);
+    return PrintThumbPicture(target, picture, natural, path);
 }
 
-void ThumbPrintJob::FinishThumbPrint(PrintSurface &target) { target.endDocument(); }
+void ThumbPrintJob::FinishThumbPrint(PrintSurface &target)
+{
+    pageComplete(target);
+    // Collated copies: the chosen pages again, in order, once per copy.
+    for (int copy = 1; copy < Choice.copies && Choice.collate; ++copy)
+        for (const Page &page : m_again)
+            drawPage(target, page);
+    m_again.clear();
+    target.endDocument();
+}
 
 } // namespace printing

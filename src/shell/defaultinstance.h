@@ -24,6 +24,15 @@ public:
     {
         return get([] { return new W; });
     }
+    // The same for a window that loads itself: made, then its Form_Load run.
+    static W *getLoaded()
+    {
+        return get([] {
+            auto *w = new W;
+            w->Form_Load();
+            return w;
+        });
+    }
     // The instance if it exists, without creating it.
     static W *existing() { return slot().data(); }
 

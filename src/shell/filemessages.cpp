@@ -7,7 +7,7 @@
 
 namespace shell {
 
-QString megabytes(qint64 bytes, int language)
+QString megabytes(qint64 bytes, UiLanguage language)
 {
     // Rounded up to a tenth, so a size just over a limit never reads as the limit.
     QString t = QString::number(std::ceil(double(bytes) / (1024.0 * 1024.0) * 10.0) / 10.0, 'f', 1);
@@ -18,7 +18,7 @@ QString megabytes(qint64 bytes, int language)
     return t + QStringLiteral(" MB");
 }
 
-QString fileReason(const platform::FileResult &r, int language)
+QString fileReason(const platform::FileResult &r, UiLanguage language)
 {
     using Problem = platform::FileResult::Problem;
     using platform::FileKind;

@@ -1,7 +1,5 @@
 #include "shell/globals.h"
 
-qint16 gUiLanguage = 0;
+std::optional<UiLanguage> gUiLanguage;
 QString gBackgroundPath;
-QString gHelpPage;
-qint16 gRadikalNr = 0;
 qint16 gCaptureCount = 0;

@@ -15,17 +15,17 @@ MainWindowCreator &creator()
     return c;
 }
 
-QPointer<QWidget> &slot(int language)
+QPointer<QWidget> &slot(UiLanguage language)
 {
-    static QPointer<QWidget> windows[3];
-    return windows[(language == 1 || language == 2) ? language : 0];
+    static QPointer<QWidget> windows[2];
+    return windows[language == Swedish ? 1 : 0];
 }
 
-QWidget *plainWindow(int language)
+QWidget *plainWindow(UiLanguage language)
 {
     auto *w = new QWidget;
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->setWindowTitle(language == 2 ? QStringLiteral("Gratis kinesisk / asiatisk ordbok från Taverlin")
+    w->setWindowTitle(language == Swedish ? QStringLiteral("Gratis kinesisk / asiatisk ordbok från Taverlin")
                                     : QStringLiteral("Free Chinese / Asian dictionary from Taverlin"));
     w->resize(800, 600);
     return w;
@@ -35,9 +35,9 @@ QWidget *plainWindow(int language)
 
 void setMainWindowCreator(MainWindowCreator c) { creator() = std::move(c); }
 
-QWidget *existingMainWindow(int language) { return slot(language).data(); }
+QWidget *existingMainWindow(UiLanguage language) { return slot(language).data(); }
 
-QWidget *mainWindowFor(int language)
+QWidget *mainWindowFor(UiLanguage language)
 {
     QPointer<QWidget> &w = slot(language);
     if (!w)
@@ -45,7 +45,7 @@ QWidget *mainWindowFor(int language)
     return w.data();
 }
 
-QWidget *showMainWindow(int language)
+QWidget *showMainWindow(UiLanguage language)
 {
     QWidget *w = mainWindowFor(language);
     if (w) {
@@ -58,8 +58,30 @@ QWidget *showMainWindow(int language)
 
 MainWindowInterface *asMainWindow(QWidget *widget) { return dynamic_cast<MainWindowInterface *>(widget); }
 
-MainWindowInterface *mainWindow(int language) { return asMainWindow(mainWindowFor(language == 2 ? 2 : 1)); }
+MainWindowInterface *mainWindow(UiLanguage language) { return asMainWindow(mainWindowFor(language)); }
 
-MainWindowInterface *currentMainWindow() { return mainWindow(gUiLanguage == Swedish ? 2 : 1); }
+UiLanguage currentLanguage() { return gUiLanguage.value_or(English); }
+
+MainWindowInterface *currentMainWindow() { return mainWindow(currentLanguage()); }
+
+MainWindowInterface *openCurrentMainWindow() { return asMainWindow(existingMainWindow(currentLanguage())); }
+
+void MainWindowInterface::armClipboardPoll(PollArming when)
+{
+    if (when == PollArming::Always || autoLookupOn())
+        runClipboardPoll(true);
+}
+
+void armCurrentPoll(PollArming when)
+{
+    if (MainWindowInterface *main = openCurrentMainWindow())
+        main->armClipboardPoll(when);
+}
+
+void disarmCurrentPoll()
+{
+    if (MainWindowInterface *main = openCurrentMainWindow())
+        main->disarmClipboardPoll();
+}
 
 } // namespace shell

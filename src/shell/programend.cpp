@@ -100,7 +100,7 @@ bool closeHiddenWindowsForTheEnd(const QWidget *closing)
 
 bool programIsEnding() { return gEnding; }
 
-UnsavedQuestion unsavedQuestion(int language, bool programEnds)
+UnsavedQuestion unsavedQuestion(UiLanguage language, bool programEnds)
 {
     if (language == Swedish)
         return {programEnds ? QStringLiteral("Texten har ändrats sedan den senast sparades eller öppnades. Vill du "
@@ -115,7 +115,7 @@ UnsavedQuestion unsavedQuestion(int language, bool programEnds)
             QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")};
 }
 
-UnsavedAnswer askAboutUnsavedText(QWidget *window, const QString &title, int language)
+UnsavedAnswer askAboutUnsavedText(QWidget *window, const QString &title, UiLanguage language)
 {
     const UnsavedQuestion q = unsavedQuestion(language, programIsEnding());
     QMessageBox box(QMessageBox::Warning, title, q.text, QMessageBox::NoButton, window);

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/uilanguage.h"
+
 #include <QString>
 
 class QApplication;
@@ -37,7 +39,7 @@ bool keepsTheProgramRunning(const QWidget *window);
 
 enum class UnsavedAnswer { Save, Discard, Cancel };
 
-// The question's texts in a window's language (1 English, 2 Swedish).
+// The question's texts in a window's language.
 struct UnsavedQuestion
 {
     QString text;
@@ -45,10 +47,10 @@ struct UnsavedQuestion
     QString discard;
     QString cancel;
 };
-UnsavedQuestion unsavedQuestion(int language, bool programEnds);
+UnsavedQuestion unsavedQuestion(UiLanguage language, bool programEnds);
 
 // Asks it in a modal box over `window`: Save, Discard or Cancel (also for
 // Escape or the box's close button).
-UnsavedAnswer askAboutUnsavedText(QWidget *window, const QString &title, int language);
+UnsavedAnswer askAboutUnsavedText(QWidget *window, const QString &title, UiLanguage language);
 
 } // namespace shell

@@ -10,28 +10,30 @@
 #include <cmath>
 #include <limits>
 
+using enum shell::SettingsField;
+
 SettingsRecord gSettings;
 
 namespace {
 
-constexpr std::array<int, SettingsFieldCount> kWidths = {
+constexpr std::array<int, shell::kSettingsFieldCount> kWidths = {
     5, 2, 10, 10, 10, 10, 10, 10, 6, 10, 10, 10, 10, 10, 10, 15, 10, 2,
     2, 2, 5, 5, 140, 10, 10, 10, 10, 10, 10, 2, 3, 2, 2, 10, 10, 15,
 };
 
-constexpr std::array<int, SettingsFieldCount> makeOffsets()
+constexpr std::array<int, shell::kSettingsFieldCount> makeOffsets()
 {
-    std::array<int, SettingsFieldCount> o{};
+    std::array<int, shell::kSettingsFieldCount> o{};
     int at = 0;
-    for (int i = 0; i < SettingsFieldCount; ++i) {
+    for (int i = 0; i < shell::kSettingsFieldCount; ++i) {
         o[i] = at;
         at += kWidths[i];
     }
     return o;
 }
-constexpr std::array<int, SettingsFieldCount> kOffsets = makeOffsets();
-static_assert(kOffsets[SettingsFieldCount - 1] + kWidths[SettingsFieldCount - 1] == SettingsRecord::kFieldBytes);
-static_assert(kOffsets[alwaysOnTop] == 164 && kOffsets[autoStartEnglish] == 364 && kOffsets[imeFontName] == 403);
+constexpr std::array<int, shell::kSettingsFieldCount> kOffsets = makeOffsets();
+static_assert(kOffsets[shell::kSettingsFieldCount - 1] + kWidths[shell::kSettingsFieldCount - 1] == SettingsRecord::kFieldBytes);
+static_assert(kOffsets[int(alwaysOnTop)] == 164 && kOffsets[int(autoStartEnglish)] == 364 && kOffsets[int(imeFontName)] == 403);
 
 // VB-style rounding of a number to an integer: halves go to the even neighbour.
 std::optional<qint64> roundEven(double v)
@@ -76,47 +78,64 @@ std::optional<double> parseNumber(const QString &text)
     return v;
 }
 
-std::optional<qint16> toInt16(std::optional<double> v)
+namespace {
+
+// The number rounded as VB rounds, when it fits the integer type.
+template <class Int>
+std::optional<Int> toInteger(std::optional<double> v)
 {
     if (!v)
         return std::nullopt;
     const auto r = roundEven(*v);
-    if (!r || *r < std::numeric_limits<qint16>::min() || *r > std::numeric_limits<qint16>::max())
+    if (!r || *r < std::numeric_limits<Int>::min() || *r > std::numeric_limits<Int>::max())
         return std::nullopt;
-    return static_cast<qint16>(*r);
+    return static_cast<Int>(*r);
 }
 
-std::optional<qint32> toInt32(std::optional<double> v)
+} // namespace
+
+std::optional<qint16> toInt16(std::optional<double> v) { return toInteger<qint16>(v); }
+std::optional<qint32> toInt32(std::optional<double> v) { return toInteger<qint32>(v); }
+
+namespace shell {
+
+qint32 storedColour(const QColor &colour)
 {
-    if (!v)
-        return std::nullopt;
-    const auto r = roundEven(*v);
-    if (!r || *r < std::numeric_limits<qint32>::min() || *r > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return static_cast<qint32>(*r);
+    const QColor rgb = colour.toRgb();
+    return rgb.red() + 256 * rgb.green() + 65536 * rgb.blue();
 }
+
+std::optional<QColor> colourFromStored(const QString &stored)
+{
+    const std::optional<qint32> v = toInt32(parseNumber(stored));
+    if (!v || *v < 0 || *v > 0xFFFFFF)
+        return std::nullopt;
+    return QColor(*v & 0xFF, (*v >> 8) & 0xFF, (*v >> 16) & 0xFF);
+}
+
+} // namespace shell
 
 SettingsRecord::SettingsRecord() : m_bytes(kRecordBytes, ' ') {}
 
-int SettingsRecord::width(SettingsField f) { return kWidths[f]; }
-int SettingsRecord::offset(SettingsField f) { return kOffsets[f]; }
+int SettingsRecord::width(shell::SettingsField f) { return kWidths[int(f)]; }
+int SettingsRecord::offset(shell::SettingsField f) { return kOffsets[int(f)]; }
 
-QString SettingsRecord::raw(SettingsField f) const
+QString SettingsRecord::raw(shell::SettingsField f) const
 {
-    return platform::fromAnsi(m_bytes.mid(kOffsets[f], kWidths[f]));
+    return platform::fromAnsi(m_bytes.mid(offset(f), width(f)));
 }
 
-void SettingsRecord::set(SettingsField f, const QString &value)
+void SettingsRecord::set(shell::SettingsField f, const QString &value)
 {
-    QByteArray b = platform::toAnsi(value).left(kWidths[f]);
-    b.append(QByteArray(kWidths[f] - b.size(), ' '));
-    m_bytes.replace(kOffsets[f], kWidths[f], b);
+    QByteArray b = platform::toAnsi(value).left(width(f));
+    b.append(QByteArray(width(f) - b.size(), ' '));
+    m_bytes.replace(offset(f), width(f), b);
 }
 
-std::optional<qint16> SettingsRecord::int16(SettingsField f) const { return toInt16(parseNumber(raw(f))); }
-std::optional<qint32> SettingsRecord::int32(SettingsField f) const { return toInt32(parseNumber(raw(f))); }
+std::optional<qint16> SettingsRecord::int16(shell::SettingsField f) const { return toInt16(parseNumber(raw(f))); }
+std::optional<qint32> SettingsRecord::int32(shell::SettingsField f) const { return toInt32(parseNumber(raw(f))); }
 
-std::optional<float> SettingsRecord::single(SettingsField f) const
+std::optional<float> SettingsRecord::single(shell::SettingsField f) const
 {
     const auto v = parseNumber(raw(f));
     if (!v || std::fabs(*v) > std::numeric_limits<float>::max())
@@ -124,7 +143,7 @@ std::optional<float> SettingsRecord::single(SettingsField f) const
     return static_cast<float>(*v);
 }
 
-std::optional<bool> SettingsRecord::yesNo(SettingsField f) const
+std::optional<bool> SettingsRecord::yesNo(shell::SettingsField f) const
 {
     const QString t = raw(f).trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
@@ -136,12 +155,19 @@ std::optional<bool> SettingsRecord::yesNo(SettingsField f) const
     return std::nullopt;
 }
 
-QString SettingsRecord::text(SettingsField f) const
+QString SettingsRecord::text(shell::SettingsField f) const
 {
     QString t = raw(f);
     while (!t.isEmpty() && t.back() == QLatin1Char(' '))
         t.chop(1);
     return t;
+}
+
+std::optional<QColor> SettingsRecord::colour(shell::SettingsField f) const { return shell::colourFromStored(raw(f)); }
+
+void SettingsRecord::setColour(shell::SettingsField f, const QColor &colour)
+{
+    setNumber(f, shell::storedColour(colour));
 }
 
 void SettingsRecord::setBytes(const QByteArray &stored)
@@ -150,10 +176,10 @@ void SettingsRecord::setBytes(const QByteArray &stored)
     m_bytes.append(QByteArray(kRecordBytes - m_bytes.size(), ' '));
 }
 
-void SettingsRecord::copyFields(const SettingsRecord &from, const QList<SettingsField> &fields)
+void SettingsRecord::copyFields(const SettingsRecord &from, const QList<shell::SettingsField> &fields)
 {
-    for (SettingsField f : fields)
-        m_bytes.replace(kOffsets[f], kWidths[f], from.m_bytes.mid(kOffsets[f], kWidths[f]));
+    for (shell::SettingsField f : fields)
+        m_bytes.replace(offset(f), width(f), from.m_bytes.mid(offset(f), width(f)));
 }
 
 QString settingsFilePath() { return platform::programFile(QStringLiteral("inst.ini")); }
@@ -215,7 +241,7 @@ bool ReadSettingsRecord()
     return true;
 }
 
-bool WriteSettingsRecord(const QList<SettingsField> &ownFields)
+bool WriteSettingsRecord(const QList<shell::SettingsField> &ownFields)
 {
     SettingsRecord onDisk;
     QByteArray tail;
@@ -233,10 +259,10 @@ bool WriteSettingsRecordWhole()
     if (!readStored(onDisk, &tail))
         return false;
     // Field 19 and the unused bytes after the fields are never ours to change.
-    QList<SettingsField> all;
-    for (int i = 0; i < SettingsFieldCount; ++i)
-        if (i != reserved)
-            all.append(SettingsField(i));
+    QList<shell::SettingsField> all;
+    for (int i = 0; i < shell::kSettingsFieldCount; ++i)
+        if (shell::SettingsField(i) != reserved)
+            all.append(shell::SettingsField(i));
     onDisk.copyFields(gSettings, all);
     return writeStored(onDisk, tail);
 }

@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -10,7 +11,10 @@
 // record 1 of "inst.ini" in the program folder (836-byte records, of which
 // the first 418 bytes hold the fields back to back, windows-1252, blank-filled).
 
-enum SettingsField : int {
+namespace shell {
+
+// The fields of the record, in their stored order.
+enum class SettingsField : int {
     simplifiedChars = 0,
     radicalsOption,
     fontName,
@@ -47,8 +51,10 @@ enum SettingsField : int {
     imeBackColor,
     imeForeColor,
     imeFontName,
-    SettingsFieldCount
 };
+constexpr int kSettingsFieldCount = int(SettingsField::imeFontName) + 1;
+
+} // namespace shell
 
 class SettingsRecord
 {
@@ -58,31 +64,34 @@ public:
 
     SettingsRecord();
 
-    static int width(SettingsField f);
-    static int offset(SettingsField f);
+    static int width(shell::SettingsField f);
+    static int offset(shell::SettingsField f);
 
     // Raw field text, blanks included.
-    QString raw(SettingsField f) const;
+    QString raw(shell::SettingsField f) const;
     // Writes a value's text into a field: blank-filled, or cut to the width.
-    void set(SettingsField f, const QString &value);
-    void setNumber(SettingsField f, qint64 value) { set(f, QString::number(value)); }
-    void setFlag(SettingsField f, bool yes) { set(f, yes ? QStringLiteral("True") : QStringLiteral("False")); }
+    void set(shell::SettingsField f, const QString &value);
+    void setNumber(shell::SettingsField f, qint64 value) { set(f, QString::number(value)); }
+    void setFlag(shell::SettingsField f, bool yes) { set(f, yes ? QStringLiteral("True") : QStringLiteral("False")); }
 
     // Reading conversions; an empty optional means "no value": the caller
     // skips the step that needed it.
-    std::optional<qint16> int16(SettingsField f) const;
-    std::optional<qint32> int32(SettingsField f) const;
-    std::optional<float> single(SettingsField f) const;
-    std::optional<bool> yesNo(SettingsField f) const;
+    std::optional<qint16> int16(shell::SettingsField f) const;
+    std::optional<qint32> int32(shell::SettingsField f) const;
+    std::optional<float> single(shell::SettingsField f) const;
+    std::optional<bool> yesNo(shell::SettingsField f) const;
     // The text without trailing blanks (empty when blank).
-    QString text(SettingsField f) const;
+    QString text(shell::SettingsField f) const;
+    // A colour field (see shell::colourFromStored / shell::storedColour).
+    std::optional<QColor> colour(shell::SettingsField f) const;
+    void setColour(shell::SettingsField f, const QColor &colour);
 
     // The whole 836-byte record as stored.
     const QByteArray &bytes() const { return m_bytes; }
     // Takes the stored bytes of a file; a short file leaves the rest blank.
     void setBytes(const QByteArray &stored);
     // Copies the named fields from another record.
-    void copyFields(const SettingsRecord &from, const QList<SettingsField> &fields);
+    void copyFields(const SettingsRecord &from, const QList<shell::SettingsField> &fields);
 
 private:
     QByteArray m_bytes;
@@ -94,6 +103,21 @@ std::optional<double> parseNumber(const QString &text);
 std::optional<qint16> toInt16(std::optional<double> v);
 std::optional<qint32> toInt32(std::optional<double> v);
 
+namespace shell {
+
+// Colours as the settings record keeps them: the decimal text of
+// R + 256·G + 65536·B. A colour that a window takes from the palette (a
+// system colour) is stored as the RGB value it has then, so every stored
+// colour fits its 10-character field.
+qint32 storedColour(const QColor &colour);
+// The colour of a stored text (blanks around it ignored). A text that is no
+// number, or a number outside 0 to 16777215 (a negative one such as a
+// system colour cut to its field included), is no colour: the window keeps
+// its design colour.
+std::optional<QColor> colourFromStored(const QString &stored);
+
+} // namespace shell
+
 extern SettingsRecord gSettings;
 
 // No settings file is ever this large; a larger one is not read, and not
@@ -102,9 +126,11 @@ constexpr qint64 kSettingsFileLimit = 1024 * 1024;
 
 // Reads record 1 of inst.ini into gSettings. Reading never creates or
 // changes the file: a missing file gives blank fields. Returns false, with
-// gSettings as it was, when an existing file could not be read; only a
-// regular file of a sensible size is read (a named pipe would block).
-bool ReadSettingsRecord();
+// gSettings as it was and the reason in settingsFileProblem(), when an
+// existing file could not be read; only a regular file of a sensible size is
+// read (a named pipe would block). A window that opens on false says, at
+// least in its log, that it goes on with the settings held before.
+[[nodiscard]] bool ReadSettingsRecord();
 
 // What the latest read found wrong with inst.ini (ok() when it was read or
 // is missing). Such a file is not written over by any later write.
@@ -117,7 +143,7 @@ platform::FileResult settingsFileProblem();
 // disk leaves the old file); only where the program folder itself is
 // read-only is the writable file written in place. Returns false, leaving
 // the old file in place and logging the reason, when it could not be written.
-[[nodiscard]] bool WriteSettingsRecord(const QList<SettingsField> &ownFields);
+[[nodiscard]] bool WriteSettingsRecord(const QList<shell::SettingsField> &ownFields);
 
 // Writes all 36 fields of gSettings (the first-run installation owns no
 // single window's fields and starts the record afresh).

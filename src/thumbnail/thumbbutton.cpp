@@ -19,21 +19,9 @@ ThumbButton::ThumbButton(int index, QWidget *parent) : QAbstractButton(parent), 
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void ThumbButton::setTwipsWidth(double w)
+void ThumbButton::setTwipsGeometry(double left, double top, double w, double h)
 {
-    m_twips.setWidth(std::max(0.0, w));
-    applyGeometry();
-}
-
-void ThumbButton::setTwipsHeight(double h)
-{
-    m_twips.setHeight(std::max(0.0, h));
-    applyGeometry();
-}
-
-void ThumbButton::setTwipsPos(double left, double top)
-{
-    m_twips.moveTo(left, top);
+    m_twips = QRectF(left, top, std::max(0.0, w), std::max(0.0, h));
     applyGeometry();
 }
 
@@ -43,10 +31,36 @@ void ThumbButton::applyGeometry()
                 twipsToPixels(m_twips.height()));
 }
 
+namespace {
+
+QImage screenForm(const QImage &picture)
+{
+    return picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
 void ThumbButton::setPicture(const QImage &picture)
 {
-    m_picture = picture.format() == QImage::Format_RGB888 ? picture : picture.convertToFormat(QImage::Format_RGB888);
+    m_picture = screenForm(picture);
+    m_rendered = false;
+    m_renderBox = QSize();
     update();
+}
+
+void ThumbButton::setRenderedPicture(const QImage &picture, QSize renderBox)
+{
+    m_picture = screenForm(picture);
+    m_rendered = true;
+    m_renderBox = renderBox;
+    update();
+}
+
+void ThumbButton::releasePicture()
+{
+    if (!m_rendered)
+        return;
+    m_picture = QImage();
 }
 
 void ThumbButton::setSelected(bool selected)

@@ -1,13 +1,12 @@
 #include "thumbloader.h"
 
+#include "logging.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QPluginLoader>
-
-static Q_LOGGING_CATEGORY(lcThumbHost, "qorlexikon.thumbnail.host", QtWarningMsg)
 
 namespace halvexthumb {
 
@@ -16,9 +15,12 @@ LoadedControl loadThumbnailControl(const QString &programFolder, QWidget *parent
     LoadedControl r;
     // An absolute name: QPluginLoader would look a relative one up in its own search paths.
     const QString file = QFileInfo(QDir(programFolder).filePath(QString::fromLatin1(kFileName))).absoluteFilePath();
+    r.file = file;
+    r.problem = LoadedControl::Problem::Unusable;
     if (!QFileInfo(file).isFile()) {
+        r.problem = LoadedControl::Problem::Missing;
         r.error = QCoreApplication::translate("Thumbnail", "The thumbnail control %1 is missing.").arg(file);
-        qCWarning(lcThumbHost) << r.error;
+        qCWarning(lcThumbnail) << r.error;
         return r;
     }
     // The loader stays alive, so the library stays loaded while any control lives.
@@ -33,7 +35,7 @@ LoadedControl loadThumbnailControl(const QString &programFolder, QWidget *parent
                                            .arg(kVersionMinor)
                                            .arg(QString::fromLatin1(kProgId))
                                      : loader.errorString());
-        qCWarning(lcThumbHost) << r.error;
+        qCWarning(lcThumbnail) << r.error;
         return r;
     }
     QObject *root = loader.instance();
@@ -41,12 +43,15 @@ LoadedControl loadThumbnailControl(const QString &programFolder, QWidget *parent
     if (!factory) {
         r.error = QCoreApplication::translate("Thumbnail", "The thumbnail control %1 cannot be used: %2")
                       .arg(file, loader.errorString());
-        qCWarning(lcThumbHost) << r.error;
+        qCWarning(lcThumbnail) << r.error;
         return r;
     }
     r.control = factory->createThumbnail(parent);
-    if (!r.control)
+    if (!r.control) {
         r.error = QCoreApplication::translate("Thumbnail", "The thumbnail control %1 made no control.").arg(file);
+        return r;
+    }
+    r.problem = LoadedControl::Problem::None;
     return r;
 }
 

@@ -15,6 +15,9 @@ struct LoadedControl
 {
     ThumbnailControl *control = nullptr; // owned by its parent widget
     QString error;                       // set when control is null
+    // Why there is no control, for a host that words its own message.
+    enum class Problem { None, Missing, Unusable } problem = Problem::None;
+    QString file; // the library file looked for
 };
 
 // Loads the control library from `programFolder` (once per process) and makes

@@ -1,5 +1,6 @@
 #include "thumbnail.h"
 
+#include "logging.h"
 #include "pellib.h"
 #include "thumbbutton.h"
 
@@ -8,19 +9,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <limits>
-
-static Q_LOGGING_CATEGORY(lcThumb, "qorlexikon.thumbnail", QtWarningMsg)
 
 namespace halvexthumb {
 
@@ -29,6 +29,8 @@ namespace {
 constexpr double kGap = 50;
 constexpr double kCaptionWidth = 1400;
 constexpr short kMaxIndex = std::numeric_limits<short>::max();
+// During a load the page is laid out and painted at most this often (ms).
+constexpr qint64 kLoadFrameMs = 40;
 
 const char *const kDesignPattern = "*.bmp;*.jpg;*.gif;*.tif";
 const char *const kNewPattern = "*.bmp;*.ico;*.rle;*.wmf;*.emf;*.gif;*.jpg";
@@ -189,9 +191,7 @@ Thumbnail::Thumbnail(QWidget *parent) : QWidget(parent)
 
     auto *tmpl = new ThumbButton(0, this);
     tmpl->setPicture(placeholderPicture());
-    tmpl->setTwipsWidth(405);
-    tmpl->setTwipsHeight(375);
-    tmpl->setTwipsPos(300, 2460);
+    tmpl->setTwipsGeometry(300, 2460, 405, 375);
     tmpl->hide();
     m_buttons.push_back(tmpl);
 
@@ -207,6 +207,11 @@ Thumbnail::Thumbnail(QWidget *parent) : QWidget(parent)
     m_vsThumb->hide();
     m_vsRect = QRectF(3120, 240, 255, 1695);
     connect(m_vsThumb, &QScrollBar::valueChanged, this, &Thumbnail::vsThumb_Change);
+
+    m_drawNear = new QTimer(this);
+    m_drawNear->setSingleShot(true);
+    m_drawNear->setInterval(0);
+    connect(m_drawNear, &QTimer::timeout, this, &Thumbnail::drawNextNearPicture);
 
     m_frameRect = QRectF(120, 180, 2895, 1755);
     m_picboxThumbRect = QRectF(1620, 2460, 375, 375);
@@ -353,7 +358,7 @@ void Thumbnail::notice(const char *name)
 bool Thumbnail::fail(const QString &message)
 {
     m_error = message;
-    qCDebug(lcThumb) << message;
+    qCDebug(lcThumbnail) << message;
     return false;
 }
 
@@ -587,20 +592,100 @@ bool Thumbnail::ShowThumbsFrom(short &first)
             break;
         placedTo = i;
     }
-    // Everything not on this page is hidden, the template included.
-    for (int i = 0; i <= last; ++i)
+    // Everything else is hidden, the template included. Only placing shows
+    // a button, so only those of the page before can be on show.
+    m_buttons[0]->hide();
+    for (int i = std::max(1, m_shownFrom); i <= std::min(m_shownTo, last); ++i)
         if (i < first || i > placedTo)
             m_buttons[i]->hide();
+    m_shownFrom = first;
+    m_shownTo = placedTo;
+    keepPicturesNear(first, rows * cols, placedTo);
     return true;
+}
+
+void Thumbnail::keepPicturesNear(int first, int pageSize, int shownTo)
+{
+    const int count = int(m_buttons.size());
+    m_nearFrom = std::max(1, first - pageSize);
+    m_nearTo = std::min(count - 1, first + 2 * pageSize - 1);
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        if (*it >= m_nearFrom && *it <= m_nearTo) {
+            ++it;
+            continue;
+        }
+        if (*it < count)
+            m_buttons[*it]->releasePicture();
+        it = m_held.erase(it);
+    }
+    // The page on show at once; its neighbours once the program is idle.
+    std::vector<ThumbButton *> missing;
+    for (int i = std::max(1, first); i <= std::min(shownTo, count - 1); ++i)
+        if (m_buttons[i]->isRendered() && m_buttons[i]->picture().isNull())
+            missing.push_back(m_buttons[i]);
+    drawFromFiles(missing);
+    if (!m_loading)
+        m_drawNear->start();
+}
+
+namespace {
+
+// A thumbnail drawn again from its file; null when the file can no longer
+// be read. Plain image work: it may run on any thread.
+QImage drawnFromFile(const QString &path, QSize box, const QColor &background, QSize wmfBox)
+{
+    const LoadedPicture picture = loadPicture(path, box);
+    if (picture.heightHimetric <= 0 || picture.image.isNull()) {
+        qCDebug(lcThumbnail) << "picture no longer readable:" << path << picture.error;
+        return QImage();
+    }
+    return renderThumbnail(picture, GetExtension(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)), box, background,
+                           wmfBox);
+}
+
+} // namespace
+
+void Thumbnail::drawFromFiles(const std::vector<ThumbButton *> &buttons)
+{
+    // Several pictures are read side by side, each on a thread of its own.
+    std::vector<std::future<QImage>> drawn;
+    for (ThumbButton *b : buttons)
+        drawn.push_back(std::async(buttons.size() > 1 ? std::launch::async : std::launch::deferred, drawnFromFile,
+                                   b->filePath(), b->renderBox(), m_renderBackground, m_loadWmfBox));
+    for (size_t k = 0; k < buttons.size(); ++k) {
+        ThumbButton *b = buttons[k];
+        const QImage picture = drawn[k].get();
+        if (picture.isNull()) {
+            // The file went, or became unreadable, since the load.
+            b->setPicture(m_buttons[0]->picture());
+            continue;
+        }
+        b->setRenderedPicture(picture, b->renderBox());
+        m_held.insert(b->index());
+    }
+}
+
+void Thumbnail::drawNextNearPicture()
+{
+    if (m_loading)
+        return;
+    const int to = std::min(m_nearTo, int(m_buttons.size()) - 1);
+    for (int i = m_nearFrom; i <= to; ++i) {
+        ThumbButton *b = m_buttons[i];
+        if (b->isRendered() && b->picture().isNull()) {
+            drawFromFiles({b});
+            m_drawNear->start(); // one picture a pass: input is handled between them
+            return;
+        }
+    }
 }
 
 bool Thumbnail::PlaceThumb(short index, short position)
 {
     ThumbButton *b = m_buttons[index];
-    b->setTwipsHeight(m_thumbYSize);
-    b->setTwipsWidth(m_thumbXSize);
-    const double w = b->twips().width();
-    const double h = b->twips().height();
+    // The button's size as it holds it: never below nothing.
+    const double w = std::max(0.0, double(m_thumbXSize));
+    const double h = std::max(0.0, double(m_thumbYSize));
     if (w < kCaptionWidth) {
         m_showCaptions = false;
         m_picboxThumbRect.setHeight(std::max(0.0, h - 100));
@@ -612,17 +697,14 @@ bool Thumbnail::PlaceThumb(short index, short position)
 
     const int cols = static_cast<int>(std::floor(m_frameRect.width() / (w + kGap)));
     const int rows = static_cast<int>(std::floor(m_frameRect.height() / (h + kGap)));
-    if (cols <= 0 || rows <= 0) {
-        b->hide();
-        return false;
-    }
-    const int column = position % cols;
-    const int row = position / cols;
-    if (index > 0 && row < rows) {
-        b->setTwipsPos(m_frameRect.left() + column * (w + kGap), m_frameRect.top() + row * (h + kGap));
+    const int column = cols > 0 ? position % cols : 0;
+    const int row = cols > 0 ? position / cols : 0;
+    if (cols > 0 && rows > 0 && index > 0 && row < rows) {
+        b->setTwipsGeometry(m_frameRect.left() + column * (w + kGap), m_frameRect.top() + row * (h + kGap), w, h);
         b->show();
         return true;
     }
+    b->setTwipsGeometry(b->twips().left(), b->twips().top(), w, h);
     b->hide();
     return false;
 }
@@ -631,7 +713,7 @@ void Thumbnail::vsThumb_Change(int value)
 {
     short first = static_cast<short>(value);
     if (!ShowThumbsFrom(first))
-        qCWarning(lcThumb) << "page not shown:" << m_error;
+        qCWarning(lcThumbnail) << "page not shown:" << m_error;
 }
 
 bool Thumbnail::FitToRows(short nRows)
@@ -739,6 +821,8 @@ Thumbnail::LoadEnd Thumbnail::LoadAllThumbs()
     m_pbThumb->show();
     repaint();
     m_stopLoading = false;
+    m_lastPage.invalidate();
+    m_pageDue = false;
 
     // However the load ends, the loading state goes (unless the control went).
     struct EndOfLoad
@@ -747,6 +831,10 @@ Thumbnail::LoadEnd Thumbnail::LoadAllThumbs()
         ~EndOfLoad()
         {
             if (control) {
+                if (control->m_pageDue) {
+                    control->m_pbThumb->setValue(control->m_loadProgress);
+                    control->showLastPage();
+                }
                 control->m_pbThumb->hide();
                 control->m_loading = false;
             }
@@ -759,10 +847,14 @@ Thumbnail::LoadEnd Thumbnail::LoadAllThumbs()
             const QString path = picturePath(names.at(i));
             if (m_loadObserver)
                 m_loadObserver(i + 1, path);
-            const LoadedPicture picture = loadPicture(path);
+            const LoadedPicture picture = loadPicture(
+                path, QSize(twipsToPixels(m_picboxThumbRect.width()), twipsToPixels(m_picboxThumbRect.height())));
             if (!AddThumb(names.at(i), picture))
                 return LoadEnd::Failed;
-            m_pbThumb->setValue(i);
+            // The bar moves with the page, so it is painted as often.
+            m_loadProgress = i;
+            if (!m_pageDue)
+                m_pbThumb->setValue(i);
         }
         const QPointer<Thumbnail> self(this);
         QCoreApplication::processEvents();
@@ -783,16 +875,14 @@ bool Thumbnail::AddThumb(const QString &name, const LoadedPicture &picture)
     if (m_maxThumbIndex + 1 != int(m_buttons.size()))
         return fail(tr("There is no thumbnail %1.").arg(m_maxThumbIndex));
 
-    QImage shown;
-    if (picture.heightHimetric > 0 && !picture.image.isNull()) {
-        const QSize box(twipsToPixels(m_picboxThumbRect.width()), twipsToPixels(m_picboxThumbRect.height()));
-        const QSize wmfBox(twipsToPixels(std::max(0, m_thumbXSize)), twipsToPixels(std::max(0, m_thumbYSize)));
-        m_renderImage = renderThumbnail(picture, GetExtension(name), box, m_renderBackground, wmfBox);
-        shown = m_renderImage;
+    const QSize box(twipsToPixels(m_picboxThumbRect.width()), twipsToPixels(m_picboxThumbRect.height()));
+    const bool drawn = picture.heightHimetric > 0 && !picture.image.isNull();
+    if (drawn) {
+        m_loadWmfBox = QSize(twipsToPixels(std::max(0, m_thumbXSize)), twipsToPixels(std::max(0, m_thumbYSize)));
+        m_renderImage = renderThumbnail(picture, GetExtension(name), box, m_renderBackground, m_loadWmfBox);
     } else {
         // A file that cannot be read as a picture gets the placeholder.
-        qCDebug(lcThumb) << "not a readable picture:" << name << picture.error;
-        shown = m_buttons[0]->picture();
+        qCDebug(lcThumbnail) << "not a readable picture:" << name << picture.error;
     }
 
     const short n = static_cast<short>(m_maxThumbIndex + 1);
@@ -800,29 +890,46 @@ bool Thumbnail::AddThumb(const QString &name, const LoadedPicture &picture)
     ThumbButton *tmpl = m_buttons[0];
     auto *b = new ThumbButton(n, this);
     b->hide();
-    b->setTwipsWidth(tmpl->twips().width());
-    b->setTwipsHeight(tmpl->twips().height());
-    b->setTwipsPos(tmpl->twips().left(), tmpl->twips().top());
+    b->setTwipsGeometry(tmpl->twips().left(), tmpl->twips().top(), tmpl->twips().width(), tmpl->twips().height());
     b->raise();
     connect(b, &ThumbButton::mouseDown, this, &Thumbnail::cmdThumb_MouseDown);
     m_buttons.push_back(b);
-    {
-        const QSignalBlocker block(m_vsThumb);
-        m_vsThumb->setMaximum(n);
+    if (drawn) {
+        b->setRenderedPicture(m_renderImage, box);
+        m_held.insert(n);
+    } else {
+        b->setPicture(tmpl->picture());
     }
-    b->setPicture(shown);
     b->setFilePath(picturePath(name));
     b->setText(m_showCaptions ? name : QString());
     markSelection();
 
+    // The scroll bar takes the new maximum and the page follows the newest
+    // thumbnail. During a load both are done at most every kLoadFrameMs, and
+    // after the last file: more would only paint what nobody sees.
+    if (m_loading && m_lastPage.isValid() && m_lastPage.elapsed() < kLoadFrameMs) {
+        m_pageDue = true;
+        return true;
+    }
+    showLastPage();
+    return true;
+}
+
+void Thumbnail::showLastPage()
+{
+    m_pageDue = false;
+    m_lastPage.start();
+    {
+        const QSignalBlocker block(m_vsThumb);
+        m_vsThumb->setMaximum(std::max<int>(1, m_maxThumbIndex));
+    }
     short first = -1;
     if (!ShowThumbsFrom(first)) {
         // The control was made too small during the load: the thumbnail is
         // kept and shown by the next page display that fits.
-        qCWarning(lcThumb) << "page not shown:" << m_error;
+        qCWarning(lcThumbnail) << "page not shown:" << m_error;
         m_error.clear();
     }
-    return true;
 }
 
 void Thumbnail::clearThumbs()
@@ -838,6 +945,11 @@ void Thumbnail::clearThumbs()
             delete b;
     }
     m_markedIndex = -1;
+    m_shownFrom = 0;
+    m_shownTo = -1;
+    m_held.clear();
+    m_drawNear->stop();
+    m_pageDue = false;
     storeMaxThumbIndex(0);
     storeCurrentThumbIndex(-1);
     PlaceThumb(0, 0);
@@ -913,10 +1025,13 @@ void Thumbnail::deleteThumb(short nIndex)
     // The path is one plain file name: QFile never expands wildcards.
     QFile file(b->filePath());
     if (!file.remove()) {
+        // The file system said no: worth a warning, not only the host's error.
         fail(tr("%1 could not be deleted: %2").arg(b->filePath(), file.errorString()));
+        qCWarning(lcThumbnail).noquote() << m_error;
         return;
     }
     b->setPicture(m_buttons[0]->picture());
+    m_held.erase(nIndex);
     b->setFilePath(QString());
     refreshListing();
 }

@@ -8,6 +8,7 @@
 #include "thumbrender.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
 #include <QPointer>
@@ -15,10 +16,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <set>
 #include <vector>
 
 class QProgressBar;
 class QScrollBar;
+class QTimer;
 
 namespace halvexthumb {
 
@@ -121,6 +124,10 @@ private:
     void refreshListing();
     bool setFolder(const QString &path, bool emptyMeansNone);
     void deleteThumb(short nIndex);
+    void showLastPage();
+    void keepPicturesNear(int first, int pageSize, int shownTo);
+    void drawFromFiles(const std::vector<ThumbButton *> &buttons);
+    void drawNextNearPicture();
     void markSelection();
     void storeMaxThumbIndex(short value);
     void storeCurrentThumbIndex(short value);
@@ -162,6 +169,21 @@ private:
     QColor m_renderBackground;
     QImage m_renderImage; // the render box's persistent image
     std::vector<ThumbButton *> m_buttons; // element 0 is the template
+    // Buttons shown by the last page display (first and last index).
+    int m_shownFrom = 0;
+    int m_shownTo = -1;
+    // Only the buttons near the page on show hold a drawn picture: the page
+    // and the pages just before and after it (m_nearFrom to m_nearTo). The
+    // others let theirs go and draw it again from the file when they come
+    // near; the neighbours are drawn while the program is idle.
+    std::set<int> m_held;
+    int m_nearFrom = 1;
+    int m_nearTo = 0;
+    QSize m_loadWmfBox; // the box a metafile of the last load was shown in
+    QTimer *m_drawNear = nullptr;
+    QElapsedTimer m_lastPage; // since the load last laid out its page
+    bool m_pageDue = false;   // thumbnails were added since
+    int m_loadProgress = 0;   // the progress bar's value, set with the page
     int m_markedIndex = -1;               // the button drawn as selected
     QPointer<ThumbButton> m_buttonInEvent; // the button whose press is being handled
 

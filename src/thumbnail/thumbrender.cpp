@@ -2,16 +2,19 @@
 
 #include "pellib.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <cmath>
 
 namespace halvexthumb {
 
 const QImage &placeholderPicture()
 {
     static const QImage image = [] {
-        QImage img(100, 100, QImage::Format_RGB888);
+        QImage img(100, 100, QImage::Format_RGB32);
         img.fill(QColor(191, 191, 191));
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing);
@@ -29,19 +32,36 @@ const QImage &placeholderPicture()
     return image;
 }
 
-LoadedPicture loadPicture(const QString &path)
+LoadedPicture loadPicture(const QString &path, QSize box)
 {
     LoadedPicture r;
+    // Only a regular file: a FIFO put in a picture's place would wait forever.
+    if (!QFileInfo(path).isFile()) {
+        r.error = QStringLiteral("not a regular file");
+        return r;
+    }
     QImageReader reader(path);
     reader.setAutoTransform(false);
+    QSize size = reader.size();
+    // Icons and metafiles are shown at their own size, never scaled first.
+    const QString kind = GetExtension(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+    if (!box.isEmpty() && size.isValid() && kind != QLatin1String("ico") && kind != QLatin1String("wmf")) {
+        const QRectF place = fitPicture(QSizeF(box), size.width(), size.height());
+        const QSize wanted(int(std::ceil(place.width())), int(std::ceil(place.height())));
+        if (wanted.width() >= 1 && wanted.height() >= 1 && size.width() >= 2 * wanted.width()
+            && size.height() >= 2 * wanted.height())
+            reader.setScaledSize(wanted);
+    }
     if (!reader.read(&r.image)) {
         r.error = reader.errorString();
         r.image = QImage();
         return r;
     }
+    if (!size.isValid())
+        size = r.image.size();
     // Pictures report their size as drawn on a 96-dot-per-inch screen.
-    r.widthHimetric = static_cast<int>(roundHalfEven(r.image.width() * 2540.0 / 96.0));
-    r.heightHimetric = static_cast<int>(roundHalfEven(r.image.height() * 2540.0 / 96.0));
+    r.widthHimetric = static_cast<int>(roundHalfEven(size.width() * 2540.0 / 96.0));
+    r.heightHimetric = static_cast<int>(roundHalfEven(size.height() * 2540.0 / 96.0));
     return r;
 }
 
@@ -63,8 +83,8 @@ QImage unscaledInBox(const QImage &picture, QSize size, const QColor &background
 QImage renderThumbnail(const LoadedPicture &picture, const QString &kind, QSize boxPixels, const QColor &background,
                        QSize wmfBoxPixels)
 {
-    // Three bytes a pixel: the form the thumbnail buttons keep.
-    QImage out(boxPixels.expandedTo(QSize(1, 1)), QImage::Format_RGB888);
+    // The screen's 32-bit form: drawing into it and painting it are fast.
+    QImage out(boxPixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     out.fill(background);
     if (boxPixels.isEmpty() || picture.heightHimetric <= 0)
         return out;

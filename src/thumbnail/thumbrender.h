@@ -23,7 +23,11 @@ struct LoadedPicture
     QString error; // why it could not be read
 };
 
-LoadedPicture loadPicture(const QString &path);
+// With `box` (the render box in pixels), a picture at least twice as large
+// as its place in the box (fitted as renderThumbnail fits it) is read at
+// that place's size: a JPEG then decodes only what it needs. Its size
+// numbers stay those of the picture in the file.
+LoadedPicture loadPicture(const QString &path, QSize box = QSize());
 
 // Draws `picture` into a box of `boxPixels` on `background`, fitted by its
 // orientation and centred. `kind` is GetExtension of the file name: "wmf"

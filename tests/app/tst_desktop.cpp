@@ -9,6 +9,7 @@
 #include "editors/kinaeditor.h"
 #include "shell/programend.h"
 #include "fixtures.h"
+#include "mainwindowcontrols.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +28,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QtTest>
+
+using enum shell::SettingsField;
 
 namespace {
 
@@ -130,17 +133,17 @@ private slots:
     // comes back whole, in its place and state, from a click on its icon.
     void minimizeIntoTheTrayAndBack_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<UiLanguage>("language");
         QTest::addColumn<QString>("how");
         QTest::addColumn<bool>("maximized");
-        QTest::newRow("title-bar button") << int(English) << "button" << false;
-        QTest::newRow("window manager") << int(English) << "wm" << false;
-        QTest::newRow("sizable window, title-bar button") << int(Swedish) << "button" << false;
-        QTest::newRow("maximized, window manager") << int(Swedish) << "wm" << true;
+        QTest::newRow("title-bar button") << English << "button" << false;
+        QTest::newRow("window manager") << English << "wm" << false;
+        QTest::newRow("sizable window, title-bar button") << Swedish << "button" << false;
+        QTest::newRow("maximized, window manager") << Swedish << "wm" << true;
     }
     void minimizeIntoTheTrayAndBack()
     {
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         QFETCH(QString, how);
         QFETCH(bool, maximized);
         QPointer<MainWindow> w = new MainWindow(language);
@@ -184,7 +187,7 @@ private slots:
         QTRY_VERIFY(!w->isVisible());
         other.reset();
         QTest::qWait(1000); // long enough for a stray map to show
-        screenshot(QStringLiteral("tray-hidden-%1-%2.png").arg(how).arg(language));
+        screenshot(QStringLiteral("tray-hidden-%1-%2.png").arg(how, w->objectName()));
         QCOMPARE(mapState(id), QStringLiteral("IsUnMapped"));
         QVERIFY(!inTaskList(id));
 
@@ -197,7 +200,7 @@ private slots:
         QTRY_VERIFY(w->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
         QTest::qWait(1000);
-        screenshot(QStringLiteral("tray-back-%1-%2.png").arg(how).arg(language));
+        screenshot(QStringLiteral("tray-back-%1-%2.png").arg(how, w->objectName()));
         QCOMPARE(mapState(id), QStringLiteral("IsViewable"));
         QVERIFY(inTaskList(id));
         QVERIFY(w->isVisible());
@@ -220,8 +223,7 @@ private slots:
     {
         QVERIFY(m_folder->write(QStringLiteral("start.html"), "<html><head><title>Start page</title></head></html>"));
         QVERIFY(m_folder->write(QStringLiteral("typed.html"), "<html><head><title>Typed page</title></head></html>"));
-        gHelpPage = m_folder->file(QStringLiteral("start.html"));
-        QPointer<Hemsidan> b = Hemsidan::showWindow();
+        QPointer<Hemsidan> b = Hemsidan::showWindow(m_folder->file(QStringLiteral("start.html")));
         QVERIFY(QTest::qWaitForWindowExposed(b.data()));
         QTRY_COMPARE(b->windowTitle(), QStringLiteral("Start page"));
         click(b->cboAddress->lineEdit());
@@ -248,21 +250,21 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
         QTest::qWait(300);
-        click(w->Text6);
-        QTRY_VERIFY(w->Text6->hasFocus());
+        click(ui(w).Text6);
+        QTRY_VERIFY(ui(w).Text6->hasFocus());
         // As after a search that showed 中.
-        w->Text20->setText(QStringLiteral("&H4E2D"));
+        ui(w).Text20->setText(QStringLiteral("&H4E2D"));
 
         // A menu opened from the menu bar and closed with Escape.
-        QAction *file = w->file1->menuAction();
+        QAction *file = ui(w).file1->menuAction();
         click(w->menuBar(), w->menuBar()->actionGeometry(file).center());
-        QTRY_VERIFY(w->file1->isVisible());
+        QTRY_VERIFY(ui(w).file1->isVisible());
         screenshot(QStringLiteral("menu-open.png"));
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        QTRY_VERIFY(!w->file1->isVisible());
+        QTRY_VERIFY(!ui(w).file1->isVisible());
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
-        QTRY_VERIFY(w->Text6->hasFocus());
-        QCOMPARE(w->Text20->text(), QStringLiteral("&H4E2D"));
+        QTRY_VERIFY(ui(w).Text6->hasFocus());
+        QCOMPARE(ui(w).Text20->text(), QStringLiteral("&H4E2D"));
 
         // Another window in front, then this one again.
         QWidget other;
@@ -274,12 +276,12 @@ private slots:
         QTRY_VERIFY(other.isActiveWindow());
         xdotool({QStringLiteral("windowactivate"), QString::number(w->winId())});
         QTRY_VERIFY(w->isActiveWindow());
-        QTRY_VERIFY(w->Text6->hasFocus());
-        QCOMPARE(w->Text20->text(), QStringLiteral("&H4E2D"));
+        QTRY_VERIFY(ui(w).Text6->hasFocus());
+        QCOMPARE(ui(w).Text20->text(), QStringLiteral("&H4E2D"));
 
-        click(w->command10);
-        QTRY_VERIFY(w->TextBox1->isVisible());
-        QVERIFY(w->TextBox1->toPlainText().startsWith(QString(QChar(0x4E2D))));
+        click(ui(w).command10);
+        QTRY_VERIFY(ui(w).TextBox1->isVisible());
+        QVERIFY(ui(w).TextBox1->toPlainText().startsWith(QString(QChar(0x4E2D))));
         QTest::qWait(300);
         screenshot(QStringLiteral("reading-list.png"));
         w->close();

@@ -12,6 +12,7 @@
 #include "shell/globals.h"
 #include "shell/mainwindowinterface.h"
 #include "shell/settings.h"
+#include "mainwindowcontrols.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,18 +22,21 @@
 #include <QSystemTrayIcon>
 #include <QtTest>
 
+using enum shell::SettingsField;
+
 using namespace desktop;
 
 namespace {
 
-const QList<SettingsField> kSokaPlace{cedictLeft, cedictTop, cedictWidth, cedictHeight};
+const QList<shell::SettingsField> kSokaPlace{cedictLeft, cedictTop, cedictWidth, cedictHeight};
 
 // The CEDICT window's saved place and size, as the settings file holds them.
 QStringList savedSokaPlace()
 {
-    ReadSettingsRecord();
+    if (!ReadSettingsRecord())
+        return {QStringLiteral("the settings file is not read")};
     QStringList fields;
-    for (SettingsField f : kSokaPlace)
+    for (shell::SettingsField f : kSokaPlace)
         fields << gSettings.text(f);
     return fields;
 }
@@ -40,7 +44,8 @@ QStringList savedSokaPlace()
 // Saves a place and size (pixels, frame included) as the CEDICT window's.
 bool saveSokaPlace(const QRect &frame)
 {
-    ReadSettingsRecord();
+    if (!ReadSettingsRecord())
+        return false;
     const int values[] = {frame.x(), frame.y(), frame.width(), frame.height()};
     for (int i = 0; i < 4; ++i)
         gSettings.setNumber(kSokaPlace[i], values[i] * 15);
@@ -92,7 +97,7 @@ class TestGeometry : public QObject
     Q_OBJECT
     std::unique_ptr<TestProgramFolder> m_folder;
 
-    MainWindow *openMainWindow(int language)
+    MainWindow *openMainWindow(UiLanguage language)
     {
         auto *w = qobject_cast<MainWindow *>(shell::showMainWindow(language));
         if (w && QTest::qWaitForWindowExposed(w))
@@ -241,32 +246,32 @@ private slots:
     // manager or the program puts it.
     void everyWindowOpensInside_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<UiLanguage>("language");
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("window");
-        QTest::newRow("English main window") << int(English) << "" << "omvandlingeng";
-        QTest::newRow("Swedish main window") << int(Swedish) << "" << "omvandling";
-        QTest::newRow("CEDICT look-up") << int(English) << "autol" << "soka";
-        QTest::newRow("IME look-up") << int(English) << "ime" << "Soka2";
-        QTest::newRow("page translator") << int(Swedish) << "pl" << "Kina";
-        QTest::newRow("help") << int(English) << "hjalpen" << "Hemsidan";
-        QTest::newRow("simplified radicals") << int(English) << "forrad" << "Forenklad";
-        QTest::newRow("traditional radicals") << int(English) << "tradrad" << "Traditionell";
-        QTest::newRow("word processor") << int(English) << "teed" << "Kinaeditor";
-        QTest::newRow("English pinyin editor") << int(English) << "pinedit" << "Form1";
-        QTest::newRow("Swedish pinyin editor") << int(Swedish) << "pinedit" << "Pinyinedit";
-        QTest::newRow("dictionary update") << int(English) << "inlasning" << "Form4";
-        QTest::newRow("print") << int(English) << "printit" << "printbild";
+        QTest::newRow("English main window") << English << "" << "omvandlingeng";
+        QTest::newRow("Swedish main window") << Swedish << "" << "omvandling";
+        QTest::newRow("CEDICT look-up") << English << "autol" << "soka";
+        QTest::newRow("IME look-up") << English << "ime" << "Soka2";
+        QTest::newRow("page translator") << Swedish << "pl" << "Kina";
+        QTest::newRow("help") << English << "hjalpen" << "Hemsidan";
+        QTest::newRow("simplified radicals") << English << "forrad" << "Forenklad";
+        QTest::newRow("traditional radicals") << English << "tradrad" << "Traditionell";
+        QTest::newRow("word processor") << English << "teed" << "Kinaeditor";
+        QTest::newRow("English pinyin editor") << English << "pinedit" << "Form1";
+        QTest::newRow("Swedish pinyin editor") << Swedish << "pinedit" << "Pinyinedit";
+        QTest::newRow("dictionary update") << English << "inlasning" << "Form4";
+        QTest::newRow("print") << English << "printit" << "printbild";
     }
     void everyWindowOpensInside()
     {
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         QFETCH(QString, item);
         QFETCH(QString, window);
         MainWindow *m = openMainWindow(language);
         QVERIFY(m);
         if (!item.isEmpty()) {
-            m->TextBox2->setPlainText(QStringLiteral("中文"));
+            ui(m).TextBox2->setPlainText(QStringLiteral("中文"));
             QAction *a = m->findChild<QAction *>(item);
             QVERIFY(a);
             a->trigger();
@@ -284,28 +289,28 @@ private slots:
     // available area. The print window does so while the print goes on.
     void openedAgainComesBack_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<UiLanguage>("language");
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("window");
-        QTest::newRow("CEDICT look-up") << int(English) << "autol" << "soka";
-        QTest::newRow("IME look-up") << int(English) << "ime" << "Soka2";
-        QTest::newRow("page translator") << int(English) << "plu" << "Kina";
-        QTest::newRow("help") << int(English) << "hjalpen" << "Hemsidan";
-        QTest::newRow("simplified radicals") << int(English) << "forrad" << "Forenklad";
-        QTest::newRow("traditional radicals") << int(English) << "tradrad" << "Traditionell";
-        QTest::newRow("word processor") << int(English) << "teed" << "Kinaeditor";
-        QTest::newRow("pinyin editor") << int(Swedish) << "pinedit" << "Pinyinedit";
-        QTest::newRow("dictionary update") << int(English) << "inlasning" << "Form4";
-        QTest::newRow("print") << int(English) << "printit" << "printbild";
+        QTest::newRow("CEDICT look-up") << English << "autol" << "soka";
+        QTest::newRow("IME look-up") << English << "ime" << "Soka2";
+        QTest::newRow("page translator") << English << "plu" << "Kina";
+        QTest::newRow("help") << English << "hjalpen" << "Hemsidan";
+        QTest::newRow("simplified radicals") << English << "forrad" << "Forenklad";
+        QTest::newRow("traditional radicals") << English << "tradrad" << "Traditionell";
+        QTest::newRow("word processor") << English << "teed" << "Kinaeditor";
+        QTest::newRow("pinyin editor") << Swedish << "pinedit" << "Pinyinedit";
+        QTest::newRow("dictionary update") << English << "inlasning" << "Form4";
+        QTest::newRow("print") << English << "printit" << "printbild";
     }
     void openedAgainComesBack()
     {
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         QFETCH(QString, item);
         QFETCH(QString, window);
         MainWindow *m = openMainWindow(language);
         QVERIFY(m);
-        m->TextBox2->setPlainText(QStringLiteral("中文"));
+        ui(m).TextBox2->setPlainText(QStringLiteral("中文"));
         QAction *a = m->findChild<QAction *>(item);
         QVERIFY(a);
         a->trigger();

@@ -1,15 +1,19 @@
 #include "shell/globals.h"
 #include "app/hemsidan.h"
 #include "app/mainwindow.h"
+#include "app/mainwindowtray.h"
 #include "shell/programend.h"
 #include "shell/settings.h"
 #include "fifowatch.h"
 #include "fixtures.h"
 
 #include "platform/dataview.h"
+#include "mainwindowcontrols.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,9 +32,11 @@
 
 #include <functional>
 
+using enum shell::SettingsField;
+
 namespace {
 
-QByteArray settingsBytes(const QList<QPair<SettingsField, QString>> &fields)
+QByteArray settingsBytes(const QList<QPair<shell::SettingsField, QString>> &fields)
 {
     SettingsRecord r;
     for (const auto &[field, value] : fields)
@@ -55,7 +61,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
     // Builds and loads a main window on the current program folder.
-    static MainWindow *open(int language)
+    static MainWindow *open(UiLanguage language)
     {
         auto *w = new MainWindow(language);
         w->Form_Load();
@@ -67,9 +73,8 @@ private slots:
     {
         gSettings = SettingsRecord();
         gBackgroundPath.clear();
-        gHelpPage.clear();
-        gUiLanguage = 0;
-        MainWindow::setTrayAvailableOverride(0);
+        gUiLanguage.reset();
+        MainWindowTray::setAvailableOverride(0);
     }
 
     // ---- opening -----------------------------------------------------------------
@@ -125,19 +130,19 @@ private slots:
         std::unique_ptr<MainWindow> w(open(English));
 
         QCOMPARE(w->objectName(), QStringLiteral("omvandlingeng"));
-        QCOMPARE(w->Check1->isChecked(), simplified);
-        QCOMPARE(w->Option1[0]->isChecked(), radicals);
-        QCOMPARE(w->Option1[1]->isChecked(), !radicals);
-        QCOMPARE(w->TextBox2->font().family(), face);
-        QCOMPARE(w->TextBox1->font().family(), face);
-        QCOMPARE(w->TextBox2->font().pointSizeF(), panelSize);
-        QCOMPARE(w->TextBox1->font().pointSizeF(), panelSize / 4);
-        QCOMPARE(w->overstalltid->isChecked(), onTop);
+        QCOMPARE(ui(w).Check1->isChecked(), simplified);
+        QCOMPARE(ui(w).Option1[0]->isChecked(), radicals);
+        QCOMPARE(ui(w).Option1[1]->isChecked(), !radicals);
+        QCOMPARE(ui(w).TextBox2->font().family(), face);
+        QCOMPARE(ui(w).TextBox1->font().family(), face);
+        QCOMPARE(ui(w).TextBox2->font().pointSizeF(), panelSize);
+        QCOMPARE(ui(w).TextBox1->font().pointSizeF(), panelSize / 4);
+        QCOMPARE(ui(w).overstalltid->isChecked(), onTop);
         QCOMPARE(bool(w->windowFlags() & Qt::WindowStaysOnTopHint), onTop);
-        QCOMPARE(w->autoseekon->isChecked(), autoLookupOn);
-        QCOMPARE(w->Timer2->isActive(), autoLookupOn);
-        QCOMPARE(w->autoeng->isChecked(), autoStart);
-        QVERIFY(w->Timer3->isActive());
+        QCOMPARE(ui(w).autoseekon->isChecked(), autoLookupOn);
+        QCOMPARE(ui(w).Timer2->isActive(), autoLookupOn);
+        QCOMPARE(ui(w).autoeng->isChecked(), autoStart);
+        QVERIFY(ui(w).Timer3->isActive());
         QVERIFY(w->messages().isEmpty());
         QCOMPARE(w->exactSearchStarted, qint16(0));
     }
@@ -150,11 +155,11 @@ private slots:
                              settingsBytes({{autoStartSwedish, "1"}, {autoStartEnglish, "0"}})));
         std::unique_ptr<MainWindow> sv(open(Swedish));
         QCOMPARE(sv->objectName(), QStringLiteral("omvandling"));
-        QVERIFY(sv->startasv->isChecked());
-        QVERIFY(!sv->autoeng);
+        QVERIFY(ui(sv).startasv->isChecked());
+        QVERIFY(!ui(sv).autoeng);
         std::unique_ptr<MainWindow> en(open(English));
-        QVERIFY(!en->autoeng->isChecked());
-        QVERIFY(!en->startasv);
+        QVERIFY(!ui(en).autoeng->isChecked());
+        QVERIFY(!ui(en).startasv);
     }
 
     void openingTilesTheSavedBackground()
@@ -167,7 +172,7 @@ private slots:
         gBackgroundPath = folder.file(QStringLiteral("2.gif"));
         std::unique_ptr<MainWindow> w(open(English));
         QCOMPARE(gBackgroundPath, folder.file(QStringLiteral("tile.png")));
-        QCOMPARE(w->Image15->pixmap().size(), QSize(7, 5));
+        QCOMPARE(ui(w).Image15->pixmap().size(), QSize(7, 5));
     }
 
     // A missing database names its file once, and the window still opens.
@@ -181,9 +186,9 @@ private slots:
         QCOMPARE(w->messages().size(), 1);
         QVERIFY(w->messages().first().contains(QStringLiteral("Qordata.db")));
         QVERIFY(!w->messages().first().contains(QStringLiteral("BIG5.db")));
-        QVERIFY(!w->Data4->isBound());
-        QVERIFY(!w->Data1->isBound());
-        QVERIFY(w->Data2->isBound());
+        QVERIFY(!ui(w).Data4->isBound());
+        QVERIFY(!ui(w).Data1->isBound());
+        QVERIFY(ui(w).Data2->isBound());
         w->show();
         QVERIFY(w->isVisible());
         // The other language's window does not repeat it.
@@ -196,14 +201,14 @@ private slots:
     // leaves the pipe as it is.
     void settingsFileThatIsAPipe_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<UiLanguage>("language");
         QTest::addColumn<QString>("words");
-        QTest::newRow("English") << int(English) << "default settings";
-        QTest::newRow("Swedish") << int(Swedish) << "grundinställningar";
+        QTest::newRow("English") << English << "default settings";
+        QTest::newRow("Swedish") << Swedish << "grundinställningar";
     }
     void settingsFileThatIsAPipe()
     {
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         QFETCH(QString, words);
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
@@ -217,8 +222,8 @@ private slots:
         QVERIFY(w->messages().first().contains(QDir::toNativeSeparators(ini)));
         QVERIFY(w->messages().first().contains(language == English ? QStringLiteral("named pipe")
                                                                    : QStringLiteral("namngiven pipe")));
-        QVERIFY(w->Check1->isChecked()); // the design state
-        QVERIFY(!w->autoseekon->isChecked());
+        QVERIFY(ui(w).Check1->isChecked()); // the design state
+        QVERIFY(!ui(w).autoseekon->isChecked());
         // The other window of the run does not say it again.
         std::unique_ptr<MainWindow> other(open(language == English ? Swedish : English));
         QVERIFY(other->messages().isEmpty());
@@ -240,7 +245,7 @@ private slots:
         shell::installProgramEndRule(qApp);
         const auto removeRule = qScopeGuard([] { shell::removeProgramEndRule(); });
         QPointer<MainWindow> w = open(English);
-        w->autoseekon->trigger();
+        ui(w).autoseekon->trigger();
         QVERIFY(!w->isVisible());
         auto *last = new QWidget;
         last->setAttribute(Qt::WA_DeleteOnClose);
@@ -261,11 +266,11 @@ private slots:
         QVERIFY(folder.write(QStringLiteral("inst.ini"), before.bytes()));
 
         QPointer<MainWindow> w = open(English);
-        w->Check1->setChecked(true);
-        w->Option1[1]->setChecked(true);
-        w->autoseekon->trigger();
-        w->autoeng->trigger();
-        QVERIFY(w->Timer2->isActive());
+        ui(w).Check1->setChecked(true);
+        ui(w).Option1[1]->setChecked(true);
+        ui(w).autoseekon->trigger();
+        ui(w).autoeng->trigger();
+        QVERIFY(ui(w).Timer2->isActive());
         w->show();
         QVERIFY(w->close());
         QTRY_VERIFY(w.isNull());
@@ -286,9 +291,9 @@ private slots:
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
         QPointer<MainWindow> w = open(Swedish);
-        QVERIFY(!w->Timer2->isActive());
-        w->autoseekon->trigger();
-        w->startasv->trigger();
+        QVERIFY(!ui(w).Timer2->isActive());
+        ui(w).autoseekon->trigger();
+        ui(w).startasv->trigger();
         QFont chosen(QStringLiteral("DejaVu Sans Mono Bold"));
         chosen.setPointSizeF(10.5);
         w->setPanelFont(chosen);
@@ -299,11 +304,11 @@ private slots:
         QCOMPARE(file.mid(354, 2), QByteArray("1 "));
 
         std::unique_ptr<MainWindow> again(open(Swedish));
-        QVERIFY(again->Timer2->isActive());
-        QVERIFY(again->startasv->isChecked());
+        QVERIFY(ui(again).Timer2->isActive());
+        QVERIFY(ui(again).startasv->isChecked());
         // The cut name is read as the shortest family that begins with it.
-        QCOMPARE(again->TextBox2->font().family(), QStringLiteral("DejaVu Sans"));
-        QCOMPARE(again->TextBox1->font().pointSizeF(), 10.5 / 4);
+        QCOMPARE(ui(again).TextBox2->font().family(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(ui(again).TextBox1->font().pointSizeF(), 10.5 / 4);
     }
 
     // ---- menus -------------------------------------------------------------------
@@ -362,9 +367,9 @@ private slots:
         QFETCH(QString, english);
         QFETCH(QString, swedish);
         TestProgramFolder folder;
-        for (int language : {1, 2}) {
+        for (UiLanguage language : {English, Swedish}) {
             MainWindow w(language);
-            const QString expected = language == 1 ? english : swedish;
+            const QString expected = language == English ? english : swedish;
             QAction *a = menuItem(&w, item);
             if (expected.isNull()) {
                 QVERIFY2(!a, qPrintable(item));
@@ -402,15 +407,25 @@ private slots:
         QCOMPARE(MainWindow::clockText(time), text);
     }
 
+    // The clock reads "Time" until its first tick, a second after the
+    // window loads, and shows the time of day from then on.
     void clockTicksAfterOneSecond()
     {
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
+        QElapsedTimer sinceLoad;
+        sinceLoad.start();
         std::unique_ptr<MainWindow> w(open(English));
-        QCOMPARE(w->mnutime->text(), QStringLiteral("Time"));
-        QCOMPARE(w->Timer3->interval(), 1000);
-        w->Timer3_Timer();
-        QVERIFY(QRegularExpression(QStringLiteral("^\\d{1,2}:\\d\\d:\\d\\d$")).match(w->mnutime->text()).hasMatch());
+        QAction *clock = menuItem(w.get(), QStringLiteral("mnutime"));
+        QCOMPARE(clock->text(), QStringLiteral("Time"));
+        QSignalSpy changed(clock, &QAction::changed);
+        QVERIFY(changed.wait(10000));
+        // Never early (a coarse timer may fire up to 5 % before its second).
+        QVERIFY2(sinceLoad.elapsed() >= 950, qPrintable(QString::number(sinceLoad.elapsed())));
+        const QTime shown = QTime::fromString(clock->text(), QStringLiteral("H:mm:ss"));
+        QVERIFY2(shown.isValid(), qPrintable(clock->text()));
+        const int off = qAbs(shown.secsTo(QTime::currentTime()));
+        QVERIFY2(qMin(off, 86400 - off) <= 2, qPrintable(clock->text()));
     }
 
     void checkItemsToggleTheirEffect()
@@ -419,17 +434,17 @@ private slots:
         QVERIFY(makeProgramDatabases(folder));
         std::unique_ptr<MainWindow> w(open(English));
         w->show();
-        w->overstalltid->trigger();
-        QVERIFY(w->overstalltid->isChecked());
+        ui(w).overstalltid->trigger();
+        QVERIFY(ui(w).overstalltid->isChecked());
         QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(w->isVisible());
-        w->overstalltid->trigger();
-        QVERIFY(!w->overstalltid->isChecked());
+        ui(w).overstalltid->trigger();
+        QVERIFY(!ui(w).overstalltid->isChecked());
         QVERIFY(!(w->windowFlags() & Qt::WindowStaysOnTopHint));
         QVERIFY(w->isVisible());
         for (int i = 0; i < 5; ++i) {
-            w->autoseekon->trigger();
-            QCOMPARE(w->Timer2->isActive(), w->autoseekon->isChecked());
+            ui(w).autoseekon->trigger();
+            QCOMPARE(ui(w).Timer2->isActive(), ui(w).autoseekon->isChecked());
         }
     }
 
@@ -440,37 +455,37 @@ private slots:
         font.setPointSizeF(20);
         font.setItalic(true);
         w.setPanelFont(font);
-        QCOMPARE(w.TextBox2->font().pointSizeF(), 20.0);
-        QCOMPARE(w.TextBox1->font().pointSizeF(), 5.0);
-        QVERIFY(w.TextBox1->font().italic());
+        QCOMPARE(ui(&w).TextBox2->font().pointSizeF(), 20.0);
+        QCOMPARE(ui(&w).TextBox1->font().pointSizeF(), 5.0);
+        QVERIFY(ui(&w).TextBox1->font().italic());
         QCOMPARE(w.cd1.fontName, QStringLiteral("DejaVu Serif"));
     }
 
     void pageItemsOpenTheBrowser_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<UiLanguage>("language");
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("page");
-        QTest::newRow("en help") << 1 << "hjalpen" << "helpeng.html";
-        QTest::newRow("sv help") << 2 << "hjalpen" << "help.html";
-        QTest::newRow("en errors") << 1 << "fel" << "feleng.html";
-        QTest::newRow("sv home") << 2 << "hem" << "index.htm";
-        QTest::newRow("sv swedish") << 2 << "svensk" << "svtillagg.html";
-        QTest::newRow("en about") << 1 << "omprodukten" << "about.html";
-        QTest::newRow("sv cedict") << 2 << "ced" << "cedict.html";
+        QTest::newRow("en help") << English << "hjalpen" << "helpeng.html";
+        QTest::newRow("sv help") << Swedish << "hjalpen" << "help.html";
+        QTest::newRow("en errors") << English << "fel" << "feleng.html";
+        QTest::newRow("sv home") << Swedish << "hem" << "index.htm";
+        QTest::newRow("sv swedish") << Swedish << "svensk" << "svtillagg.html";
+        QTest::newRow("en about") << English << "omprodukten" << "about.html";
+        QTest::newRow("sv cedict") << Swedish << "ced" << "cedict.html";
     }
     void pageItemsOpenTheBrowser()
     {
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         QFETCH(QString, item);
         QFETCH(QString, page);
         TestProgramFolder folder;
         QVERIFY(folder.write(page, "<html><head><title>The page</title></head><body>x</body></html>"));
         MainWindow w(language);
         menuItem(&w, item)->trigger();
-        QCOMPARE(gHelpPage, folder.path() + QLatin1Char('/') + page);
         QPointer<Hemsidan> browser = Hemsidan::existing();
         QVERIFY(browser);
+        QCOMPARE(browser->cboAddress->currentText(), folder.path() + QLatin1Char('/') + page);
         QTRY_COMPARE(browser->windowTitle(), QStringLiteral("The page"));
         delete browser;
     }
@@ -493,7 +508,7 @@ private slots:
         QVERIFY(!w->changeBackground(folder.file(QStringLiteral("notapicture.gif"))));
         QCOMPARE(w->messages().size(), 1);
         QCOMPARE(gBackgroundPath, folder.file(QStringLiteral("first.png")));
-        QCOMPARE(w->Image15->pixmap().size(), QSize(4, 4));
+        QCOMPARE(ui(w).Image15->pixmap().size(), QSize(4, 4));
         QCOMPARE(folder.read(QStringLiteral("inst.ini")), saved);
 
         // A path longer than the field: refused rather than cut.
@@ -505,8 +520,8 @@ private slots:
         // A picture: tiled and stored.
         QVERIFY(w->changeBackground(folder.file(QStringLiteral("second.bmp"))));
         QCOMPARE(gBackgroundPath, folder.file(QStringLiteral("second.bmp")));
-        QCOMPARE(w->Image15->pixmap().size(), QSize(6, 3));
-        ReadSettingsRecord();
+        QCOMPARE(ui(w).Image15->pixmap().size(), QSize(6, 3));
+        QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.text(backgroundPicture), folder.file(QStringLiteral("second.bmp")));
     }
 
@@ -522,15 +537,15 @@ private slots:
         sv->show();
         QVERIFY(en->changeBackground(folder.file(QStringLiteral("b.png"))));
         sv->resize(sv->width() + 40, sv->height() + 30);
-        QTRY_COMPARE(sv->Image15->pixmap().size(), QSize(9, 2));
+        QTRY_COMPARE(ui(sv).Image15->pixmap().size(), QSize(9, 2));
         // A deleted picture keeps the old pattern.
         QVERIFY(QFile::remove(folder.file(QStringLiteral("b.png"))));
         gBackgroundPath = folder.file(QStringLiteral("c.png"));
         sv->resize(sv->width() + 10, sv->height());
         QCoreApplication::processEvents();
-        QCOMPARE(sv->Image15->pixmap().size(), QSize(9, 2));
+        QCOMPARE(ui(sv).Image15->pixmap().size(), QSize(9, 2));
         // The Swedish window is sizable; its panel follows the size.
-        QVERIFY(sv->TextBox2->width() > 760);
+        QVERIFY(ui(sv).TextBox2->width() > 760);
     }
 
     void englishWindowIsFixedSize()
@@ -549,7 +564,7 @@ private slots:
     {
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
-        MainWindow::setTrayAvailableOverride(1);
+        MainWindowTray::setAvailableOverride(1);
         QPointer<MainWindow> w = open(Swedish);
         QVERIFY(w->trayIcon());
         QVERIFY(w->trayIcon()->toolTip().isEmpty());
@@ -596,7 +611,7 @@ private slots:
     {
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
-        MainWindow::setTrayAvailableOverride(1);
+        MainWindowTray::setAvailableOverride(1);
         // Runs the program's event loop until it ends or 2 s have passed;
         // true when it ended by itself.
         const auto runEnds = [](const std::function<void()> &step) {
@@ -636,7 +651,7 @@ private slots:
     {
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
-        MainWindow::setTrayAvailableOverride(0);
+        MainWindowTray::setAvailableOverride(0);
         std::unique_ptr<MainWindow> w(open(English));
         QVERIFY(!w->trayIcon());
         w->show();
@@ -658,21 +673,21 @@ private slots:
         QStringList lines;
         for (int i = 0; i < 200; ++i)
             lines << QStringLiteral("line %1").arg(i);
-        w->TextBox2->setPlainText(lines.join(QLatin1Char('\n')));
-        w->Image3->setPixmap(QPixmap(369, 99));
-        w->Image3->show();
-        QVERIFY(w->Image3->isVisible());
+        ui(w).TextBox2->setPlainText(lines.join(QLatin1Char('\n')));
+        ui(w).Image3->setPixmap(QPixmap(369, 99));
+        ui(w).Image3->show();
+        QVERIFY(ui(w).Image3->isVisible());
         QWidget *c = w->centralWidget();
-        const QPoint middle = w->TextBox2->geometry().center();
-        QVERIFY(w->Image3->geometry().contains(middle));
+        const QPoint middle = ui(w).TextBox2->geometry().center();
+        QVERIFY(ui(w).Image3->geometry().contains(middle));
         QWidget *target = c->childAt(middle);
-        QCOMPARE(target, w->TextBox2->viewport());
-        const int before = w->TextBox2->verticalScrollBar()->value();
+        QCOMPARE(target, ui(w).TextBox2->viewport());
+        const int before = ui(w).TextBox2->verticalScrollBar()->value();
         const QPoint local = target->mapFrom(c, middle);
         QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &wheel);
-        QVERIFY(w->TextBox2->verticalScrollBar()->value() > before);
+        QVERIFY(ui(w).TextBox2->verticalScrollBar()->value() > before);
     }
 
     // What the opening has to tell (a damaged rebuilt dictionary, a missing
@@ -711,9 +726,9 @@ private slots:
     {
         MainWindow w(English);
         w.show();
-        w.Text6->setFocus();
-        QTest::keyClicks(w.Text6, QStringLiteral("ab"));
-        QCOMPARE(w.Text6->text(), QStringLiteral("ab"));
+        ui(&w).Text6->setFocus();
+        QTest::keyClicks(ui(&w).Text6, QStringLiteral("ab"));
+        QCOMPARE(ui(&w).Text6->text(), QStringLiteral("ab"));
     }
 };
 

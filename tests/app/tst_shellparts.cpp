@@ -4,11 +4,13 @@
 #include "shell/globals.h"
 #include "app/hemsidan.h"
 #include "app/mainwindow.h"
+#include "app/mainwindowtray.h"
 #include "shell/settings.h"
 #include "shell/tiling.h"
 #include "fifowatch.h"
 #include "fixtures.h"
 #include "fulldisk.h"
+#include "logcapture.h"
 #include "platform/dataview.h"
 
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <QtTest>
 
 #include "dictionary/worddatabase.h"
+#include "mainwindowcontrols.h"
 
 #include <atomic>
 #include <chrono>
@@ -29,6 +32,8 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+using enum shell::SettingsField;
 
 namespace {
 
@@ -90,8 +95,7 @@ private slots:
     {
         gSettings = SettingsRecord();
         gBackgroundPath.clear();
-        gHelpPage.clear();
-        MainWindow::setTrayAvailableOverride(0);
+        MainWindowTray::setAvailableOverride(0);
     }
 
     // ---- tiling --------------------------------------------------------------------
@@ -163,6 +167,20 @@ private slots:
         QVERIFY(w->messages().first().contains(QStringLiteral("is not a picture")));
     }
 
+    // What the main window tells the user is on record in its log as well.
+    void messagesAreLogged()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        QVERIFY(folder.write(QStringLiteral("notes.bmp"), "no picture"));
+        std::unique_ptr<MainWindow> w(new MainWindow(English));
+        w->Form_Load();
+        LogCapture log;
+        QVERIFY(!w->changeBackground(folder.file(QStringLiteral("notes.bmp"))));
+        QCOMPARE(w->messages().size(), 1);
+        QCOMPARE(log.warnings(QStringLiteral("qorlexikon.app")), w->messages());
+    }
+
     // ---- the font marker -----------------------------------------------------------
 
     void fontMarker_data()
@@ -197,14 +215,14 @@ private slots:
     // window's language, and nothing is saved.
     void hugePictureFileIsRefused_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<UiLanguage>("language");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("English") << int(English) << "(it is 64.1 MB, more than the 64 MB allowed)";
-        QTest::newRow("Swedish") << int(Swedish) << "(den är 64,1 MB, mer än de 64 MB som tillåts)";
+        QTest::newRow("English") << English << "(it is 64.1 MB, more than the 64 MB allowed)";
+        QTest::newRow("Swedish") << Swedish << "(den är 64,1 MB, mer än de 64 MB som tillåts)";
     }
     void hugePictureFileIsRefused()
     {
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         QFETCH(QString, reason);
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
@@ -221,7 +239,7 @@ private slots:
         QCOMPARE(w->messages().size(), 1);
         QVERIFY2(w->messages().first().contains(reason), qPrintable(w->messages().first()));
         QCOMPARE(gBackgroundPath, before);
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QVERIFY(gSettings.text(backgroundPicture) != huge);
     }
 
@@ -287,13 +305,13 @@ private slots:
             std::unique_ptr<MainWindow> w(new MainWindow(English));
             w->Form_Load();
             QVERIFY(w->messages().isEmpty());
-            QCOMPARE(w->Image15->pixmap().size(), QSize(5, 5));
+            QCOMPARE(ui(w).Image15->pixmap().size(), QSize(5, 5));
         }
         QCOMPARE(folder.read(QStringLiteral("font.log")), QByteArray("\"Ja\"\r\n"));
         QVERIFY(QFile::exists(fonts + QStringLiteral("/pyserif.ttf")));
         QVERIFY(QFile::exists(fonts + QStringLiteral("/MSSONG.ttf")));
         QCOMPARE(QFile(fonts + QStringLiteral("/MSSONG.ttf")).size(), QFile(folder.file(QStringLiteral("MSSONG.ttf"))).size());
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.text(backgroundPicture), folder.file(QStringLiteral("2.gif")));
 
         // A second opening installs nothing.
@@ -389,9 +407,9 @@ private slots:
         w->Form_Load();
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("kinesiskBIG5kod1.db"))));
         QCOMPARE(folder.read(QStringLiteral("kinesiskBIG5kod.db")), rebuilt);
-        QVERIFY(w->Data2->isBound());
-        QVERIFY(w->Data2->moveFirst());
-        QCOMPARE(w->Text3->text(), QStringLiteral("rebuilt"));
+        QVERIFY(ui(w).Data2->isBound());
+        QVERIFY(ui(w).Data2->moveFirst());
+        QCOMPARE(ui(w).Text3->text(), QStringLiteral("rebuilt"));
         QVERIFY(w->messages().isEmpty());
         // The next opening has nothing to do.
         QCOMPARE(firstrun::installPendingWordDatabase(), firstrun::PendingSwap::None);
@@ -454,9 +472,9 @@ private slots:
         std::unique_ptr<MainWindow> w(new MainWindow(English));
         w->Form_Load();
         QCOMPARE(folder.read(QStringLiteral("kinesiskBIG5kod.db")), live);
-        QVERIFY(w->Data2->isBound());
-        QVERIFY(w->Data2->moveFirst());
-        QCOMPARE(w->Text3->text(), QStringLiteral("live"));
+        QVERIFY(ui(w).Data2->isBound());
+        QVERIFY(ui(w).Data2->moveFirst());
+        QCOMPARE(ui(w).Text3->text(), QStringLiteral("live"));
         QVERIFY(!QFile::exists(pending));
         QCOMPARE(folder.read(firstrun::setAsideName()), damaged);
         QCOMPARE(w->messages().size(), 1);
@@ -493,8 +511,8 @@ private slots:
         const QStringList files = QDir(folder.path()).entryList({QStringLiteral("kinesisk*")}, QDir::Files, QDir::Name);
         QCOMPARE(files, (QStringList{"kinesiskBIG5kod.db", "kinesiskBIG5kod.db.aB3xY9", "kinesiskBIG5kod1-damaged.db",
                                      "kinesiskBIG5kod1.db.Zz9Zz9", "kinesiskBIG5kod1.db.running"}));
-        QVERIFY(w->Data2->moveFirst());
-        QCOMPARE(w->Text3->text(), QStringLiteral("rebuilt"));
+        QVERIFY(ui(w).Data2->moveFirst());
+        QCOMPARE(ui(w).Text3->text(), QStringLiteral("rebuilt"));
     }
 
     // ---- the help browser ----------------------------------------------------------
@@ -506,17 +524,16 @@ private slots:
                              "<html><head><title>Help of the dictionary</title></head>"
                              "<body><a href=\"about.html\">About</a></body></html>"));
         QVERIFY(folder.write(QStringLiteral("about.html"), "<html><head><title>About it</title></head></html>"));
-        gHelpPage = folder.file(QStringLiteral("helpeng.html"));
-        QPointer<Hemsidan> b = Hemsidan::showWindow();
+        const QString help = folder.file(QStringLiteral("helpeng.html"));
+        QPointer<Hemsidan> b = Hemsidan::showWindow(help);
         QVERIFY(b->isVisible());
-        QCOMPARE(b->cboAddress->currentText(), gHelpPage);
+        QCOMPARE(b->cboAddress->currentText(), help);
         QCOMPARE(b->cboAddress->count(), 1);
         QTRY_VERIFY(!b->timTimer->isActive());
         QCOMPARE(b->windowTitle(), QStringLiteral("Help of the dictionary"));
 
         // Shown again with another page: it keeps its own.
-        gHelpPage = folder.file(QStringLiteral("about.html"));
-        QCOMPARE(Hemsidan::showWindow(), b.data());
+        QCOMPARE(Hemsidan::showWindow(folder.file(QStringLiteral("about.html"))), b.data());
         QCOMPARE(b->windowTitle(), QStringLiteral("Help of the dictionary"));
 
         // A typed address opens, and is not added to the list.
@@ -543,7 +560,7 @@ private slots:
         // Closed, the next showing opens the page of that moment.
         b->close();
         QTRY_VERIFY(b.isNull());
-        b = Hemsidan::showWindow();
+        b = Hemsidan::showWindow(folder.file(QStringLiteral("about.html")));
         QTRY_COMPARE(b->windowTitle(), QStringLiteral("About it"));
 
         // A missing page shows a page of its own; the window goes on.
@@ -569,8 +586,7 @@ private slots:
         const QString pipe = folder.file(QStringLiteral("pipe.html"));
         QVERIFY(FifoWatch::make(pipe));
         FifoWatch watch(pipe);
-        gHelpPage.clear();
-        QPointer<Hemsidan> b = Hemsidan::showWindow();
+        QPointer<Hemsidan> b = Hemsidan::showWindow(QString());
         b->navigate(address.startsWith('/') ? address : folder.file(address));
         QVERIFY2(!watch.stop(), "the browser opened the named pipe");
         QCOMPARE(b->windowTitle(), QStringLiteral("Page not found"));
@@ -579,18 +595,36 @@ private slots:
         QTRY_VERIFY(b.isNull());
     }
 
+    // The address box and the page follow the window's size: the page lies
+    // inside the window below the address panel, and both keep their
+    // distance to the window's edges as it grows; a size too small for
+    // those margins keeps the sizes they had.
     void helpBrowserLayoutFollowsItsSize()
     {
-        gHelpPage.clear();
-        QPointer<Hemsidan> b = Hemsidan::showWindow();
+        QPointer<Hemsidan> b = Hemsidan::showWindow(QString());
         QVERIFY(b->cboAddress->currentText().isEmpty());
+        // Distances of the page and the address box to the right and bottom edges.
+        const auto margins = [&b] {
+            const QRect page = b->brwWebBrowser->geometry();
+            return QList<int>{b->width() - page.right(), b->height() - page.bottom(),
+                              b->width() - b->cboAddress->geometry().right()};
+        };
         b->resize(500, 400);
         QCoreApplication::processEvents();
-        QCOMPARE(b->cboAddress->width(), 500 - 7);
-        QCOMPARE(b->brwWebBrowser->width(), 500 - 7);
-        QCOMPARE(b->brwWebBrowser->height(), 400 - 81 - 7);
+        const QRect page = b->brwWebBrowser->geometry();
+        QVERIFY(b->rect().contains(page));
+        QVERIFY(page.top() > b->picAddress->geometry().bottom());
+        const QList<int> atFirst = margins();
+        QVERIFY(atFirst[0] > 0 && atFirst[1] > 0 && atFirst[2] > 0);
+
+        b->resize(700, 640);
+        QCoreApplication::processEvents();
+        QCOMPARE(margins(), atFirst);
+        QCOMPARE(b->brwWebBrowser->pos(), page.topLeft());
+        QCOMPARE(b->brwWebBrowser->size(), page.size() + QSize(200, 240));
+
         const QSize before = b->brwWebBrowser->size();
-        b->resize(5, 5); // too small for the margins: sizes are kept
+        b->resize(5, 5);
         QCoreApplication::processEvents();
         QCOMPARE(b->brwWebBrowser->size(), before);
         b->close();

@@ -1,13 +1,20 @@
 #include "shell/globals.h"
 #include "shell/mainwindowinterface.h"
+#include "shell/programend.h"
 #include "shell/settings.h"
 #include "app/startwindow.h"
+#include "logcapture.h"
+#include "printing/capturewindow.h"
 #include "testfolder.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QPointer>
 #include <QtTest>
+
+#include <memory>
+
+using enum shell::SettingsField;
 
 class TestStartWindow : public QObject
 {
@@ -19,8 +26,8 @@ private slots:
     void initTestCase()
     {
         QCoreApplication::setApplicationVersion(QStringLiteral("3.4.0"));
-        shell::setMainWindowCreator([this](int language) {
-            m_opened << (language == 1 ? QStringLiteral("en") : QStringLiteral("sv"));
+        shell::setMainWindowCreator([this](UiLanguage language) {
+            m_opened << (language == English ? QStringLiteral("en") : QStringLiteral("sv"));
             auto *w = new QWidget;
             w->setAttribute(Qt::WA_DeleteOnClose);
             return w;
@@ -29,11 +36,11 @@ private slots:
 
     void cleanup()
     {
-        for (int lang : {1, 2})
+        for (UiLanguage lang : {English, Swedish})
             if (QWidget *w = shell::existingMainWindow(lang))
                 delete w;
         m_opened.clear();
-        gUiLanguage = 0;
+        gUiLanguage.reset();
     }
 
     void autoStart_data()
@@ -41,21 +48,21 @@ private slots:
         QTest::addColumn<QString>("swedish");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QStringList>("opened");
-        QTest::addColumn<int>("language");
-        QTest::newRow("swedish only") << "1" << "0" << QStringList{"sv"} << 2;
-        QTest::newRow("both, swedish first") << "1" << "1" << QStringList{"sv", "en"} << 1;
-        QTest::newRow("minus one counts") << "-1" << "" << QStringList{"sv"} << 2;
-        QTest::newRow("two counts") << "0" << "2" << QStringList{"en"} << 1;
-        QTest::newRow("zeros wait") << "0" << "0" << QStringList{} << 0;
-        QTest::newRow("text is not set") << "abc" << "abc" << QStringList{} << 0;
-        QTest::newRow("blanks wait") << "" << "" << QStringList{} << 0;
+        QTest::addColumn<QString>("chosen"); // the language chosen in the end, if any
+        QTest::newRow("swedish only") << "1" << "0" << QStringList{"sv"} << "sv";
+        QTest::newRow("both, swedish first") << "1" << "1" << QStringList{"sv", "en"} << "en";
+        QTest::newRow("minus one counts") << "-1" << "" << QStringList{"sv"} << "sv";
+        QTest::newRow("two counts") << "0" << "2" << QStringList{"en"} << "en";
+        QTest::newRow("zeros wait") << "0" << "0" << QStringList{} << "";
+        QTest::newRow("text is not set") << "abc" << "abc" << QStringList{} << "";
+        QTest::newRow("blanks wait") << "" << "" << QStringList{} << "";
     }
     void autoStart()
     {
         QFETCH(QString, swedish);
         QFETCH(QString, english);
         QFETCH(QStringList, opened);
-        QFETCH(int, language);
+        QFETCH(QString, chosen);
         TestProgramFolder folder;
         SettingsRecord r;
         r.set(autoStartSwedish, swedish);
@@ -65,7 +72,8 @@ private slots:
         QPointer<StartWindow> start = new StartWindow;
         start->showStart();
         QCOMPARE(m_opened, opened);
-        QCOMPARE(int(gUiLanguage), language);
+        QCOMPARE(!gUiLanguage ? QString() : *gUiLanguage == English ? QStringLiteral("en") : QStringLiteral("sv"),
+                 chosen);
         QCOMPARE(gBackgroundPath, folder.file(QStringLiteral("2.gif")));
         QCOMPARE(start->isUnloaded(), !opened.isEmpty());
         if (opened.isEmpty()) {
@@ -89,32 +97,57 @@ private slots:
         delete start;
     }
 
+    // A settings file that cannot be read is not used: no language starts
+    // by itself, the buttons wait, and the log says why.
+    void unreadableSettingsFileWaitsAndIsLogged()
+    {
+        TestProgramFolder folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("inst.ini")));
+        gSettings = SettingsRecord();
+        LogCapture log;
+        std::unique_ptr<StartWindow> start(new StartWindow);
+        start->showStart();
+        QVERIFY(start->isVisible());
+        QVERIFY(m_opened.isEmpty());
+        const QStringList said = log.warnings(QStringLiteral("qorlexikon.app"));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QStringLiteral("it is a folder")), qPrintable(said.first()));
+    }
+
     void buttonsChooseTheLanguageBeforeTheWindowLoads()
     {
         TestProgramFolder folder;
-        int languageSeenByLoad = -1;
-        shell::setMainWindowCreator([&](int) {
+        std::optional<UiLanguage> languageSeenByLoad;
+        shell::setMainWindowCreator([&](UiLanguage) {
             languageSeenByLoad = gUiLanguage;
             return new QWidget;
         });
         QPointer<StartWindow> start = new StartWindow;
         start->showStart();
         start->swedishButton()->click();
-        QCOMPARE(languageSeenByLoad, 2);
-        QVERIFY(shell::existingMainWindow(2)->isVisible());
+        QVERIFY(languageSeenByLoad == Swedish);
+        QVERIFY(shell::existingMainWindow(Swedish)->isVisible());
         QTRY_VERIFY(start.isNull());
         initTestCase();
     }
 
-    // Hidden helper windows (the radical picture store, the capture window)
-    // must not keep the program running once the user closed the last window.
+    // The capture windows wait hidden once a display or the word processor
+    // made them; they must not keep the program running once the user closed
+    // the window chosen at the start, the last one on the screen.
     void programEndsWithTheLastVisibleWindow()
     {
-        QWidget hiddenHelper;
-        hiddenHelper.setAttribute(Qt::WA_DontShowOnScreen);
-        auto *main = new QWidget;
-        main->setAttribute(Qt::WA_DeleteOnClose);
-        main->show();
+        TestProgramFolder folder;
+        shell::installProgramEndRule(qApp);
+        const auto removeRule = qScopeGuard([] { shell::removeProgramEndRule(); });
+        const QPointer<QWidget> captures[] = {PrintPage::instance(), PrintPage2::instance()};
+        QPointer<StartWindow> start = new StartWindow;
+        start->showStart();
+        start->englishButton()->click();
+        QWidget *main = shell::existingMainWindow(English);
+        QVERIFY(main && main->isVisible());
+        QTRY_VERIFY(start.isNull());
+        for (const QPointer<QWidget> &capture : captures)
+            QVERIFY(capture && !capture->isVisible());
         QTimer::singleShot(50, main, &QWidget::close);
         QTimer guard;
         bool timedOut = false;

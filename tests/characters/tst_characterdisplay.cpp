@@ -5,6 +5,7 @@
 #include "dictionary/charcode.h"
 #include "platform/dataview.h"
 #include "displayfixture.h"
+#include "qordatafixture.h"
 #include "testfolder.h"
 
 #include <QLineEdit>
@@ -163,6 +164,25 @@ private slots:
         QVERIFY(view.open(CharacterDatabase::file()));
         QVERIFY(db.findCode(QStringLiteral("&H4E2D")));
         QCOMPARE(db.text(CharacterDatabase::kRadical), QStringLiteral("2.3"));
+    }
+
+    // The index read ahead on a worker thread belongs to the file the view
+    // had open then: a view opened on another file meanwhile is indexed
+    // again, from its own file.
+    void preparedIndexFollowsTheView()
+    {
+        const QString other = m_folder.file("other.db");
+        QVERIFY(fixture::writeQordata(other, {fixture::character("&H4E2D", "7.7", 4, "zhong1", {})}));
+        platform::DataView view;
+        QVERIFY(view.open(CharacterDatabase::file()));
+        CharacterDatabase db(&view);
+        db.prepare();
+        QVERIFY(view.open(other));
+        QVERIFY(db.findCode(QStringLiteral("&H4E2D")));
+        QCOMPARE(db.text(CharacterDatabase::kRadical), QStringLiteral("7.7"));
+        QVERIFY(view.open(CharacterDatabase::file()));
+        db.prepare();
+        QCOMPARE(db.lookUp(QStringLiteral("&h4e2d"))->radical, QStringLiteral("2.3"));
     }
 
     void radicalNumber_data()

@@ -3,10 +3,12 @@
 #include "app/fixtures.h"
 #include "shell/globals.h"
 #include "app/mainwindow.h"
+#include "app/mainwindowtray.h"
 #include "shell/settings.h"
 #include "characters/radicalpicker.h"
 #include "qordatafixture.h"
 #include "testfolder.h"
+#include "mainwindowcontrols.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -17,6 +19,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using enum shell::SettingsField;
 
 using fixture::character;
 
@@ -64,7 +68,7 @@ QString lines(const QString &crlf)
 
 bool listMode(MainWindow *w)
 {
-    return !w->TextBox1->isHidden() && w->TextBox2->isHidden() && w->Text11->isHidden();
+    return !ui(w).TextBox1->isHidden() && ui(w).TextBox2->isHidden() && ui(w).Text11->isHidden();
 }
 
 } // namespace
@@ -75,7 +79,7 @@ class TestMainWindowLists : public QObject
 
     std::unique_ptr<TestProgramFolder> m_folder;
 
-    static MainWindow *open(int language)
+    static MainWindow *open(UiLanguage language)
     {
         auto *w = new MainWindow(language);
         w->Form_Load();
@@ -85,20 +89,20 @@ class TestMainWindowLists : public QObject
     // Something in every control a list may change.
     static void fillPanel(MainWindow *w)
     {
-        w->Text6->setText("water");
-        w->Text8->setText("shui");
+        ui(w).Text6->setText("water");
+        ui(w).Text8->setText("shui");
         w->exactSearchStarted = 1;
-        w->TextBox2->setPlainText("水");
-        w->TextBox2->show();
-        w->Text11->show();
-        w->TextBox1->setPlainText("old list");
-        w->TextBox1->hide();
-        w->Image3->setPixmap(QPixmap(8, 8));
-        w->Image3->show();
-        w->radnr[3]->setText("85.0");
-        w->rad1[3]->setPixmap(QPixmap(8, 8));
-        w->Text12->setText("tone box");
-        w->Text3->setText("han4 shui3");
+        ui(w).TextBox2->setPlainText("水");
+        ui(w).TextBox2->show();
+        ui(w).Text11->show();
+        ui(w).TextBox1->setPlainText("old list");
+        ui(w).TextBox1->hide();
+        ui(w).Image3->setPixmap(QPixmap(8, 8));
+        ui(w).Image3->show();
+        ui(w).radnr[3]->setText("85.0");
+        ui(w).rad1[3]->setPixmap(QPixmap(8, 8));
+        ui(w).Text12->setText("tone box");
+        ui(w).Text3->setText("han4 shui3");
     }
 
 private slots:
@@ -110,7 +114,7 @@ private slots:
         QVERIFY(fixture::writeQordata(m_folder->file("Qordata.db"), records()));
         QVERIFY(m_folder->write("r005.gif", gif()));
         QVERIFY(m_folder->write("r085.gif", gif()));
-        MainWindow::setTrayAvailableOverride(0);
+        MainWindowTray::setAvailableOverride(0);
     }
 
     void cleanupTestCase() { m_folder.reset(); }
@@ -119,7 +123,6 @@ private slots:
     {
         gSettings = SettingsRecord();
         gUiLanguage = English;
-        gRadikalNr = 0;
     }
 
     // ---- reading lists --------------------------------------------------------------
@@ -128,71 +131,71 @@ private slots:
     {
         std::unique_ptr<MainWindow> w(open(English));
         fillPanel(w.get());
-        w->Text20->clear();
+        ui(w).Text20->clear();
         w->Command12_Click();
-        QCOMPARE(w->Text6->text(), QString("water"));
+        QCOMPARE(ui(w).Text6->text(), QString("water"));
         QCOMPARE(w->exactSearchStarted, qint16(1));
-        QVERIFY(w->TextBox1->isHidden());
-        QCOMPARE(w->TextBox1->toPlainText(), QString("old list"));
-        QCOMPARE(w->radnr[3]->text(), QString("85.0"));
-        QVERIFY(!w->Timer1->isActive());
+        QVERIFY(ui(w).TextBox1->isHidden());
+        QCOMPARE(ui(w).TextBox1->toPlainText(), QString("old list"));
+        QCOMPARE(ui(w).radnr[3]->text(), QString("85.0"));
+        QVERIFY(!ui(w).Timer1->isActive());
     }
 
     void readingList_data()
     {
-        QTest::addColumn<int>("language");
+        QTest::addColumn<UiLanguage>("language");
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("toneBox");
         const QString mandarin = "汉,  han4, Chinese, Han, \r\n水,  shui3, water, \r\n";
         const QString cantonese = "漢,  hon3, \r\n水,  seoi2, seoi3x, \r\n";
-        QTest::newRow("Mandarin en") << 1 << 10 << mandarin << "tone box";
-        QTest::newRow("Mandarin sv") << 2 << 10 << mandarin << "tone box";
-        QTest::newRow("Cantonese en") << 1 << 12 << cantonese << "han4 shui3";
-        QTest::newRow("Cantonese sv") << 2 << 12 << cantonese << "tone box";
-        QTest::newRow("Korean sv") << 2 << 14 << "漢,  , \r\n水,  , \r\n" << "han4 shui3";
+        QTest::newRow("Mandarin en") << English << 10 << mandarin << "tone box";
+        QTest::newRow("Mandarin sv") << Swedish << 10 << mandarin << "tone box";
+        QTest::newRow("Cantonese en") << English << 12 << cantonese << "han4 shui3";
+        QTest::newRow("Cantonese sv") << Swedish << 12 << cantonese << "tone box";
+        QTest::newRow("Korean sv") << Swedish << 14 << "漢,  , \r\n水,  , \r\n" << "han4 shui3";
     }
 
     // 漢 中 水: 中 has no record and gets no line.
     void readingList()
     {
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         QFETCH(int, button);
         QFETCH(QString, list);
         QFETCH(QString, toneBox);
         std::unique_ptr<MainWindow> w(open(language));
         fillPanel(w.get());
-        w->Check1->setChecked(true);
-        w->Text20->setText("&H6F22&H4E2D&H6C34");
+        ui(w).Check1->setChecked(true);
+        ui(w).Text20->setText("&H6F22&H4E2D&H6C34");
         switch (button) {
         case 10: w->command10_Click(); break;
         case 12: w->Command12_Click(); break;
         case 14: w->Command14_Click(); break;
         }
-        QCOMPARE(w->TextBox1->toPlainText(), lines(list));
+        QCOMPARE(ui(w).TextBox1->toPlainText(), lines(list));
         QVERIFY(listMode(w.get()));
-        QVERIFY(w->Image3->isHidden());
-        QVERIFY(w->Image3->pixmap().isNull());
-        QCOMPARE(w->Text6->text(), QString());
-        QCOMPARE(w->Text8->text(), QString());
-        QCOMPARE(w->TextBox2->toPlainText(), QString());
+        QVERIFY(ui(w).Image3->isHidden());
+        QVERIFY(ui(w).Image3->pixmap().isNull());
+        QCOMPARE(ui(w).Text6->text(), QString());
+        QCOMPARE(ui(w).Text8->text(), QString());
+        QCOMPARE(ui(w).TextBox2->toPlainText(), QString());
         QCOMPARE(w->exactSearchStarted, qint16(0));
-        QCOMPARE(w->radnr[3]->text(), QString());
-        QVERIFY(w->rad1[3]->pixmap().isNull());
-        QCOMPARE(w->Text20->text(), QString("&H6F22&H4E2D&H6C34")); // another button lists the same word
-        QVERIFY(w->Timer1->isActive());
-        QCOMPARE(w->Text12->text(), toneBox);
-        QCOMPARE(w->TextBox1->textCursor().position(), 0);
-        QVERIFY(!w->TextBox1->textCursor().hasSelection());
+        QCOMPARE(ui(w).radnr[3]->text(), QString());
+        QVERIFY(ui(w).rad1[3]->pixmap().isNull());
+        QCOMPARE(ui(w).Text20->text(), QString("&H6F22&H4E2D&H6C34")); // another button lists the same word
+        QVERIFY(ui(w).Timer1->isActive());
+        QCOMPARE(ui(w).Text12->text(), toneBox);
+        QCOMPARE(ui(w).TextBox1->textCursor().position(), 0);
+        QVERIFY(!ui(w).TextBox1->textCursor().hasSelection());
     }
 
     void mandarinHeadsFollowCheck1()
     {
         std::unique_ptr<MainWindow> w(open(English));
-        w->Text20->setText("&H6F22");
-        w->Check1->setChecked(false);
+        ui(w).Text20->setText("&H6F22");
+        ui(w).Check1->setChecked(false);
         w->command10_Click();
-        QCOMPARE(w->TextBox1->toPlainText(), QString("漢汉,  han4, Chinese, Han, \n"));
+        QCOMPARE(ui(w).TextBox1->toPlainText(), QString("漢汉,  han4, Chinese, Han, \n"));
     }
 
     // ---- searches -----------------------------------------------------------------------
@@ -202,14 +205,14 @@ private slots:
         std::unique_ptr<MainWindow> w(open(English));
         for (int button : {9, 11, 17}) {
             fillPanel(w.get());
-            w->Text21->clear();
+            ui(w).Text21->clear();
             button == 9 ? w->Command9_Click() : button == 11 ? w->Command11_Click() : w->Command17_Click();
-            QCOMPARE(w->radnr[3]->text(), QString());
-            QVERIFY(w->rad1[3]->pixmap().isNull());
-            QCOMPARE(w->TextBox1->toPlainText(), QString("old list"));
-            QVERIFY(w->TextBox1->isHidden());
-            QVERIFY(!w->Image3->pixmap().isNull());
-            QCOMPARE(w->Text21->text(), QString());
+            QCOMPARE(ui(w).radnr[3]->text(), QString());
+            QVERIFY(ui(w).rad1[3]->pixmap().isNull());
+            QCOMPARE(ui(w).TextBox1->toPlainText(), QString("old list"));
+            QVERIFY(ui(w).TextBox1->isHidden());
+            QVERIFY(!ui(w).Image3->pixmap().isNull());
+            QCOMPARE(ui(w).Text21->text(), QString());
         }
     }
 
@@ -244,22 +247,22 @@ private slots:
         QFETCH(QString, list);
         QFETCH(QString, message);
         QFETCH(bool, picture);
-        for (int language : {English, Swedish}) {
+        for (UiLanguage language : {English, Swedish}) {
             std::unique_ptr<MainWindow> w(open(language));
             fillPanel(w.get());
-            w->Text21->setText(typed);
+            ui(w).Text21->setText(typed);
             button == 9 ? w->Command9_Click() : button == 11 ? w->Command11_Click() : w->Command17_Click();
-            QCOMPARE(w->TextBox1->toPlainText(), lines(list));
-            QCOMPARE(w->Text21->text(), message); // Swedish in both windows
+            QCOMPARE(ui(w).TextBox1->toPlainText(), lines(list));
+            QCOMPARE(ui(w).Text21->text(), message); // Swedish in both windows
             QVERIFY(listMode(w.get()));
-            QVERIFY(w->Image3->pixmap().isNull());
-            QVERIFY(!w->Image3->isHidden());
-            QCOMPARE(!w->rad1[0]->pixmap().isNull(), picture);
+            QVERIFY(ui(w).Image3->pixmap().isNull());
+            QVERIFY(!ui(w).Image3->isHidden());
+            QCOMPARE(!ui(w).rad1[0]->pixmap().isNull(), picture);
             for (int i = 1; i < 10; ++i)
-                QVERIFY(w->rad1[i]->pixmap().isNull());
-            QCOMPARE(w->radnr[3]->text(), QString());
-            QCOMPARE(w->TextBox1->textCursor().position(), 0);
-            QCOMPARE(w->Text6->text(), QString("water")); // the searches leave the word boxes alone
+                QVERIFY(ui(w).rad1[i]->pixmap().isNull());
+            QCOMPARE(ui(w).radnr[3]->text(), QString());
+            QCOMPARE(ui(w).TextBox1->textCursor().position(), 0);
+            QCOMPARE(ui(w).Text6->text(), QString("water")); // the searches leave the word boxes alone
         }
     }
 
@@ -267,18 +270,18 @@ private slots:
     {
         std::unique_ptr<MainWindow> w(open(English));
         fillPanel(w.get());
-        w->Text20->setText("&H6C34");
-        w->Text21->setText("Hittade 2 tecken med radikal N.r: 5");
+        ui(w).Text20->setText("&H6C34");
+        ui(w).Text21->setText("Hittade 2 tecken med radikal N.r: 5");
         w->Text21_GotFocus();
-        QCOMPARE(w->Text6->text(), QString());
-        QCOMPARE(w->Text8->text(), QString());
-        QCOMPARE(w->Text20->text(), QString());
-        QVERIFY(!w->Text21->hasSelectedText());
+        QCOMPARE(ui(w).Text6->text(), QString());
+        QCOMPARE(ui(w).Text8->text(), QString());
+        QCOMPARE(ui(w).Text20->text(), QString());
+        QVERIFY(!ui(w).Text21->hasSelectedText());
         w->Text21_MouseDown();
-        QCOMPARE(w->Text21->selectedText(), w->Text21->text());
+        QCOMPARE(ui(w).Text21->selectedText(), ui(w).Text21->text());
         // The reading buttons now do nothing.
         w->command10_Click();
-        QCOMPARE(w->TextBox1->toPlainText(), QString("old list"));
+        QCOMPARE(ui(w).TextBox1->toPlainText(), QString("old list"));
     }
 
     // ---- radical pickers --------------------------------------------------------------
@@ -290,28 +293,26 @@ private slots:
     {
         std::unique_ptr<MainWindow> sv(open(Swedish));
         fillPanel(sv.get());
-        sv->Text21->setText("typed");
+        ui(sv).Text21->setText("typed");
         gUiLanguage = English;
         sv->forrad_Click();
         auto *picker = characters::Forenklad::existing();
         QVERIFY(picker);
         QVERIFY(picker->isVisible());
         QTest::mouseClick(picker->radikal[84], Qt::LeftButton, {}, QPoint(4, 4));
-        QCOMPARE(gRadikalNr, qint16(85));
         QVERIFY(sv->isVisible());
         QVERIFY(MainWindow::existing(English) == nullptr);
-        QCOMPARE(sv->TextBox1->toPlainText(), lines("漢,  han4,  Chinese, Han, \r\n水,  shui3,  water, \r\n"
+        QCOMPARE(ui(sv).TextBox1->toPlainText(), lines("漢,  han4,  Chinese, Han, \r\n水,  shui3,  water, \r\n"
                                                     "江,  jiang1,  river, \r\n池,  chi2,  pool, \r\n汁,  zhi1,  juice, \r\n"));
         QVERIFY(listMode(sv.get()));
-        QVERIFY(sv->Image3->pixmap().isNull());
-        QCOMPARE(sv->Text21->text(), QString("typed"));    // no count message
-        QCOMPARE(sv->radnr[3]->text(), QString("85.0")); // slots untouched
+        QVERIFY(ui(sv).Image3->pixmap().isNull());
+        QCOMPARE(ui(sv).Text21->text(), QString("typed"));    // no count message
+        QCOMPARE(ui(sv).radnr[3]->text(), QString("85.0")); // slots untouched
         QTRY_VERIFY(characters::Forenklad::existing() == nullptr);
 
         sv->tradrad_Click();
         QTest::mouseClick(characters::Traditionell::existing()->radikal[4], Qt::LeftButton, {}, QPoint(4, 4));
-        QCOMPARE(gRadikalNr, qint16(5));
-        QCOMPARE(sv->TextBox1->toPlainText(), lines("乙,  yi3,  second, \r\n乞,  qi3,  beg, \r\n"));
+        QCOMPARE(ui(sv).TextBox1->toPlainText(), lines("乙,  yi3,  second, \r\n乞,  qi3,  beg, \r\n"));
         QTRY_VERIFY(characters::Traditionell::existing() == nullptr);
         sv->hide();
     }
@@ -324,8 +325,7 @@ private slots:
         fillPanel(en.get());
         en->forrad_Click();
         QTest::mouseClick(characters::Forenklad::existing()->del4.value(170), Qt::LeftButton, {}, QPoint(4, 4));
-        QCOMPARE(gRadikalNr, qint16(170));
-        QCOMPARE(en->TextBox1->toPlainText(), QString());
+        QCOMPARE(ui(en).TextBox1->toPlainText(), QString());
         QVERIFY(listMode(en.get()));
         QTRY_VERIFY(characters::Forenklad::existing() == nullptr);
         en->hide();

@@ -17,13 +17,12 @@ class FakeMainWindow : public QWidget, public shell::MainWindowInterface
 public:
     QList<int> listed;
     QWidget *window() override { return this; }
-    int language() const override { return 1; }
-    QTimer *pollTimer() override { return nullptr; }
+    UiLanguage language() const override { return UiLanguage::English; }
     bool autoLookupOn() const override { return false; }
-    QLineEdit *wordBox() override { return nullptr; }
-    QPlainTextEdit *listBox() override { return nullptr; }
+    void focusWordSearch() override {}
     void showWindow() override { show(); }
     void showRadicalList(int radical) override { listed.append(radical); }
+    void runClipboardPoll(bool) override {}
 };
 
 } // namespace
@@ -33,8 +32,6 @@ class TestRadicalPicker : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { gRadikalNr = 0; }
-
     void mainChart_data()
     {
         QTest::addColumn<int>("index");
@@ -146,7 +143,6 @@ private slots:
         QVERIFY(spot);
         QTest::mouseClick(spot, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(opener.listed, QList<int>{radical});
-        QCOMPARE(gRadikalNr, qint16(radical));
         QVERIFY(!picker->isVisible());
         QTRY_VERIFY(guard.isNull());
         QVERIFY(simplified ? static_cast<QWidget *>(Forenklad::existing()) == nullptr
@@ -165,7 +161,6 @@ private slots:
         picker->close();
         QTRY_VERIFY(guard.isNull());
         QVERIFY(opener.listed.isEmpty());
-        QCOMPARE(gRadikalNr, qint16(0));
     }
 
     void windows()

@@ -145,21 +145,21 @@ private slots:
     void copiesPinyin_data()
     {
         QTest::addColumn<Reading>("kind");
-        QTest::addColumn<int>("language");
+        QTest::addColumn<UiLanguage>("language");
         QTest::addColumn<bool>("copies");
-        QTest::newRow("Mandarin en") << Reading::Mandarin << 1 << false;
-        QTest::newRow("Mandarin sv") << Reading::Mandarin << 2 << false;
-        QTest::newRow("Cantonese en") << Reading::Cantonese << 1 << true;
-        QTest::newRow("Cantonese sv") << Reading::Cantonese << 2 << false;
-        QTest::newRow("kun sv") << Reading::JapaneseKun << 2 << true;
-        QTest::newRow("Korean en") << Reading::Korean << 1 << true;
-        QTest::newRow("on sv") << Reading::JapaneseOn << 2 << true;
+        QTest::newRow("Mandarin en") << Reading::Mandarin << UiLanguage::English << false;
+        QTest::newRow("Mandarin sv") << Reading::Mandarin << UiLanguage::Swedish << false;
+        QTest::newRow("Cantonese en") << Reading::Cantonese << UiLanguage::English << true;
+        QTest::newRow("Cantonese sv") << Reading::Cantonese << UiLanguage::Swedish << false;
+        QTest::newRow("kun sv") << Reading::JapaneseKun << UiLanguage::Swedish << true;
+        QTest::newRow("Korean en") << Reading::Korean << UiLanguage::English << true;
+        QTest::newRow("on sv") << Reading::JapaneseOn << UiLanguage::Swedish << true;
     }
 
     void copiesPinyin()
     {
         QFETCH(Reading, kind);
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         QFETCH(bool, copies);
         QCOMPARE(copiesWordPinyin(kind, language), copies);
     }

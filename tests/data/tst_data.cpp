@@ -18,6 +18,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <tuple>
+
 namespace {
 
 QString programFile(const QString &name)
@@ -282,19 +284,24 @@ private slots:
             QCOMPARE(q.value(0).toString(), value.toString());
     }
 
+    // In the order of a dictionary's radical index: by radical, then by the
+    // strokes beyond it, then by code.
     void qordataIsOrderedWithoutDuplicates()
     {
         QSqlQuery q(database("Qordata.db"));
         QVERIFY(q.exec("SELECT teckenkod, nummer, kinesisktradikal FROM Tabell1 ORDER BY rowid"));
-        int previous = -1, count = 0;
-        static const QRegularExpression rs(QStringLiteral("^[0-9]{1,3}\\.-?[0-9]+$"));
+        std::tuple<int, int, int> previous{0, -99, -1};
+        int count = 0;
+        static const QRegularExpression rs(QStringLiteral("^([0-9]{1,3})\\.(-?[0-9]+)$"));
         while (q.next()) {
             const QString code = q.value(0).toString();
             const int number = q.value(1).toInt();
             QCOMPARE(code, charcode::CharCode(QChar(char16_t(number))));
-            QVERIFY2(number > previous, qPrintable(code + " out of code-point order or twice"));
-            QVERIFY2(rs.match(q.value(2).toString()).hasMatch(), qPrintable(code + " " + q.value(2).toString()));
-            previous = number;
+            const auto m = rs.match(q.value(2).toString());
+            QVERIFY2(m.hasMatch(), qPrintable(code + " " + q.value(2).toString()));
+            const std::tuple<int, int, int> key{m.captured(1).toInt(), m.captured(2).toInt(), number};
+            QVERIFY2(key > previous, qPrintable(code + " " + q.value(2).toString() + " out of radical order or twice"));
+            previous = key;
             ++count;
         }
         QVERIFY(count > 13000);

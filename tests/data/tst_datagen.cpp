@@ -42,6 +42,37 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Writes text compressed as Unihan's files come (bzip2).
+bool writeBzip2(const QString &path, const QByteArray &text)
+{
+    QProcess p;
+    p.start(QStringLiteral("bzip2"), {QStringLiteral("-c")});
+    if (!p.waitForStarted())
+        return false;
+    p.write(text);
+    p.closeWriteChannel();
+    return p.waitForFinished(30000) && p.exitCode() == 0 && writeFile(path, p.readAllStandardOutput());
+}
+
+// "headword [pinyin] /first gloss/" of each entry of a written cedict.b5, in file order.
+QStringList entryHeads(const QString &path)
+{
+    bool ok = false;
+    const QString text = platform::fromBig5(readFile(path), &ok);
+    QStringList out;
+    for (const QString &l : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        if (!l.startsWith(QLatin1Char('#')))
+            out << l.section(QLatin1Char('/'), 0, 1) + QLatin1Char('/');
+    return out;
+}
+
+// The same of a CC-CEDICT source line ("TRAD SIMP [pinyin] /gloss/...").
+QString sourceHead(const QString &line)
+{
+    return line.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ')
+           + line.mid(line.indexOf(QLatin1Char('['))).section(QLatin1Char('/'), 0, 1) + QLatin1Char('/');
+}
+
 } // namespace
 
 class TestDataGen : public QObject
@@ -115,6 +146,66 @@ private slots:
         QVERIFY(bytes.contains("1 entries whose headword Big5 cannot hold are left out."));
     }
 
+    // With word counts and Unihan's readings the entries are ordered for
+    // learners; without them they keep the source's order.
+    void cedictLearnerOrder_data()
+    {
+        QTest::addColumn<QStringList>("lines");    // the source, in its order
+        QTest::addColumn<QStringList>("expected"); // heads in the written order
+        const QString k = QStringLiteral("K書 K书 [K shu1] /to study/"), q = QStringLiteral("3Q 3Q [san1 Q] /thank you/"),
+                      study = QStringLiteral("學習 学习 [xue2 xi2] /to learn/to study/"), water = QStringLiteral("水 水 [shui3] /water/");
+        const QString le = QStringLiteral("了 了 [le5] /(completed action marker)/"), liao = QStringLiteral("了 了 [liao3] /to finish/");
+        const QString king = QStringLiteral("王 王 [wang2] /king/"), surname = QStringLiteral("王 王 [Wang2] /surname Wang/");
+        const QString you = QStringLiteral("你 你 [ni3] /you/"), youF = QStringLiteral("妳 你 [ni3] /you (female)/");
+        const QString learn = QStringLiteral("學 学 [xue2] /to learn/"), variant = QStringLiteral("學 学 [xue2] /variant of xue/");
+        const QString era = QStringLiteral("時代 时代 [shi2 dai4] /age; era/"), time = QStringLiteral("時代 时代 [Shi2 dai4] /Time magazine/");
+        const QString ming = QStringLiteral("明朝 明朝 [Ming2 chao2] /Ming Dynasty/"),
+                      morning = QStringLiteral("明朝 明朝 [ming2 zhao1] /tomorrow morning/");
+        const QString longWater = QStringLiteral("水 水 [shui3] /") + QString(200, QLatin1Char('w')) + QStringLiteral("/");
+        QTest::newRow("a counted word before words without a count") << QStringList{k, q, study} << QStringList{study, k, q};
+        QTest::newRow("the more frequent word first") << QStringList{study, water} << QStringList{water, study};
+        QTest::newRow("a character's readings by how often each is read") << QStringList{liao, le} << QStringList{le, liao};
+        QTest::newRow("a surname after the ordinary entry") << QStringList{surname, king} << QStringList{king, surname};
+        QTest::newRow("an unusual traditional form after the usual one") << QStringList{youF, you} << QStringList{you, youF};
+        QTest::newRow("a proper name after the word of the same reading") << QStringList{time, era} << QStringList{era, time};
+        QTest::newRow("a proper name of its own reading keeps its share") << QStringList{ming, morning} << QStringList{ming, morning};
+        QTest::newRow("a variant entry after the word itself") << QStringList{variant, learn} << QStringList{learn, variant};
+        QTest::newRow("a long first gloss needs more uses") << QStringList{longWater, study} << QStringList{study, longWater};
+    }
+    void cedictLearnerOrder()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        const QString in = dir.filePath("in.u8"), words = dir.filePath("dict.txt"), unihan = dir.filePath("unihan");
+        QVERIFY(QDir().mkpath(unihan));
+        QVERIFY(writeFile(in, "# CC-CEDICT\r\n" + lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n"));
+        QVERIFY(writeFile(words, QStringLiteral("了 883634 ul\n水 24314 n\n学习 13482 v\n王 19704 nr\n你 100000 r\n学 5000 v\n时代 8000 n\n明朝 3845 t\n")
+                                     .toUtf8()));
+        QVERIFY(writeBzip2(unihan + "/Unihan_Readings.txt.bz2",
+                           QStringLiteral("# readings\nU+4E86\tkHanyuPinlu\tle(30101) liǎo(654) liào(19)\n"
+                                          "U+738B\tkHanyuPinlu\twáng(278)\nU+6C34\tkMandarin\tshuǐ\n")
+                               .toUtf8()));
+        QVERIFY(writeBzip2(unihan + "/Unihan_Variants.txt.bz2",
+                           QByteArray("U+5B66\tkTraditionalVariant\tU+5B78\nU+5B78\tkSimplifiedVariant\tU+5B66\n")));
+
+        const QString ordered = dir.filePath("ordered.b5"), asIs = dir.filePath("asis.b5");
+        const Run r = generate({"cedict", in, ordered, words, unihan});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(QLatin1String("ordered by word frequency")), qPrintable(r.out));
+        QStringList heads, source;
+        for (const QString &l : expected)
+            heads << sourceHead(l);
+        for (const QString &l : lines)
+            source << sourceHead(l);
+        QCOMPARE(entryHeads(ordered), heads);
+        QVERIFY(readFile(ordered).contains("# Entries are ordered for learners"));
+
+        QCOMPARE(generate({"cedict", in, asIs}).exitCode, 0);
+        QCOMPARE(entryHeads(asIs), source);
+        QVERIFY(!readFile(asIs).contains("# Entries are ordered for learners"));
+    }
+
     void badInputLeavesNoFile_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -123,6 +214,8 @@ private slots:
         QTest::newRow("missing Unihan folder")
             << QStringList{"qordata", "@nounihan", "@missing.u8", "@Qordata.db"} << "Qordata.db";
         QTest::newRow("unknown command") << QStringList{"frobnicate", "@x.db"} << "x.db";
+        QTest::newRow("missing word counts")
+            << QStringList{"cedict", "@missing.u8", "@cedict.b5", "@nowords.txt", "@nounihan"} << "cedict.b5";
     }
     void badInputLeavesNoFile()
     {

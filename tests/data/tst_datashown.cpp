@@ -1,8 +1,11 @@
 // What a learner sees of the generated data: the radical slots of the
-// simplified display, the simplified forms of CC-CEDICT's words, and a glyph
-// for every character the databases and cedict.b5 can show.
+// simplified display, the lists of the radical and stroke searches, the
+// simplified forms of CC-CEDICT's words, and a glyph for every character the
+// databases and cedict.b5 can show.
 #include "characters/characterdatabase.h"
 #include "characters/characterdisplay.h"
+#include "characters/radicalsearch.h"
+#include "characters/strokesearch.h"
 #include "dictionary/charcode.h"
 #include "platform/ansitext.h"
 #include "platform/dataview.h"
@@ -151,6 +154,58 @@ private slots:
         QCOMPARE(got, radicals);
         QCOMPARE(gotTrad, tradRadicals);
         QCOMPARE(simp.radicalSlots.value(3).text, QStringLiteral("120.5")); // 线, not 線's 120.9
+    }
+
+    // The radical pickers' lists and the radical and stroke searches read
+    // like a dictionary's radical index: the radical itself first (心 before
+    // 必), then its characters by their further strokes.
+    void listsReadLikeARadicalIndex_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("begins");
+        QTest::newRow("radical list 61") << "list" << "61" << QStringLiteral("心必忆");
+        QTest::newRow("radical list 1") << "list" << "1" << QStringLiteral("一丁七");
+        QTest::newRow("radical list 85") << "list" << "85" << QStringLiteral("水氶永");
+        QTest::newRow("radical search 120") << "radical" << "120" << QStringLiteral("糸");
+        QTest::newRow("radical/strokes search 61.1") << "radicalStrokes" << "61.1" << QStringLiteral("必忆");
+        QTest::newRow("stroke search 4") << "strokes" << "4" << QStringLiteral("不丏丐丑");
+    }
+    void listsReadLikeARadicalIndex()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, typed);
+        QFETCH(QString, begins);
+        platform::DataView view;
+        QVERIFY(view.open(programFile(QStringLiteral("Qordata.db"))));
+        QString list;
+        if (how == QLatin1String("list"))
+            list = characters::radicalList(view, typed.toInt());
+        else if (how == QLatin1String("radical"))
+            list = characters::searchRadical(view, typed).list;
+        else if (how == QLatin1String("radicalStrokes"))
+            list = characters::searchRadicalStrokes(view, typed).list;
+        else
+            list = characters::searchStrokes(view, typed).list;
+        QHash<QChar, QPair<int, int>> radicalOf;
+        QSqlQuery q(database(QStringLiteral("Qordata.db")));
+        QVERIFY(q.exec(QStringLiteral("SELECT teckenkod, kinesisktradikal FROM Tabell1")));
+        while (q.next())
+            if (const auto c = charcode::character(q.value(0).toString()))
+                radicalOf.insert(*c, {q.value(1).toString().section(QLatin1Char('.'), 0, 0).toInt(),
+                                      q.value(1).toString().section(QLatin1Char('.'), 1).toInt()});
+        QString shown;
+        QPair<int, int> previous{0, -99};
+        const QStringList lines = list.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        for (const QString &line : lines) {
+            const QChar c = line.at(0);
+            shown += c;
+            const QPair<int, int> rs = radicalOf.value(c);
+            QVERIFY2(rs >= previous, qPrintable(shown.right(3) + QStringLiteral(" out of radical order")));
+            previous = rs;
+        }
+        QVERIFY2(shown.startsWith(begins), qPrintable(shown.left(10)));
     }
 
     // Over the whole database: every simplified form that has a record of its

@@ -1,6 +1,7 @@
 #include "dictionary/big5.h"
 #include "dictionary/cedictline.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -154,6 +155,47 @@ private slots:
                 QCOMPARE(e->teckenkoder, QStringLiteral("&H4E2D&H6587"));
                 QCOMPARE(e->translations, QStringList{"Chinese"});
             }
+        }
+    }
+
+    // A reader that takes its shortcuts (ASCII read as it stands, each
+    // two-byte code decoded once) gives the entries of one that decodes
+    // every line whole: random lines of blanks, brackets, slashes, ASCII,
+    // Big5 characters in the table and not, unmapped pairs, lone lead bytes
+    // and bytes no Big5 character starts with, read one after another.
+    void shortcutsGiveTheSameEntries()
+    {
+        const QList<QByteArray> pieces = {
+            " ", "\t", "\v", "[", "]", "/", "#", "a", "Z", "7", "shui3", "water", "%", "\\",
+            hex("A4A4"), hex("A4E5"), hex("A45B"), hex("AAF9"), hex("A140"), hex("A3C0"), hex("A3BF"), hex("F9FE"),
+            hex("8140"), hex("C6A1"), hex("A4"), hex("80"), hex("FF"), hex("A420"), hex("FE7F"), hex("A15B"),
+        };
+        big5::Table none;
+        for (const big5::Table *table : {&m_table, &none}) {
+            cedict::LineReader quick(*table), whole(*table, false);
+            QRandomGenerator rng(4711);
+            int entries = 0, damaged = 0;
+            for (int i = 0; i < 3000; ++i) {
+                QByteArray line;
+                const int parts = rng.bounded(14);
+                for (int k = 0; k < parts; ++k)
+                    line += pieces[rng.bounded(pieces.size())];
+                const std::optional<cedict::Entry> a = quick.read(line), b = whole.read(line);
+                QCOMPARE(a.has_value(), b.has_value());
+                if (!a)
+                    continue;
+                ++entries;
+                damaged += a->damaged ? 1 : 0;
+                const QString what = QString::fromLatin1(line.toHex());
+                QVERIFY2(a->tecken == b->tecken, qPrintable(what));
+                QVERIFY2(a->teckenkoder == b->teckenkoder, qPrintable(what));
+                QVERIFY2(a->pinyin == b->pinyin, qPrintable(what));
+                QVERIFY2(a->translations == b->translations, qPrintable(what));
+                QVERIFY2(a->damaged == b->damaged && a->malformed == b->malformed, qPrintable(what));
+            }
+            // Worth their name: most lines are entries, some of them damaged.
+            QVERIFY(entries > 2000);
+            QVERIFY(damaged > 200 && damaged < entries - 200);
         }
     }
 

@@ -220,8 +220,8 @@ private slots:
                               << "it is not a regular file";
         QTest::newRow("/dev/zero") << "device" << int(dictupdate::Result::Status::UnreadableFile)
                                    << "it is not a regular file";
-        QTest::newRow("larger than 64 MB") << "large" << int(dictupdate::Result::Status::UnreadableFile)
-                                           << "it is 64.1 MB, more than the 64 MB allowed";
+        QTest::newRow("larger than 256 MB") << "large" << int(dictupdate::Result::Status::UnreadableFile)
+                                           << "more than the 256 MB allowed";
         QTest::newRow("unreadable") << "unreadable" << int(dictupdate::Result::Status::UnreadableFile)
                                     << "the file cannot be read";
         QTest::newRow("cannot write") << "unwritable" << int(dictupdate::Result::Status::WriteFailed)
@@ -264,7 +264,7 @@ private slots:
         if (problem == "large") {
             QFile large(folder.file("cedict.b5"));
             QVERIFY(large.open(QIODevice::ReadWrite));
-            QVERIFY(large.resize(64 * 1024 * 1024 + 1));
+            QVERIFY(large.resize(256 * 1024 * 1024 + 1));
         }
         if (problem == "unreadable") {
             if (geteuid() == 0)

@@ -188,10 +188,10 @@ private slots:
 
     void notFoundLines()
     {
-        QCOMPARE(wordsearch::notFoundLine(1, Outcome::NotFound, "qzx"), QStringLiteral("No word found for \"qzx\"."));
-        QCOMPARE(wordsearch::notFoundLine(1, Outcome::NoMore, "qzx"), QStringLiteral("No more words found for \"qzx\"."));
-        QCOMPARE(wordsearch::notFoundLine(2, Outcome::NotFound, "qzx"), QStringLiteral("Inga ord hittades för \"qzx\"."));
-        QCOMPARE(wordsearch::notFoundLine(2, Outcome::NoMore, "qzx"),
+        QCOMPARE(wordsearch::notFoundLine(UiLanguage::English, Outcome::NotFound, "qzx"), QStringLiteral("No word found for \"qzx\"."));
+        QCOMPARE(wordsearch::notFoundLine(UiLanguage::English, Outcome::NoMore, "qzx"), QStringLiteral("No more words found for \"qzx\"."));
+        QCOMPARE(wordsearch::notFoundLine(UiLanguage::Swedish, Outcome::NotFound, "qzx"), QStringLiteral("Inga ord hittades för \"qzx\"."));
+        QCOMPARE(wordsearch::notFoundLine(UiLanguage::Swedish, Outcome::NoMore, "qzx"),
                  QStringLiteral("Inga fler ord hittades för \"qzx\"."));
     }
 
@@ -200,36 +200,107 @@ private slots:
     // random texts taken from the values, in random letter case, with every
     // kind of pattern. Every plain ASCII text must be answered by the index
     // (not handed back), so a broken index cannot hide behind the database.
+    // The shapes: one run of records read on one thread; runs of a few
+    // rowids read on several threads; rowids with wide gaps, negative ones
+    // included; thousands of records whose words come back with their
+    // letters shifted (as in ten copies of the dictionary), so that a triple
+    // of letters is held by many values far apart; and rowids too far apart
+    // for the index to count, which it must hand back to the database.
+    void indexAgreesWithTheDatabase_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("shiftedCopies");
+        QTest::addColumn<int>("handles");
+        QTest::addColumn<qint64>("segmentSpan");
+        QTest::addColumn<QString>("renumber"); // SQL run on the table after it is filled
+        QTest::addColumn<bool>("answered");    // whether the index answers ASCII texts
+        const qint64 span = platform::TextIndex::kSegmentSpan;
+        QTest::newRow("one run, one thread") << 120 << false << 1 << span << QString() << true;
+        QTest::newRow("runs of 7 rowids, 3 threads") << 120 << false << 3 << qint64(7) << QString() << true;
+        QTest::newRow("rowids from -2^39 to 2^39")
+            << 120 << false << 2 << span << QStringLiteral("UPDATE Tabell1 SET rowid = (rowid - 60) * 9000000000")
+            << true;
+        QTest::newRow("3000 records, shifted copies, runs of 500")
+            << 3000 << true << 4 << qint64(500) << QString() << true;
+        QTest::newRow("3000 records, shifted copies, one run")
+            << 3000 << true << 1 << (qint64(1) << 40) << QStringLiteral("UPDATE Tabell1 SET rowid = rowid * 7 + 100000")
+            << true;
+        QTest::newRow("rowids 2^62 apart")
+            << 120 << false << 2 << span
+            << QStringLiteral("UPDATE Tabell1 SET rowid = rowid + 4611686018427387904 WHERE rowid > 60") << false;
+    }
     void indexAgreesWithTheDatabase()
     {
+        QFETCH(int, records);
+        QFETCH(bool, shiftedCopies);
+        QFETCH(int, handles);
+        QFETCH(qint64, segmentSpan);
+        QFETCH(QString, renumber);
+        QFETCH(bool, answered);
         QTemporaryDir dir;
         const QString file = dir.filePath("random.db");
-        const QStringList values = {
+        QStringList values = {
             "Water", "water lily", "WATERFALL", "", "o'clock", "50% off", "a_b", "axb", "naïve café", "Öl",
             QString::fromUtf8("5 \u212A"), "to drink water", "x", "xx", "abcabc", "cab", "%", "_", "a b ", " lead",
         };
-        QList<fixtures::Record> records;
+        if (shiftedCopies) {
+            // Glosses of the kind a dictionary holds, then the same with every
+            // ASCII letter shifted by 1 to 9.
+            const QStringList glosses = {
+                "to drink water", "the river and the sea", "there and then", "waterproof (of clothing)",
+                "lit. to be in hot water", "old name for Nanjing", "see also xyz", "a kind of tea; to steep",
+                "CL:個|个[ge4]", "abbr. for Beijing", "girlfriend", "thereafter", "to rain cats and dogs",
+            };
+            const QStringList base = values + glosses;
+            for (int k = 1; k <= 9; ++k)
+                for (const QString &g : base) {
+                    QString shifted = g;
+                    for (QChar &ch : shifted) {
+                        const ushort u = ch.unicode();
+                        if (u >= 'a' && u <= 'z')
+                            ch = QChar(ushort('a' + (u - 'a' + k) % 26));
+                        else if (u >= 'A' && u <= 'Z')
+                            ch = QChar(ushort('A' + (u - 'A' + k) % 26));
+                    }
+                    values << shifted;
+                }
+            values += glosses;
+        }
+        QList<fixtures::Record> rows;
         QRandomGenerator rng(20240601);
-        for (int i = 0; i < 120; ++i) {
+        for (int i = 0; i < records; ++i) {
             QStringList glosses;
             for (int f = 0; f < 3; ++f)
                 glosses << (rng.bounded(4) == 0 ? fixtures::kNull : values[rng.bounded(values.size())]);
             fixtures::Record r{fixtures::kNull, fixtures::kNull, fixtures::kNull};
             for (int f = 0; f < 10; ++f)
                 r << (f < 3 ? glosses[f] : fixtures::kNull);
-            records << r;
+            rows << r;
         }
-        QVERIFY(fixtures::makeWordDatabase(file, records));
+        QVERIFY(fixtures::makeWordDatabase(file, rows));
+        if (!renumber.isEmpty())
+            QVERIFY(fixtures::exec(file, [&](QSqlQuery &q) { return q.exec(renumber); }));
 
         platform::DataView plain; // no index: every find is a query
         QVERIFY(plain.open(file));
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-        const auto index =
-            platform::TextIndex::build(db, QStringLiteral("Tabell1"), {"translation1", "translation2", "translation3"});
-        sqlite3_close(db);
-        QVERIFY(index);
+        std::vector<sqlite3 *> dbs(size_t(handles), nullptr);
+        for (sqlite3 *&db : dbs)
+            QCOMPARE(sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+                     SQLITE_OK);
+        // The index as soon as its text is read (finds scan the text), and
+        // the whole index (finds go through its lists): both must agree.
+        std::shared_ptr<const platform::TextIndex> textOnly;
+        const auto whole = platform::TextIndex::build(
+            dbs, QStringLiteral("Tabell1"), {"translation1", "translation2", "translation3"}, nullptr, segmentSpan,
+            [&](const std::shared_ptr<const platform::TextIndex> &i) { textOnly = i; });
+        for (sqlite3 *db : dbs)
+            sqlite3_close(db);
+        QVERIFY(whole && whole->hasLists());
+        QVERIFY(textOnly && !textOnly->hasLists());
 
+        // A run of finds from the first record, each from the one found
+        // before; at most 25 finds, which is enough to pass several runs.
+        constexpr int kLongest = 25;
         int answeredByIndex = 0, found = 0;
         for (int round = 0; round < 300; ++round) {
             const QString value = values[rng.bounded(values.size())];
@@ -238,6 +309,8 @@ private slots:
             for (QChar &c : text)
                 if (rng.bounded(2))
                     c = c.isUpper() ? c.toLower() : c.toUpper();
+            if (round % 10 == 9) // a text no value holds, of three letters and more
+                text = QStringLiteral("qzj") + text;
             const QString field = QStringLiteral("translation%1").arg(1 + rng.bounded(3));
             platform::Criterion c;
             switch (rng.bounded(4)) {
@@ -251,29 +324,35 @@ private slots:
                 ascii = ascii && ch.unicode() < 0x80;
 
             QList<qint64> fromDatabase;
-            for (bool ok = plain.findFirst(c); ok; ok = plain.findNext(c))
+            for (bool ok = plain.findFirst(c); ok && fromDatabase.size() < kLongest; ok = plain.findNext(c))
                 fromDatabase << plain.currentRowId();
             QVERIFY(!plain.findFailed());
 
-            QList<qint64> fromIndex;
-            std::optional<qint64> answer = index->find(c, -1);
-            if (!answer) {
-                QVERIFY2(!ascii, qPrintable(QStringLiteral("the index handed back %1 '%2'").arg(field, text)));
-                continue;
+            for (const auto &index : {textOnly, whole}) {
+                QList<qint64> fromIndex;
+                std::optional<qint64> answer = index->find(c, -1);
+                if (!answer) {
+                    QVERIFY2(!ascii || !answered,
+                             qPrintable(QStringLiteral("the index handed back %1 '%2'").arg(field, text)));
+                    continue;
+                }
+                answeredByIndex += index == whole ? 1 : 0;
+                while (answer && *answer >= 0 && fromIndex.size() < kLongest) {
+                    fromIndex << *answer;
+                    answer = index->find(c, *answer);
+                }
+                QVERIFY(answer.has_value());
+                QVERIFY2(fromIndex == fromDatabase,
+                         qPrintable(QStringLiteral("%1 '%2'%3").arg(field, text, index == whole ? "" : " (text only)")));
+                found += !fromIndex.isEmpty() && index == whole ? 1 : 0;
             }
-            ++answeredByIndex;
-            while (answer && *answer >= 0) {
-                fromIndex << *answer;
-                answer = index->find(c, *answer);
-            }
-            QVERIFY(answer.has_value());
-            QVERIFY2(fromIndex == fromDatabase, qPrintable(QStringLiteral("%1 '%2'").arg(field, text)));
-            found += fromIndex.isEmpty() ? 0 : 1;
         }
         // The random cases must be worth their name: most are answered by the
         // index, and most of those find something.
-        QVERIFY(answeredByIndex > 150);
-        QVERIFY(found > 100);
+        if (answered) {
+            QVERIFY(answeredByIndex > 150);
+            QVERIFY(found > 100);
+        }
     }
 
     // A search that cannot read the database says so; it is not "no word found".
@@ -298,7 +377,7 @@ private slots:
         QCOMPARE(search.byTranslation(Kind::First, "water", flag), Outcome::Error);
         QVERIFY(!search.lastError().isEmpty());
         QCOMPARE(search.byPinyin(Kind::More, "shui3", flag), Outcome::Error);
-        QVERIFY(wordsearch::errorLine(1, search.lastError()).startsWith(QStringLiteral("The search failed: ")));
+        QVERIFY(wordsearch::errorLine(UiLanguage::English, search.lastError()).startsWith(QStringLiteral("The search failed: ")));
     }
 
     void writingDropsTheIndex()

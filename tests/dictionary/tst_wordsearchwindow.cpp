@@ -5,6 +5,7 @@
 
 #include "app/mainwindow.h"
 #include "platform/dataview.h"
+#include "mainwindowcontrols.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -45,7 +46,7 @@ class TestWordSearchWindow : public QObject
     Q_OBJECT
     std::unique_ptr<TestProgramFolder> m_folder;
 
-    MainWindow *open(int language)
+    MainWindow *open(UiLanguage language)
     {
         auto *w = new MainWindow(language);
         w->Form_Load();
@@ -83,140 +84,140 @@ private slots:
 
     void enterShowsTheEntry()
     {
-        std::unique_ptr<MainWindow> w(open(1));
-        enter(w->Text6, "doorway");
-        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("doorway,   gate"));
-        QCOMPARE(w->Text25->text(), QStringLiteral("men2 kou3"));
-        QCOMPARE(w->Text20->text(), QStringLiteral("&H9580&H53E3"));
+        std::unique_ptr<MainWindow> w(open(English));
+        enter(ui(w).Text6, "doorway");
+        QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("doorway,   gate"));
+        QCOMPARE(ui(w).Text25->text(), QStringLiteral("men2 kou3"));
+        QCOMPARE(ui(w).Text20->text(), QStringLiteral("&H9580&H53E3"));
         // "Simplified characters" is ticked: the simplified display.
-        QVERIFY(w->Check1->isChecked());
-        QCOMPARE(w->TextBox2->toPlainText(), QString::fromUtf8("门口"));
-        QVERIFY(w->Text6->text() == "doorway"); // Enter never reaches the box
-        w->Check1->setChecked(false);
-        enter(w->Text6, "doorway");
-        QCOMPARE(w->TextBox2->toPlainText(), QString::fromUtf8("門口"));
+        QVERIFY(ui(w).Check1->isChecked());
+        QCOMPARE(ui(w).TextBox2->toPlainText(), QString::fromUtf8("门口"));
+        QVERIFY(ui(w).Text6->text() == "doorway"); // Enter never reaches the box
+        ui(w).Check1->setChecked(false);
+        enter(ui(w).Text6, "doorway");
+        QCOMPARE(ui(w).TextBox2->toPlainText(), QString::fromUtf8("門口"));
     }
 
     void searchMoreThenNothingMore()
     {
-        std::unique_ptr<MainWindow> w(open(1));
-        enter(w->Text6, "zebra");
-        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("horse,   zebra"));
-        QCOMPARE(w->Data2->currentRowId(), qint64(4));
-        w->Command2->click();
-        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("HORSE-like,   Zebra crossing"));
-        QCOMPARE(w->Text25->text(), QStringLiteral("ma3"));
-        w->Command2->click();
+        std::unique_ptr<MainWindow> w(open(English));
+        enter(ui(w).Text6, "zebra");
+        QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("horse,   zebra"));
+        QCOMPARE(ui(w).Data2->currentRowId(), qint64(4));
+        ui(w).Command2->click();
+        QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("HORSE-like,   Zebra crossing"));
+        QCOMPARE(ui(w).Text25->text(), QStringLiteral("ma3"));
+        ui(w).Command2->click();
         // Nothing after it: said in the result line, nothing of the old entry shown.
-        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("No more words found for \"zebra\"."));
-        QVERIFY(w->TextBox2->toPlainText().isEmpty());
-        QVERIFY(w->Text12->text().isEmpty());
-        QVERIFY(w->Text20->text().isEmpty());
-        QVERIFY(w->Text25->text().isEmpty());
-        QCOMPARE(w->Data2->currentRowId(), qint64(5));
+        QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("No more words found for \"zebra\"."));
+        QVERIFY(ui(w).TextBox2->toPlainText().isEmpty());
+        QVERIFY(ui(w).Text12->text().isEmpty());
+        QVERIFY(ui(w).Text20->text().isEmpty());
+        QVERIFY(ui(w).Text25->text().isEmpty());
+        QCOMPARE(ui(w).Data2->currentRowId(), qint64(5));
         // A later hit with the same pinyin shows the pinyin line again.
-        enter(w->Text8, "ma3");
-        QCOMPARE(w->Data2->currentRowId(), qint64(4));
-        QCOMPARE(w->Text25->text(), QStringLiteral("ban1 ma3"));
+        enter(ui(w).Text8, "ma3");
+        QCOMPARE(ui(w).Data2->currentRowId(), qint64(4));
+        QCOMPARE(ui(w).Text25->text(), QStringLiteral("ban1 ma3"));
     }
 
     void nothingFoundInEitherLanguage()
     {
-        std::unique_ptr<MainWindow> en(open(1));
-        enter(en->Text6, "qzx");
-        QCOMPARE(en->Text11->toPlainText(), QStringLiteral("No word found for \"qzx\"."));
-        std::unique_ptr<MainWindow> sv(open(2));
-        enter(sv->Text8, "qzx");
-        QCOMPARE(sv->Text11->toPlainText(), QString::fromUtf8("Inga ord hittades för \"qzx\"."));
+        std::unique_ptr<MainWindow> en(open(English));
+        enter(ui(en).Text6, "qzx");
+        QCOMPARE(ui(en).Text11->toPlainText(), QStringLiteral("No word found for \"qzx\"."));
+        std::unique_ptr<MainWindow> sv(open(Swedish));
+        enter(ui(sv).Text8, "qzx");
+        QCOMPARE(ui(sv).Text11->toPlainText(), QString::fromUtf8("Inga ord hittades för \"qzx\"."));
     }
 
     void pinyinSearchBuildsTheLineAfterTheDisplay()
     {
-        std::unique_ptr<MainWindow> w(open(1));
-        enter(w->Text8, "HAO3");
-        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("hello,   hi"));
-        QCOMPARE(w->Text25->text(), QStringLiteral("ni3 hao3"));
-        w->Command4->click();
-        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("No more words found for \"HAO3\"."));
+        std::unique_ptr<MainWindow> w(open(English));
+        enter(ui(w).Text8, "HAO3");
+        QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("hello,   hi"));
+        QCOMPARE(ui(w).Text25->text(), QStringLiteral("ni3 hao3"));
+        ui(w).Command4->click();
+        QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("No more words found for \"HAO3\"."));
     }
 
     void exactSpelling()
     {
-        std::unique_ptr<MainWindow> w(open(1));
-        w->Text6->setText("water");
-        w->Command5->click();
+        std::unique_ptr<MainWindow> w(open(English));
+        ui(w).Text6->setText("water");
+        ui(w).Command5->click();
         QCOMPARE(w->exactSearchStarted, qint16(1));
-        QCOMPARE(w->Data2->currentRowId(), qint64(2));
-        w->Command5->click();
-        QCOMPARE(w->Data2->currentRowId(), qint64(7)); // its translation2 is "Water"
+        QCOMPARE(ui(w).Data2->currentRowId(), qint64(2));
+        ui(w).Command5->click();
+        QCOMPARE(ui(w).Data2->currentRowId(), qint64(7)); // its translation2 is "Water"
         // Typing starts over.
-        w->Text6->setFocus();
-        QTest::keyClick(w->Text6, Qt::Key_Backspace);
+        ui(w).Text6->setFocus();
+        QTest::keyClick(ui(w).Text6, Qt::Key_Backspace);
         QCOMPARE(w->exactSearchStarted, qint16(0));
-        QTest::keyClick(w->Text6, Qt::Key_R);
-        w->Command5->click();
-        QCOMPARE(w->Data2->currentRowId(), qint64(2));
+        QTest::keyClick(ui(w).Text6, Qt::Key_R);
+        ui(w).Command5->click();
+        QCOMPARE(ui(w).Data2->currentRowId(), qint64(2));
         // The pinyin box shares the flag.
-        w->Text8->setText("shui3");
-        w->Command6->click();
-        QCOMPARE(w->Data2->currentRowId(), qint64(7));
-        QVERIFY(w->Text6->text().isEmpty());
+        ui(w).Text8->setText("shui3");
+        ui(w).Command6->click();
+        QCOMPARE(ui(w).Data2->currentRowId(), qint64(7));
+        QVERIFY(ui(w).Text6->text().isEmpty());
     }
 
     void emptyBoxesAndKeys()
     {
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         // Enter in the empty word box shows the first entry with a translation1.
-        enter(w->Text6, QString());
-        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("water,   river"));
+        enter(ui(w).Text6, QString());
+        QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("water,   river"));
         // "Search more" and "Exact spelling" with an empty box do nothing at all.
-        w->Text8->setText("keep");
-        for (QPushButton *b : {w->Command2, w->Command5}) {
+        ui(w).Text8->setText("keep");
+        for (QPushButton *b : {ui(w).Command2, ui(w).Command5}) {
             b->click();
-            QCOMPARE(w->Text11->toPlainText(), QStringLiteral("water,   river"));
-            QCOMPARE(w->Text8->text(), QStringLiteral("keep"));
+            QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("water,   river"));
+            QCOMPARE(ui(w).Text8->text(), QStringLiteral("keep"));
         }
-        w->Text6->setText("keep");
-        w->Text8->clear();
-        for (QPushButton *b : {w->Command4, w->Command6}) {
+        ui(w).Text6->setText("keep");
+        ui(w).Text8->clear();
+        for (QPushButton *b : {ui(w).Command4, ui(w).Command6}) {
             b->click();
-            QCOMPARE(w->Text6->text(), QStringLiteral("keep"));
+            QCOMPARE(ui(w).Text6->text(), QStringLiteral("keep"));
         }
         // A key in the pinyin box empties the result line and the word box.
-        w->Text8->setFocus();
-        w->Text6->setText("water");
-        QTest::keyClick(w->Text8, Qt::Key_S);
-        QVERIFY(w->Text11->toPlainText().isEmpty());
-        QVERIFY(w->Text6->text().isEmpty());
-        QCOMPARE(w->Text8->text(), QStringLiteral("s"));
+        ui(w).Text8->setFocus();
+        ui(w).Text6->setText("water");
+        QTest::keyClick(ui(w).Text8, Qt::Key_S);
+        QVERIFY(ui(w).Text11->toPlainText().isEmpty());
+        QVERIFY(ui(w).Text6->text().isEmpty());
+        QCOMPARE(ui(w).Text8->text(), QStringLiteral("s"));
         // A key in the word box empties the pinyin box but not the result line.
-        enter(w->Text6, "river");
-        w->Text8->setText("x");
-        QTest::keyClick(w->Text6, Qt::Key_S);
-        QVERIFY(w->Text8->text().isEmpty());
-        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("water,   river"));
+        enter(ui(w).Text6, "river");
+        ui(w).Text8->setText("x");
+        QTest::keyClick(ui(w).Text6, Qt::Key_S);
+        QVERIFY(ui(w).Text8->text().isEmpty());
+        QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("water,   river"));
     }
 
     void focusAndMouse()
     {
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         QApplication::setActiveWindow(w.get());
-        enter(w->Text6, "water");
-        QCOMPARE(w->Text20->text(), QStringLiteral("&H6C34"));
-        w->Text21->setFocus(); // (the radical box empties both search boxes)
-        w->Text6->setText("water");
-        w->Text8->setText("p");
-        w->Text21->setText("85");
-        w->Text20->setText("&H6C34");
-        w->Text6->setFocus();
-        QVERIFY(w->Text8->text().isEmpty());
-        QVERIFY(w->Text21->text().isEmpty());
-        QVERIFY(w->Text20->text().isEmpty());
-        QTest::mouseClick(w->Text6, Qt::LeftButton, {}, QPoint(5, 5));
-        QCOMPARE(w->Text6->selectedText(), QStringLiteral("water"));
-        w->Text6->setText("w");
-        w->Text8->setFocus();
-        QVERIFY(w->Text6->text().isEmpty());
+        enter(ui(w).Text6, "water");
+        QCOMPARE(ui(w).Text20->text(), QStringLiteral("&H6C34"));
+        ui(w).Text21->setFocus(); // (the radical box empties both search boxes)
+        ui(w).Text6->setText("water");
+        ui(w).Text8->setText("p");
+        ui(w).Text21->setText("85");
+        ui(w).Text20->setText("&H6C34");
+        ui(w).Text6->setFocus();
+        QVERIFY(ui(w).Text8->text().isEmpty());
+        QVERIFY(ui(w).Text21->text().isEmpty());
+        QVERIFY(ui(w).Text20->text().isEmpty());
+        QTest::mouseClick(ui(w).Text6, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(ui(w).Text6->selectedText(), QStringLiteral("water"));
+        ui(w).Text6->setText("w");
+        ui(w).Text8->setFocus();
+        QVERIFY(ui(w).Text6->text().isEmpty());
     }
 
     // Focus that comes back from a menu, a popup or another window is no
@@ -237,34 +238,34 @@ private slots:
     {
         QFETCH(int, reason);
         QFETCH(bool, empties);
-        std::unique_ptr<MainWindow> w(open(1));
-        for (QLineEdit *box : {w->Text6, w->Text8, w->Text21}) {
-            enter(w->Text6, "water");
-            w->Text21->setText("85");
-            QCOMPARE(w->Text20->text(), QStringLiteral("&H6C34"));
+        std::unique_ptr<MainWindow> w(open(English));
+        for (QLineEdit *box : {ui(w).Text6, ui(w).Text8, ui(w).Text21}) {
+            enter(ui(w).Text6, "water");
+            ui(w).Text21->setText("85");
+            QCOMPARE(ui(w).Text20->text(), QStringLiteral("&H6C34"));
             QFocusEvent in(QEvent::FocusIn, Qt::FocusReason(reason));
             QApplication::sendEvent(box, &in);
-            QCOMPARE(w->Text20->text().isEmpty(), empties);
-            if (box != w->Text21)
-                QCOMPARE(w->Text21->text().isEmpty(), empties);
+            QCOMPARE(ui(w).Text20->text().isEmpty(), empties);
+            if (box != ui(w).Text21)
+                QCOMPARE(ui(w).Text21->text().isEmpty(), empties);
         }
     }
 
     // A menu opened and closed over the word box leaves the reading buttons working.
     void readingButtonsWorkAfterAMenu()
     {
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         QApplication::setActiveWindow(w.get());
-        enter(w->Text6, "water");
-        QTRY_VERIFY(w->Text6->hasFocus());
-        w->file1->popup(w->mapToGlobal(QPoint(10, 10)));
-        QTRY_VERIFY(w->file1->isVisible());
-        w->file1->close();
-        QTRY_VERIFY(w->Text6->hasFocus());
-        QCOMPARE(w->Text20->text(), QStringLiteral("&H6C34"));
-        w->command10->click();
-        QVERIFY(w->TextBox1->isVisible());
-        QVERIFY(!w->TextBox1->toPlainText().isEmpty());
+        enter(ui(w).Text6, "water");
+        QTRY_VERIFY(ui(w).Text6->hasFocus());
+        ui(w).file1->popup(w->mapToGlobal(QPoint(10, 10)));
+        QTRY_VERIFY(ui(w).file1->isVisible());
+        ui(w).file1->close();
+        QTRY_VERIFY(ui(w).Text6->hasFocus());
+        QCOMPARE(ui(w).Text20->text(), QStringLiteral("&H6C34"));
+        ui(w).command10->click();
+        QVERIFY(ui(w).TextBox1->isVisible());
+        QVERIFY(!ui(w).TextBox1->toPlainText().isEmpty());
     }
 
     // Every edit by the user counts as typing: after a paste or a cut the
@@ -281,18 +282,18 @@ private slots:
     void pastingCountsAsTyping()
     {
         QFETCH(QString, how);
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         QApplication::setActiveWindow(w.get());
-        for (QLineEdit *box : {w->Text6, w->Text8}) {
-            QLineEdit *other = box == w->Text6 ? w->Text8 : w->Text6;
-            QPushButton *exact = box == w->Text6 ? w->Command5 : w->Command6;
-            const QString word = box == w->Text6 ? QStringLiteral("water") : QStringLiteral("shui3");
+        for (QLineEdit *box : {ui(w).Text6, ui(w).Text8}) {
+            QLineEdit *other = box == ui(w).Text6 ? ui(w).Text8 : ui(w).Text6;
+            QPushButton *exact = box == ui(w).Text6 ? ui(w).Command5 : ui(w).Command6;
+            const QString word = box == ui(w).Text6 ? QStringLiteral("water") : QStringLiteral("shui3");
             box->setFocus();
             box->setText(word);
             exact->click();
             QCOMPARE(w->exactSearchStarted, qint16(1));
             exact->click();
-            QCOMPARE(w->Data2->currentRowId(), qint64(7));
+            QCOMPARE(ui(w).Data2->currentRowId(), qint64(7));
             other->setText("other");
             if (how == "ctrl+x" || how == "delete") {
                 box->setText(word + QStringLiteral("x"));
@@ -315,9 +316,9 @@ private slots:
             QCOMPARE(w->exactSearchStarted, qint16(0));
             QVERIFY(other->text().isEmpty());
             exact->click();
-            QCOMPARE(w->Data2->currentRowId(), qint64(2));
-            QVERIFY2(!w->Text11->toPlainText().startsWith(QStringLiteral("No more")),
-                     qPrintable(w->Text11->toPlainText()));
+            QCOMPARE(ui(w).Data2->currentRowId(), qint64(2));
+            QVERIFY2(!ui(w).Text11->toPlainText().startsWith(QStringLiteral("No more")),
+                     qPrintable(ui(w).Text11->toPlainText()));
         }
     }
 
@@ -325,78 +326,78 @@ private slots:
     // previous entry does not come back under the message.
     void displayButtonsShowNothingAfterNotFound()
     {
-        std::unique_ptr<MainWindow> w(open(1));
-        enter(w->Text6, "doorway");
-        QCOMPARE(w->TextBox2->toPlainText(), QString::fromUtf8("门口"));
-        enter(w->Text6, "qzx");
-        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("No word found for \"qzx\"."));
-        for (QPushButton *b : {w->Command1, w->Command3}) {
+        std::unique_ptr<MainWindow> w(open(English));
+        enter(ui(w).Text6, "doorway");
+        QCOMPARE(ui(w).TextBox2->toPlainText(), QString::fromUtf8("门口"));
+        enter(ui(w).Text6, "qzx");
+        QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("No word found for \"qzx\"."));
+        for (QPushButton *b : {ui(w).Command1, ui(w).Command3}) {
             b->click();
-            QVERIFY(w->TextBox2->toPlainText().isEmpty());
-            QVERIFY(w->Text12->text().isEmpty());
-            QVERIFY(w->Text20->text().isEmpty());
-            QVERIFY(!w->Timer1->isActive());
-            QVERIFY(w->radnr[0]->text().isEmpty());
-            QCOMPARE(w->Text11->toPlainText(), QStringLiteral("No word found for \"qzx\"."));
+            QVERIFY(ui(w).TextBox2->toPlainText().isEmpty());
+            QVERIFY(ui(w).Text12->text().isEmpty());
+            QVERIFY(ui(w).Text20->text().isEmpty());
+            QVERIFY(!ui(w).Timer1->isActive());
+            QVERIFY(ui(w).radnr[0]->text().isEmpty());
+            QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("No word found for \"qzx\"."));
         }
         // A search that finds a word gives the buttons their word again.
-        enter(w->Text6, "doorway");
-        w->Command1->click();
-        QCOMPARE(w->TextBox2->toPlainText(), QString::fromUtf8("門口"));
+        enter(ui(w).Text6, "doorway");
+        ui(w).Command1->click();
+        QCOMPARE(ui(w).TextBox2->toPlainText(), QString::fromUtf8("門口"));
     }
 
     // The word view starts reading its index as the window opens, in both
     // windows, before any box gets the focus or a key.
     void theWordViewGetsItsIndexAsItOpens_data()
     {
-        QTest::addColumn<int>("language");
-        QTest::newRow("English") << 1;
-        QTest::newRow("Swedish") << 2;
+        QTest::addColumn<UiLanguage>("language");
+        QTest::newRow("English") << English;
+        QTest::newRow("Swedish") << Swedish;
     }
     void theWordViewGetsItsIndexAsItOpens()
     {
-        QFETCH(int, language);
+        QFETCH(UiLanguage, language);
         std::unique_ptr<MainWindow> w(new MainWindow(language));
         w->Form_Load();
-        QVERIFY(w->Data2->textIndexPending() || w->Data2->hasTextIndex());
-        QVERIFY(w->Data2->waitForTextIndex());
+        QVERIFY(ui(w).Data2->textIndexPending() || ui(w).Data2->hasTextIndex());
+        QVERIFY(ui(w).Data2->waitForTextIndex());
         w->show();
-        enter(w->Text6, "RIVER");
-        QCOMPARE(w->Data2->currentRowId(), qint64(2));
+        enter(ui(w).Text6, "RIVER");
+        QCOMPARE(ui(w).Data2->currentRowId(), qint64(2));
     }
 
     // The result line comes from the found entry, not from the hidden boxes.
     void resultLineComesFromTheEntry()
     {
-        std::unique_ptr<MainWindow> w(open(1));
+        std::unique_ptr<MainWindow> w(open(English));
         // The hidden translation boxes show something else than the entry.
-        for (QLineEdit *box : w->Text10)
+        for (QLineEdit *box : ui(w).Text10)
             QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString &text) {
                 if (text != QLatin1String("x"))
                     box->setText(QStringLiteral("x"));
             });
-        enter(w->Text6, "zebra");
-        QCOMPARE(w->Text11->toPlainText(), QStringLiteral("horse,   zebra"));
+        enter(ui(w).Text6, "zebra");
+        QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("horse,   zebra"));
     }
 
     // A search that cannot read the word database says so in the result
     // line; it never says that no word was found.
     void failedSearchShowsTheError()
     {
-        std::unique_ptr<MainWindow> w(open(1));
-        QVERIFY(w->Data2->waitForTextIndex());
+        std::unique_ptr<MainWindow> w(open(English));
+        QVERIFY(ui(w).Data2->waitForTextIndex());
         QVERIFY(fixtures::exec(m_folder->file("kinesiskBIG5kod.db"),
                                [](QSqlQuery &q) { return q.exec("ALTER TABLE Tabell1 RENAME TO Gone"); }));
         // A text the index leaves to the database, and one the index finds
         // (then the entry cannot be read).
-        w->Text6->setFocus();
-        w->Text6->setText(QString::fromUtf8("wätér")); // (typed keys are ASCII only here)
-        QTest::keyClick(w->Text6, Qt::Key_Return);
-        QVERIFY2(w->Text11->toPlainText().startsWith(QStringLiteral("The search failed: ")),
-                 qPrintable(w->Text11->toPlainText()));
-        enter(w->Text6, "water");
-        QVERIFY2(w->Text11->toPlainText().startsWith(QStringLiteral("The search failed: ")),
-                 qPrintable(w->Text11->toPlainText()));
+        ui(w).Text6->setFocus();
+        ui(w).Text6->setText(QString::fromUtf8("wätér")); // (typed keys are ASCII only here)
+        QTest::keyClick(ui(w).Text6, Qt::Key_Return);
+        QVERIFY2(ui(w).Text11->toPlainText().startsWith(QStringLiteral("The search failed: ")),
+                 qPrintable(ui(w).Text11->toPlainText()));
+        enter(ui(w).Text6, "water");
+        QVERIFY2(ui(w).Text11->toPlainText().startsWith(QStringLiteral("The search failed: ")),
+                 qPrintable(ui(w).Text11->toPlainText()));
         QVERIFY(fixtures::exec(m_folder->file("kinesiskBIG5kod.db"),
                                [](QSqlQuery &q) { return q.exec("ALTER TABLE Gone RENAME TO Tabell1"); }));
     }

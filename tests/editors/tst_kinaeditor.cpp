@@ -8,6 +8,7 @@
 #include "shell/settings.h"
 #include "fifowatch.h"
 #include "fulldisk.h"
+#include "logcapture.h"
 #include "testfolder.h"
 
 #include <QAccessible>
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
+#include <QFile>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,10 +26,14 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QtTest>
+
+using enum shell::SettingsField;
 
 namespace {
 
@@ -35,20 +41,19 @@ namespace {
 class StandInMain : public QWidget, public shell::MainWindowInterface
 {
 public:
-    explicit StandInMain(int language) : m_language(language) { timer.setInterval(50); }
+    explicit StandInMain(UiLanguage language) : m_language(language) { timer.setInterval(50); }
     QWidget *window() override { return this; }
-    int language() const override { return m_language; }
-    QTimer *pollTimer() override { return &timer; }
+    UiLanguage language() const override { return m_language; }
     bool autoLookupOn() const override { return autoLookup; }
-    QLineEdit *wordBox() override { return nullptr; }
-    QPlainTextEdit *listBox() override { return nullptr; }
+    void focusWordSearch() override {}
     void showWindow() override {}
     void showRadicalList(int) override {}
+    void runClipboardPoll(bool on) override { on ? timer.start() : timer.stop(); }
     QTimer timer;
     bool autoLookup = true;
 
 private:
-    int m_language;
+    UiLanguage m_language;
 };
 
 void key(QWidget *w, int qtKey, Qt::KeyboardModifiers mods, quint32 scan, const QString &text)
@@ -61,9 +66,64 @@ void key(QWidget *w, int qtKey, Qt::KeyboardModifiers mods, quint32 scan, const 
 
 bool setScript(const QString &value)
 {
-    ReadSettingsRecord();
+    if (!ReadSettingsRecord())
+        return false;
     gSettings.set(editorScript, value);
     return WriteSettingsRecord({editorScript});
+}
+
+// A font file of the built program folder.
+QByteArray programFont(const QString &name)
+{
+    QFile f(qEnvironmentVariable("QOR_TEST_PROGRAM_DIR") + QLatin1Char('/') + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+quint16 bigEndian16(const QByteArray &b, qsizetype at)
+{
+    return at + 2 <= b.size() ? quint16((quint8(b[at]) << 8) | quint8(b[at + 1])) : 0;
+}
+
+quint32 bigEndian32(const QByteArray &b, qsizetype at)
+{
+    return (quint32(bigEndian16(b, at)) << 16) | bigEndian16(b, at + 2);
+}
+
+// The font with its family (and full) name cut to its first `keep`
+// characters, where it reads `family`: each name record of the name table is
+// only given a shorter length. Empty when the font has no such names.
+QByteArray withFamilyCut(QByteArray font, const QString &family, int keep)
+{
+    const quint16 tables = bigEndian16(font, 4);
+    qsizetype names = -1;
+    for (quint16 t = 0; t < tables; ++t)
+        if (font.mid(12 + 16 * t, 4) == "name")
+            names = bigEndian32(font, 12 + 16 * t + 8);
+    if (names < 0)
+        return {};
+    const quint16 count = bigEndian16(font, names + 2);
+    const qsizetype strings = names + bigEndian16(font, names + 4);
+    int cut = 0;
+    for (quint16 r = 0; r < count; ++r) {
+        const qsizetype record = names + 6 + 12 * r;
+        if (record + 12 > font.size())
+            break;
+        const quint16 platform = bigEndian16(font, record), nameId = bigEndian16(font, record + 6);
+        const quint16 length = bigEndian16(font, record + 8);
+        const QByteArray bytes = font.mid(strings + bigEndian16(font, record + 10), length);
+        if (nameId != 1 && nameId != 4)
+            continue;
+        // Macintosh names are one byte a character, Windows names UTF-16 (big-endian).
+        const bool wide = platform == 3;
+        const QString text = wide ? QStringDecoder(QStringDecoder::Utf16BE)(bytes) : QString::fromLatin1(bytes);
+        if (text != family)
+            continue;
+        const quint16 shorter = quint16(wide ? 2 * keep : keep);
+        font[record + 8] = char(shorter >> 8);
+        font[record + 9] = char(shorter & 0xff);
+        ++cut;
+    }
+    return cut > 0 ? font : QByteArray();
 }
 
 } // namespace
@@ -74,7 +134,7 @@ class TestKinaeditor : public QObject
 private:
     TestProgramFolder *m_folder = nullptr;
     QStringList m_marked;
-    int m_helpShown = 0;
+    QStringList m_helpPages; // the pages the help browser was asked to show
     int m_printsStarted = 0;
     QString m_pdf;
     // The question about unsaved text: how often it came, and the answer.
@@ -100,21 +160,33 @@ private:
     }
 
 private slots:
+    // The editor's fonts are the program's own, not whatever this machine has.
+    void initTestCase()
+    {
+        for (const QString &name : {u"pyserif.ttf"_qs, u"MSSONG.ttf"_qs}) {
+            const QByteArray font = programFont(name);
+            QVERIFY2(!font.isEmpty(), qPrintable(name));
+            QVERIFY2(QFontDatabase::addApplicationFontFromData(font) >= 0, qPrintable(name));
+        }
+        QVERIFY(QFontDatabase::families().contains(u"Orvel's PinYin Serif"_qs));
+        QVERIFY(QFontDatabase::families().contains(u"MS Song"_qs));
+    }
+
     void init()
     {
         m_folder = new TestProgramFolder;
         gSettings = SettingsRecord();
-        gUiLanguage = 1;
+        gUiLanguage = English;
         gCaptureCount = 0;
         m_marked.clear();
-        m_helpShown = 0;
+        m_helpPages.clear();
         m_printsStarted = 0;
         m_asked = 0;
         m_answer = shell::UnsavedAnswer::Discard;
         m_pdf = m_folder->file(QStringLiteral("out.pdf"));
         editors::EditorServices &s = editors::editorServices();
         s.markClipboardTextHandled = [this](const QString &t) { m_marked << t; };
-        s.showHelpBrowser = [this] { ++m_helpShown; };
+        s.showHelpPage = [this](const QString &page) { m_helpPages << page; };
         s.preparePrinter = [this](QPrinter &printer, QWidget *) {
             ++m_printsStarted;
             printer.setOutputFormat(QPrinter::PdfFormat);
@@ -129,7 +201,7 @@ private slots:
         if (CaptureWindow *c = PrintPage2::existing())
             delete c;
         shell::setMainWindowCreator(nullptr);
-        for (int l : {1, 2})
+        for (UiLanguage l : {English, Swedish})
             delete shell::existingMainWindow(l);
         delete m_folder;
     }
@@ -149,6 +221,20 @@ private slots:
             const QImage shot = o->grab().toImage();
             QCOMPARE(QColor(shot.pixel(shot.width() - 2, shot.height() / 2)), QColor(192, 192, 255));
         }
+    }
+
+    // A settings file that cannot be read is not used: the word processor
+    // opens with the settings held before and says so in its log.
+    void unreadableSettingsFileIsLogged()
+    {
+        QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("inst.ini")));
+        gSettings.set(editorBackColor, QStringLiteral("255"));
+        LogCapture log;
+        Kinaeditor *w = open();
+        QCOMPARE(w->TextBox3->palette().color(QPalette::Base), QColor(255, 0, 0));
+        const QStringList said = log.warnings(QStringLiteral("qorlexikon.editors")).filter(QStringLiteral("held before"));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QStringLiteral("it is a folder")), qPrintable(said.first()));
     }
 
     void loadWithBlankFields()
@@ -176,7 +262,7 @@ private slots:
 
     void storedColoursAndScript()
     {
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         gSettings.set(editorBackColor, QStringLiteral("4194304"));
         gSettings.set(editorForeColor, QStringLiteral("-214748364")); // a cut system colour: no colour
         gSettings.set(charLineForeColor, QStringLiteral("255"));
@@ -220,28 +306,33 @@ private slots:
     // and the next opening presets the font dialog with the whole family.
     void fontNameCutAndRestored_data()
     {
-        QTest::addColumn<QString>("family"); // empty: one that alone begins with its cut
-        QTest::newRow("the only family that begins with the cut") << QString();
-        QTest::newRow("several begin with the cut (DejaVu Sans Mono too)") << QStringLiteral("DejaVu Sans");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<bool>("shorterTwin"); // a copy of the pinyin font named "Orvel's PinYin" is installed too
+        QTest::newRow("the only family that begins with the cut") << u"Orvel's PinYin Serif"_qs << false;
+        QTest::newRow("several begin with the cut (Orvel's PinYin Serif too)") << u"Orvel's PinYin"_qs << true;
     }
     void fontNameCutAndRestored()
     {
         QFETCH(QString, family);
-        const QStringList families = QFontDatabase::families();
-        QString longName = family;
-        for (const QString &f : families) {
-            if (!longName.isEmpty())
-                break;
-            if (f.size() <= 10)
-                continue;
-            int begins = 0;
-            for (const QString &g : families)
-                begins += g.startsWith(f.left(10), Qt::CaseInsensitive) ? 1 : 0;
-            if (begins == 1)
-                longName = f;
+        QFETCH(bool, shorterTwin);
+        int twin = -1;
+        const auto removeTwin = qScopeGuard([&twin] {
+            if (twin >= 0)
+                QFontDatabase::removeApplicationFont(twin);
+        });
+        if (shorterTwin) {
+            const QByteArray font = withFamilyCut(programFont(u"pyserif.ttf"_qs), u"Orvel's PinYin Serif"_qs, 14);
+            QVERIFY(!font.isEmpty());
+            twin = QFontDatabase::addApplicationFontFromData(font);
+            QVERIFY(twin >= 0);
         }
-        if (longName.isEmpty() || !families.contains(longName))
-            QSKIP("no installed family fits the case");
+        const QStringList families = QFontDatabase::families();
+        const QString longName = family;
+        QVERIFY2(families.contains(longName), qPrintable(families.join(u", ")));
+        int begins = 0;
+        for (const QString &g : families)
+            begins += g.startsWith(longName.left(10), Qt::CaseInsensitive) ? 1 : 0;
+        QCOMPARE(begins, shorterTwin ? 2 : 1);
         Kinaeditor *w = open();
         QFont chosen(longName);
         chosen.setPointSize(20);
@@ -252,7 +343,7 @@ private slots:
         QCOMPARE(w->TextBox3->font().pointSize(), 20);
         QVERIFY(w->TextBox3->font().italic());
         closeEditor();
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.raw(editorFontName), longName.left(10));
         w = open();
         QCOMPARE(w->cd1.font.family(), longName);
@@ -262,9 +353,9 @@ private slots:
 
     void selectAllAndCloseKeepTheClipboard()
     {
-        auto *main = new StandInMain(1);
-        shell::setMainWindowCreator([main](int) { return main; });
-        shell::mainWindowFor(1);
+        auto *main = new StandInMain(English);
+        shell::setMainWindowCreator([main](UiLanguage) { return main; });
+        shell::mainWindowFor(English);
         main->timer.start();
         Kinaeditor *w = open();
         QTest::keyClicks(w->TextBox2, QStringLiteral("ni "));
@@ -282,11 +373,11 @@ private slots:
 
     void closeLeavesAnUntickedPollAlone()
     {
-        auto *main = new StandInMain(2);
+        auto *main = new StandInMain(Swedish);
         main->autoLookup = false;
-        shell::setMainWindowCreator([main](int) { return main; });
-        shell::mainWindowFor(2);
-        gUiLanguage = 2;
+        shell::setMainWindowCreator([main](UiLanguage) { return main; });
+        shell::mainWindowFor(Swedish);
+        gUiLanguage = Swedish;
         open()->close();
         QVERIFY(!main->timer.isActive());
     }
@@ -472,7 +563,7 @@ private slots:
         if (saveTo == "doc.txt")
             QCOMPARE(QString::fromUtf8(m_folder->read(QStringLiteral("doc.txt"))), text);
         // The settings are saved when, and only when, the window closes.
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.text(editorScript).isEmpty(), !closed);
         QCOMPARE(w.isNull() ? 0 : w->messages().size(), saveTo.startsWith("no/") ? 1 : 0);
     }
@@ -494,10 +585,10 @@ private slots:
         const auto removeRule = qScopeGuard([] { shell::removeProgramEndRule(); });
         QVERIFY(setScript(QStringLiteral("1")));
         gTraditionalLoaded = 0;
-        auto *last = new StandInMain(1);
+        auto *last = new StandInMain(English);
         last->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<StandInMain> lastWindow = last;
-        shell::setMainWindowCreator([last](int) { return last; });
+        shell::setMainWindowCreator([last](UiLanguage) { return last; });
         last->show();
         QPointer<Kinaeditor> w = open();
         QTest::keyClicks(w->TextBox2, QStringLiteral("ni hao "));
@@ -510,7 +601,7 @@ private slots:
         const bool ended = last->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(m_asked, 1);
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         if (answer == int(shell::UnsavedAnswer::Cancel)) {
             QVERIFY(!ended);
             QVERIFY(lastWindow && lastWindow->isVisible());
@@ -554,7 +645,7 @@ private slots:
         Kinaeditor::showWindow();
         QVERIFY(w->isVisible());
         w->close();
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.text(editorScript), QStringLiteral("0"));
     }
 
@@ -808,13 +899,12 @@ private slots:
     void help()
     {
         Kinaeditor *w = open();
-        gUiLanguage = 2;
+        gUiLanguage = Swedish;
         w->elp->trigger();
-        QVERIFY(gHelpPage.endsWith(QStringLiteral("/editorsv.html")));
-        gUiLanguage = 1;
+        gUiLanguage = English;
         w->elp->trigger();
-        QVERIFY(gHelpPage.endsWith(QStringLiteral("/editoreng.html")));
-        QCOMPARE(m_helpShown, 2);
+        QCOMPARE(m_helpPages, (QStringList{m_folder->file(QStringLiteral("editorsv.html")),
+                                           m_folder->file(QStringLiteral("editoreng.html"))}));
     }
 
     void printsTheCapture()

@@ -5,6 +5,7 @@
 #include "editors/pinyinprint.h"
 #include "shell/settings.h"
 #include "fifowatch.h"
+#include "logcapture.h"
 #include "testfolder.h"
 
 #include <QAction>
@@ -22,6 +23,8 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
+
+using enum shell::SettingsField;
 
 namespace {
 
@@ -398,7 +401,7 @@ private slots:
 
     void swedishColoursKeptInTheSettings()
     {
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         gSettings.set(pinyinBackColor, QStringLiteral("-214748364")); // a cut system colour
         gSettings.set(pinyinForeColor, QStringLiteral("65280"));
         QVERIFY(WriteSettingsRecordWhole());
@@ -408,11 +411,25 @@ private slots:
         QTest::mouseClick(w->pCol, Qt::LeftButton, {}, QPoint(30, 20));
         const QColor picked = w->Text2->palette().color(QPalette::Base);
         closeAndDelete(w);
-        ReadSettingsRecord();
-        QCOMPARE(gSettings.int32(pinyinBackColor).value_or(-1), editors::storedFromColour(picked));
+        QVERIFY(ReadSettingsRecord());
+        QCOMPARE(gSettings.int32(pinyinBackColor).value_or(-1), shell::storedColour(picked));
         QCOMPARE(gSettings.text(pinyinForeColor), QStringLiteral("65280"));
         w = PinyinEditor::showWindow(PinyinEditor::Pinyinedit);
         QCOMPARE(w->Text2->palette().color(QPalette::Base), picked);
+    }
+
+    // A settings file that cannot be read is not used: the Swedish window
+    // opens with the colours held before and says so in its log.
+    void unreadableSettingsFileIsLogged()
+    {
+        QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("inst.ini")));
+        gSettings.set(pinyinForeColor, QStringLiteral("65280"));
+        LogCapture log;
+        PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Pinyinedit);
+        QCOMPARE(w->Text2->palette().color(QPalette::Text), QColor(0, 255, 0));
+        const QStringList said = log.warnings(QStringLiteral("qorlexikon.editors")).filter(QStringLiteral("held before"));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QStringLiteral("it is a folder")), qPrintable(said.first()));
     }
 
     void englishWindowStoresNothing()
@@ -420,7 +437,7 @@ private slots:
         PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Form1);
         QTest::mouseClick(w->pCol, Qt::LeftButton, {}, QPoint(30, 20));
         closeAndDelete(w);
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.text(pinyinBackColor), QString());
     }
 

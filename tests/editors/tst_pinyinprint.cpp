@@ -135,18 +135,6 @@ private slots:
         QCOMPARE(got.value_or(0), size);
     }
 
-    void colours()
-    {
-        QPalette pal;
-        pal.setColor(QPalette::Base, QColor(1, 2, 3));
-        QCOMPARE(colourFromStored(4194304, pal), std::optional<QColor>(QColor(0, 0, 64)));
-        QCOMPARE(colourFromStored(-2147483643, pal), std::optional<QColor>(QColor(1, 2, 3)));
-        QVERIFY(!colourFromStored(-214748364, pal)); // a cut system colour
-        QVERIFY(!colourFromStored(0x1000000, pal));
-        QCOMPARE(storedFromColour(QColor(0, 128, 128)), 8421376);
-        QCOMPARE(storedFromColour(QColor(255, 255, 192)), 12648447);
-    }
-
     void readable()
     {
         QVERIFY(!readableOn(Qt::white, Qt::white));

@@ -60,9 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         cedict::LineReader fresh(table());
         const std::optional<cedict::Entry> alone = fresh.read(line);
         FUZZ_CHECK(e.has_value() == alone.has_value());
+        // The reader's shortcuts change nothing: decoding every line whole
+        // gives the same entry.
+        cedict::LineReader whole(table(), false);
+        const std::optional<cedict::Entry> slow = whole.read(line);
+        FUZZ_CHECK(e.has_value() == slow.has_value());
         if (!e)
             continue;
         FUZZ_CHECK(same(*e, *alone));
+        FUZZ_CHECK(same(*e, *slow));
 
         // Every field within its bounds.
         FUZZ_CHECK(e->teckenkoder.size() % charcode::kLength == 0);

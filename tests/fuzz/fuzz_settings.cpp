@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 
+using enum shell::SettingsField;
+
 namespace {
 
 // Reference number reader: blanks around it, an optional sign, ASCII digits
@@ -71,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(r.bytes().size() == SettingsRecord::kRecordBytes);
     FUZZ_CHECK(r.bytes().startsWith(stored.left(SettingsRecord::kRecordBytes)));
 
-    for (int i = 0; i < SettingsFieldCount; ++i) {
-        const auto f = SettingsField(i);
+    for (int i = 0; i < shell::kSettingsFieldCount; ++i) {
+        const auto f = shell::SettingsField(i);
         const QString raw = r.raw(f);
         FUZZ_CHECK(raw.size() == SettingsRecord::width(f));
         const std::optional<double> v = parseNumber(raw);

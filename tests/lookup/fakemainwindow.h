@@ -6,7 +6,6 @@
 #include "shell/mainwindowinterface.h"
 
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -16,33 +15,30 @@
 class FakeMainWindow : public QWidget, public shell::MainWindowInterface
 {
 public:
-    explicit FakeMainWindow(int language) : m_language(language)
+    explicit FakeMainWindow(UiLanguage language) : m_language(language)
     {
         setAttribute(Qt::WA_DeleteOnClose);
         Timer2 = new QTimer(this);
         Timer2->setInterval(50);
         Text6 = new QLineEdit(this);
-        TextBox1 = new QPlainTextEdit(this);
         QObject::connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
     }
     void Timer2_Timer() { lookup::pollTick(this); }
 
     QWidget *window() override { return this; }
-    int language() const override { return m_language; }
-    QTimer *pollTimer() override { return Timer2; }
+    UiLanguage language() const override { return m_language; }
     bool autoLookupOn() const override { return autoseekon; }
-    QLineEdit *wordBox() override { return Text6; }
-    QPlainTextEdit *listBox() override { return TextBox1; }
+    void focusWordSearch() override { Text6->setFocus(Qt::OtherFocusReason); }
     void showWindow() override { show(); }
     void showRadicalList(int) override {}
+    void runClipboardPoll(bool on) override { on ? Timer2->start() : Timer2->stop(); }
 
     QTimer *Timer2 = nullptr;
     QLineEdit *Text6 = nullptr;
-    QPlainTextEdit *TextBox1 = nullptr;
     bool autoseekon = false;
 
 private:
-    int m_language;
+    UiLanguage m_language;
 };
 
 // The time the fake clock shows, in milliseconds (the look-up's memory of

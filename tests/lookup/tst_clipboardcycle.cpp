@@ -1,6 +1,6 @@
 #include "fakeclipboard.h"
 #include "lookup/clipboardcycle.h"
-#include "lookup/clipboardplatform.h"
+#include "platform/clipboard/clipboardwatch.h"
 
 #include <QTest>
 
@@ -252,7 +252,7 @@ void TestClipboardCycle::platformForTheWatch()
     QProcessEnvironment e;
     for (const QString &kv : env)
         e.insert(kv.section('=', 0, 0), kv.section('=', 1));
-    QCOMPARE(lookup::platformForClipboardWatch(e, argument), platform);
+    QCOMPARE(platform::platformForClipboardWatch(e, argument), platform);
 }
 
 QTEST_GUILESS_MAIN(TestClipboardCycle)

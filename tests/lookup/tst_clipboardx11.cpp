@@ -96,13 +96,13 @@ void TestClipboardX11::initTestCase()
     QVERIFY(m_folder->copyFromBuilt(QStringLiteral("cedict.b5")));
     QVERIFY(lookupfixture::makeWords(m_folder->file("kinesiskBIG5kod.db")));
     QVERIFY(lookupfixture::makeCharacters(m_folder->file("Qordata.db")));
-    shell::setMainWindowCreator([](int language) -> QWidget * { return new FakeMainWindow(language); });
+    shell::setMainWindowCreator([](UiLanguage language) -> QWidget * { return new FakeMainWindow(language); });
     gUiLanguage = English;
 }
 
 void TestClipboardX11::copiesOfOtherProgramsAreLookedUp()
 {
-    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(1));
+    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
     main->autoseekon = true;
     main->show();
     main->Timer2->start();

@@ -5,6 +5,7 @@
 #include "lookup/soka.h"
 #include "lookup/soka2.h"
 #include "lookup/traditionalforms.h"
+#include "logcapture.h"
 #include "lookupfixtures.h"
 #include "platform/ansitext.h"
 #include "platform/files.h"
@@ -21,6 +22,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -28,6 +30,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+
+using enum shell::SettingsField;
 
 using namespace lookup;
 using lookupfixture::rtfOf;
@@ -104,7 +108,10 @@ private slots:
     void cancelledDialogsChangeNothing();
     void soka2KeepsItsSettings();
     void soka2ShowsAReadableFont();
+    void unreadableSettingsFileIsLogged_data();
+    void unreadableSettingsFileIsLogged();
     void kinaCellsAndSecondPage();
+    void kinaWithoutItsDatabasesSaysWhy();
     void kinaHover();
     void kinaLongPageScrolls();
     void kinaPageMakesNoWidgetPerCharacter();
@@ -128,7 +135,7 @@ void TestLookupWindows::initTestCase()
     QVERIFY(m_folder.write("cedict.b5", file));
     QVERIFY(lookupfixture::makeWords(m_folder.file("kinesiskBIG5kod.db")));
     QVERIFY(lookupfixture::makeCharacters(m_folder.file("Qordata.db")));
-    shell::setMainWindowCreator([](int language) -> QWidget * { return new FakeMainWindow(language); });
+    shell::setMainWindowCreator([](UiLanguage language) -> QWidget * { return new FakeMainWindow(language); });
 }
 
 void TestLookupWindows::init()
@@ -146,8 +153,8 @@ void TestLookupWindows::init()
 void TestLookupWindows::cleanup()
 {
     for (QWidget *w : {static_cast<QWidget *>(Soka::existing()), static_cast<QWidget *>(Soka2::existing()),
-                       static_cast<QWidget *>(Kina::existing()), shell::existingMainWindow(1),
-                       shell::existingMainWindow(2)})
+                       static_cast<QWidget *>(Kina::existing()), shell::existingMainWindow(English),
+                       shell::existingMainWindow(Swedish)})
         if (w)
             w->close();
     deleteClosed();
@@ -156,7 +163,7 @@ void TestLookupWindows::cleanup()
 
 FakeMainWindow *TestLookupWindows::english()
 {
-    auto *w = static_cast<FakeMainWindow *>(shell::mainWindowFor(1));
+    auto *w = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
     w->show();
     return w;
 }
@@ -318,14 +325,14 @@ void TestLookupWindows::closingSokaConsultsOnlyTheCurrentLanguage()
     Soka::existing()->close();
     deleteClosed();
     QCOMPARE(main->Timer2->isActive(), ticked);
-    QVERIFY(!shell::existingMainWindow(2)); // no Swedish window was made
+    QVERIFY(!shell::existingMainWindow(Swedish)); // no Swedish window was made
     // Without any main window open, closing makes none.
     main->close();
     deleteClosed();
     showSoka();
     Soka::existing()->close();
     deleteClosed();
-    QVERIFY(!shell::existingMainWindow(1) && !shell::existingMainWindow(2));
+    QVERIFY(!shell::existingMainWindow(English) && !shell::existingMainWindow(Swedish));
 }
 
 void TestLookupWindows::soka2ArmsThePollOnlyWhenTicked_data()
@@ -366,11 +373,11 @@ void TestLookupWindows::textMarkedHandledIsNotLookedUp()
     main->Timer2->start();
     FakeClock clock;
     addTimers(clock, main);
-    disarmCurrentPoll();
+    shell::disarmCurrentPoll();
     QVERIFY(!main->Timer2->isActive());
     markTextHandled(u"中文 water"_qs);
     QGuiApplication::clipboard()->setText(u"中文 water"_qs);
-    armCurrentPoll(true);
+    shell::armCurrentPoll(shell::PollArming::WhenTicked);
     clock.advance(500);
     QVERIFY(!Soka::existing());
     QCOMPARE(clipboardText(), u"中文 water"_qs);
@@ -581,7 +588,7 @@ void TestLookupWindows::sokaKeepsItsSettings()
             longFamily = f;
             break;
         }
-    ReadSettingsRecord();
+    QVERIFY(ReadSettingsRecord());
     gSettings.set(cedictBackColor, "12632256"); // 192, 192, 192
     gSettings.set(cedictTextColor, "255");
     gSettings.set(cedictFontName, longFamily.isEmpty() ? u"Sans"_qs : longFamily);
@@ -606,7 +613,7 @@ void TestLookupWindows::sokaKeepsItsSettings()
     w->showMaximized();
     w->close();
     deleteClosed();
-    ReadSettingsRecord();
+    QVERIFY(ReadSettingsRecord());
     QCOMPARE(gSettings.text(cedictBackColor), u"12632256"_qs);
     QCOMPARE(gSettings.text(cedictFontSize), u"10.5"_qs);
     QCOMPARE(gSettings.text(cedictBold), u"1"_qs);
@@ -665,7 +672,7 @@ void TestLookupWindows::soka2KeepsItsSettings()
     w->trad->trigger();
     w->close();
     deleteClosed();
-    ReadSettingsRecord();
+    QVERIFY(ReadSettingsRecord());
     QCOMPARE(gSettings.raw(imeFontSize), u"10."_qs);
     QCOMPARE(gSettings.text(imeBold), u"1"_qs);
     QCOMPARE(gSettings.text(imeBackColor), QString::number(1 + 2 * 256 + 3 * 65536));
@@ -687,6 +694,35 @@ void TestLookupWindows::soka2ShowsAReadableFont()
     QCOMPARE(ime.pointSizeF(), Soka::existing()->text1->font().pointSizeF());
     QCOMPARE(ime.family(), Soka::existing()->text1->font().family());
     QVERIFY(QFontMetrics(ime).boundingRect(u"中"_qs).height() >= 24);
+}
+
+// A settings file that cannot be read is not used: the window opens with
+// the settings held before and says so in the look-up's log.
+void TestLookupWindows::unreadableSettingsFileIsLogged_data()
+{
+    QTest::addColumn<bool>("ime");
+    QTest::newRow("CEDICT window") << false;
+    QTest::newRow("IME window") << true;
+}
+
+void TestLookupWindows::unreadableSettingsFileIsLogged()
+{
+    QFETCH(bool, ime);
+    QVERIFY(QDir(m_folder.path()).mkdir(u"inst.ini"_qs));
+    const auto removeFolder = qScopeGuard([this] { QDir(m_folder.path()).rmdir(u"inst.ini"_qs); });
+    gSettings = SettingsRecord();
+    gSettings.set(ime ? imeBackColor : cedictBackColor, "255");
+    LogCapture log;
+    if (ime)
+        showSoka2();
+    else
+        showSoka();
+    const QWidget *box = ime ? static_cast<QWidget *>(Soka2::existing()->TextBox1)
+                             : static_cast<QWidget *>(Soka::existing()->text1);
+    QCOMPARE(box->palette().color(QPalette::Base), QColor(255, 0, 0));
+    const QStringList said = log.warnings(u"qorlexikon.lookup"_qs).filter(u"held before"_qs);
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(u"it is a folder"_qs), qPrintable(said.first()));
 }
 
 void TestLookupWindows::kinaCellsAndSecondPage()
@@ -732,6 +768,27 @@ void TestLookupWindows::kinaCellsAndSecondPage()
     QVERIFY(w->TextBox2->text().isEmpty() && w->TextBox3->toPlainText().isEmpty());
     // Kina does not empty the clipboard.
     QVERIFY(!clipboardEmpty());
+}
+
+// The page translator opens also without its databases, and says why its
+// readings stay empty; a page still shows the copied characters.
+void TestLookupWindows::kinaWithoutItsDatabasesSaysWhy()
+{
+    const QString file = m_folder.file(u"Qordata.db"_qs);
+    const QString away = file + u".away"_qs;
+    QVERIFY(QFile::rename(file, away));
+    const auto putBack = qScopeGuard([&] { QFile::rename(away, file); });
+    LogCapture log;
+    showKina();
+    Kina *w = Kina::existing();
+    QTRY_COMPARE(w->findChildren<QMessageBox *>(u"message"_qs).size(), 1);
+    const QString text = w->findChildren<QMessageBox *>(u"message"_qs).first()->text();
+    QVERIFY2(text.contains(u"Qordata.db"_qs), qPrintable(text));
+    QCOMPARE(log.warnings(u"qorlexikon.lookup"_qs).filter(u"cannot look up readings"_qs).size(), 1);
+    copy(rtfOf(u"水中"_qs), QString());
+    w->Command4_Click();
+    QCOMPARE(w->labelCount, 2);
+    QCOMPARE(w->Label1->text(1), u"中"_qs);
 }
 
 void TestLookupWindows::kinaHover()

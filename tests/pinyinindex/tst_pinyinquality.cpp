@@ -1,8 +1,8 @@
 // How useful the two character lists are to a learner, apart from the facts
-// they must meet: the 1,000 most frequent characters of each list stand under
-// every reading that has a large share of their uses, and under no syllable
-// they are never read as; every GB2312 level-1 character is in the simplified
-// list. Frequencies and readings: commonreadings.tsv (kHanyuPinlu of Unihan,
+// they must meet: the 1,000 most frequent characters of either script stand
+// under every reading that has a large share of their uses, in each list that
+// holds them, and under no syllable they are never read as; every GB2312
+// level-1 character is in the simplified list. Frequencies and readings: commonreadings.tsv (kHanyuPinlu of Unihan,
 // the reading counts of the Modern Chinese frequency dictionary; written by
 // tools/pinyin/common.py).
 #include "pinyinindex/pinyinindex.h"
@@ -92,8 +92,8 @@ struct Exception
 };
 const Exception kExceptions[] = {
     // A count asks for three entries of the character in a stretch where it has two readings.
-    {"simplified", u"呢", "lu", '+', "three entries of 呢 in elements 2720-4395, read only ne and ni"},
-    {"simplified", u"脚", "jia", '+', "three entries of 脚 in elements 1045-2719, read only jiao and jue"},
+    {"simplified", u"呢", "nen", '+', "three entries of 呢 in elements 2720-4395, read only ne and ni"},
+    {"simplified", u"脚", "hu", '+', "three entries of 脚 in elements 1045-2719, read only jiao and jue"},
     // Literal entries.
     {"traditional", u"說", "shui", '+', "literal entry at element 9115"},
     {"traditional", u"和", "han", '+', "literal entry at element 3303"},
@@ -106,7 +106,9 @@ const Exception kExceptions[] = {
     {"traditional", u"射", "shi", '+', "literal entry at element 8902"},
     {"traditional", u"遍", "pian", '+', "literal entry at element 7489"},
     {"traditional", u"嗯", "en", '+', "literal entry at element 2289"},
-    {"traditional", u"适", "chi", '+', "every Big5 character is in the list; its groups kuo and shi hold literal entries only"},
+    {"traditional", u"率", "shuo", '+', "literal entry at element 9138"},
+    {"traditional", u"哈", "ka", '+', "literal entry at element 5073"},
+    {"traditional", u"适", "duo", '+', "every Big5 character is in the list; its groups kuo and shi hold literal entries only"},
     // Groups that hold literal entries only.
     {"traditional", u"地", "de", '-', "every element of \"de\" is a literal entry"},
     {"traditional", u"什", "shen", '-', "every element of \"shen\" is a literal entry"},
@@ -145,8 +147,54 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(fixture().lists.value(QStringLiteral("simplified")).size(), 1000);
-        QCOMPARE(fixture().lists.value(QStringLiteral("traditional")).size(), 1000);
+        // The traditional list's own 1,000 and the simplified 1,000 it holds besides.
+        QVERIFY(fixture().lists.value(QStringLiteral("traditional")).size() > 1000);
         QCOMPARE(fixture().level1.size(), 3755);
+    }
+
+    // Everyday characters that the traditional script writes as the
+    // simplified one does are offered under their readings there too.
+    void everydayCandidates_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("syllable");
+        QTest::addColumn<QString>("character");
+        QTest::newRow("traditional ha 哈") << "traditional" << "ha" << QStringLiteral("哈");
+        QTest::newRow("traditional dui 堆") << "traditional" << "dui" << QStringLiteral("堆");
+        QTest::newRow("traditional xue 削") << "traditional" << "xue" << QStringLiteral("削");
+        QTest::newRow("simplified ha 哈") << "simplified" << "ha" << QStringLiteral("哈");
+    }
+    void everydayCandidates()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, syllable);
+        QFETCH(QString, character);
+        const Loaded loaded = load(list);
+        QVERIFY(loaded.syllables.contains(syllable));
+        QVERIFY2(loaded.under.value(character.at(0)).contains(syllable),
+                 qPrintable(character + QStringLiteral(" is not offered for ") + syllable));
+    }
+
+    // A place under a syllable that is not a character's modern reading goes
+    // to a rarer character than these: 瘟 (wen; wo only in old dictionaries)
+    // and 喲 (yo) are written far more often than the rare characters read wo.
+    void noCommonCharacterUnderAnOldReading_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("syllable");
+        QTest::addColumn<QString>("character");
+        QTest::newRow("traditional wo 瘟") << "traditional" << "wo" << QStringLiteral("瘟");
+        QTest::newRow("traditional wo 喲") << "traditional" << "wo" << QStringLiteral("喲");
+    }
+    void noCommonCharacterUnderAnOldReading()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, syllable);
+        QFETCH(QString, character);
+        const Loaded loaded = load(list);
+        QVERIFY(loaded.syllables.contains(syllable));
+        QVERIFY2(!loaded.under.value(character.at(0)).contains(syllable),
+                 qPrintable(character + QStringLiteral(" is offered for ") + syllable));
     }
 
     void commonCharacters_data()

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QSqlDatabase>
+#include <QDir>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -11,6 +12,8 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -294,6 +297,180 @@ private slots:
         QVERIFY(v.findFirst(platform::Criterion::equals(QStringLiteral("n"), 42)));
         QCOMPARE(v.text("word"), QStringLiteral("newer"));
         QVERIFY(!v.addNew({{QStringLiteral("bogus"), 1}}));
+    }
+
+    // An index read ahead, before any view opened the file, goes only to a
+    // view that opens the same file as it was read, for the same fields: a
+    // view finds what its own file holds when the file was changed in place
+    // (its size and time kept) or another file was renamed over its path.
+    void readAheadGoesOnlyToTheSameFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QList<int>>("water");
+        QTest::newRow("unchanged") << QString() << true << QList<int>{5, 6, 9};
+        QTest::newRow("changed in place") << QStringLiteral("in place") << false << QList<int>{1, 5, 6, 9};
+        QTest::newRow("another file renamed over it") << QStringLiteral("renamed") << false << QList<int>{0};
+        QTest::newRow("other fields") << QStringLiteral("fields") << false << QList<int>{5, 6, 9};
+    }
+    void readAheadGoesOnlyToTheSameFile()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, taken);
+        QFETCH(QList<int>, water);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("ahead.db"));
+        QVERIFY(QFile::copy(m_file, file));
+        platform::DataView::readAhead(file, QStringLiteral("Tabell1"), {QStringLiteral("word")});
+        platform::DataView::waitForReadAheads();
+        if (change == QLatin1String("in place")) {
+            struct stat before;
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("changer"));
+                db.setDatabaseName(file);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec("UPDATE Tabell1 SET word = 'water melon' WHERE n = 1"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("changer"));
+            // The same size and, to the nanosecond, the same time as before.
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+            struct stat after;
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
+            QCOMPARE(after.st_size, before.st_size);
+            QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        } else if (change == QLatin1String("renamed")) {
+            const QString other = dir.filePath(QStringLiteral("other.db"));
+            QVERIFY(makeTable(other, {"water", "river"}));
+            QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+        }
+        platform::DataView v;
+        v.setIndexedFields(change == QLatin1String("fields") ? QStringList{QStringLiteral("word"), QStringLiteral("n")}
+                                                             : QStringList{QStringLiteral("word")});
+        QVERIFY(v.open(file));
+        QVERIFY(v.waitForTextIndex());
+        QCOMPARE(v.textIndexReadAhead(), taken);
+        QCOMPARE(findAll(v, platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("water"))), water);
+    }
+
+    // Reading ahead a FIFO in the database's place returns at once, and
+    // reads nothing.
+    void readAheadOfAFifoReturns()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe.db"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        platform::DataView::readAhead(fifo, QStringLiteral("Tabell1"), {QStringLiteral("word")});
+        platform::DataView::waitForReadAheads();
+        platform::DataView v;
+        v.setIndexedFields({QStringLiteral("word")});
+        QVERIFY(!v.open(fifo));
+        QVERIFY(!v.textIndexReadAhead());
+    }
+
+    // An index kept in a file serves the next view of the same database, as
+    // it was, with the same fields; anything else (the database changed in
+    // place or replaced, other fields, a damaged or cut file) has the index
+    // read from the database again, and kept again.
+    void keptIndex_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<QList<int>>("water");
+        QTest::newRow("unchanged") << QString() << true << QList<int>{5, 6, 9};
+        QTest::newRow("database changed in place") << QStringLiteral("in place") << false << QList<int>{1, 5, 6, 9};
+        QTest::newRow("another database renamed over it") << QStringLiteral("renamed") << false << QList<int>{0};
+        QTest::newRow("other fields") << QStringLiteral("fields") << false << QList<int>{5, 6, 9};
+        QTest::newRow("one byte of the file changed") << QStringLiteral("flipped") << false << QList<int>{5, 6, 9};
+        QTest::newRow("file cut short") << QStringLiteral("cut") << false << QList<int>{5, 6, 9};
+        QTest::newRow("a FIFO in its place") << QStringLiteral("fifo") << false << QList<int>{5, 6, 9};
+    }
+    void keptIndex()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, fromFile);
+        QFETCH(QList<int>, water);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("kept.db"));
+        const QString folder = dir.filePath(QStringLiteral("indexes"));
+        QVERIFY(QFile::copy(m_file, file));
+        platform::DataView::setTextIndexFolder(folder);
+        const QStringList word{QStringLiteral("word")};
+        {
+            platform::DataView first;
+            first.setIndexedFields(word);
+            QVERIFY(first.open(file));
+            QVERIFY(first.waitForTextIndex());
+            QTRY_VERIFY(!first.textIndexPending());
+            QVERIFY(!first.textIndexFromFile());
+        }
+        const QStringList kept = QDir(folder).entryList(QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        const QString keptFile = folder + QLatin1Char('/') + kept.first();
+        if (change == QLatin1String("in place")) {
+            struct stat before;
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("changer"));
+                db.setDatabaseName(file);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec("UPDATE Tabell1 SET word = 'water melon' WHERE n = 1"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("changer"));
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+        } else if (change == QLatin1String("renamed")) {
+            const QString other = dir.filePath(QStringLiteral("other.db"));
+            QVERIFY(makeTable(other, {"water", "river"}));
+            QCOMPARE(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()), 0);
+        } else if (change == QLatin1String("fifo")) {
+            QVERIFY(QFile::remove(keptFile));
+            QCOMPARE(::mkfifo(QFile::encodeName(keptFile).constData(), 0600), 0);
+        } else if (change == QLatin1String("flipped") || change == QLatin1String("cut")) {
+            QFile f(keptFile);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            if (change == QLatin1String("cut")) {
+                bytes.chop(bytes.size() / 3);
+            } else {
+                // A byte of a value's text, as a bad disk block might change it.
+                const qsizetype at = bytes.indexOf("waterfall");
+                QVERIFY(at > 0);
+                bytes[at] = 'W';
+            }
+            QVERIFY(f.resize(0) && f.seek(0) && f.write(bytes) == bytes.size());
+        }
+        platform::DataView v;
+        v.setIndexedFields(change == QLatin1String("fields") ? QStringList{QStringLiteral("word"), QStringLiteral("n")}
+                                                             : word);
+        QVERIFY(v.open(file));
+        QVERIFY(v.waitForTextIndex());
+        QTRY_VERIFY(!v.textIndexPending());
+        QCOMPARE(v.textIndexFromFile(), fromFile);
+        QCOMPARE(findAll(v, platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("water"))), water);
+        platform::DataView::setTextIndexFolder(QString());
+    }
+
+    // The view takes the index as soon as its text is read, tells of it
+    // once, and then takes the whole index with its lists.
+    void indexComesTextFirstThenWhole()
+    {
+        platform::DataView v;
+        QSignalSpy ready(&v, &platform::DataView::textIndexReady);
+        v.setIndexedFields({QStringLiteral("word")});
+        QVERIFY(v.open(m_file));
+        QVERIFY(v.waitForTextIndex());
+        QTRY_VERIFY(!v.textIndexPending());
+        QCoreApplication::processEvents();
+        QVERIFY(v.textIndex() && v.textIndex()->hasLists());
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(findAll(v, platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("WATER"))),
+                 (QList<int>{5, 6, 9}));
     }
 };
 

@@ -221,6 +221,42 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("capture1.bmp"));
     }
 
+    // Whatever takes the name makes a new file fail as taken (EEXIST), and
+    // nothing is written through a link, neither where it points nor beside.
+    void createNewFindsEveryTakenName_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a link to a file") << "link";
+        QTest::newRow("a link that points nowhere") << "broken link";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a named pipe") << "fifo";
+    }
+    void createNewFindsEveryTakenName()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir dir, outside;
+        const QString name = dir.filePath("1.bmp");
+        const QString target = outside.filePath("target.bmp");
+        if (what == "link") {
+            QVERIFY(writePlain(target, "outside"));
+            QVERIFY(QFile::link(target, name));
+        } else if (what == "broken link") {
+            QVERIFY(QFile::link(target, name));
+        } else if (what == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("1.bmp"));
+        } else {
+            QVERIFY(makeFifo(name));
+        }
+        const FileResult r = platform::writeFileWhole(name, "new", platform::WriteMode::CreateNew);
+        QCOMPARE(int(r.problem), int(FileResult::Problem::Failed));
+        QCOMPARE(r.error, EEXIST);
+        QCOMPARE(QFileInfo::exists(target), what == "link");
+        if (what == "link")
+            QCOMPARE(readPlain(target), QByteArray("outside"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList("1.bmp"));
+    }
+
     // An append adds its bytes whole or not at all: a failure cuts the
     // file back to its old length; a file it made is removed again.
     void appendWholeOrNothing_data()

@@ -1,10 +1,18 @@
 // The capture windows: what a capture saves, under which number, and what a
 // busy or failing capture does.
+#include "printing/capturefile.h"
 #include "printing/capturewindow.h"
+#include "platform/files.h"
 #include "shell/globals.h"
 #include "testfolder.h"
 
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QImageReader>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -162,6 +170,133 @@ private slots:
         QCOMPARE(saved, (QStringList{folder.file(QStringLiteral("temp/0.bmp")), folder.file(QStringLiteral("temp/1.bmp")),
                                      folder.file(QStringLiteral("temp/2.bmp"))}));
         QVERIFY(m_messages.isEmpty());
+    }
+
+    // A new capture goes after the highest capture present (never into a
+    // hole left by a deletion), and not below the counter; past 32767 it
+    // takes the lowest free number. Only names a capture writes count.
+    void numberAfterTheHighest_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<int>("counter");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a hole is not filled") << QStringList{"0.bmp", "1.bmp", "2.bmp", "3.bmp", "4.bmp", "5.bmp",
+                                                             "6.bmp", "8.bmp"}
+                                              << 1 << "9.bmp";
+        QTest::newRow("counter ahead of the captures") << QStringList{"0.bmp", "1.bmp"} << 5 << "5.bmp";
+        QTest::newRow("other names do not count")
+            << QStringList{"notes.bmp", "007.bmp", "40000.bmp", "3.txt", "-1.bmp"} << 0 << "0.bmp";
+        QTest::newRow("upper-case capture") << QStringList{"12.BMP"} << 0 << "13.bmp";
+        QTest::newRow("past 32767: the lowest free") << QStringList{"32767.bmp", "0.bmp", "1.bmp"} << 1 << "2.bmp";
+        QTest::newRow("a folder of a capture's name") << QStringList{"0.bmp/"} << 0 << "1.bmp";
+    }
+    void numberAfterTheHighest()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(int, counter);
+        QFETCH(QString, expected);
+        TestProgramFolder folder;
+        for (const QString &name : present) {
+            if (name.endsWith(QLatin1Char('/')))
+                QVERIFY(QDir().mkpath(folder.file(QStringLiteral("temp/") + name)));
+            else
+                QVERIFY(folder.write(QStringLiteral("temp/") + name, "earlier"));
+        }
+        gCaptureCount = qint16(counter);
+        const QString saved = prepared<PrintPage>(QStringLiteral("水"))->capture();
+        QCOMPARE(saved, folder.file(QStringLiteral("temp/") + expected));
+        for (const QString &name : present)
+            if (!name.endsWith(QLatin1Char('/')))
+                QCOMPARE(folder.read(QStringLiteral("temp/") + name), QByteArray("earlier"));
+    }
+
+    // Every number taken: no number is left, and the reason says so.
+    void noFreeNumber()
+    {
+        printing::CaptureNumbers all;
+        all.set();
+        QCOMPARE(printing::nextCaptureNumber(all, 0), -1);
+        all.reset(32000);
+        QCOMPARE(printing::nextCaptureNumber(all, 7), 32000);
+        printing::CaptureSave none;
+        none.error = printing::CaptureError::NoFreeNumber;
+        QVERIFY(printing::captureErrorText(none, QStringLiteral("/x/temp"), Swedish).contains(QStringLiteral("upptagna")));
+    }
+
+    // A capture file is always a new file: a link in the capture folder,
+    // also one that points nowhere, is never written through.
+    void neverThroughALink()
+    {
+        TestProgramFolder folder;
+        QTemporaryDir outside;
+        const QString target = outside.filePath(QStringLiteral("target.bmp"));
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("temp"))));
+        QVERIFY(QFile::link(target, folder.file(QStringLiteral("temp/0.bmp"))));
+        gCaptureCount = 0;
+        const QString saved = prepared<PrintPage>(QStringLiteral("水"))->capture();
+        QCOMPARE(saved, folder.file(QStringLiteral("temp/1.bmp")));
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(QFileInfo(folder.file(QStringLiteral("temp/0.bmp"))).isSymLink());
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // A name taken after the folder was read (by another program's file
+    // or link) is never written over: the capture moves on to the next number.
+    void nameTakenMeanwhileMovesOn()
+    {
+        TestProgramFolder folder;
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("temp"))));
+        gCaptureCount = 0;
+        PrintPage *page = prepared<PrintPage>(QStringLiteral("水"));
+        // The new 0.bmp finds its name taken as it is put in place.
+        platform::failNextWriteForTesting(platform::WriteStep::Rename, EEXIST);
+        const QString saved = page->capture();
+        QCOMPARE(saved, folder.file(QStringLiteral("temp/1.bmp")));
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(QDir(folder.file(QStringLiteral("temp"))).entryList(QDir::Files | QDir::Hidden), QStringList("1.bmp"));
+    }
+
+    // A write that fails part-way (here the process may write no file over
+    // 4 kB) leaves no piece of a file behind, and the reason is shown.
+    void failedWriteLeavesNoFile()
+    {
+        TestProgramFolder folder;
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("temp"))));
+        PrintPage *page = prepared<PrintPage>(QStringLiteral("水"));
+        rlimit before{};
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &before) == 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 4096;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+        const QString saved = page->capture();
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(saved, QString());
+        QCOMPARE(QDir(folder.file(QStringLiteral("temp"))).entryList(QDir::Files), QStringList());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(QStringLiteral("0.bmp")), qPrintable(m_messages[0]));
+    }
+
+    // The messages of a failed capture follow the window that asked for it.
+    void messagesInTheWindowsLanguage_data()
+    {
+        QTest::addColumn<UiLanguage>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English") << English << "could not be created";
+        QTest::newRow("Swedish") << Swedish << "kunde inte skapas";
+    }
+    void messagesInTheWindowsLanguage()
+    {
+        QFETCH(UiLanguage, language);
+        QFETCH(QString, text);
+        TestProgramFolder folder;
+        QVERIFY(folder.write(QStringLiteral("temp"), "a file where the folder should be"));
+        PrintPage *page = prepared<PrintPage>(QStringLiteral("水"));
+        page->messageLanguage = language;
+        QCOMPARE(page->capture(), QString());
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(text), qPrintable(m_messages[0]));
     }
 
     void counterStopsAtItsLimit()

@@ -10,6 +10,7 @@
 #include "platform/programfolder.h"
 
 #include <QAbstractButton>
+#include <QMessageBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +18,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using printing::PrintBild;
 namespace dispid = halvexthumb::dispid;
@@ -44,6 +50,57 @@ int pdfPages(const QByteArray &pdf)
 {
     return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "));
 }
+
+// Makes a folder read-only for as long as it lives, also for root (which
+// writes into a folder without write permission): the immutable flag where
+// the file system and the process allow it, else the permission bits.
+// `works` says whether a file in it can then no longer be deleted.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder) : m_folder(folder)
+    {
+        const QString probe = QDir(folder).filePath(QStringLiteral(".probe"));
+        QFile f(probe);
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        f.close();
+        m_immutable = setImmutable(true);
+        if (!m_immutable)
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+        works = !QFile::remove(probe);
+        m_probe = works ? probe : QString();
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_immutable)
+            setImmutable(false);
+        else
+            QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!m_probe.isEmpty())
+            QFile::remove(m_probe);
+    }
+    bool works = false;
+
+private:
+    bool setImmutable(bool on)
+    {
+        const int fd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+    QString m_folder;
+    QString m_probe;
+    bool m_immutable = false;
+};
 
 // A press of a mouse button on a widget, as the window system sends it.
 void press(QWidget *target, QPoint pos, Qt::MouseButton button = Qt::LeftButton)
@@ -115,6 +172,18 @@ class TestPrintBild : public QObject
         QTRY_VERIFY(!PrintBild::existing());
     }
 
+    // The first print after start: five captures in "temp" and the tile in
+    // the program folder, the counter at 6; the print window opens.
+    void openFirstTime(PrintBild *&w)
+    {
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(writePicture(capture(i)));
+        QVERIFY(QFile::copy(builtProgramFolder() + QStringLiteral("/2.gif"), file("2.gif")));
+        gCaptureCount = 6;
+        w = PrintBild::showWindow();
+        QVERIFY(w);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -144,18 +213,14 @@ private slots:
 
     void cleanup() { closeWindow(); }
 
-    // First print after start: the captures of the temp folder, two columns
-    // and two rows, the design sizes in the boxes, the folder list at the
-    // program folder, the counter at 1; the next capture keeps 1.bmp.
-    void opening()
+    // The window opens on its own, fixed in size, without minimize or
+    // maximize buttons, and says nothing.
+    void openingShowsTheWindow()
     {
-        for (int i = 0; i < 5; ++i)
-            QVERIFY(writePicture(capture(i)));
-        QVERIFY(QFile::copy(builtProgramFolder() + QStringLiteral("/2.gif"), file("2.gif")));
-        gCaptureCount = 6;
-
-        PrintBild *w = PrintBild::showWindow();
-        QVERIFY(w);
+        PrintBild *w = nullptr;
+        openFirstTime(w);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(w->isVisible());
         QCOMPARE(w->objectName(), QStringLiteral("printbild"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Utskrifter av tecken"));
@@ -164,9 +229,17 @@ private slots:
         QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!w->parentWidget());
-        QCOMPARE(gCaptureCount, qint16(1));
         QVERIFY(m_messages.isEmpty());
+    }
 
+    // The captures of the temp folder, in order with their names, two
+    // columns and two rows to a page, the design sizes in the boxes.
+    void openingShowsTheCaptures()
+    {
+        PrintBild *w = nullptr;
+        openFirstTime(w);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(w->Thumbnail1->geometry(), QRect(8, 8, 609, 369));
         QCOMPARE(maxIndex(w), 5);
         QCOMPARE(picFiles(w), (QStringList{"0.bmp", "1.bmp", "2.bmp", "3.bmp", "4.bmp"}));
@@ -188,9 +261,27 @@ private slots:
         QCOMPARE(lefts.size(), 2);
         QCOMPARE(tops.size(), 2);
         QCOMPARE(thumbButton(w, 1)->text(), QStringLiteral("0.bmp"));
+    }
 
+    // The folder list holds the program folder; the control reads "temp".
+    void openingListsTheProgramFolder()
+    {
+        PrintBild *w = nullptr;
+        openFirstTime(w);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(w->Dir1->path(), QDir::cleanPath(m_program.path()));
         QCOMPARE(w->flbSource.path(), QDir::cleanPath(m_program.path() + QStringLiteral("/temp")));
+    }
+
+    // Every control is enabled, the focus is in the first size box, and Tab
+    // goes through the controls in their order.
+    void openingFocusAndTabOrder()
+    {
+        PrintBild *w = nullptr;
+        openFirstTime(w);
+        if (QTest::currentTestFailed())
+            return;
         for (QWidget *c : {static_cast<QWidget *>(w->cmdPrint), static_cast<QWidget *>(w->cmdDelete),
                            static_cast<QWidget *>(w->txtThumbXSize), static_cast<QWidget *>(w->txtThumbYSize)})
             QVERIFY(c->isEnabled());
@@ -206,6 +297,16 @@ private slots:
         }
         QCOMPARE(order, (QWidgetList{w->txtThumbXSize, w->txtThumbYSize, w->cmdThumbSize, w->cmdDelete, w->cmdPrint,
                                      w->Dir1}));
+    }
+
+    // The window's design: colours, Swedish captions, the line, read-only
+    // size boxes, a picture filter, and the tile in place.
+    void openingShowsTheDesign()
+    {
+        PrintBild *w = nullptr;
+        openFirstTime(w);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(w->cmdPrint->palette().color(QPalette::Button), QColor(192, 192, 255));
         QCOMPARE(w->txtThumbXSize->palette().color(QPalette::Base), QColor(224, 224, 224));
         QCOMPARE(w->cmdThumbSize->text(), QStringLiteral("Skapa &full teckenlista"));
@@ -218,8 +319,18 @@ private slots:
         QVERIFY(!w->flbSource.Pattern.isEmpty());
         // The tile is in place.
         QVERIFY(!w->findChild<QLabel *>(QStringLiteral("Image15"))->pixmap().isNull());
+    }
 
-        // The next capture takes the counter's number, but 1.bmp exists.
+    // The opening sets the counter back to 1. The next capture would take
+    // the counter's number, but 1.bmp exists: it takes the number after the
+    // highest capture, and 1.bmp is kept.
+    void openingResetsTheCounter()
+    {
+        PrintBild *w = nullptr;
+        openFirstTime(w);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(gCaptureCount, qint16(1));
         const QByteArray earlier = readAll(capture(1));
         PrintPage *page = PrintPage::instance();
         page->TextBox1->setPlainText(QStringLiteral("水"));
@@ -257,6 +368,91 @@ private slots:
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages[0].contains(QStringLiteral("libhalvexthumb.so")));
         QVERIFY(m_messages[0].contains(QStringLiteral("Utskrifter av tecken")));
+    }
+
+    // Every text of the window is Swedish, the message about a missing or
+    // damaged control library too.
+    void missingControlLibraryInSwedish_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("missing") << false << "saknas";
+        QTest::newRow("damaged") << true << "kan inte användas";
+    }
+    void missingControlLibraryInSwedish()
+    {
+        QFETCH(bool, damaged);
+        QFETCH(QString, text);
+        QTemporaryDir other;
+        platform::setProgramFolder(other.path());
+        if (damaged) {
+            QFile junk(other.filePath(QStringLiteral("libhalvexthumb.so")));
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write("not a library");
+        }
+        QCOMPARE(PrintBild::showWindow(), nullptr);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains(text), qPrintable(m_messages[0]));
+        QVERIFY(m_messages[0].contains(QStringLiteral("kan inte öppnas utan den")));
+        QVERIFY(m_messages[0].contains(QStringLiteral("libhalvexthumb.so")));
+    }
+
+    // The question before a picture outside the capture folder is deleted
+    // answers with Swedish buttons, "Nej" by default.
+    void deleteQuestionInSwedish()
+    {
+        QStringList buttons;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            for (QAbstractButton *b : box->buttons())
+                buttons << b->text();
+            box->defaultButton()->click();
+        });
+        poll.start();
+        QVERIFY(!PrintBild::askDeleteOutsideCaptures(nullptr, file(QStringLiteral("pictures/own.bmp"))));
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nej")}));
+    }
+
+    // A delete that the file system refuses says why, in Swedish, and the
+    // thumbnail keeps its picture; the control logs the system's reason.
+    void failedDeleteShowsItsReason_data()
+    {
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only folder") << true << "är skrivskyddad";
+        QTest::newRow("a folder in its place") << false << "det är en mapp, inte en fil";
+    }
+    void failedDeleteShowsItsReason()
+    {
+        QFETCH(bool, readOnlyFolder);
+        QFETCH(QString, reason);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(writePicture(capture(i)));
+        PrintBild *w = PrintBild::showWindow();
+        QVERIFY(w);
+        press(thumbButton(w, 2), QPoint(5, 5));
+        std::unique_ptr<ReadOnlyFolder> protect;
+        if (readOnlyFolder) {
+            protect = std::make_unique<ReadOnlyFolder>(CaptureWindow::captureFolder());
+            if (!protect->works)
+                QSKIP("no folder here can be made read-only for this process");
+        } else {
+            QVERIFY(QFile::remove(capture(1)));
+            QVERIFY(QDir().mkdir(capture(1)));
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("1\\.bmp could not be deleted"));
+        w->cmdDelete->click();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].startsWith(QStringLiteral("Bilden")), qPrintable(m_messages[0]));
+        QVERIFY2(m_messages[0].contains(reason), qPrintable(m_messages[0]));
+        QVERIFY(QFileInfo::exists(capture(1)));
+        QCOMPARE(QFileInfo(picFile(w, 2)).fileName(), QStringLiteral("1.bmp"));
     }
 
     // Without "2.gif" the window opens all the same, silently.
@@ -489,6 +685,100 @@ private slots:
         QVERIFY(bytes.startsWith("%PDF"));
         QCOMPARE(pdfPages(bytes), pages);
         QVERIFY(!w->Picture1->pixmap().isNull());
+    }
+
+    // The dialog's pages and copies are honoured: of 13 pictures (three A4
+    // pages), pages 2-2 twice make a PDF of two pages; a range beyond the
+    // printout prints nothing and says so.
+    void pagesAndCopiesToPdf_data()
+    {
+        QTest::addColumn<QString>("pages");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<int>("pagesMade");
+        QTest::newRow("all, once") << "" << 1 << 3;
+        QTest::newRow("2-2, two copies") << "2-2" << 2 << 2;
+        QTest::newRow("1-2, three copies") << "1-2" << 3 << 6;
+        QTest::newRow("page 7 of 3") << "7" << 1 << 0;
+    }
+    void pagesAndCopiesToPdf()
+    {
+        QFETCH(QString, pages);
+        QFETCH(int, copies);
+        QFETCH(int, pagesMade);
+        for (int i = 0; i < 13; ++i)
+            QVERIFY(writePicture(capture(i)));
+        PrintBild *w = PrintBild::showWindow();
+        QCOMPARE(maxIndex(w), 13);
+        const QString pdf = file(QStringLiteral("out.pdf"));
+        PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageOrientation(QPageLayout::Portrait);
+            printer.setPrintRange(pages.isEmpty() ? QPrinter::AllPages : QPrinter::PageRange);
+            printer.setPageRanges(QPageRanges::fromString(pages));
+            printer.setCopyCount(copies);
+            return true;
+        };
+        w->cmdPrint->click();
+        QCOMPARE(w->printJob().PrintCount, qint16(13));
+        if (pagesMade == 0) {
+            QVERIFY(!QFileInfo::exists(pdf));
+            QCOMPARE(m_messages.size(), 1);
+            QVERIFY2(m_messages[0].contains(QStringLiteral("3 sidor")), qPrintable(m_messages[0]));
+            return;
+        }
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(pdfPages(readAll(pdf)), pagesMade);
+    }
+
+    // The window answers while it prints: its input is handled between the
+    // pictures, with printing, deleting and rebuilding off meanwhile. A close
+    // in that time lets the print end first; then the window goes.
+    void answersWhilePrinting_data()
+    {
+        QTest::addColumn<bool>("closeMidway");
+        QTest::newRow("answers") << false;
+        QTest::newRow("closed midway") << true;
+    }
+    void answersWhilePrinting()
+    {
+        QFETCH(bool, closeMidway);
+        for (int i = 0; i < 7; ++i)
+            QVERIFY(writePicture(capture(i)));
+        PrintBild *w = PrintBild::showWindow();
+        const QString pdf = file(QStringLiteral("out.pdf"));
+        QList<bool> buttonsOn;
+        bool printingSeen = false;
+        // Input that arrives as the print starts.
+        QTimer input;
+        input.setSingleShot(true);
+        input.setInterval(0);
+        connect(&input, &QTimer::timeout, w, [&] {
+            printingSeen = w->printing();
+            buttonsOn = {w->cmdPrint->isEnabled(), w->cmdDelete->isEnabled(), w->cmdThumbSize->isEnabled()};
+            if (closeMidway)
+                w->close();
+        });
+        PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            input.start();
+            return true;
+        };
+        QPointer<PrintBild> guard(w);
+        w->cmdPrint->click();
+        QVERIFY(printingSeen);
+        QCOMPARE(buttonsOn, (QList<bool>{false, false, false}));
+        QCOMPARE(pdfPages(readAll(pdf)), 2);
+        QVERIFY(m_messages.isEmpty());
+        if (closeMidway) {
+            QTRY_VERIFY(guard.isNull());
+            return;
+        }
+        QVERIFY(!w->printing());
+        QVERIFY(w->cmdPrint->isEnabled() && w->cmdDelete->isEnabled() && w->cmdThumbSize->isEnabled());
     }
 
     // A PDF that cannot be written is reported; the window stays usable.

@@ -2,14 +2,18 @@
 // temp/0.bmp and the thumbnail print window opens with it.
 #include "app/fixtures.h"
 #include "app/mainwindow.h"
+#include "app/mainwindowtray.h"
 #include "printing/printbild.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 #include "thumbnail/thumbcontrol.h"
+#include "mainwindowcontrols.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
 #include <QtTest>
+
+using enum shell::SettingsField;
 
 using printing::PrintBild;
 namespace dispid = halvexthumb::dispid;
@@ -30,13 +34,13 @@ private slots:
         PrintBild::showMessage = [&](QWidget *, const QString &t) { messages << t; };
         gSettings = SettingsRecord();
         gCaptureCount = 0; // a fresh start
-        MainWindow::setTrayAvailableOverride(0);
+        MainWindowTray::setAvailableOverride(0);
         std::unique_ptr<MainWindow> w(new MainWindow(English));
         w->Form_Load();
         w->show();
-        w->TextBox2->setPlainText(QStringLiteral("中文"));
+        ui(w).TextBox2->setPlainText(QStringLiteral("中文"));
 
-        w->printit->trigger();
+        ui(w).printit->trigger();
 
         const QString first = folder.file(QStringLiteral("temp/0.bmp"));
         QVERIFY(QFileInfo::exists(first));
@@ -54,7 +58,7 @@ private slots:
 
         // A second print while it is open: temp/1.bmp, the same window, the
         // new capture waits for the next rebuild.
-        w->printit->trigger();
+        ui(w).printit->trigger();
         QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("temp/1.bmp"))));
         QCOMPARE(PrintBild::existing(), bild);
         QCOMPARE(gCaptureCount, qint16(2));

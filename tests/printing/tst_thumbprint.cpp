@@ -1,5 +1,6 @@
 // Printing thumbnails two to a row: the page arithmetic in centimetres, the
 // order of the cells, pictures that fail, and a real PDF.
+#include "printing/printersurface.h"
 #include "printing/thumbprint.h"
 #include "testfolder.h"
 
@@ -39,6 +40,33 @@ public:
 
 private:
     double m_w, m_h;
+};
+
+// A printer that writes down which picture it draws (by its red value)
+// and the size of the picture it was handed.
+class PictureSurface : public PrintSurface
+{
+public:
+    double printableWidthCm() const override { return 20.0; }
+    double printableHeightCm() const override { return 28.7; }
+    bool drawPicture(const QImage &picture, double, double, double, double) override
+    {
+        log.append(QStringLiteral("p%1").arg(qRed(picture.pixel(0, 0))));
+        sizes.append(picture.size());
+        return true;
+    }
+    bool newPage() override
+    {
+        log.append(QStringLiteral("page"));
+        return true;
+    }
+    bool endDocument() override
+    {
+        log.append(QStringLiteral("end"));
+        return true;
+    }
+    QStringList log;
+    QList<QSize> sizes;
 };
 
 QImage picture(int w, int h)
@@ -151,6 +179,89 @@ private slots:
         // Before any set-up the layout is empty: nothing fits either.
         ThumbPrintJob fresh;
         QVERIFY(!fresh.PrintThumbPicture(s, picture(10, 10)));
+    }
+
+    // Of a printout of 14 pictures (pages 1 to 3, six to a page), only the
+    // chosen pages are drawn; copies either repeat each page before the
+    // next, or the whole choice once per copy.
+    void pagesAndCopies_data()
+    {
+        QTest::addColumn<QString>("pages");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<QList<int>>("drawn");
+        QTest::newRow("all, one copy") << "" << 1 << true << QList<int>{1, 2, 3};
+        QTest::newRow("page 2, two copies") << "2-2" << 2 << false << QList<int>{2, 2};
+        QTest::newRow("pages 2-3, two copies collated") << "2-3" << 2 << true << QList<int>{2, 3, 2, 3};
+        QTest::newRow("pages 1 and 3, two copies") << "1,3" << 2 << false << QList<int>{1, 1, 3, 3};
+        QTest::newRow("all, three copies collated") << "" << 3 << true << QList<int>{1, 2, 3, 1, 2, 3, 1, 2, 3};
+        QTest::newRow("a page the printout lacks") << "5" << 1 << true << QList<int>{};
+    }
+    void pagesAndCopies()
+    {
+        QFETCH(QString, pages);
+        QFETCH(int, copies);
+        QFETCH(bool, collate);
+        QFETCH(QList<int>, drawn);
+        PictureSurface s;
+        ThumbPrintJob job;
+        job.Choice.pages = QPageRanges::fromString(pages);
+        job.Choice.copies = copies;
+        job.Choice.collate = collate;
+        job.SetupThumbPrint(s);
+        for (int i = 0; i < 14; ++i) {
+            QImage p(40, 40, QImage::Format_RGB32);
+            p.fill(QColor(i, 0, 0));
+            QVERIFY(job.PrintThumbPicture(s, p));
+        }
+        job.FinishThumbPrint(s);
+        QStringList expected;
+        for (int page : drawn) {
+            if (!expected.isEmpty())
+                expected << QStringLiteral("page");
+            for (int i = (page - 1) * 6; i < std::min(page * 6, 14); ++i)
+                expected << QStringLiteral("p%1").arg(i);
+        }
+        expected << QStringLiteral("end");
+        QCOMPARE(s.log, expected);
+        QCOMPARE(job.PrintCount, qint16(14));
+        QCOMPARE(job.pagesInLayout(), 3);
+        QCOMPARE(job.pagesDrawn(), int(drawn.size()));
+    }
+
+    // A picture larger than its cell at the printer's resolution (300 dots
+    // an inch here) goes to the printer at the size the cell needs; a
+    // smaller one as it is. Its place comes from its size in the file.
+    void picturesScaledToTheirCell_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("drawn");
+        QTest::newRow("4000 x 3000 JPEG") << "big.jpg" << QSize(4000, 3000) << QSize(987, 740);
+        QTest::newRow("1000 x 3000 bitmap") << "tall.bmp" << QSize(1000, 3000) << QSize(329, 987);
+        QTest::newRow("385 x 214 capture") << "0.bmp" << QSize(385, 214) << QSize(385, 214);
+    }
+    void picturesScaledToTheirCell()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(QSize, drawn);
+        TestProgramFolder folder;
+        QVERIFY(picture(size.width(), size.height()).save(folder.file(name)));
+        PictureSurface s;
+        ThumbPrintJob job;
+        job.SetupThumbPrint(s);
+        QVERIFY(job.PrintThumbFile(s, folder.file(name)));
+        QCOMPARE(s.sizes, QList<QSize>{drawn});
+        // Fitted by its size in the file: 8.35 cm across (or high).
+        RecordingSurface r(20.0, 28.7);
+        ThumbPrintJob again;
+        again.SetupThumbPrint(r);
+        QVERIFY(again.PrintThumbFile(r, folder.file(name)));
+        const bool tall = size.height() > size.width();
+        const double other = 8.35 / (tall ? size.height() : size.width()) * (tall ? size.width() : size.height());
+        QCOMPARE(r.log, QStringList{tall ? draw(1.5 + (8.35 - other) / 2, 0.3, other, 8.35)
+                                         : draw(1.5, 0.3 + (8.35 - other) / 2, 8.35, other)});
     }
 
     // Six pictures through a real printer: one PDF page; nothing drawn opens

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using enum shell::SettingsField;
+
 namespace {
 
 // Runs `work` with the rights of an ordinary user: in a child process
@@ -151,6 +153,59 @@ private slots:
             QCOMPARE(r.int32(backgroundPicture).has_value(), asInt32.isValid());
     }
 
+    // What a colour field reads as: only R + 256·G + 65536·B is a colour;
+    // everything else leaves the window's design colour.
+    void colourFields_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QColor>("colour"); // invalid = no colour
+        QTest::newRow("dark blue") << "4194304" << QColor(0, 0, 64);
+        QTest::newRow("blanks around it") << " 255 " << QColor(255, 0, 0);
+        QTest::newRow("black") << "0" << QColor(0, 0, 0);
+        QTest::newRow("white") << "16777215" << QColor(255, 255, 255);
+        QTest::newRow("a fraction rounds like every number") << "12.5" << QColor(12, 0, 0);
+        QTest::newRow("above white") << "16777216" << QColor();
+        QTest::newRow("a system colour cut to its field") << "-214748364" << QColor();
+        QTest::newRow("a whole system colour") << "-2147483643" << QColor();
+        QTest::newRow("minus one") << "-1" << QColor();
+        QTest::newRow("blank") << "" << QColor();
+        QTest::newRow("letters") << "teal" << QColor();
+    }
+    void colourFields()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QColor, colour);
+        const std::optional<QColor> read = shell::colourFromStored(stored);
+        QCOMPARE(read.has_value(), colour.isValid());
+        if (read)
+            QCOMPARE(*read, colour);
+        SettingsRecord r;
+        r.set(pinyinBackColor, stored);
+        QCOMPARE(r.colour(pinyinBackColor), read);
+    }
+
+    // A colour is stored as its RGB value, however it was given (a palette's
+    // system colour is such a value too), and reads back as itself.
+    void colourFieldsRoundTrip_data()
+    {
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("teal") << QColor(0, 128, 128) << "8421376";
+        QTest::newRow("light yellow") << QColor(255, 255, 192) << "12648447";
+        QTest::newRow("white") << QColor(Qt::white) << "16777215";
+        QTest::newRow("given as hue and value") << QColor::fromHsv(240, 255, 64) << "4194304";
+    }
+    void colourFieldsRoundTrip()
+    {
+        QFETCH(QColor, colour);
+        QFETCH(QString, stored);
+        QCOMPARE(shell::storedColour(colour), stored.toInt());
+        SettingsRecord r;
+        r.setColour(imeForeColor, colour);
+        QCOMPARE(r.text(imeForeColor), stored);
+        QCOMPARE(r.colour(imeForeColor), std::optional<QColor>(colour.toRgb()));
+    }
+
     void fileSizes_data()
     {
         QTest::addColumn<QByteArray>("stored");
@@ -186,7 +241,7 @@ private slots:
     void twoWindowsKeepEachOthersFields()
     {
         TestProgramFolder folder;
-        ReadSettingsRecord();
+        QVERIFY(ReadSettingsRecord());
         SettingsRecord mainWindowView = gSettings;
         // The CEDICT window opens, then the main window saves, then the CEDICT window saves.
         gSettings.set(cedictFontName, QStringLiteral("MS Song"));

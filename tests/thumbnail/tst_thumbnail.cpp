@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
@@ -164,6 +165,9 @@ private slots:
     void getExtension_data();
     void getExtension();
     void iconShownAtItsOwnSize();
+    void onlyPagesNearTheShownOneHoldPictures();
+    void loadPaintsAtFrameRateNotPerFile();
+    void largePictureReadAtItsPlaceInTheBox();
 };
 
 void TestThumbnail::loaderReportsMissingOrDamagedLibrary()
@@ -921,3 +925,106 @@ void TestThumbnail::iconShownAtItsOwnSize()
 
 QTEST_MAIN(TestThumbnail)
 #include "tst_thumbnail.moc"
+
+void TestThumbnail::onlyPagesNearTheShownOneHoldPictures()
+{
+    // Forty pictures, each of its own colour, four to a page.
+    QTemporaryDir dir;
+    auto colour = [](int i) { return QColor(QColor::fromHsv(i * 9, 255, 255).rgb()); };
+    for (int i = 1; i <= 40; ++i)
+        QVERIFY(writeBmp(dir.filePath(QStringLiteral("%1.bmp").arg(i, 2, 10, QLatin1Char('0'))), 40, 30, colour(i)));
+    MAKE_HOST(h);
+    h.c->putPath(dir.path());
+    QVERIFY(h.c->FitToCols(2));
+    QVERIFY(h.c->FitToRows(2));
+    QCOMPARE(h.c->ShowThumb(), short(40));
+    QCOMPARE(h.shown(), range(37, 40));
+    auto held = [&] {
+        QList<int> r;
+        for (int i = 1; i <= 40; ++i)
+            if (!h.button(i)->property("picture").value<QImage>().isNull())
+                r << i;
+        return r;
+    };
+    auto centre = [&](int i) {
+        const QImage p = h.button(i)->property("picture").value<QImage>();
+        return p.isNull() ? QColor() : p.pixelColor(p.width() / 2, p.height() / 2);
+    };
+    // The last page and the one before it; nothing further back.
+    QVERIFY2(held().size() <= 12, qPrintable(QString::number(held().size())));
+    QVERIFY(held().contains(37) && held().contains(40));
+
+    // Back to the first page: its pictures are drawn again from their files,
+    // the same as at the load; a file removed meanwhile shows the placeholder.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("03.bmp"))));
+    h.vs()->setValue(1);
+    QCOMPARE(h.shown(), range(1, 4));
+    for (int i : {1, 2, 4})
+        QCOMPARE(centre(i), colour(i));
+    QCOMPARE(h.button(3)->property("picture").value<QImage>(), h.button(0)->property("picture").value<QImage>());
+    QCOMPARE(h.c->GetPicFileName(3), dir.path() + QStringLiteral("/03.bmp"));
+    // The next page is drawn while the program is idle; the far ones went.
+    QTRY_COMPARE(centre(5), colour(5));
+    QTRY_COMPARE(centre(8), colour(8));
+    QVERIFY(!held().contains(40));
+    QVERIFY(held().size() <= 12);
+}
+
+// Painting the grid after every file of a long load only paints pages that
+// nobody sees: the page and the bars follow the load at a frame rate, and
+// the load still ends on its last page.
+void TestThumbnail::loadPaintsAtFrameRateNotPerFile()
+{
+    QTemporaryDir dir;
+    for (int i = 1; i <= 150; ++i)
+        QVERIFY(writeBmp(dir.filePath(QStringLiteral("%1.bmp").arg(i, 3, 10, QLatin1Char('0')))));
+    MAKE_HOST(h);
+    h.c->putPath(dir.path());
+    QVERIFY(h.c->FitToCols(2));
+    QVERIFY(h.c->FitToRows(2));
+    QWidget *background = h.w()->findChild<QWidget *>(QStringLiteral("picboxBG"));
+    QVERIFY(background);
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    background->installEventFilter(&counter);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(h.c->ShowThumb(), short(150));
+    const qint64 ms = clock.elapsed();
+    // A frame every 40 ms at most, and a few for the start and the end
+    // (painting after every file would make it 150).
+    QVERIFY2(counter.paints <= ms / 40 + 8,
+             qPrintable(QStringLiteral("%1 paints in %2 ms").arg(counter.paints).arg(ms)));
+    QCOMPARE(h.shown(), range(147, 150));
+    QCOMPARE(h.vs()->maximum(), 150);
+    QCOMPARE(h.vs()->value(), 147);
+    QCOMPARE(h.pb()->value(), 149);
+}
+
+// A picture much larger than its thumbnail is read at the size of its place
+// in the render box; its size numbers, which place it, stay the file's.
+void TestThumbnail::largePictureReadAtItsPlaceInTheBox()
+{
+    QTemporaryDir dir;
+    QImage big(1600, 800, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    QVERIFY(big.save(dir.filePath(QStringLiteral("big.jpg")), "JPEG"));
+    const LoadedPicture whole = loadPicture(dir.filePath(QStringLiteral("big.jpg")));
+    const LoadedPicture fitted = loadPicture(dir.filePath(QStringLiteral("big.jpg")), QSize(100, 100));
+    QCOMPARE(whole.image.size(), QSize(1600, 800));
+    QCOMPARE(fitted.image.size(), QSize(100, 50));
+    QCOMPARE(fitted.widthHimetric, whole.widthHimetric);
+    QCOMPARE(fitted.heightHimetric, whole.heightHimetric);
+    const QImage thumb = renderThumbnail(fitted, QStringLiteral("jpg"), QSize(100, 100), Qt::white, QSize(10, 10));
+    // Red across the middle, the box's ground above and below it.
+    QVERIFY(qRed(thumb.pixel(50, 50)) > 240 && qGreen(thumb.pixel(50, 50)) < 20);
+    QCOMPARE(thumb.pixelColor(50, 5), QColor(Qt::white));
+}

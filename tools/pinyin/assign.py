@@ -18,6 +18,15 @@ FOREIGN_TOP_COST = 400.0
 # ... where a count asks for more entries of it than it has readings in a
 # stretch (less than a count unmet, more than a secondary reading)
 COUNT_NEAR_TOP_COST = 30.0
+# a character under a reading that is not one of its main ones (a secondary
+# reading, a near-sounding syllable, a filler place) pays this much more per
+# power of ten of how often it is written, so such places go to the rarest
+# characters that meet the counts (瘟 is written far more often than the
+# characters that Hanyu Da Zidian alone reads wo)
+SECONDARY_FREQ_COST = 1.5
+# a place that makes two characters stand in one order in one group and in
+# the other order in another, both orders fixed by literal entries and cells
+PAIR_CONFLICT_COST = 500.0
 
 
 def edit_distance(a, b):
@@ -40,14 +49,17 @@ class Slice:
 class Assignment:
     def __init__(self, layout, repertoire, level, score, readings, slices, seed,
                  forced=None, forbidden=None, must_cover=False, filler_ok=None, group_sets=None,
-                 pair_spec=None, enc=None, common=None):
+                 pair_spec=None, enc=None, common=None, freq=None):
         """must_cover: True (every character of the repertoire), False, or a
         predicate naming the characters that must stand somewhere. common:
         {char: ([(syllable, weight)] of its main readings, set of the
         syllables it may stand under or None)} -- a character missing from a
         main reading costs the weight; one of the most frequent characters
-        under another syllable costs FOREIGN_TOP_COST."""
+        under another syllable costs FOREIGN_TOP_COST. freq: {char: how often
+        it is written}, which makes a place under a reading that is not a
+        main one dearer for a frequent character."""
         self.enc = enc
+        self.freq_cost = {c: SECONDARY_FREQ_COST * math.log10(1 + n) for c, n in (freq or {}).items() if n > 0}
         self.L = layout
         self.rep = repertoire
         self.level = level
@@ -209,12 +221,49 @@ class Assignment:
                         if t:
                             self.pair_cnt_t[key] += 1
             self.terms[PAIR_KEY] = sum(1 for key, a in self.pair_cnt.items() if a >= 2 and self.pair_cnt_t.get(key, 0) >= 1)
+        self.pair_conflict = self._pair_conflicts(pair_spec[0]) if pair_spec else set()
         self.phi = {}
         for c in set(self.occ) | set(repertoire):
             p = self._phi(c)
             self.phi[c] = p
             for t, v in p.items():
                 self.terms[t] += v
+
+    def _pair_conflicts(self, touched):
+        """(char, cell) places that would make a pair of characters stand in
+        two orders: the character x goes into a cell that lies wholly before
+        (or after) a literal entry y of its group, while x and y are literal
+        entries of another group in the other order. No order of the free
+        entries can mend that."""
+        L = self.L
+        group_of = {}
+        for g in range(len(L.syllables)):
+            for e in range(L.first[g], L.last[g] + 1):
+                group_of[e] = g
+        pinned_in = collections.defaultdict(dict)   # char -> {group: element}
+        pins_of = collections.defaultdict(list)     # group -> [(element, char)]
+        for e, ch in L.pins.items():
+            g = group_of.get(e)
+            if g is not None:
+                pinned_in[ord(ch)][g] = e
+                pins_of[g].append((e, ord(ch)))
+        out = set()
+        for k, (g, a, b) in enumerate(self.cells):
+            free = [e for e in range(a, b + 1) if e not in L.pins]
+            if not free:
+                continue
+            lo, hi = free[0], free[-1]
+            for ey, y in pins_of[g]:
+                if lo < ey < hi:
+                    continue
+                before = hi < ey
+                for h, qy in pinned_in[y].items():
+                    if h == g or (g not in touched and h not in touched):
+                        continue
+                    for ex, x in pins_of[h]:
+                        if x != y and (ex < qy) != before:
+                            out.add((x, k))
+        return out
 
     def _banned(self, c, g):
         allowed = self.forbidden.get(c)
@@ -249,6 +298,8 @@ class Assignment:
             g = self.cells[k][0]
             if c in self.fixed[g]:
                 continue
+            if (c, k) in self.pair_conflict:
+                tier_cost += PAIR_CONFLICT_COST
             t = self.tier.get((c, g), 2)
             top = self.top_allowed.get(c)
             if top is not None and g not in top:
@@ -257,6 +308,8 @@ class Assignment:
                 continue
             # a common character never stands under a syllable it is not read as
             tier_cost += TIER_COST[t] if (t < 2 or c in self.filler_set or (c, g) in self.near) else FOREIGN_COST
+            if t >= 1:
+                tier_cost += self.freq_cost.get(c, 0.0)
         if tier_cost:
             out['tier'] = tier_cost
         per = collections.Counter()

@@ -435,6 +435,32 @@ def pair_order(B, a, b):
     return len(pairs), bad
 
 
+def pair_order_conflicts(B):
+    """The pairs of the pairOrder fact whose order differs between groups:
+    one line each, with the pair's place in every group it shares."""
+    out = []
+    where = collections.defaultdict(list)
+    for g, grp in enumerate(B.groups):
+        for c in grp:
+            where[c].append(g)
+    seen = set()
+    for g, grp in enumerate(B.groups):
+        multi = [c for c in grp if len(where[c]) >= 2]
+        for i in range(len(multi)):
+            for j in range(i + 1, len(multi)):
+                x, y = multi[i], multi[j]
+                common = sorted(set(where[x]) & set(where[y]))
+                key = frozenset((x, y))
+                if len(common) < 2 or key in seen:
+                    continue
+                seen.add(key)
+                if len({B.groups[h].index(x) < B.groups[h].index(y) for h in common}) > 1:
+                    out.append('%s %s: ' % (chr(x), chr(y)) + ', '.join(
+                        '%s %d/%d' % (B.records[h][0], B.records[h][1] + B.groups[h].index(x),
+                                      B.records[h][1] + B.groups[h].index(y)) for h in common))
+    return out
+
+
 def agreement(trad, simp, s1, s2):
     agree = total = 0
     for g in trad.between(s1, s2):

@@ -24,6 +24,9 @@ import unidata  # noqa: E402
 MAIN_SHARE = 0.10
 # the quality goal covers this many characters of each list
 TOP = 1000
+# the check of placements under readings that are not modern ones covers
+# this many of the most written characters of each list
+WRITTEN_TOP = 3000
 FIXTURE = os.path.join(ROOT, 'tests', 'pinyinindex', 'commonreadings.tsv')
 
 
@@ -98,6 +101,55 @@ def common_table(uh, name):
     return out
 
 
+def common_chars(uh, name, top=TOP):
+    """The rows of common_table that the common-character rule covers: the
+    `top` most frequent characters of either script that the list holds.
+    Each form is ranked by its own counts in its own list, so a character
+    that is among the most frequent of the other script stands here too
+    (哈 堆 削 are among the 1,000 most frequent simplified characters and,
+    being their own traditional forms, must be found in the traditional list
+    as well, although the traditional forms that share the counts of one
+    simplified form push them further down there)."""
+    own = common_table(uh, name)
+    other = common_table(uh, 'traditional' if name == 'simplified' else 'simplified')
+    chosen = {row[0] for row in own[:top]} | {row[0] for row in other[:top]}
+    return [row for row in own if row[0] in chosen]
+
+
+def jieba_dict():
+    """Path of the word list of Debian's python3-jieba (MIT licence): one
+    simplified word a line with its count in a large corpus."""
+    import importlib.util
+    spec = importlib.util.find_spec('jieba')
+    if spec is None or spec.origin is None:
+        raise SystemExit('python3-jieba is missing (scripts/setup-deps installs it)')
+    return os.path.join(os.path.dirname(spec.origin), 'dict.txt')
+
+
+def char_frequency(uh, name):
+    """{char: count} of how often each character is written: the counts of
+    the words of jieba's list that hold it; a traditional form without a
+    count of its own takes the highest of its simplified forms'. Covers far
+    more characters than the reading counts of common_table."""
+    cnt = {}
+    with open(jieba_dict(), encoding='utf-8') as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) < 2 or not parts[1].isdigit():
+                continue
+            n = int(parts[1])
+            for ch in parts[0]:
+                c = ord(ch)
+                cnt[c] = cnt.get(c, 0) + n
+    if name == 'traditional':
+        for c, vs in uh.simplified_of.items():
+            if c not in cnt:
+                best = max((cnt.get(v, 0) for v in vs), default=0)
+                if best:
+                    cnt[c] = best
+    return cnt
+
+
 def read_tables(name):
     """(records [(syllable, first, last)], {element: char}) of a committed
     table source."""
@@ -122,7 +174,7 @@ def check(uh, name, top=TOP, verbose=False):
             if e in chars:
                 under.setdefault(chars[e], set()).add(s)
     syls = {s for s, a, b in records}
-    table = common_table(uh, name)[:top]
+    table = common_chars(uh, name, top)
     missing, foreign, absent = [], [], []
     for c, rank, total, main, allr in table:
         have = under.get(c, set())
@@ -136,29 +188,42 @@ def check(uh, name, top=TOP, verbose=False):
                 foreign.append((c, s))
     level1 = [c for c in simplified_repertoire() if unidata.gb2312_level(c) == 1 and c not in under] \
         if name == 'simplified' else []
-    print('%s: of the %d most frequent, %d (character, main reading) pairs missing, %d characters in no group, '
+    print('%s: of the %d most frequent of either script (%d here), %d (character, main reading) pairs missing, %d characters in no group, '
           '%d placements under a syllable never read; %d GB2312 level-1 characters in no group'
-          % (name, top, len(missing), len(absent), len(foreign), len(level1)))
+          % (name, top, len(table), len(missing), len(absent), len(foreign), len(level1)))
+    # the most written characters under a syllable that the modern
+    # dictionaries (kXHC1983, kTGHZ2013, kHanyuPinlu) do not read them as
+    written = char_frequency(uh, name)
+    rep = set(simplified_repertoire() if name == 'simplified' else traditional_repertoire())
+    most = sorted((c for c in rep if written.get(c)), key=lambda c: (-written[c], c))[:WRITTEN_TOP]
+    unusual = []
+    for c in most:
+        primary = {syllable_of(r, name) for r in uh.readings(c)[0]}
+        unusual += [(c, s) for s in sorted(under.get(c, ())) if s not in primary]
+    print('%s: of the %d most written, %d placements under a syllable not among their modern readings'
+          % (name, len(most), len(unusual)))
     if verbose:
         print('  missing:', ' '.join('%s:%s' % (chr(c), r) for c, r in missing))
         print('  foreign:', ' '.join('%s:%s' % (chr(c), r) for c, r in foreign))
         print('  level 1 in no group:', ''.join(chr(c) for c in level1))
+        print('  not a modern reading:', ' '.join('%s:%s' % (chr(c), r) for c, r in unusual))
     return missing, foreign, level1
 
 
 def write_fixture(uh):
     with open(FIXTURE, 'w', encoding='utf-8') as f:
-        f.write('# The %d most frequent characters of each list with their main readings (each at least %d%% of\n'
-                '# the uses) and every reading they have. Frequency: kHanyuPinlu of Unihan (Debian unicode-data,\n'
-                '# Unicode License), the reading counts of the Modern Chinese frequency dictionary; a traditional\n'
-                '# form without counts takes its simplified form\'s, kept to its own readings. Readings: kXHC1983,\n'
-                '# kTGHZ2013, kMandarin, kHanyuPinyin, kHanyuPinlu. Written by tools/pinyin/common.py.\n'
+        f.write('# The %d most frequent characters of either script that each list holds, with their main\n'
+                '# readings (each at least %d%% of the uses) and every reading they have; rank: the place in its\n'
+                '# own list. Frequency: kHanyuPinlu of Unihan (Debian unicode-data, Unicode License), the reading\n'
+                '# counts of the Modern Chinese frequency dictionary; a traditional form without counts takes its\n'
+                '# simplified form\'s, kept to its own readings. Readings: kXHC1983, kTGHZ2013, kMandarin,\n'
+                '# kHanyuPinyin, kHanyuPinlu. Written by tools/pinyin/common.py.\n'
                 '# First the GB2312 level-1 characters on one line, then: list<TAB>character<TAB>rank<TAB>main\n'
                 '# readings<TAB>all readings\n' % (TOP, int(MAIN_SHARE * 100)))
         level1 = ''.join(chr(c) for c in simplified_repertoire() if unidata.gb2312_level(c) == 1)
         f.write('gb2312-level1\t%s\n' % level1)
         for name in ('simplified', 'traditional'):
-            for c, rank, total, main, allr in common_table(uh, name)[:TOP]:
+            for c, rank, total, main, allr in common_chars(uh, name):
                 f.write('%s\t%s\t%d\t%s\t%s\n' % (name, chr(c), rank + 1, ' '.join(main), ' '.join(allr)))
 
 

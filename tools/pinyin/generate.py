@@ -113,15 +113,17 @@ def pair_spec_of(facts, name, L):
 def common_of(uh, name):
     """The cost table of common characters: every character with reading
     counts pays, for each main reading it is missing from, a weight that
-    grows with the reading's count; the most frequent (common.TOP) pay much
-    more, and may stand only under syllables they are read as."""
+    grows with the reading's count; the most frequent of either script
+    (common.common_chars) pay much more, and may stand only under syllables
+    they are read as."""
     out = {}
+    top = {row[0] for row in common.common_chars(uh, name)}
     for c, rank, total, main, allr in common.common_table(uh, name):
         cnt = {}
         for r, n in common.counts_of(uh, c, name).items():
             k = common.syllable_of(r, name)
             cnt[k] = cnt.get(k, 0) + n
-        if rank < common.TOP:
+        if c in top:
             ws = [(r, 150.0 + 25.0 * math.log10(1 + cnt.get(r, 0))) for r in main]
             out[c] = (ws, set(allr))
         else:
@@ -130,7 +132,7 @@ def common_of(uh, name):
 
 
 def place_common(uh, name, L, forced, allowed):
-    """The most frequent characters (common.TOP) stand under each of their
+    """The most frequent characters of either script stand under each of their
     main readings from the start, as the membership facts place theirs, in
     frequency order while a group has a free element; a reading that a
     membership fact leaves out, or a group of literal entries only, is
@@ -143,7 +145,7 @@ def place_common(uh, name, L, forced, allowed):
             if g in gs and chr(c) not in pinned:
                 room[g] -= 1
     skipped = []
-    for c, rank, total, main, allr in common.common_table(uh, name)[:common.TOP]:
+    for c, rank, total, main, allr in common.common_chars(uh, name):
         for r in main:
             g = L.index.get(r)
             if g is None:
@@ -225,12 +227,14 @@ def build_simplified(facts, uh, args):
     def filler_ok(c):
         return level(c) == 2 and c not in uh.pinlu and c not in uh.frequency
     cost_table = common_of(uh, 'simplified')
+    written = common.char_frequency(uh, 'simplified')
 
     def attempt(seed):
         A = Assignment(L, repertoire, level, score, readings, slices, seed=seed,
                        forced=forced, forbidden=allowed, must_cover=lambda c: level(c) == 1, filler_ok=filler_ok,
                        group_sets=group_sets_of(facts, 'simplified', L),
-                       enc=lambda c: unidata.gb2312_code(c), common=cost_table)
+                       enc=lambda c: unidata.gb2312_code(c), common=cost_table,
+                       freq=written)
         return A
     A = search_members('simplified', attempt, args)
     return L, A, level, score
@@ -554,12 +558,13 @@ def build_traditional(facts, uh, args):
     def filler_ok(c):
         return level(c) == 2 and c not in uh.pinlu and c not in uh.frequency
     cost_table = common_of(uh, 'traditional')
+    written = common.char_frequency(uh, 'traditional')
 
     def attempt(seed):
         return Assignment(L, repertoire, level, score, readings, slices, seed=seed,
                           forced=forced, forbidden=allowed, must_cover=True, filler_ok=filler_ok,
                           group_sets=group_sets_of(facts, 'traditional', L), pair_spec=pair_spec_of(facts, 'traditional', L),
-                          common=cost_table)
+                          common=cost_table, freq=written)
     A = search_members('traditional', attempt, args)
     return L, A, level, score, table
 
@@ -572,6 +577,9 @@ def main():
     ap.add_argument('--rounds', type=int, default=3)
     ap.add_argument('--attempts', type=int, default=10)
     ap.add_argument('--write-anyway', action='store_true', help='write even when facts fail (for work in progress)')
+    ap.add_argument('--keep', metavar='DIR', help='keep each built list in DIR (to look at, or to start from)')
+    ap.add_argument('--simplified-from', metavar='FILE',
+                    help='with --only traditional: the simplified list that --keep kept, for the facts that compare the two')
     args = ap.parse_args()
     facts = json.load(open(FACTS, encoding='utf-8'))['facts']
     uh = unidata.Unihan()
@@ -582,6 +590,13 @@ def main():
             return unidata.gb2312_code(c) if level(c) else None
         groups = order_list(facts, 'simplified', L, A, level, gb_code, score, args.order_steps)
         lists['simplified'] = built_of('simplified', L, groups, level, gb_code)
+    if args.simplified_from:
+        import pickle
+        with open(args.simplified_from, 'rb') as f:
+            records, chars = pickle.load(f)
+        level = unidata.gb2312_level
+        lists['simplified'] = checkfacts.Built('simplified', records, chars, level,
+                                               lambda c: unidata.gb2312_code(c) if level(c) else None)
     if args.only != 'simplified':
         L, A, level, score, table = build_traditional(facts, uh, args)
         def big5_code(c, table=table):
@@ -589,12 +604,20 @@ def main():
         groups = order_list(facts, 'traditional', L, A, level, big5_code, score, args.order_steps,
                             simplified=lists.get('simplified'))
         lists['traditional'] = built_of('traditional', L, groups, level, big5_code)
-    import checkfacts
+    if args.keep:
+        import pickle
+        os.makedirs(args.keep, exist_ok=True)
+        for name, B in lists.items():
+            with open(os.path.join(args.keep, name + '.pickle'), 'wb') as f:
+                pickle.dump((B.records, B.chars), f)
     sf = [f for f in facts if f['list'] in lists and (f['kind'] != 'simplifiedAgreement' or len(lists) == 2)]
     held, total, msgs = checkfacts.check(sf, lists)
     print('facts held: %d of %d' % (held, total))
     for m in msgs:
         print('  FAILS', m)
+        if m.startswith('pairOrder'):
+            for line in checkfacts.pair_order_conflicts(lists[m.split()[1].rstrip(':')]):
+                print('   ', line)
     if msgs and not args.write_anyway:
         raise SystemExit('not written: %d facts do not hold' % len(msgs))
     import writecpp

@@ -4,9 +4,10 @@
 //
 //   qordatagen big5 OUT.db
 //   qordatagen template OUT.db
-//   qordatagen cedict CEDICT.u8 OUT.b5
+//   qordatagen cedict CEDICT.u8 OUT.b5 [WORDS.txt UNIHAN_DIR]
 //   qordatagen qordata UNIHAN_DIR CEDICT.u8 OUT.db
 #include "dictionary/charcode.h"
+#include "learnerorder.h"
 #include "platform/ansitext.h"
 #include "platform/files.h"
 #include "sqlitefile.h"
@@ -22,6 +23,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -206,90 +208,6 @@ QByteArray big5Lenient(const QString &text, bool *changed)
     return out;
 }
 
-int makeCedict(const QString &in, const QString &out)
-{
-    bool ok = false;
-    const QStringList lines = readLines(in, &ok);
-    if (!ok)
-        return fail(QStringLiteral("cannot read %1").arg(in));
-
-    // A cross reference "傳統|传统[chuan2 tong3]" keeps its traditional form.
-
-    QByteArrayList header;
-    QByteArrayList body;
-    int written = 0, skipped = 0, malformed = 0, replaced = 0;
-    for (const QString &line : lines) {
-        if (line.trimmed().isEmpty())
-            continue;
-        if (line.startsWith(QLatin1Char('#'))) {
-            header << line.toUtf8();
-            continue;
-        }
-        CedictEntry e;
-        if (!parseCedict(line, e)) {
-            ++malformed;
-            continue;
-        }
-        const auto head = big5Exact(e.traditional);
-        if (!head) {
-            ++skipped;
-            continue;
-        }
-        bool changed = false;
-        QByteArray text = *head + " [" + big5Lenient(e.pinyin, &changed) + "] /";
-        for (QString gloss : e.glosses) {
-            text += big5Lenient(traditionalSide(gloss), &changed) + '/';
-        }
-        replaced += changed ? 1 : 0;
-        body << text;
-        ++written;
-    }
-
-    // Keep the licence header; its description lines now tell this file's
-    // own encoding and size.
-    QByteArrayList top;
-    for (QByteArray h : header) {
-        if (h.startsWith("#! charset="))
-            h = "#! charset=Big5 (CP950)";
-        else if (h.startsWith("#! entries="))
-            h = "#! entries=" + QByteArray::number(written);
-        else if (h.startsWith("#! format=ts"))
-            h = "#! format=t";
-        bool unused = false;
-        top << big5Lenient(QString::fromUtf8(h), &unused);
-    }
-    top << "#"
-        << "# This copy is adapted for Qorlexikon: traditional headwords only, Big5 (CP950)"
-        << "# encoding, CR LF line ends. " + QByteArray::number(skipped)
-               + " entries whose headword Big5 cannot hold are left out."
-        << "# It is shared under the same licence, CC BY-SA 4.0.";
-
-    QByteArray all;
-    for (const QByteArray &l : std::as_const(top))
-        all += l + "\r\n";
-    for (const QByteArray &l : std::as_const(body))
-        all += l + "\r\n";
-    QFile old(out);
-    const bool unchanged = old.open(QIODevice::ReadOnly) && old.size() == all.size() && old.readAll() == all;
-    old.close();
-    if (!unchanged) { // an unchanged file stays untouched, so its readers are not rebuilt
-        if (const platform::FileResult written = platform::writeFileWhole(out, all); !written.ok())
-            return fail(QStringLiteral("cannot write %1: %2").arg(out, written.reason()));
-    }
-    say(QStringLiteral("cedict.b5: %1 entries written, %2 left out (headword not in Big5), %3 malformed lines, "
-                       "%4 entries with a gloss character replaced")
-            .arg(written).arg(skipped).arg(malformed).arg(replaced));
-    return 0;
-}
-
-// ---------------------------------------------------------------------------
-// The character database from Unihan.
-
-struct UnihanChar
-{
-    QString rs, strokes, mandarin, definition, cantonese, hangul, kun, on, simplified, traditional;
-};
-
 bool readUnihan(const QString &file, const std::function<void(char32_t, QStringView, const QString &)> &take)
 {
     QProcess p;
@@ -320,6 +238,138 @@ bool readUnihan(const QString &file, const std::function<void(char32_t, QStringV
     return true;
 }
 
+// What orders the entries for learners: word counts from WORDS (jieba's
+// dict.txt) and, from Unihan, how often each reading of a character is read
+// and which traditional forms a simplified character has.
+std::optional<learnerorder::Frequencies> readFrequencies(const QString &wordsFile, const QString &unihanDir, QString *error)
+{
+    learnerorder::Frequencies f;
+    QFile words(wordsFile);
+    if (!words.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1").arg(wordsFile);
+        return std::nullopt;
+    }
+    f.words = learnerorder::wordCounts(words.readAll());
+    const auto take = [&](char32_t cp, QStringView key, const QString &value) {
+        if (key == QLatin1String("kHanyuPinlu")) {
+            f.readings.insert(cp, learnerorder::readingCounts(value));
+        } else if (key == QLatin1String("kTraditionalVariant")) {
+            for (const QString &w : value.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                bool ok = false;
+                const uint t = w.section(QLatin1Char('<'), 0, 0).mid(2).toUInt(&ok, 16);
+                if (ok && w.startsWith(QLatin1String("U+")))
+                    f.traditionalForms[cp].insert(t);
+            }
+        }
+    };
+    for (const char *name : {"Unihan_Readings.txt.bz2", "Unihan_Variants.txt.bz2"}) {
+        const QString file = unihanDir + QLatin1Char('/') + QLatin1String(name);
+        if (!readUnihan(file, take)) {
+            *error = QStringLiteral("cannot read %1 (through bzip2)").arg(file);
+            return std::nullopt;
+        }
+    }
+    return f;
+}
+
+// Without frequencies the entries keep CC-CEDICT's order.
+int makeCedict(const QString &in, const QString &out, const std::optional<learnerorder::Frequencies> &frequencies)
+{
+    bool ok = false;
+    const QStringList lines = readLines(in, &ok);
+    if (!ok)
+        return fail(QStringLiteral("cannot read %1").arg(in));
+
+    // A cross reference "傳統|传统[chuan2 tong3]" keeps its traditional form.
+
+    QByteArrayList header;
+    QByteArrayList body;
+    QList<learnerorder::Entry> entries; // beside body, for the order
+    int written = 0, skipped = 0, malformed = 0, replaced = 0;
+    for (const QString &line : lines) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (line.startsWith(QLatin1Char('#'))) {
+            header << line.toUtf8();
+            continue;
+        }
+        CedictEntry e;
+        if (!parseCedict(line, e)) {
+            ++malformed;
+            continue;
+        }
+        const auto head = big5Exact(e.traditional);
+        if (!head) {
+            ++skipped;
+            continue;
+        }
+        bool changed = false;
+        QByteArray text = *head + " [" + big5Lenient(e.pinyin, &changed) + "] /";
+        for (QString gloss : e.glosses) {
+            text += big5Lenient(traditionalSide(gloss), &changed) + '/';
+        }
+        replaced += changed ? 1 : 0;
+        body << text;
+        entries.append({e.traditional, e.simplified, e.pinyin, traditionalSide(e.glosses.value(0))});
+        ++written;
+    }
+    if (frequencies) {
+        QByteArrayList ordered;
+        for (int i : learnerorder::order(entries, *frequencies))
+            ordered << body[i];
+        body = ordered;
+    }
+
+    // Keep the licence header; its description lines now tell this file's
+    // own encoding and size.
+    QByteArrayList top;
+    for (QByteArray h : header) {
+        if (h.startsWith("#! charset="))
+            h = "#! charset=Big5 (CP950)";
+        else if (h.startsWith("#! entries="))
+            h = "#! entries=" + QByteArray::number(written);
+        else if (h.startsWith("#! format=ts"))
+            h = "#! format=t";
+        bool unused = false;
+        top << big5Lenient(QString::fromUtf8(h), &unused);
+    }
+    top << "#"
+        << "# This copy is adapted for Qorlexikon: traditional headwords only, Big5 (CP950)"
+        << "# encoding, CR LF line ends. " + QByteArray::number(skipped)
+               + " entries whose headword Big5 cannot hold are left out."
+        << "# It is shared under the same licence, CC BY-SA 4.0.";
+    if (frequencies)
+        top << "# Entries are ordered for learners, the most frequent words first: word counts of jieba's"
+            << "# dict.txt (MIT licence), a character's entries split by how often each reading is read"
+            << "# (Unihan's kHanyuPinlu); entries of words without a count keep CC-CEDICT's order.";
+
+    QByteArray all;
+    for (const QByteArray &l : std::as_const(top))
+        all += l + "\r\n";
+    for (const QByteArray &l : std::as_const(body))
+        all += l + "\r\n";
+    QFile old(out);
+    const bool unchanged = old.open(QIODevice::ReadOnly) && old.size() == all.size() && old.readAll() == all;
+    old.close();
+    if (!unchanged) { // an unchanged file stays untouched, so its readers are not rebuilt
+        if (const platform::FileResult result = platform::writeFileWhole(out, all); !result.ok())
+            return fail(QStringLiteral("cannot write %1: %2").arg(out, result.reason()));
+    }
+    say(QStringLiteral("cedict.b5: %1 entries written, %2 left out (headword not in Big5), %3 malformed lines, "
+                       "%4 entries with a gloss character replaced; %5")
+            .arg(written).arg(skipped).arg(malformed).arg(replaced)
+            .arg(frequencies ? QStringLiteral("ordered by word frequency") : QStringLiteral("in the source's order")));
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The character database from Unihan.
+
+struct UnihanChar
+{
+    QString rs, strokes, mandarin, definition, cantonese, hangul, kun, on, simplified, traditional;
+};
+
 QStringList words(const QString &value) { return value.split(QLatin1Char(' '), Qt::SkipEmptyParts); }
 
 // First BMP code of a variant list ("U+7EDF U+...") other than the character.
@@ -335,6 +385,17 @@ QString firstOtherCode(const QString &variants, char32_t self)
             return charcode::CharCode(QChar(char16_t(cp)));
     }
     return QString();
+}
+
+// Sort key of a character by its first kRSUnicode value ("85.3", "120'.5"):
+// radical number, strokes beyond the radical, code.
+std::tuple<int, int, char32_t> radicalKey(const QString &rs, char32_t cp)
+{
+    const QString first = words(rs).value(0).remove(QLatin1Char('\''));
+    bool okRadical = false, okStrokes = false;
+    const int radical = first.section(QLatin1Char('.'), 0, 0).toInt(&okRadical);
+    const int strokes = first.section(QLatin1Char('.'), 1).toInt(&okStrokes);
+    return {okRadical ? radical : 999, okStrokes ? strokes : 999, cp};
 }
 
 QList<char32_t> allCodes(const QString &variants)
@@ -411,7 +472,8 @@ int makeQordata(const QString &unihanDir, const QString &cedictFile, const QStri
     }
 
     // Which characters: every Big5 ideograph and every simplified form it
-    // points to, in the Basic Multilingual Plane, in code-point order.
+    // points to, in the Basic Multilingual Plane (written below in the order
+    // of a radical index).
     QMap<char32_t, bool> chosen; // value: is a Big5 ideograph
     for (const Big5Row &r : big5Rows()) {
         const char32_t cp = r.ch.unicode();
@@ -467,10 +529,16 @@ int makeQordata(const QString &unihanDir, const QString &cedictFile, const QStri
         || !db.prepareInsert(QStringLiteral("Tabell1"), fields))
         return fail(db.error());
 
+    // Records in the order of a dictionary's radical index: by radical, then
+    // by the strokes beyond it, then by code, so that the radical and stroke
+    // searches, which list records in table order, read like one.
+    QList<char32_t> byRadical = chosen.keys();
+    std::stable_sort(byRadical.begin(), byRadical.end(),
+                     [&](char32_t a, char32_t b) { return radicalKey(unihan.value(a).rs, a) < radicalKey(unihan.value(b).rs, b); });
+
     const auto nth = [](const QStringList &list, int i) { return i < list.size() ? list.at(i) : QString(); };
     int fromCedict = 0, noMeaning = 0;
-    for (auto it = chosen.constBegin(); it != chosen.constEnd(); ++it) {
-        const char32_t cp = it.key();
+    for (const char32_t cp : std::as_const(byRadical)) {
         const UnihanChar u = unihan.value(cp);
 
         QStringList meanings;
@@ -534,9 +602,16 @@ int main(int argc, char **argv)
     if (what == QLatin1String("template") && args.size() == 2)
         return makeTemplate(args[1]);
     if (what == QLatin1String("cedict") && args.size() == 3)
-        return makeCedict(args[1], args[2]);
+        return makeCedict(args[1], args[2], std::nullopt);
+    if (what == QLatin1String("cedict") && args.size() == 5) {
+        QString error;
+        const auto frequencies = readFrequencies(args[3], args[4], &error);
+        if (!frequencies)
+            return fail(error);
+        return makeCedict(args[1], args[2], frequencies);
+    }
     if (what == QLatin1String("qordata") && args.size() == 4)
         return makeQordata(args[1], args[2], args[3]);
-    return fail(QStringLiteral("usage: qordatagen big5 OUT.db | template OUT.db | cedict IN.u8 OUT.b5 | "
+    return fail(QStringLiteral("usage: qordatagen big5 OUT.db | template OUT.db | cedict IN.u8 OUT.b5 [WORDS.txt UNIHAN_DIR] | "
                                "qordata UNIHAN_DIR CEDICT.u8 OUT.db"));
 }

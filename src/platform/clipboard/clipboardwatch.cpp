@@ -1,8 +1,8 @@
-#include "lookup/clipboardplatform.h"
+#include "platform/clipboard/clipboardwatch.h"
 
 #include <cstring>
 
-namespace lookup {
+namespace platform {
 
 QByteArray platformForClipboardWatch(const QProcessEnvironment &env, bool platformArgumentGiven)
 {
@@ -26,4 +26,4 @@ void choosePlatformForClipboardWatch(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", platform);
 }
 
-} // namespace lookup
+} // namespace platform

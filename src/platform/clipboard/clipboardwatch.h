@@ -2,7 +2,7 @@
 #include <QByteArray>
 #include <QProcessEnvironment>
 
-namespace lookup {
+namespace platform {
 
 // The clipboard watch sees other programs' copies only where the windowing
 // system tells a program in the background about them: X11 does, a Wayland
@@ -16,4 +16,4 @@ QByteArray platformForClipboardWatch(const QProcessEnvironment &env, bool platfo
 // QT_QPA_PLATFORM for this process only).
 void choosePlatformForClipboardWatch(int argc, char **argv);
 
-} // namespace lookup
+} // namespace platform

@@ -1,0 +1,5 @@
+#include "lookup/logging.h"
+
+namespace lookup {
+Q_LOGGING_CATEGORY(lcLookup, "qorlexikon.lookup", QtWarningMsg)
+} // namespace lookup

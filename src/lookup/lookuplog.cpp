@@ -1,3 +1,0 @@
-#include "lookup/lookuplog.h"
-
-Q_LOGGING_CATEGORY(lcLookup, "qorlexikon.lookup", QtWarningMsg)

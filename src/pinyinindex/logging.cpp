@@ -1,0 +1,5 @@
+#include "pinyinindex/logging.h"
+
+namespace pinyinindex {
+Q_LOGGING_CATEGORY(lcPinyinIndex, "qorlexikon.pinyinindex", QtWarningMsg)
+} // namespace pinyinindex

@@ -1,0 +1,29 @@
+#include "platform/clipboard/nativeclipboard.h"
+
+#include "platform/clipboard/nativeclipboards.h"
+
+#include <QGuiApplication>
+
+namespace platform {
+
+namespace {
+
+// Where Qt's own clipboard does everything.
+class PlainClipboard : public NativeClipboard
+{
+public:
+    void release() override {}
+};
+
+} // namespace
+
+NativeClipboard &NativeClipboard::current()
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (NativeClipboard *x11 = x11Clipboard())
+            return *x11;
+    static PlainClipboard plain;
+    return plain;
+}
+
+} // namespace platform

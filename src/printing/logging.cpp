@@ -1,0 +1,5 @@
+#include "printing/logging.h"
+
+namespace printing {
+Q_LOGGING_CATEGORY(lcPrinting, "qorlexikon.printing", QtWarningMsg)
+} // namespace printing

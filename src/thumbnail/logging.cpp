@@ -1,0 +1,5 @@
+#include "logging.h"
+
+namespace halvexthumb {
+Q_LOGGING_CATEGORY(lcThumbnail, "qorlexikon.thumbnail", QtWarningMsg)
+} // namespace halvexthumb
