@@ -254,15 +254,14 @@ void GeometryKeeper::comeBack()
     m_returning = false;
     if (!m_window->isVisible() || !isNormal())
         return;
-    // The window manager puts it back where it was when it was minimized;
-    // that place is fitted into the area the screen has now (which may have
-    // changed meanwhile). A place reported on the way is no guide: only
-    // where the window is still reported wholly off the screen once the
-    // moves have settled, it is put where it was.
+    // It goes where it was when it was minimized, fitted into the area the
+    // screen has now (which may have changed meanwhile). A place reported on
+    // the way is no guide: the window system may report a step of the window
+    // manager's animation, below the screen or across its edge, and no later
+    // move corrects it; where the report differs, the place is set again.
     const QRect was = m_normal.isValid() ? m_normal : currentFrame();
-    const QRect area = screenFor(was)->availableGeometry();
-    const QRect fitted = fitInside(was, area, minimumFrame());
-    if (fitted != was || !area.intersects(currentFrame()))
+    const QRect fitted = fitInside(was, screenFor(was)->availableGeometry(), minimumFrame());
+    if (fitted != currentFrame())
         apply(fitted);
     m_settle.start();
 }

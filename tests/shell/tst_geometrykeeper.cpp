@@ -108,24 +108,27 @@ private slots:
 
     // Back from minimized, a window comes back where it was, whatever place
     // is reported on its way (a window manager's animation starts below the
-    // screen, and the window system may report the window there); a place
-    // that is not wholly inside the available area is fitted into it.
+    // screen, and the window system may report the window there or across
+    // the screen's edge); a place that is not wholly inside the available
+    // area is fitted into it.
     void backFromMinimizedWhereItWas_data()
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("place");
-        QTest::addColumn<bool>("reportedBelow");
-        QTest::newRow("restored") << "restored" << "inside" << true;
-        QTest::newRow("hidden while minimized, shown and restored") << "hidden" << "inside" << true;
-        QTest::newRow("brought back") << "brought back" << "inside" << true;
-        QTest::newRow("left half outside, brought back") << "brought back" << "half outside" << false;
-        QTest::newRow("left half outside, restored") << "restored" << "half outside" << true;
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("restored") << "restored" << "inside" << "below";
+        QTest::newRow("hidden while minimized, shown and restored") << "hidden" << "inside" << "below";
+        QTest::newRow("brought back") << "brought back" << "inside" << "below";
+        QTest::newRow("brought back, reported across the edge") << "brought back" << "inside" << "across";
+        QTest::newRow("restored, reported across the edge") << "restored" << "inside" << "across";
+        QTest::newRow("left half outside, brought back") << "brought back" << "half outside" << "";
+        QTest::newRow("left half outside, restored") << "restored" << "half outside" << "below";
     }
     void backFromMinimizedWhereItWas()
     {
         QFETCH(QString, how);
         QFETCH(QString, place);
-        QFETCH(bool, reportedBelow);
+        QFETCH(QString, reported);
         QWidget w;
         GeometryKeeper::keep(&w);
         w.setGeometry(100, 120, 400, 300);
@@ -150,8 +153,10 @@ private slots:
             shell::bringBack(&w);
         else
             w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
-        if (reportedBelow)
+        if (reported == "below")
             w.move(area.center().x(), area.bottom() + 400);
+        else if (reported == "across")
+            w.move(area.center().x(), area.bottom() - 100);
         QTRY_COMPARE(w.frameGeometry(), expected);
         QTest::qWait(600);
         QCOMPARE(w.frameGeometry(), expected);
