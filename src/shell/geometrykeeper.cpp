@@ -59,6 +59,9 @@ GeometryKeeper::GeometryKeeper(QWidget *window) : QObject(window), m_window(wind
     m_settle.setSingleShot(true);
     m_settle.setInterval(kSettleMs);
     connect(&m_settle, &QTimer::timeout, this, &GeometryKeeper::record);
+    m_return.setSingleShot(true);
+    m_return.setInterval(kSettleMs);
+    connect(&m_return, &QTimer::timeout, this, &GeometryKeeper::comeBack);
     window->installEventFilter(this);
     watchHandle();
 }
@@ -172,7 +175,7 @@ void GeometryKeeper::restore(std::optional<QPoint> topLeft, const QSize &frameSi
 
 QRect GeometryKeeper::normalFrame()
 {
-    if (m_window->isVisible() && isNormal() && !m_placing)
+    if (m_window->isVisible() && isNormal() && !m_placing && !m_returning)
         return currentFrame();
     if (m_normal.isValid())
         return m_normal;
@@ -184,7 +187,7 @@ QRect GeometryKeeper::normalFrame()
 void GeometryKeeper::record()
 {
     m_settle.stop();
-    if (m_window->isVisible() && isNormal() && !m_placing)
+    if (m_window->isVisible() && isNormal() && !m_placing && !m_returning)
         m_normal = currentFrame();
 }
 
@@ -240,10 +243,27 @@ void GeometryKeeper::placeShown()
 
 void GeometryKeeper::refit()
 {
-    if (!m_window->isVisible() || !isNormal())
+    if (!m_window->isVisible() || !isNormal() || m_returning)
         return;
     const QRect now = currentFrame();
     apply(fitInside(now, screenFor(now)->availableGeometry(), minimumFrame()));
+}
+
+void GeometryKeeper::comeBack()
+{
+    m_returning = false;
+    if (!m_window->isVisible() || !isNormal())
+        return;
+    // It goes where it was when it was minimized, fitted into the area the
+    // screen has now (which may have changed meanwhile). A place reported on
+    // the way is no guide: the window system may report a step of the window
+    // manager's animation, below the screen or across its edge, and no later
+    // move corrects it; where the report differs, the place is set again.
+    const QRect was = m_normal.isValid() ? m_normal : currentFrame();
+    const QRect fitted = fitInside(was, screenFor(was)->availableGeometry(), minimumFrame());
+    if (fitted != currentFrame())
+        apply(fitted);
+    m_settle.start();
 }
 
 bool GeometryKeeper::eventFilter(QObject *watched, QEvent *event)
@@ -251,6 +271,14 @@ bool GeometryKeeper::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_window) {
         switch (event->type()) {
         case QEvent::Show:
+            watchHandle();
+            // Shown while minimized (as an icon), or shown again as it
+            // leaves the minimized state: it comes back where it was
+            // (comeBack), it is not placed anew.
+            if (event->spontaneous() || (m_window->windowState() & Qt::WindowMinimized))
+                break;
+            m_returning = false;
+            m_return.stop();
             m_placing = true;
             fitBeforeShow();
             break;
@@ -258,15 +286,34 @@ bool GeometryKeeper::eventFilter(QObject *watched, QEvent *event)
             record();
             m_placing = false;
             break;
-        case QEvent::WindowStateChange:
-            // Back from minimized: the screen may have changed meanwhile.
-            if ((static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMinimized)
-                && !(m_window->windowState() & Qt::WindowMinimized))
-                QTimer::singleShot(kSettleMs, this, &GeometryKeeper::refit);
-            Q_FALLTHROUGH();
+        case QEvent::WindowStateChange: {
+            const Qt::WindowStates old = static_cast<QWindowStateChangeEvent *>(event)->oldState();
+            const bool minimized = m_window->windowState() & Qt::WindowMinimized;
+            if (minimized && !(old & Qt::WindowMinimized)) {
+                // Its place as it leaves the normal state, even if a move
+                // just before has not settled yet.
+                if (!(old & (Qt::WindowMaximized | Qt::WindowFullScreen)) && m_window->isVisible() && !m_placing
+                    && !m_returning)
+                    m_normal = currentFrame();
+                m_settle.stop();
+                m_return.stop();
+                m_returning = false;
+            } else if (!minimized && (old & Qt::WindowMinimized)) {
+                // Back from minimized: once the window manager has done
+                // its moves (the screen may have changed meanwhile too).
+                m_settle.stop();
+                m_returning = true;
+                m_return.start();
+            } else if (!m_placing && !m_returning) {
+                m_settle.start();
+            }
+            break;
+        }
         case QEvent::Move:
         case QEvent::Resize:
-            if (!m_placing)
+            if (m_returning)
+                m_return.start();
+            else if (!m_placing)
                 m_settle.start();
             break;
         case QEvent::WinIdChange:

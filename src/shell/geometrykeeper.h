@@ -25,6 +25,10 @@ QRect fitInside(const QRect &frame, const QRect &area, const QSize &minimum = QS
 //   has settled; normalFrame() is what a window saves;
 // - on every show, and when the window's screen or that screen's available
 //   area changes, fits the window into the available area and moves it inside;
+// - brings a window back from minimized (shown while minimized too) where it
+//   was, fitted into the available area, once the window manager's moves
+//   have settled: the places the window system reports on the way (steps of
+//   an animation, below the screen) are not where the window goes;
 // - brings back a place and size given to restore() exactly as given, frame
 //   included, whatever frame the window manager puts around the window.
 class GeometryKeeper : public QObject
@@ -63,6 +67,7 @@ private:
     void fitBeforeShow();
     void placeShown();
     void refit();
+    void comeBack();
     void apply(const QRect &frame);
     void record();
 
@@ -70,6 +75,7 @@ private:
     QPointer<QWindow> m_handle;
     QPointer<QScreen> m_screen;
     QTimer m_settle;
+    QTimer m_return;
     QRect m_normal;
     struct Wanted
     {
@@ -79,6 +85,7 @@ private:
     std::optional<Wanted> m_wanted; // given to restore(), until the window is shown so
     bool m_placing = false;         // shown, not yet placed on the screen
     bool m_mapped = false;          // its native window has been on the screen
+    bool m_returning = false;       // on its way back from minimized
 };
 
 // A one-instance window opened again (from a menu, a poll): shown, brought

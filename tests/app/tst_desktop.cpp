@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QWindow>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -113,6 +114,19 @@ private slots:
         gUiLanguage = English;
     }
     void cleanupTestCase() { m_folder.reset(); }
+    // What a test that failed half-way left open goes, without its
+    // questions: the next test starts on an empty desktop (a main window
+    // left open would keep the program running at the next one's end).
+    void cleanup()
+    {
+        QList<QPointer<QWidget>> left;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMainWindow *>(w) || qobject_cast<Hemsidan *>(w) || shell::keepsTheProgramRunning(w))
+                left << w;
+        for (const QPointer<QWidget> &w : std::as_const(left))
+            delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     // Minimized by the window manager (its title-bar button, or a request
     // to it), the window leaves the screen and the task list, stays so, and
@@ -185,20 +199,26 @@ private slots:
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
         QTRY_VERIFY(w->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
-        QTest::qWait(1000);
-        screenshot(QStringLiteral("tray-back-%1-%2.png").arg(how, w->objectName()));
-        QCOMPARE(mapState(id), QStringLiteral("IsViewable"));
-        QVERIFY(inTaskList(id));
+        QTest::qWait(1000); // long enough for a stray move to show
+        // What follows waits for the window manager to have done its part:
+        // on a busy machine it maps, lists and places the window late.
+        QTRY_COMPARE_WITH_TIMEOUT(mapState(id), QStringLiteral("IsViewable"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(inTaskList(id), 10000);
         QVERIFY(w->isVisible());
         QVERIFY(!w->isMinimized());
-        QCOMPARE(w->isMaximized(), maximized);
+        QTRY_COMPARE_WITH_TIMEOUT(w->isMaximized(), maximized, 10000);
         // Back at its place: the size exactly; the position within the window
         // manager's frame (the frame extents can arrive after the window is
         // mapped again, moving it by the title bar's height at most).
-        QCOMPARE(w->geometry().size(), place.size());
-        QVERIFY2((w->geometry().topLeft() - place.topLeft()).manhattanLength() <= 32,
-                 qPrintable(QStringLiteral("came back at %1,%2 instead of %3,%4")
-                                .arg(w->geometry().x()).arg(w->geometry().y()).arg(place.x()).arg(place.y())));
+        QTRY_COMPARE_WITH_TIMEOUT(w->geometry().size(), place.size(), 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT((w->geometry().topLeft() - place.topLeft()).manhattanLength() <= 32,
+                                  qPrintable(QStringLiteral("came back at %1,%2 instead of %3,%4")
+                                                 .arg(w->geometry().x())
+                                                 .arg(w->geometry().y())
+                                                 .arg(place.x())
+                                                 .arg(place.y())),
+                                  10000);
+        screenshot(QStringLiteral("tray-back-%1-%2.png").arg(how, w->objectName()));
         QVERIFY2(blackShare(w) < 0.3, "the window came back as an empty frame");
         w->close();
         QTRY_VERIFY(w.isNull());
@@ -368,6 +388,10 @@ private slots:
             xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
             xdotool({QStringLiteral("click"), QStringLiteral("1")});
         };
+        for (const QWidget *other : QApplication::topLevelWidgets())
+            QVERIFY2(other == w || other == editor || !shell::keepsTheProgramRunning(other),
+                     qPrintable(other->objectName() + QStringLiteral(" is open too")));
+
         QTimer script;
         script.setInterval(100);
         connect(&script, &QTimer::timeout, this, [&] {

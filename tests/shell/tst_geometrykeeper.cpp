@@ -106,6 +106,62 @@ private slots:
         QCOMPARE(keeper->normalFrame(), moved);
     }
 
+    // Back from minimized, a window comes back where it was, whatever place
+    // is reported on its way (a window manager's animation starts below the
+    // screen, and the window system may report the window there or across
+    // the screen's edge); a place that is not wholly inside the available
+    // area is fitted into it.
+    void backFromMinimizedWhereItWas_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("reported");
+        QTest::newRow("restored") << "restored" << "inside" << "below";
+        QTest::newRow("hidden while minimized, shown and restored") << "hidden" << "inside" << "below";
+        QTest::newRow("brought back") << "brought back" << "inside" << "below";
+        QTest::newRow("brought back, reported across the edge") << "brought back" << "inside" << "across";
+        QTest::newRow("restored, reported across the edge") << "restored" << "inside" << "across";
+        QTest::newRow("left half outside, brought back") << "brought back" << "half outside" << "";
+        QTest::newRow("left half outside, restored") << "restored" << "half outside" << "below";
+    }
+    void backFromMinimizedWhereItWas()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, place);
+        QFETCH(QString, reported);
+        QWidget w;
+        GeometryKeeper::keep(&w);
+        w.setGeometry(100, 120, 400, 300);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTest::qWait(300);
+        const QRect area = w.screen()->availableGeometry();
+        if (place == "half outside") {
+            w.move(area.right() - w.frameGeometry().width() / 2, area.top() + 50);
+            QTRY_VERIFY(!area.contains(w.frameGeometry()));
+        }
+        const QRect was = w.frameGeometry();
+        const QRect expected = shell::fitInside(was, area);
+        w.showMinimized();
+        QTRY_VERIFY(w.isMinimized());
+        if (how == "hidden") {
+            w.hide();
+            QTest::qWait(100);
+            w.show();
+        }
+        if (how == "brought back")
+            shell::bringBack(&w);
+        else
+            w.setWindowState(w.windowState() & ~Qt::WindowMinimized);
+        if (reported == "below")
+            w.move(area.center().x(), area.bottom() + 400);
+        else if (reported == "across")
+            w.move(area.center().x(), area.bottom() - 100);
+        QTRY_COMPARE(w.frameGeometry(), expected);
+        QTest::qWait(600);
+        QCOMPARE(w.frameGeometry(), expected);
+    }
+
     // A place that is not on the screen, or a size larger than it, opens
     // inside the available area.
     void restoredOutsideOpensInside_data()
