@@ -130,8 +130,14 @@ private slots:
     }
     void cleanup()
     {
+        // Closing a main window hides its tray icon, which deletes a
+        // top-level widget of the icon's own: hold the windows by QPointer.
+        QList<QPointer<QWidget>> open;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() || w->isMinimized())
+                open << w;
+        for (const QPointer<QWidget> &w : std::as_const(open))
+            if (w)
                 w->close();
         QTest::qWait(300);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
