@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "editors/kinaeditor.h"
 #include "shell/programend.h"
+#include "desktoptools.h"
 #include "fixtures.h"
 #include "mainwindowcontrols.h"
 
@@ -22,7 +23,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -31,45 +31,9 @@
 
 using enum shell::SettingsField;
 
+using namespace desktop;
+
 namespace {
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000))
-        return QString();
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-void xdotool(const QStringList &args) { run(QStringLiteral("xdotool"), args); }
-
-// Clicks with the real pointer at a point of a widget.
-void click(QWidget *w, QPoint at = QPoint(-1, -1))
-{
-    if (at.x() < 0)
-        at = w->rect().center();
-    const QPoint global = w->mapToGlobal(at);
-    xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
-    QTest::qWait(100);
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
-}
-
-// "IsViewable" or "IsUnMapped", as the X server has the window.
-QString mapState(WId id)
-{
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
-    const qsizetype at = info.indexOf(QStringLiteral("Map State: "));
-    return at < 0 ? QString() : info.mid(at + 11).section(QLatin1Char('\n'), 0, 0).trimmed();
-}
-
-// True when the window manager lists the window (the task list).
-bool inTaskList(WId id)
-{
-    const QString list = run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST")});
-    const QString hex = QStringLiteral("0x%1").arg(quint64(id), 0, 16);
-    return list.contains(hex + QLatin1Char(',')) || list.trimmed().endsWith(hex);
-}
 
 // Share of (nearly) black pixels in the screen's picture of a widget.
 double blackShare(QWidget *w)
@@ -85,13 +49,6 @@ double blackShare(QWidget *w)
         for (int x = 0; x < shot.width(); x += 4)
             black += qGray(shot.pixel(x, y)) < 16 ? 1 : 0;
     return double(black) / double(((shot.height() + 3) / 4) * ((shot.width() + 3) / 4));
-}
-
-void screenshot(const QString &name)
-{
-    const QString dir = qEnvironmentVariable("QOR_DESKTOP_SHOTS");
-    if (!dir.isEmpty())
-        run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), dir + QLatin1Char('/') + name});
 }
 
 } // namespace
