@@ -158,8 +158,9 @@ void MainWindow::Form_Load()
     firstrun::ensureProgramFontsRegistered();
 
     // The data views open their databases; a missing file is named once.
+    startupStep("load: fonts");
     m_report->noteMissingDataFiles(openDataViews());
-    startupStep("load: fonts and data views");
+    startupStep("load: data views");
 
     // The panel's font as the dialog's design values give it.
     applyPanelFont();
@@ -185,12 +186,14 @@ void MainWindow::Form_Load()
     if (const auto option = gSettings.int16(radicalsOption))
         Option1[*option == 0 ? 0 : 1]->setChecked(true);
 
+    startupStep("load: settings");
     // The clipboard poll runs while "Auto lookup on" is ticked.
     armClipboardPoll(shell::PollArming::WhenTicked);
 
     // The window's icon in the tray.
     m_tray->TrayAdd();
 
+    startupStep("load: tray");
     // On top of other windows when "Always on top" is ticked.
     applyAlwaysOnTop(overstalltid->isChecked());
 
@@ -199,6 +202,7 @@ void MainWindow::Form_Load()
     cd1.initDir = platform::programFolder();
     m_background->restoreSaved();
 
+    startupStep("load: background");
     // The auto-start item of the window's language, as saved.
     const auto autoStart = gSettings.int16(isEnglish() ? autoStartEnglish : autoStartSwedish);
     (isEnglish() ? autoeng : startasv)->setChecked(autoStart && *autoStart == 1);

@@ -3,6 +3,8 @@
 // control's events run.
 #include "app/mainwindow.h"
 
+#include "app/logging.h"
+
 #include "characters/pinyinfont.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
@@ -117,6 +119,7 @@ QIcon programIcon()
 void MainWindow::buildControls()
 {
     setWindowIcon(programIcon());
+    startupStep("main window: icon");
     auto *c = new QWidget(this);
     c->setObjectName(QStringLiteral("client"));
     setCentralWidget(c);
@@ -193,6 +196,7 @@ void MainWindow::buildControls()
     Command1 = button("Command1");
     place(Command1, 594, 56, 178, 36);
 
+    startupStep("main window: search controls");
     // Result line and pinyin.
     Text11 = named(new QPlainTextEdit(c), QStringLiteral("Text11"));
     place(Text11, 12, 104, 760, 33);
@@ -227,6 +231,7 @@ void MainWindow::buildControls()
     Image3->setAttribute(Qt::WA_TransparentForMouseEvents);
     place(Image3, 12 + (760 - 369) / 2, 182 + (176 - 99) / 2, 369, 99);
 
+    startupStep("main window: panel");
     // Radical slots.
     Label6 = named(new QLabel(c), QStringLiteral("Label6"));
     Label6->setFont(labelFont);
@@ -275,7 +280,9 @@ void MainWindow::buildControls()
     Command17 = button("Command17");
     place(Command17, 630, 542, 142, 30);
 
+    startupStep("main window: radical slots and buttons");
     Image3->setPixmap(QPixmap(platform::programFile(QStringLiteral("banner.gif"))));
+    startupStep("main window: banner");
     Image15->lower();
 
     // Design places of the visible controls, for the sizable window.
