@@ -268,6 +268,8 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     startupStep("main window: shown");
     m_report->windowShown();
+    if (lcApp().isDebugEnabled())
+        QTimer::singleShot(0, this, [] { startupStep("main window: event loop after the show"); });
 }
 
 // ---- closing and saved state -----------------------------------------------------------
