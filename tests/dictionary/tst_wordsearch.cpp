@@ -46,7 +46,7 @@ class TestWordSearch : public QObject
     void openView(platform::DataView &view, bool indexed)
     {
         QVERIFY(view.open(m_file));
-        QVERIFY(view.moveFirst());
+        QCOMPARE(view.moveFirst(), platform::FindOutcome::Found);
         if (indexed) {
             view.setIndexedFields(wordsearch::searchedFields());
             QVERIFY(view.waitForTextIndex());
@@ -412,7 +412,7 @@ private slots:
         QCOMPARE(word.resultLine(), QStringLiteral("water,   river"));
         QVERIFY(word.shownCodes.isEmpty() && word.lastPiece.isEmpty());
         // The value stays as read when the view moves on.
-        QVERIFY(view.moveFirst());
+        QCOMPARE(view.moveFirst(), platform::FindOutcome::Found);
         QCOMPARE(word.pinyin, QStringLiteral("shui3"));
         QCOMPARE(ShownWord::fromEntry(view).pinyin, QString());
     }
