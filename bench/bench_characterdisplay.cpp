@@ -102,8 +102,7 @@ int main(int argc, char **argv)
         return 1;
     }
     c.Option1[0]->setChecked(true);
-    c.Text2->setText(codes);
-    c.Text3->setText(QStringLiteral("Zhong1 hua2 min2 guo2"));
+    setShownEntry(&w, codes, QStringLiteral("Zhong1 hua2 min2 guo2"));
     const bench::Figures simp = bench::measure(runs, [&] { w.Command3_Click(); });
     bench::print("main window, \"Translate to simplified form\" (Command3)", simp);
     std::printf("  shows %s, radicals %s %s %s %s\n", qPrintable(c.TextBox2->toPlainText()), qPrintable(c.radnr[0]->text()),

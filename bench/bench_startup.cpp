@@ -2,11 +2,16 @@
 // started as a user starts it, in a private program folder whose settings
 // open the English main window at once:
 //
-//  - startup: from exec to the English main window mapped on an X screen (a
-//    private Xvfb, with a private session bus), beside a bare QMainWindow
-//    program started the same way;
-//    and the resident memory of each two seconds after its window was
-//    mapped (the program's word index is whole by then).
+//  - startup: from exec to the English main window painted on an X screen (a
+//    private Xvfb with the openbox window manager where it is installed, and
+//    a private session bus), beside a bare QMainWindow program started the
+//    same way. "Painted" is when a row of pixels across the middle of the
+//    window reached its final content (as it stands two seconds later),
+//    sampled every half millisecond from the moment the window manager took
+//    the window; the same for both programs.
+//  - startup-memory: the peak resident memory (VmHWM) of each, two seconds
+//    after its window was painted (the program's word index is whole by
+//    then); the resident memory at that time is printed beside it.
 //  - first-search: a search entered as the main window appears (Enter in
 //    the English box at its first expose), a word found early and a word
 //    found nowhere; the alternative is the same search in the same process
@@ -19,7 +24,7 @@
 // medians for the first searches). Without Xvfb the startup figures are
 // skipped and the first searches run offscreen.
 //
-// Usage: bench_startup <program folder>
+// Usage: bench_startup <program folder> [--startup-only]
 //        bench_startup --search <private program folder> <word>   (one child run)
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
@@ -37,6 +42,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -186,6 +192,54 @@ private:
     QString m_display;
 };
 
+// The openbox window manager on the private screen, as a user's desktop has
+// a window manager; false when openbox is missing. Ready once it has set
+// _NET_SUPPORTING_WM_CHECK on the root window.
+class WindowManager
+{
+public:
+    bool start(const QString &display)
+    {
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (openbox.isEmpty())
+            return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        m_process.setProcessEnvironment(env);
+        m_process.start(openbox, {});
+        if (!m_process.waitForStarted())
+            return false;
+        xcb_connection_t *c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+        if (!c || xcb_connection_has_error(c))
+            return false;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_intern_atom_reply_t *a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
+        const xcb_atom_t check = a ? a->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(a);
+        bool ready = false;
+        for (int i = 0; i < 200 && !ready; ++i) {
+            xcb_get_property_reply_t *r =
+                xcb_get_property_reply(c, xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+            ready = r && xcb_get_property_value_length(r) == 4;
+            free(r);
+            if (!ready)
+                QThread::msleep(25);
+        }
+        xcb_disconnect(c);
+        return ready;
+    }
+    ~WindowManager()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_process;
+};
+
 // A private session bus, as a user's desktop has one: without any, every
 // Qt program that asks for the bus (the accessibility bridge, the menu bar,
 // the tray) would have libdbus start dbus-launch at each start. Empty
@@ -273,14 +327,17 @@ pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string>
     return pid;
 }
 
-double residentMB(pid_t pid)
+// A memory figure of /proc/<pid>/status in MB: "VmRSS" (resident now) or
+// "VmHWM" (the peak resident).
+double memoryMB(pid_t pid, const char *key)
 {
     QFile f(QStringLiteral("/proc/%1/status").arg(pid));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray prefix = QByteArray(key) + ':';
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
 
@@ -307,9 +364,10 @@ public:
         if (m_c)
             xcb_disconnect(m_c);
     }
-    // Waits for a window of `pid` to be mapped; the time it was seen (ms,
-    // steady clock) and its title; false after `timeoutMs`.
-    bool waitForWindow(pid_t pid, double timeoutMs, double &when, QString &title)
+    // Waits for a window of `pid` to be mapped (without a window manager)
+    // or taken into a frame (with one); the time it was seen (ms, steady
+    // clock), its title and the window; false after `timeoutMs`.
+    bool waitForWindow(pid_t pid, double timeoutMs, double &when, QString &title, xcb_window_t *window = nullptr)
     {
         const double end = nowMs() + timeoutMs;
         pollfd p{xcb_get_file_descriptor(m_c), POLLIN, 0};
@@ -320,18 +378,60 @@ public:
                 continue;
             }
             const double seen = nowMs();
+            xcb_window_t w = XCB_NONE;
             if ((e->response_type & 0x7F) == XCB_MAP_NOTIFY) {
                 const auto *m = reinterpret_cast<xcb_map_notify_event_t *>(e);
-                if (!m->override_redirect && property(m->window, m_pidAtom, XCB_ATOM_CARDINAL).toUInt() == uint(pid)) {
-                    title = QString::fromUtf8(property(m->window, m_nameAtom, m_utf8));
-                    when = seen;
-                    free(e);
-                    return true;
-                }
+                if (!m->override_redirect)
+                    w = m->window;
+            } else if ((e->response_type & 0x7F) == XCB_REPARENT_NOTIFY) {
+                const auto *r = reinterpret_cast<xcb_reparent_notify_event_t *>(e);
+                if (!r->override_redirect && r->parent != m_root)
+                    w = r->window;
             }
             free(e);
+            if (w != XCB_NONE && property(w, m_pidAtom, XCB_ATOM_CARDINAL).toUInt() == uint(pid)) {
+                title = QString::fromUtf8(property(w, m_nameAtom, m_utf8));
+                when = seen;
+                if (window)
+                    *window = w;
+                return true;
+            }
         }
         return false;
+    }
+    // Samples a row of pixels across the middle of `window` every half
+    // millisecond for `forMs`; the time (ms, steady clock) from which the row
+    // kept its final content, or 0 when it never showed any.
+    double paintedAt(xcb_window_t window, double forMs)
+    {
+        struct Sample
+        {
+            double when;
+            QByteArray row;
+        };
+        std::vector<Sample> samples;
+        const double end = nowMs() + forMs;
+        while (nowMs() < end) {
+            QByteArray row;
+            if (xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr)) {
+                if (xcb_get_image_reply_t *img = xcb_get_image_reply(
+                        m_c,
+                        xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, int16_t(g->height / 2), g->width, 1,
+                                      ~0u),
+                        nullptr)) {
+                    row = QByteArray(reinterpret_cast<const char *>(xcb_get_image_data(img)),
+                                     xcb_get_image_data_length(img));
+                    free(img);
+                }
+                free(g);
+            }
+            if (samples.empty() || samples.back().row != row)
+                samples.push_back({nowMs(), row});
+            QThread::usleep(500);
+        }
+        if (samples.empty() || samples.back().row.isEmpty())
+            return 0;
+        return samples.back().when;
     }
     // Drops the events of earlier runs.
     void drain()
@@ -372,13 +472,14 @@ private:
 
 struct Start
 {
-    double mappedMs = 0, residentMB = 0;
+    double paintedMs = 0, residentMB = 0, peakMB = 0;
     QString title;
     bool ok = false;
 };
 
-// Starts a program, waits for its window to be mapped, two seconds more,
-// reads its resident memory and ends it.
+// Starts a program, waits for its window to be taken by the window manager
+// (mapped, without one) and painted, two seconds more, reads its memory and
+// ends it.
 Start startOnce(MapWatch &watch, const std::vector<std::string> &args, const std::vector<std::string> &env)
 {
     Start s;
@@ -388,11 +489,14 @@ Start startOnce(MapWatch &watch, const std::vector<std::string> &args, const std
     if (pid < 0)
         return s;
     double when = 0;
-    s.ok = watch.waitForWindow(pid, 60000, when, s.title);
-    s.mappedMs = when - t0;
+    xcb_window_t window = XCB_NONE;
+    s.ok = watch.waitForWindow(pid, 60000, when, s.title, &window);
     if (s.ok) {
-        QThread::msleep(2000);
-        s.residentMB = residentMB(pid);
+        const double painted = watch.paintedAt(window, 2000);
+        s.ok = painted > 0;
+        s.paintedMs = painted - t0;
+        s.residentMB = memoryMB(pid, "VmRSS");
+        s.peakMB = memoryMB(pid, "VmHWM");
     }
     ::kill(pid, SIGKILL);
     int status;
@@ -474,18 +578,22 @@ int main(int argc, char **argv)
 
     Screen screen;
     const bool onScreen = screen.start();
+    WindowManager wm;
+    const bool managed = onScreen && wm.start(screen.display());
+    if (onScreen && !managed)
+        std::printf("No openbox: the start is measured without a window manager\n");
     SessionBus bus;
     if (!bus.start(home))
         std::printf("No dbus-daemon: the children run without a session bus (each start asks dbus-launch for one)\n");
     const auto env = childEnvironment(home, onScreen ? screen.display() : QString(), bus.address());
     const int runs = 9;
 
-    // ---- exec to the window mapped ------------------------------------------------
+    // ---- exec to the window painted ------------------------------------------------
     MapWatch watch;
     if (onScreen && watch.connect(screen.display())) {
         const std::vector<std::string> program{(folder + QStringLiteral("/Qorlexikon")).toStdString()};
         const std::vector<std::string> plain{bare};
-        std::vector<double> mapped[2], resident[2];
+        std::vector<double> painted[2], resident[2], peak[2];
         QString titles[2];
         bool ok = true;
         for (int i = -1; i < runs && ok; ++i) // the first round warms the file cache
@@ -494,26 +602,36 @@ int main(int argc, char **argv)
                 ok = s.ok;
                 titles[which] = s.title;
                 if (i >= 0) {
-                    mapped[which].push_back(s.mappedMs);
+                    painted[which].push_back(s.paintedMs);
                     resident[which].push_back(s.residentMB);
+                    peak[which].push_back(s.peakMB);
                 }
             }
         if (ok) {
-            std::printf("\nFrom exec to the window mapped (Xvfb, no window manager), %d runs, medians:\n", runs);
-            std::printf("  %-50s %8.1f ms   resident after 2 s %6.1f MB\n",
-                        qPrintable(QStringLiteral("the program (\"%1\")").arg(titles[0])), median(mapped[0]),
-                        median(resident[0]));
-            std::printf("  %-50s %8.1f ms   resident after 2 s %6.1f MB\n",
-                        qPrintable(QStringLiteral("a bare QMainWindow (\"%1\")").arg(titles[1])), median(mapped[1]),
-                        median(resident[1]));
-            bench::summary("startup", median(mapped[0]), median(mapped[1]), "ms");
-            bench::summary("startup-memory", median(resident[0]), median(resident[1]), "MB");
+            std::printf("\nFrom exec to the window painted (Xvfb, %s), %d runs interleaved, medians:\n",
+                        managed ? "openbox" : "no window manager", runs);
+            for (int which = 0; which < 2; ++which)
+                std::printf("  %-50s %8.1f ms   peak resident %6.1f MB, resident after 2 s %6.1f MB\n",
+                            qPrintable(which == 0 ? QStringLiteral("the program (\"%1\")").arg(titles[0])
+                                                  : QStringLiteral("a bare QMainWindow (\"%1\")").arg(titles[1])),
+                            median(painted[which]), median(peak[which]), median(resident[which]));
+            const double timeRatio = median(painted[0]) / std::max(median(painted[1]), 1e-9);
+            const double memoryRatio = median(peak[0]) / std::max(median(peak[1]), 1e-9);
+            std::printf("goal: start to painted within 1.5x the bare window: %s (%.2fx); peak resident within 1.5x: "
+                        "%s (%.2fx)\n",
+                        timeRatio <= 1.5 ? "met" : "NOT MET", timeRatio, memoryRatio <= 1.5 ? "met" : "NOT MET",
+                        memoryRatio);
+            bench::summary("startup", median(painted[0]), median(painted[1]), "ms");
+            bench::summary("startup-memory", median(peak[0]), median(peak[1]), "MB");
         } else {
-            std::printf("\nA window did not appear within a minute; no start-up figures\n");
+            std::printf("\nA window was not painted within a minute; no start-up figures\n");
         }
     } else {
         std::printf("\nNo X screen (Xvfb is missing): no start-up figures\n");
     }
+
+    if (argc > 2 && qstrcmp(argv[2], "--startup-only") == 0)
+        return 0;
 
     // ---- the first search -------------------------------------------------------
     // A start keeps the word index in the user's cache folder for the next

@@ -3,7 +3,9 @@
 // window's design, which every control carries as its object name. The
 // window keeps its controls to itself; a test finds them in the window as
 // a user sees them. A control the window does not have (the other twin's
-// menu item) is nullptr.
+// menu item) is nullptr. The word a window shows is no control: tests read
+// and set it as the window's value (wordOf(), setShown...()).
+#include "app/mainwindow.h"
 #include "platform/dataview.h"
 
 #include <QAction>
@@ -23,7 +25,6 @@ struct MainWindowControls
     explicit MainWindowControls(const QObject *window) : m_window(window)
     {
         for (int i = 0; i < 10; ++i) {
-            Text10[i] = find<QLineEdit>(QStringLiteral("Text10_%1").arg(i));
             radnr[i] = find<QLineEdit>(QStringLiteral("radnr_%1").arg(i));
             rad1[i] = find<QLabel>(QStringLiteral("rad1_%1").arg(i));
         }
@@ -46,7 +47,6 @@ public:
     QPushButton *Command6 = find<QPushButton>(QStringLiteral("Command6"));
     QPlainTextEdit *Text11 = find<QPlainTextEdit>(QStringLiteral("Text11"));
     QLineEdit *Text25 = find<QLineEdit>(QStringLiteral("Text25"));
-    std::array<QLineEdit *, 10> Text10{};
     // character panel
     QCheckBox *Check1 = find<QCheckBox>(QStringLiteral("Check1"));
     std::array<QRadioButton *, 2> Option1{};
@@ -68,15 +68,8 @@ public:
     QPushButton *Command9 = find<QPushButton>(QStringLiteral("Command9"));
     QPushButton *Command11 = find<QPushButton>(QStringLiteral("Command11"));
     QPushButton *Command17 = find<QPushButton>(QStringLiteral("Command17"));
-    // hidden boxes
-    QLineEdit *Text2 = find<QLineEdit>(QStringLiteral("Text2"));
-    QLineEdit *Text3 = find<QLineEdit>(QStringLiteral("Text3"));
-    QLineEdit *Text20 = find<QLineEdit>(QStringLiteral("Text20"));
-    QLineEdit *Unicode = find<QLineEdit>(QStringLiteral("Unicode"));
     // data views and timers
-    platform::DataView *Data1 = find<platform::DataView>(QStringLiteral("Data1"));
     platform::DataView *Data2 = find<platform::DataView>(QStringLiteral("Data2"));
-    platform::DataView *Data3 = find<platform::DataView>(QStringLiteral("Data3"));
     platform::DataView *Data4 = find<platform::DataView>(QStringLiteral("Data4"));
     QTimer *Timer1 = find<QTimer>(QStringLiteral("Timer1"));
     QTimer *Timer2 = find<QTimer>(QStringLiteral("Timer2"));
@@ -93,3 +86,28 @@ public:
 
 // The controls of a main window given by pointer (raw, unique or guarded).
 template <typename Window> MainWindowControls ui(const Window &window) { return MainWindowControls(&*window); }
+
+// The word a main window shows (given by pointer, raw, unique or guarded).
+template <typename Window> const ShownWord &wordOf(const Window &window) { return (&*window)->shownWord(); }
+
+// The word's parts put in place as a word search (the entry) or a display
+// (the shown codes) leaves them.
+template <typename Window> void setShownEntry(const Window &window, const QString &codes, const QString &pinyin)
+{
+    ShownWord word = wordOf(window);
+    word.codes = codes;
+    word.pinyin = pinyin;
+    (&*window)->setShownWord(word);
+}
+template <typename Window> void setShownPinyin(const Window &window, const QString &pinyin)
+{
+    ShownWord word = wordOf(window);
+    word.pinyin = pinyin;
+    (&*window)->setShownWord(word);
+}
+template <typename Window> void setShownCodes(const Window &window, const QString &codes)
+{
+    ShownWord word = wordOf(window);
+    word.shownCodes = codes;
+    (&*window)->setShownWord(word);
+}

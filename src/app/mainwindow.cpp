@@ -17,6 +17,7 @@
 #include "characters/characterdatabase.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
+#include "platform/sqlconnection.h"
 #include "shell/fontfamily.h"
 #include "shell/geometrykeeper.h"
 #include "shell/keycodes.h"
@@ -45,6 +46,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 using enum shell::SettingsField;
@@ -59,6 +61,23 @@ constexpr int kPanelBottom = 358;
 
 // The largest character size the font dialog offers the panel.
 constexpr float kMaxFontSize = 2160.0f;
+
+// Whether a database file opens and holds the table, as a data view would
+// need it.
+bool usableDatabase(const QString &file, const QString &table)
+{
+    platform::SqlConnection db;
+    if (!db.open(file, QStringLiteral("start check"))) {
+        qCWarning(lcApp) << "cannot open" << file << ":" << db.error();
+        return false;
+    }
+    const QStringList tables = db.database().tables();
+    const bool held = std::any_of(tables.begin(), tables.end(),
+                                  [&](const QString &t) { return t.compare(table, Qt::CaseInsensitive) == 0; });
+    if (!held)
+        qCWarning(lcApp) << "cannot open" << file << ": no table" << table;
+    return held;
+}
 
 } // namespace
 
@@ -139,8 +158,9 @@ void MainWindow::Form_Load()
     firstrun::ensureProgramFontsRegistered();
 
     // The data views open their databases; a missing file is named once.
+    startupStep("load: fonts");
     m_report->noteMissingDataFiles(openDataViews());
-    startupStep("load: fonts and data views");
+    startupStep("load: data views");
 
     // The panel's font as the dialog's design values give it.
     applyPanelFont();
@@ -166,12 +186,14 @@ void MainWindow::Form_Load()
     if (const auto option = gSettings.int16(radicalsOption))
         Option1[*option == 0 ? 0 : 1]->setChecked(true);
 
+    startupStep("load: settings");
     // The clipboard poll runs while "Auto lookup on" is ticked.
     armClipboardPoll(shell::PollArming::WhenTicked);
 
     // The window's icon in the tray.
     m_tray->TrayAdd();
 
+    startupStep("load: tray");
     // On top of other windows when "Always on top" is ticked.
     applyAlwaysOnTop(overstalltid->isChecked());
 
@@ -180,6 +202,7 @@ void MainWindow::Form_Load()
     cd1.initDir = platform::programFolder();
     m_background->restoreSaved();
 
+    startupStep("load: background");
     // The auto-start item of the window's language, as saved.
     const auto autoStart = gSettings.int16(isEnglish() ? autoStartEnglish : autoStartSwedish);
     (isEnglish() ? autoeng : startasv)->setChecked(autoStart && *autoStart == 1);
@@ -213,16 +236,16 @@ QStringList MainWindow::openDataViews()
     {
         platform::DataView *view;
         QString file;
-        QString table;
-    } views[] = {{Data2, worddb::kLiveFile, QStringLiteral("Tabell1")},
-                 {Data3, worddb::kBig5File, QStringLiteral("Tabell1")},
-                 {Data4, CharacterDatabase::kFile, QStringLiteral("Tabell1")},
-                 {Data1, CharacterDatabase::kFile, QStringLiteral("tabell1")}};
+    } views[] = {{Data2, worddb::kLiveFile}, {Data4, CharacterDatabase::kFile}};
     for (const auto &v : views) {
         const QString file = platform::programFile(v.file);
-        if (!v.view->open(file, v.table) && !missing.contains(file))
+        if (!v.view->open(file, QStringLiteral("Tabell1")))
             missing << file;
     }
+    // The Big5 table is read by the dictionary update and the look-up
+    // windows, not here: the opening only names it when it cannot be used.
+    if (const QString big5 = platform::programFile(worddb::kBig5File); !usableDatabase(big5, worddb::kTable))
+        missing << big5;
     // The character look-up's index is read at once too, beside the window's
     // start, for the display after the first search.
     CharacterDatabase::forView(Data4)->prepare();
@@ -245,6 +268,8 @@ void MainWindow::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     startupStep("main window: shown");
     m_report->windowShown();
+    if (lcApp().isDebugEnabled())
+        QTimer::singleShot(0, this, [] { startupStep("main window: event loop after the show"); });
 }
 
 // ---- closing and saved state -----------------------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include "dictionary/shownword.h"
 #include "shell/globals.h"
 #include "shell/mainwindowinterface.h"
 
@@ -100,6 +101,13 @@ public:
     // A font chosen for the character panel, as the font dialog gives it.
     void setPanelFont(const QFont &font);
 
+    // The word the window shows: the entry the last word search found and
+    // what the character panel shows of it.
+    const ShownWord &shownWord() const { return m_word; }
+    // Puts a word in place as a word search leaves it (the display buttons
+    // show its entry, the reading buttons list its shown codes).
+    void setShownWord(const ShownWord &word) { m_word = word; }
+
     // Messages this window has shown (the latest last).
     const QStringList &messages() const { return m_messages; }
 
@@ -170,7 +178,6 @@ public slots:
     void Text6_MouseDown();
     void Text8_GotFocus();
     void Text8_MouseDown();
-    void Text3_Change();
     void Text6_Edited(); // any edit by the user: the resets of a key press
     void Text8_Edited();
 
@@ -244,65 +251,27 @@ private:
                         const QString &nothingFoundMessage);
 
     // ---- controls, in the order of the window's design ------------------------
-    QLineEdit *Text20 = nullptr;   // hidden: codes of the shown characters
     QPushButton *Command3 = nullptr; // "Translate to simplified form"
-    QLineEdit *Text2 = nullptr;    // hidden: Data2.teckenkoder
-    platform::DataView *Data2 = nullptr; // kinesiskBIG5kod.db
-    QLineEdit *Unicode = nullptr;  // hidden: piece of the code string being looked up
-    platform::DataView *Data3 = nullptr; // BIG5.db
-    QLineEdit *Text4 = nullptr;    // hidden: Data3.unicode
-    QLineEdit *Text5 = nullptr;    // hidden: Data3.big5
+    platform::DataView *Data2 = nullptr; // kinesiskBIG5kod.db: the word search's view
     QLineEdit *Text6 = nullptr;    // English-word search box
     QPushButton *Command1 = nullptr; // "Translate to traditional form"
-    QLineEdit *text1 = nullptr;    // hidden: Data4.forenklaform
-    platform::DataView *Data4 = nullptr; // Qordata.db
-    QLineEdit *radikalnummer = nullptr; // hidden: Data4.kinesisktradikal
+    platform::DataView *Data4 = nullptr; // Qordata.db: the character look-up's view
     QPushButton *Command2 = nullptr; // "Search more" (translations)
-    std::array<QLineEdit *, 10> Text10{}; // hidden: Data2.translation1..10
     std::array<QLineEdit *, 10> radnr{};  // radical number per shown character
     QPushButton *Command4 = nullptr; // "Search more" (pinyin)
     QLineEdit *Text8 = nullptr;    // pinyin search box
     QPushButton *Command5 = nullptr; // "Exact spelling" (translations)
     QPushButton *Command6 = nullptr; // "Exact spelling" (pinyin)
     QTimer *Timer1 = nullptr;      // tone rewrite, 10 ms, one-shot, off
-    // hidden legend of the pinyin font codes: a, e, o, i, u, ü
-    QLineEdit *Text13 = nullptr;
-    QLineEdit *Text14 = nullptr;
-    QLineEdit *Text15 = nullptr;
-    QLineEdit *Text16 = nullptr;
-    QLineEdit *Text17 = nullptr;
-    QLineEdit *Text18 = nullptr;
-    // hidden: Data4.meaning1..meaning10
-    QLineEdit *meaning1 = nullptr;
-    QLineEdit *meaning2 = nullptr;
-    QLineEdit *meaning3 = nullptr;
-    QLineEdit *meaning4 = nullptr;
-    QLineEdit *meaning5 = nullptr;
-    QLineEdit *meaning6 = nullptr;
-    QLineEdit *meaning7 = nullptr;
-    QLineEdit *meaning8 = nullptr;
-    QLineEdit *meaning9 = nullptr;
-    QLineEdit *meaning10 = nullptr;
-    QLineEdit *kinarad = nullptr;  // hidden: Data4.teckenkod
     QLineEdit *Text21 = nullptr;   // radical or stroke input
     QPushButton *Command9 = nullptr;  // "Search on radical/strokes"
     QPushButton *Command11 = nullptr; // "Search on a specific radical"
-    std::array<QLineEdit *, 3> japkun1{};   // hidden: Data4.japanskkun1..3
-    std::array<QLineEdit *, 3> japon{};     // hidden: Data4.japanskon1, japanskon1, japanskon3
-    std::array<QLineEdit *, 3> kanton{};    // hidden: Data4.kantonesiska1..3
-    std::array<QLineEdit *, 3> Koreanska{}; // hidden: Data4.Koreanska1..3
-    QLineEdit *pinyin = nullptr;   // hidden: Data4.pinyin1
     QPushButton *Command17 = nullptr; // "Number of strokes"
-    platform::DataView *Data1 = nullptr; // Qordata.db
-    QLineEdit *Text22 = nullptr;   // hidden: Data1.teckenkod
-    QLineEdit *Text23 = nullptr;   // hidden: Data1.kinesisktradikal
-    QLineEdit *Text24 = nullptr;   // hidden: Data4.forenklaform
     std::array<QRadioButton *, 2> Option1{}; // "Radicals" / "No radicals"
     QCheckBox *Check1 = nullptr;   // "Simplified characters"
     QTimer *Timer2 = nullptr;      // clipboard poll, 50 ms, off
     QTimer *Timer3 = nullptr;      // menu-bar clock, 1000 ms, on
     std::array<QLabel *, 10> rad1{}; // radical picture per shown character
-    QLineEdit *Text3 = nullptr;    // hidden: Data2.pinyin
     QFrame *Shape1 = nullptr;      // frame around the radical slots
     QPlainTextEdit *TextBox2 = nullptr; // character panel
     QLabel *Label1 = nullptr;      // "Search on English words"
@@ -364,6 +333,7 @@ private:
     // ---- the window's own state ------------------------------------------------
     UiLanguage m_language;
     bool entryNotFound = false;    // the last word search found nothing: the displays show nothing
+    ShownWord m_word;              // the found entry and what the panel shows of it
     QStringList m_messages;
     QList<QPair<QWidget *, QRect>> m_designGeometry;
     bool m_unloaded = false;

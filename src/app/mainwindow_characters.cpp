@@ -16,8 +16,8 @@
 #include <QTimer>
 
 // The display shared by both buttons and the word search: shows the current
-// word (`Text2`) character by character, fills the radical slots, and hands
-// on the pinyin to the tone rewrite, the codes to the reading lists and the
+// word's characters one by one, fills the radical slots, and hands on the
+// pinyin to the tone rewrite, the codes to the reading lists and the
 // characters to the capture window.
 void MainWindow::showWord(characterdisplay::Form form)
 {
@@ -25,7 +25,7 @@ void MainWindow::showWord(characterdisplay::Form form)
         return; // after "No word found" there is no word to show
     Image3->setPixmap(QPixmap()); // the blank picture
     Image3->hide();
-    Text20->clear();
+    m_word.shownCodes.clear();
 
     Text11->show();
     TextBox2->show();
@@ -34,10 +34,9 @@ void MainWindow::showWord(characterdisplay::Form form)
 
     clearRadicalSlots();
 
-    Unicode->clear();
-    const auto shown = characterdisplay::show(Text2->text(), form, Option1[0]->isChecked(),
+    const auto shown = characterdisplay::show(m_word.codes, form, Option1[0]->isChecked(),
                                               *CharacterDatabase::forView(Data4));
-    Unicode->setText(shown.lastPiece);
+    m_word.lastPiece = shown.lastPiece;
     TextBox2->setPlainText(shown.characters);
     auto &store = RadicalPictureStore::instance();
     const bool traditional = form == characterdisplay::Form::Traditional;
@@ -48,11 +47,11 @@ void MainWindow::showWord(characterdisplay::Form form)
         radnr[i]->setText(slot.text);
     }
 
-    Text12->setText(Text3->text());
+    Text12->setText(m_word.pinyin);
     Text12->setCursorPosition(0); // a long reading shows from its start
     Timer1->start();
-    Text20->setText(Text2->text());
-    PrintPage::instance()->TextBox1->setPlainText(TextBox2->toPlainText());
+    m_word.shownCodes = m_word.codes;
+    PrintPage::instance()->TextBox1->setPlainText(shown.characters);
 }
 
 // "Translate to traditional form"

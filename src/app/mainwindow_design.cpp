@@ -3,10 +3,11 @@
 // control's events run.
 #include "app/mainwindow.h"
 
+#include "app/logging.h"
+
 #include "characters/pinyinfont.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
-#include "shell/fieldbinder.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include <utility>
 
 namespace {
 
@@ -96,13 +96,6 @@ template <typename W> W *named(W *w, const QString &name)
     return w;
 }
 
-QLineEdit *hiddenBox(QWidget *parent, const QString &name)
-{
-    auto *box = named(new QLineEdit(parent), name);
-    box->hide();
-    return box;
-}
-
 QIcon programIcon()
 {
     const QString file = platform::programFile(QStringLiteral("qorlexikon.png"));
@@ -126,6 +119,7 @@ QIcon programIcon()
 void MainWindow::buildControls()
 {
     setWindowIcon(programIcon());
+    startupStep("main window: icon");
     auto *c = new QWidget(this);
     c->setObjectName(QStringLiteral("client"));
     setCentralWidget(c);
@@ -138,67 +132,10 @@ void MainWindow::buildControls()
     Image15->move(0, 0);
     Image15->hide();
 
-    // Hidden holders and data views.
-    Text20 = hiddenBox(c, QStringLiteral("Text20"));
-    Text2 = hiddenBox(c, QStringLiteral("Text2"));
-    Unicode = hiddenBox(c, QStringLiteral("Unicode"));
-    Text4 = hiddenBox(c, QStringLiteral("Text4"));
-    Text5 = hiddenBox(c, QStringLiteral("Text5"));
-    text1 = hiddenBox(c, QStringLiteral("text1"));
-    radikalnummer = hiddenBox(c, QStringLiteral("radikalnummer"));
-    for (int i = 0; i < 10; ++i)
-        Text10[i] = hiddenBox(c, QStringLiteral("Text10_%1").arg(i));
-    Text13 = hiddenBox(c, QStringLiteral("Text13"));
-    Text14 = hiddenBox(c, QStringLiteral("Text14"));
-    Text15 = hiddenBox(c, QStringLiteral("Text15"));
-    Text16 = hiddenBox(c, QStringLiteral("Text16"));
-    Text17 = hiddenBox(c, QStringLiteral("Text17"));
-    Text18 = hiddenBox(c, QStringLiteral("Text18"));
-    QLineEdit **meanings[10] = {&meaning1, &meaning2, &meaning3, &meaning4, &meaning5,
-                                &meaning6, &meaning7, &meaning8, &meaning9, &meaning10};
-    for (int i = 0; i < 10; ++i)
-        *meanings[i] = hiddenBox(c, QStringLiteral("meaning%1").arg(i + 1));
-    kinarad = hiddenBox(c, QStringLiteral("kinarad"));
-    for (int i = 0; i < 3; ++i) {
-        japkun1[i] = hiddenBox(c, QStringLiteral("japkun1_%1").arg(i));
-        japon[i] = hiddenBox(c, QStringLiteral("japon_%1").arg(i));
-        kanton[i] = hiddenBox(c, QStringLiteral("kanton_%1").arg(i));
-        Koreanska[i] = hiddenBox(c, QStringLiteral("Koreanska_%1").arg(i));
-    }
-    pinyin = hiddenBox(c, QStringLiteral("pinyin"));
-    Text22 = hiddenBox(c, QStringLiteral("Text22"));
-    Text23 = hiddenBox(c, QStringLiteral("Text23"));
-    Text24 = hiddenBox(c, QStringLiteral("Text24"));
-    Text3 = hiddenBox(c, QStringLiteral("Text3"));
-
+    // The data views: the word search's and the character look-up's. The
+    // record they stand on is read when a search or a display needs it.
     Data2 = named(new platform::DataView(this), QStringLiteral("Data2"));
-    Data3 = named(new platform::DataView(this), QStringLiteral("Data3"));
     Data4 = named(new platform::DataView(this), QStringLiteral("Data4"));
-    Data1 = named(new platform::DataView(this), QStringLiteral("Data1"));
-    // The hidden boxes follow their views' current records.
-    shell::bindField(*Data2, Text2, QStringLiteral("teckenkoder"));
-    for (int i = 0; i < 10; ++i)
-        shell::bindField(*Data2, Text10[i], QStringLiteral("translation%1").arg(i + 1));
-    shell::bindField(*Data2, Text3, QStringLiteral("pinyin"));
-    shell::bindField(*Data3, Text4, QStringLiteral("unicode"));
-    shell::bindField(*Data3, Text5, QStringLiteral("big5"));
-    shell::bindField(*Data4, text1, QStringLiteral("forenklaform"));
-    shell::bindField(*Data4, Text24, QStringLiteral("forenklaform"));
-    shell::bindField(*Data4, radikalnummer, QStringLiteral("kinesisktradikal"));
-    shell::bindField(*Data4, kinarad, QStringLiteral("teckenkod"));
-    shell::bindField(*Data4, pinyin, QStringLiteral("pinyin1"));
-    for (int i = 0; i < 10; ++i)
-        shell::bindField(*Data4, *meanings[i], QStringLiteral("meaning%1").arg(i + 1));
-    for (int i = 0; i < 3; ++i) {
-        shell::bindField(*Data4, japkun1[i], QStringLiteral("japanskkun%1").arg(i + 1));
-        shell::bindField(*Data4, kanton[i], QStringLiteral("kantonesiska%1").arg(i + 1));
-        shell::bindField(*Data4, Koreanska[i], QStringLiteral("Koreanska%1").arg(i + 1));
-    }
-    shell::bindField(*Data4, japon[0], QStringLiteral("japanskon1"));
-    shell::bindField(*Data4, japon[1], QStringLiteral("japanskon1"));
-    shell::bindField(*Data4, japon[2], QStringLiteral("japanskon3"));
-    shell::bindField(*Data1, Text22, QStringLiteral("teckenkod"));
-    shell::bindField(*Data1, Text23, QStringLiteral("kinesisktradikal"));
 
     // Timers.
     Timer1 = named(new QTimer(this), QStringLiteral("Timer1"));
@@ -259,6 +196,7 @@ void MainWindow::buildControls()
     Command1 = button("Command1");
     place(Command1, 594, 56, 178, 36);
 
+    startupStep("main window: search controls");
     // Result line and pinyin.
     Text11 = named(new QPlainTextEdit(c), QStringLiteral("Text11"));
     place(Text11, 12, 104, 760, 33);
@@ -273,15 +211,6 @@ void MainWindow::buildControls()
     pinyinFont.setBold(true);
     Text12->setFont(pinyinFont);
     place(Text12, 458, 142, 314, 33);
-    for (QLineEdit *legend : {Text13, Text14, Text15, Text16, Text17, Text18})
-        legend->setFont(pinyinFont);
-    {
-        namespace pf = pinyinfont;
-        const std::pair<QLineEdit *, pf::Vowel> legends[] = {{Text13, pf::a}, {Text14, pf::e}, {Text15, pf::o},
-                                                             {Text16, pf::i}, {Text17, pf::u}, {Text18, pf::uu}};
-        for (const auto &[box, vowel] : legends)
-            box->setText(pf::legend(vowel));
-    }
 
     // Character panel and the list box in the same place.
     QFont panelFont(cd1.fontName);
@@ -302,6 +231,7 @@ void MainWindow::buildControls()
     Image3->setAttribute(Qt::WA_TransparentForMouseEvents);
     place(Image3, 12 + (760 - 369) / 2, 182 + (176 - 99) / 2, 369, 99);
 
+    startupStep("main window: panel");
     // Radical slots.
     Label6 = named(new QLabel(c), QStringLiteral("Label6"));
     Label6->setFont(labelFont);
@@ -350,7 +280,9 @@ void MainWindow::buildControls()
     Command17 = button("Command17");
     place(Command17, 630, 542, 142, 30);
 
+    startupStep("main window: radical slots and buttons");
     Image3->setPixmap(QPixmap(platform::programFile(QStringLiteral("banner.gif"))));
+    startupStep("main window: banner");
     Image15->lower();
 
     // Design places of the visible controls, for the sizable window.
@@ -544,7 +476,6 @@ void MainWindow::connectHandlers()
     connect(Command4, &QPushButton::clicked, this, &MainWindow::Command4_Click);
     connect(Command5, &QPushButton::clicked, this, &MainWindow::Command5_Click);
     connect(Command6, &QPushButton::clicked, this, &MainWindow::Command6_Click);
-    connect(Text3, &QLineEdit::textChanged, this, &MainWindow::Text3_Change);
     // Every edit by the user (pasting, cutting, deleting, undoing) resets the
     // search as a typed key does.
     connect(Text6, &QLineEdit::textEdited, this, &MainWindow::Text6_Edited);

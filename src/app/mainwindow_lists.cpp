@@ -60,7 +60,7 @@ void MainWindow::showListBox()
 
 void MainWindow::showReadingList(characters::Reading kind)
 {
-    const QString codes = Text20->text();
+    const QString codes = m_word.shownCodes;
     if (codes.isEmpty())
         return;
     Image3->clear();
@@ -82,7 +82,7 @@ void MainWindow::showReadingList(characters::Reading kind)
         TextBox1->setPlainText(list);
     }
     if (characters::copiesWordPinyin(kind, language()))
-        Text12->setText(Text3->text());
+        Text12->setText(m_word.pinyin);
     Timer1->start(); // the tone rewrite of Text12
     caretToStart(TextBox1);
 }
@@ -170,7 +170,7 @@ void MainWindow::Text21_GotFocus()
 {
     Text8->clear();
     Text6->clear();
-    Text20->clear();
+    m_word.shownCodes.clear();
 }
 
 // A press of any mouse button in the radical box selects its whole text.

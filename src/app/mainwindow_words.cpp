@@ -41,7 +41,7 @@ void MainWindow::showNotFound(const QString &line)
     TextBox2->clear();
     clearRadicalSlots();
     Text12->clear();
-    Text20->clear();
+    m_word.shownCodes.clear();
     Text25->clear();
     TextBox1->hide();
     TextBox2->show();
@@ -63,17 +63,21 @@ void MainWindow::runWordSearch(SearchBy by, Kind kind, const QString &text)
         return;
     }
     entryNotFound = false;
+    // The found entry is read once; the display, the lists and the result
+    // line take it from here (the display that follows fills in what the
+    // panel shows of it).
+    m_word = ShownWord::fromEntry(*Data2);
     // The pinyin line follows the entry even when a not-found message had
     // emptied it and the new entry's pinyin equals the old one.
-    Text25->setText(Data2->text(QStringLiteral("pinyin")));
+    Text25->setText(m_word.pinyin);
     // By translation the result line (built from the found entry itself)
     // comes before the display, by pinyin after it.
     if (by == SearchBy::Translation) {
-        Text11->setPlainText(wordsearch::resultLine(search.translations()));
+        Text11->setPlainText(m_word.resultLine());
         showCharacters();
     } else {
         showCharacters();
-        Text11->setPlainText(wordsearch::resultLine(search.translations()));
+        Text11->setPlainText(m_word.resultLine());
     }
 }
 
@@ -103,7 +107,7 @@ void MainWindow::Text6_GotFocus()
 {
     Text8->clear();
     Text21->clear();
-    Text20->clear();
+    m_word.shownCodes.clear();
 }
 
 void MainWindow::Text6_MouseDown() { selectAll(Text6); }
@@ -112,7 +116,7 @@ void MainWindow::Text8_GotFocus()
 {
     Text6->clear();
     Text21->clear();
-    Text20->clear();
+    m_word.shownCodes.clear();
 }
 
 void MainWindow::Text8_MouseDown() { selectAll(Text8); }
@@ -152,8 +156,6 @@ void MainWindow::Command6_Click()
     Text11->clear();
     runWordSearch(SearchBy::Pinyin, Kind::Exact, Text8->text());
 }
-
-void MainWindow::Text3_Change() { Text25->setText(Text3->text()); }
 
 // An edit that is no typed key (paste, cut, Delete, undo) still makes the
 // text a new one: the next "Exact spelling" starts over, as after a key.

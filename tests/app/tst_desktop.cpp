@@ -216,7 +216,7 @@ private slots:
         click(ui(w).Text6);
         QTRY_VERIFY(ui(w).Text6->hasFocus());
         // As after a search that showed 中.
-        ui(w).Text20->setText(QStringLiteral("&H4E2D"));
+        setShownCodes(w, QStringLiteral("&H4E2D"));
 
         // A menu opened from the menu bar and closed with Escape.
         QAction *file = ui(w).file1->menuAction();
@@ -227,7 +227,7 @@ private slots:
         QTRY_VERIFY(!ui(w).file1->isVisible());
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         QTRY_VERIFY(ui(w).Text6->hasFocus());
-        QCOMPARE(ui(w).Text20->text(), QStringLiteral("&H4E2D"));
+        QCOMPARE(wordOf(w).shownCodes, QStringLiteral("&H4E2D"));
 
         // Another window in front, then this one again.
         QWidget other;
@@ -240,7 +240,7 @@ private slots:
         xdotool({QStringLiteral("windowactivate"), QString::number(w->winId())});
         QTRY_VERIFY(w->isActiveWindow());
         QTRY_VERIFY(ui(w).Text6->hasFocus());
-        QCOMPARE(ui(w).Text20->text(), QStringLiteral("&H4E2D"));
+        QCOMPARE(wordOf(w).shownCodes, QStringLiteral("&H4E2D"));
 
         click(ui(w).command10);
         QTRY_VERIFY(ui(w).TextBox1->isVisible());

@@ -187,7 +187,6 @@ private slots:
         QVERIFY(w->messages().first().contains(QStringLiteral("Qordata.db")));
         QVERIFY(!w->messages().first().contains(QStringLiteral("BIG5.db")));
         QVERIFY(!ui(w).Data4->isBound());
-        QVERIFY(!ui(w).Data1->isBound());
         QVERIFY(ui(w).Data2->isBound());
         w->show();
         QVERIFY(w->isVisible());

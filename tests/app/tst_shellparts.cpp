@@ -394,7 +394,7 @@ private slots:
         QCOMPARE(folder.read(QStringLiteral("kinesiskBIG5kod.db")), rebuilt);
         QVERIFY(ui(w).Data2->isBound());
         QCOMPARE(ui(w).Data2->moveFirst(), platform::FindOutcome::Found);
-        QCOMPARE(ui(w).Text3->text(), QStringLiteral("rebuilt"));
+        QCOMPARE(ShownWord::fromEntry(*ui(w).Data2).pinyin, QStringLiteral("rebuilt"));
         QVERIFY(w->messages().isEmpty());
         // The next opening has nothing to do.
         QCOMPARE(firstrun::installPendingWordDatabase(), firstrun::PendingSwap::None);
@@ -459,7 +459,7 @@ private slots:
         QCOMPARE(folder.read(QStringLiteral("kinesiskBIG5kod.db")), live);
         QVERIFY(ui(w).Data2->isBound());
         QCOMPARE(ui(w).Data2->moveFirst(), platform::FindOutcome::Found);
-        QCOMPARE(ui(w).Text3->text(), QStringLiteral("live"));
+        QCOMPARE(ShownWord::fromEntry(*ui(w).Data2).pinyin, QStringLiteral("live"));
         QVERIFY(!QFile::exists(pending));
         QCOMPARE(folder.read(firstrun::setAsideName()), damaged);
         QCOMPARE(w->messages().size(), 1);
@@ -497,7 +497,7 @@ private slots:
         QCOMPARE(files, (QStringList{"kinesiskBIG5kod.db", "kinesiskBIG5kod.db.aB3xY9", "kinesiskBIG5kod1-damaged.db",
                                      "kinesiskBIG5kod1.db.Zz9Zz9", "kinesiskBIG5kod1.db.running"}));
         QCOMPARE(ui(w).Data2->moveFirst(), platform::FindOutcome::Found);
-        QCOMPARE(ui(w).Text3->text(), QStringLiteral("rebuilt"));
+        QCOMPARE(ShownWord::fromEntry(*ui(w).Data2).pinyin, QStringLiteral("rebuilt"));
     }
 
     // ---- the help browser ----------------------------------------------------------

@@ -1,5 +1,5 @@
 // The main window's character panel: both displays with their widgets, the
-// tone box and its one-shot timer, Text20 and the capture box.
+// tone box and its one-shot timer, the shown codes and the capture box.
 #include "app/mainwindow.h"
 #include "characters/radicalpicturestore.h"
 #include "dictionary/charcode.h"
@@ -25,8 +25,7 @@ class TestCharacterPanel : public QObject
     QString menkou() const { return charcode::CharCodeString(QStringLiteral("門口")); }
     void showWord(const QString &codes, const QString &pinyin)
     {
-        ui(m_w).Text2->setText(codes);
-        ui(m_w).Text3->setText(pinyin);
+        setShownEntry(m_w, codes, pinyin);
     }
 
 private slots:
@@ -61,8 +60,8 @@ private slots:
         QCOMPARE(ui(m_w).radnr[0]->text(), QStringLiteral("169.0"));
         QCOMPARE(ui(m_w).radnr[1]->text(), QStringLiteral("30.0"));
         QCOMPARE(ui(m_w).radnr[2]->text(), QString());
-        QCOMPARE(ui(m_w).Text20->text(), menkou());
-        QCOMPARE(ui(m_w).Unicode->text(), QStringLiteral("&H53E3"));
+        QCOMPARE(wordOf(m_w).shownCodes, menkou());
+        QCOMPARE(wordOf(m_w).lastPiece, QStringLiteral("&H53E3"));
         QCOMPARE(PrintPage::instance()->TextBox1->toPlainText(), QStringLiteral("門口"));
         QVERIFY(!PrintPage::instance()->isVisible());
 
@@ -84,7 +83,7 @@ private slots:
         // 丁 has no record: an empty slot, not the radical of the character before it.
         QVERIFY(ui(m_w).rad1[2]->pixmap().isNull());
         QCOMPARE(ui(m_w).radnr[2]->text(), QString());
-        QCOMPARE(ui(m_w).Unicode->text(), QString());
+        QCOMPARE(wordOf(m_w).lastPiece, QString());
         QCOMPARE(PrintPage::instance()->TextBox1->toPlainText(), QStringLiteral("门口丁"));
         QTRY_VERIFY(!ui(m_w).Timer1->isActive());
     }
@@ -116,7 +115,7 @@ private slots:
         showWord(QString(), QStringLiteral("ma1"));
         m_w->Command3_Click();
         QCOMPARE(ui(m_w).TextBox2->toPlainText(), QString());
-        QCOMPARE(ui(m_w).Text20->text(), QString());
+        QCOMPARE(wordOf(m_w).shownCodes, QString());
         QCOMPARE(ui(m_w).radnr[0]->text(), QString());
         QCOMPARE(PrintPage::instance()->TextBox1->toPlainText(), QString());
         QCOMPARE(ui(m_w).Text12->text(), QStringLiteral("ma1"));

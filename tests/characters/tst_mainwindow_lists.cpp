@@ -102,7 +102,7 @@ class TestMainWindowLists : public QObject
         ui(w).radnr[3]->setText("85.0");
         ui(w).rad1[3]->setPixmap(QPixmap(8, 8));
         ui(w).Text12->setText("tone box");
-        ui(w).Text3->setText("han4 shui3");
+        setShownPinyin(w, "han4 shui3");
     }
 
 private slots:
@@ -131,7 +131,7 @@ private slots:
     {
         std::unique_ptr<MainWindow> w(open(English));
         fillPanel(w.get());
-        ui(w).Text20->clear();
+        setShownCodes(w, QString());
         w->Command12_Click();
         QCOMPARE(ui(w).Text6->text(), QString("water"));
         QCOMPARE(w->exactSearchStarted, qint16(1));
@@ -166,7 +166,7 @@ private slots:
         std::unique_ptr<MainWindow> w(open(language));
         fillPanel(w.get());
         ui(w).Check1->setChecked(true);
-        ui(w).Text20->setText("&H6F22&H4E2D&H6C34");
+        setShownCodes(w, "&H6F22&H4E2D&H6C34");
         switch (button) {
         case 10: w->command10_Click(); break;
         case 12: w->Command12_Click(); break;
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(w->exactSearchStarted, qint16(0));
         QCOMPARE(ui(w).radnr[3]->text(), QString());
         QVERIFY(ui(w).rad1[3]->pixmap().isNull());
-        QCOMPARE(ui(w).Text20->text(), QString("&H6F22&H4E2D&H6C34")); // another button lists the same word
+        QCOMPARE(wordOf(w).shownCodes, QString("&H6F22&H4E2D&H6C34")); // another button lists the same word
         QVERIFY(ui(w).Timer1->isActive());
         QCOMPARE(ui(w).Text12->text(), toneBox);
         QCOMPARE(ui(w).TextBox1->textCursor().position(), 0);
@@ -192,7 +192,7 @@ private slots:
     void mandarinHeadsFollowCheck1()
     {
         std::unique_ptr<MainWindow> w(open(English));
-        ui(w).Text20->setText("&H6F22");
+        setShownCodes(w, "&H6F22");
         ui(w).Check1->setChecked(false);
         w->command10_Click();
         QCOMPARE(ui(w).TextBox1->toPlainText(), QString("漢汉,  han4, Chinese, Han, \n"));
@@ -270,12 +270,12 @@ private slots:
     {
         std::unique_ptr<MainWindow> w(open(English));
         fillPanel(w.get());
-        ui(w).Text20->setText("&H6C34");
+        setShownCodes(w, "&H6C34");
         ui(w).Text21->setText("Hittade 2 tecken med radikal N.r: 5");
         w->Text21_GotFocus();
         QCOMPARE(ui(w).Text6->text(), QString());
         QCOMPARE(ui(w).Text8->text(), QString());
-        QCOMPARE(ui(w).Text20->text(), QString());
+        QCOMPARE(wordOf(w).shownCodes, QString());
         QVERIFY(!ui(w).Text21->hasSelectedText());
         w->Text21_MouseDown();
         QCOMPARE(ui(w).Text21->selectedText(), ui(w).Text21->text());

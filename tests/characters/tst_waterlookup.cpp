@@ -58,7 +58,7 @@ private slots:
         QVERIFY(ui(&w).Text11->isVisible());
         QCOMPARE(ui(&w).TextBox2->toPlainText(), QStringLiteral("水"));
         QVERIFY(ui(&w).TextBox2->isVisible());
-        QCOMPARE(ui(&w).Text20->text(), QStringLiteral("&H6C34"));
+        QCOMPARE(wordOf(&w).shownCodes, QStringLiteral("&H6C34"));
         QCOMPARE(ui(&w).radnr[0]->text(), QStringLiteral("85.0"));
         QVERIFY(!ui(&w).rad1[0]->pixmap().isNull());
         QCOMPARE(ui(&w).radnr[1]->text(), QString());
@@ -75,7 +75,7 @@ private slots:
         QTest::keyClick(ui(&w).Text6, Qt::Key_Return);
         QCOMPARE(ui(&w).Text11->toPlainText(), QStringLiteral("library,   CL:家[jia1],個[ge4]"));
         QCOMPARE(ui(&w).TextBox2->toPlainText(), QStringLiteral("图书馆"));
-        QCOMPARE(ui(&w).Text20->text(), QStringLiteral("&H5716&H66F8&H9928"));
+        QCOMPARE(wordOf(&w).shownCodes, QStringLiteral("&H5716&H66F8&H9928"));
         const QStringList radicals{"31.5", "5.3", "184.8"};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(ui(&w).radnr[i]->text(), radicals[i]);

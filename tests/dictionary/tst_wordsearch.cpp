@@ -1,5 +1,6 @@
 #include "dictfixtures.h"
 
+#include "dictionary/shownword.h"
 #include "dictionary/wordsearch.h"
 #include "platform/dataview.h"
 #include "platform/textindex.h"
@@ -389,6 +390,31 @@ private slots:
         QVERIFY(view.open(file));
         QVERIFY(view.waitForTextIndex());
         QVERIFY(view.findFirst(platform::Criterion::contains("translation1", "BRAND")));
+    }
+
+    // The shown word is the found entry, read once: its codes, pinyin and
+    // ten translations (null fields empty); a view on no entry gives an
+    // empty word.
+    void shownWordIsTheFoundEntry()
+    {
+        platform::DataView view;
+        QVERIFY(view.open(m_file));
+        QCOMPARE(ShownWord::fromEntry(view), ShownWord());
+        qint16 started = 0;
+        wordsearch::WordSearch search(view);
+        QCOMPARE(search.byPinyin(Kind::First, QStringLiteral("shui3"), started), Outcome::Found);
+        const ShownWord word = ShownWord::fromEntry(view);
+        QCOMPARE(word.codes, QStringLiteral("&H6C34"));
+        QCOMPARE(word.pinyin, QStringLiteral("shui3"));
+        QCOMPARE(word.translations, search.translations());
+        QCOMPARE(word.translations.size(), 10);
+        QCOMPARE(word.translations.mid(0, 3), (QStringList{QStringLiteral("water"), QStringLiteral("river"), QString()}));
+        QCOMPARE(word.resultLine(), QStringLiteral("water,   river"));
+        QVERIFY(word.shownCodes.isEmpty() && word.lastPiece.isEmpty());
+        // The value stays as read when the view moves on.
+        QCOMPARE(view.moveFirst(), platform::FindOutcome::Found);
+        QCOMPARE(word.pinyin, QStringLiteral("shui3"));
+        QCOMPARE(ShownWord::fromEntry(view).pinyin, QString());
     }
 };
 

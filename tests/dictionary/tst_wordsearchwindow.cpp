@@ -88,7 +88,7 @@ private slots:
         enter(ui(w).Text6, "doorway");
         QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("doorway,   gate"));
         QCOMPARE(ui(w).Text25->text(), QStringLiteral("men2 kou3"));
-        QCOMPARE(ui(w).Text20->text(), QStringLiteral("&H9580&H53E3"));
+        QCOMPARE(wordOf(w).shownCodes, QStringLiteral("&H9580&H53E3"));
         // "Simplified characters" is ticked: the simplified display.
         QVERIFY(ui(w).Check1->isChecked());
         QCOMPARE(ui(w).TextBox2->toPlainText(), QString::fromUtf8("门口"));
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("No more words found for \"zebra\"."));
         QVERIFY(ui(w).TextBox2->toPlainText().isEmpty());
         QVERIFY(ui(w).Text12->text().isEmpty());
-        QVERIFY(ui(w).Text20->text().isEmpty());
+        QVERIFY(wordOf(w).shownCodes.isEmpty());
         QVERIFY(ui(w).Text25->text().isEmpty());
         QCOMPARE(ui(w).Data2->currentRowId(), qint64(5));
         // A later hit with the same pinyin shows the pinyin line again.
@@ -203,16 +203,16 @@ private slots:
         std::unique_ptr<MainWindow> w(open(English));
         QApplication::setActiveWindow(w.get());
         enter(ui(w).Text6, "water");
-        QCOMPARE(ui(w).Text20->text(), QStringLiteral("&H6C34"));
+        QCOMPARE(wordOf(w).shownCodes, QStringLiteral("&H6C34"));
         ui(w).Text21->setFocus(); // (the radical box empties both search boxes)
         ui(w).Text6->setText("water");
         ui(w).Text8->setText("p");
         ui(w).Text21->setText("85");
-        ui(w).Text20->setText("&H6C34");
+        setShownCodes(w, "&H6C34");
         ui(w).Text6->setFocus();
         QVERIFY(ui(w).Text8->text().isEmpty());
         QVERIFY(ui(w).Text21->text().isEmpty());
-        QVERIFY(ui(w).Text20->text().isEmpty());
+        QVERIFY(wordOf(w).shownCodes.isEmpty());
         QTest::mouseClick(ui(w).Text6, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(ui(w).Text6->selectedText(), QStringLiteral("water"));
         ui(w).Text6->setText("w");
@@ -242,10 +242,10 @@ private slots:
         for (QLineEdit *box : {ui(w).Text6, ui(w).Text8, ui(w).Text21}) {
             enter(ui(w).Text6, "water");
             ui(w).Text21->setText("85");
-            QCOMPARE(ui(w).Text20->text(), QStringLiteral("&H6C34"));
+            QCOMPARE(wordOf(w).shownCodes, QStringLiteral("&H6C34"));
             QFocusEvent in(QEvent::FocusIn, Qt::FocusReason(reason));
             QApplication::sendEvent(box, &in);
-            QCOMPARE(ui(w).Text20->text().isEmpty(), empties);
+            QCOMPARE(wordOf(w).shownCodes.isEmpty(), empties);
             if (box != ui(w).Text21)
                 QCOMPARE(ui(w).Text21->text().isEmpty(), empties);
         }
@@ -262,7 +262,7 @@ private slots:
         QTRY_VERIFY(ui(w).file1->isVisible());
         ui(w).file1->close();
         QTRY_VERIFY(ui(w).Text6->hasFocus());
-        QCOMPARE(ui(w).Text20->text(), QStringLiteral("&H6C34"));
+        QCOMPARE(wordOf(w).shownCodes, QStringLiteral("&H6C34"));
         ui(w).command10->click();
         QVERIFY(ui(w).TextBox1->isVisible());
         QVERIFY(!ui(w).TextBox1->toPlainText().isEmpty());
@@ -335,7 +335,7 @@ private slots:
             b->click();
             QVERIFY(ui(w).TextBox2->toPlainText().isEmpty());
             QVERIFY(ui(w).Text12->text().isEmpty());
-            QVERIFY(ui(w).Text20->text().isEmpty());
+            QVERIFY(wordOf(w).shownCodes.isEmpty());
             QVERIFY(!ui(w).Timer1->isActive());
             QVERIFY(ui(w).radnr[0]->text().isEmpty());
             QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("No word found for \"qzx\"."));
@@ -366,18 +366,19 @@ private slots:
         QCOMPARE(ui(w).Data2->currentRowId(), qint64(2));
     }
 
-    // The result line comes from the found entry, not from the hidden boxes.
+    // The result line comes from the found entry, not from the word shown
+    // before; the shown word holds the entry's translations.
     void resultLineComesFromTheEntry()
     {
         std::unique_ptr<MainWindow> w(open(English));
-        // The hidden translation boxes show something else than the entry.
-        for (QLineEdit *box : ui(w).Text10)
-            QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString &text) {
-                if (text != QLatin1String("x"))
-                    box->setText(QStringLiteral("x"));
-            });
+        ShownWord before;
+        before.translations = QStringList(10, QStringLiteral("x"));
+        w->setShownWord(before);
         enter(ui(w).Text6, "zebra");
         QCOMPARE(ui(w).Text11->toPlainText(), QStringLiteral("horse,   zebra"));
+        QCOMPARE(wordOf(w).translations.size(), 10);
+        QCOMPARE(wordOf(w).translations.mid(0, 3), (QStringList{QStringLiteral("horse"), QString(), QStringLiteral("zebra")}));
+        QCOMPARE(wordOf(w).resultLine(), ui(w).Text11->toPlainText());
     }
 
     // A search that cannot read the word database says so in the result
