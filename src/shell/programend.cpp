@@ -44,7 +44,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Close || !watched->isWidgetType() || gEnding)
+        if (event->type() != QEvent::Close || !watched->isWidgetType() || gEnding || gEndRequested)
             return false;
         auto *closing = static_cast<QWidget *>(watched);
         if (!keepsTheProgramRunning(closing))
@@ -117,17 +117,22 @@ bool endProgram()
 {
     if (gEndRequested)
         return false; // already on its way (a question of it is open)
-    QList<QPointer<QWidget>> open;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (keepsTheProgramRunning(w))
-            open << w;
     gEndRequested = true;
-    bool ended = true;
-    if (open.isEmpty()) {
-        // All in the tray or hidden: no last close to run the rule.
-        ended = closeHiddenWindowsForTheEnd(nullptr);
-    } else {
-        for (const QPointer<QWidget> &w : std::as_const(open)) {
+    // The windows that may ask go first, so that a Cancel finds the program
+    // as it was: the hidden ones with a closing step, then the visible ones
+    // with a closing step, the latest first (a word processor before the
+    // main window that opened it), then every other visible window.
+    bool ended = closeHiddenWindowsForTheEnd(nullptr);
+    if (ended) {
+        QList<QPointer<QWidget>> order;
+        const QList<QPointer<QWidget>> kept = keptWindows();
+        for (auto it = kept.crbegin(); it != kept.crend(); ++it)
+            if (keepsTheProgramRunning(*it))
+                order << *it;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (keepsTheProgramRunning(w) && !order.contains(w))
+                order << w;
+        for (const QPointer<QWidget> &w : std::as_const(order)) {
             // A window may have closed another one meanwhile.
             if (!w || !keepsTheProgramRunning(w))
                 continue;

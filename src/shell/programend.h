@@ -33,13 +33,12 @@ bool closeHiddenWindowsForTheEnd(const QWidget *closing);
 // then speaks of the program's end.
 bool programIsEnding();
 
-// Ends the program as the close of its last window does: every visible
-// window closes as if the user closed it (each with its closing step and
-// question), the last one last, so that the hidden windows with a closing
-// step close before it; without a visible window, the hidden ones close.
-// True when everything closed and the program ends; false when a window
-// refused (the user's Cancel to the question about unsaved text): the
-// program then runs on as it was.
+// Ends the program as the close of its last window does, every window's
+// closing step and question first: the hidden windows with a closing step,
+// then the visible ones (those with a closing step first, the latest first),
+// each as if the user closed it. True when everything closed and the program
+// ends; false when a window refused (the user's Cancel to the question about
+// unsaved text): the program then runs on with the windows not yet closed.
 bool endProgram();
 
 // Makes SIGTERM and SIGHUP (a shutdown, `kill`, a closed terminal) and the

@@ -73,7 +73,10 @@ int childMain(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     platform::setProgramFolder(QString::fromLocal8Bit(argv[2]));
-    const bool withMainWindow = QByteArray(argv[3]) == "main";
+    // "main": a visible window and the hidden editor; "hidden": the hidden
+    // editor alone; "both": the editor in sight beside the visible window.
+    const QByteArray windows = argv[3];
+    const bool withMainWindow = windows != "hidden";
     QApplication::setQuitOnLastWindowClosed(true);
     shell::installProgramEndRule(&app);
     shell::endProgramOnRequest(&app);
@@ -83,15 +86,22 @@ int childMain(int argc, char **argv)
         main.show();
     HiddenEditor editor;
     shell::keepClosingStep(&editor);
+    if (windows == "both")
+        editor.show();
 
     // The answers: "cancel" or "discard" pressed in the open question.
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [] {
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&main, &editor] {
         char buffer[64];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0)
             return;
         const QByteArray answer = QByteArray(buffer, n).trimmed();
+        if (answer == "windows") {
+            tell(QByteArray("windows: main ") + (main.isVisible() ? "open" : "closed") + ", editor "
+                 + (editor.isVisible() ? "open" : "hidden"));
+            return;
+        }
         // The answer may come before the box is up: it is pressed when it is.
         auto *press = new QTimer(qApp);
         QObject::connect(press, &QTimer::timeout, qApp, [press, answer] {
@@ -122,12 +132,11 @@ class TestProgramEnd : public QObject
         QProcess process;
         QList<QByteArray> lines;
 
-        bool start(const QString &folder, bool withMainWindow)
+        bool start(const QString &folder, const QString &windows)
         {
             process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             process.start(QCoreApplication::applicationFilePath(),
-                          {QStringLiteral("--end-request-child"), folder,
-                           withMainWindow ? QStringLiteral("main") : QStringLiteral("hidden")});
+                          {QStringLiteral("--end-request-child"), folder, windows});
             return process.waitForStarted() && !waitFor("ready").isEmpty();
         }
         // Waits for a line that starts with `start`, and gives it.
@@ -149,24 +158,31 @@ class TestProgramEnd : public QObject
 
 private slots:
     // Asked to end by a signal, the program ends as at its last window's
-    // close: the hidden window with unsaved text asks (about the program's
-    // end); Cancel keeps the program as it was, and the next request asks
-    // again; Discard lets it end, with every window's settings saved.
+    // close: the window with unsaved text asks (about the program's end),
+    // before any window has closed; Cancel keeps the program as it was, and
+    // the next request asks again; Discard lets it end, with every window's
+    // settings saved.
     void signalEndsTheProgramInOrder_data()
     {
         QTest::addColumn<int>("signal");
-        QTest::addColumn<bool>("withMainWindow");
-        QTest::newRow("SIGTERM") << int(SIGTERM) << true;
-        QTest::newRow("SIGHUP") << int(SIGHUP) << true;
-        QTest::newRow("SIGTERM, every window hidden") << int(SIGTERM) << false;
+        QTest::addColumn<QString>("windows");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << "main" << QByteArray("windows: main open, editor hidden");
+        QTest::newRow("SIGHUP") << int(SIGHUP) << "main" << QByteArray("windows: main open, editor hidden");
+        QTest::newRow("SIGTERM, every window hidden")
+            << int(SIGTERM) << "hidden" << QByteArray("windows: main closed, editor hidden");
+        QTest::newRow("SIGTERM, the editor in sight")
+            << int(SIGTERM) << "both" << QByteArray("windows: main open, editor open");
     }
     void signalEndsTheProgramInOrder()
     {
         QFETCH(int, signal);
-        QFETCH(bool, withMainWindow);
+        QFETCH(QString, windows);
+        QFETCH(QByteArray, shown);
+        const bool withMainWindow = windows != QLatin1String("hidden");
         TestProgramFolder folder;
         Child child;
-        QVERIFY(child.start(folder.path(), withMainWindow));
+        QVERIFY(child.start(folder.path(), windows));
 
         child.signal(signal);
         QCOMPARE(child.waitFor("question"),
@@ -175,6 +191,9 @@ private slots:
         child.process.write("cancel\n");
         QCOMPARE(child.waitFor("cancelled"), QByteArray("cancelled"));
         QCOMPARE(child.process.state(), QProcess::Running);
+        child.process.write("windows\n");
+        QCOMPARE(child.waitFor("windows"), shown);
+        QVERIFY(!child.lines.contains("main window closed"));
 
         child.signal(signal);
         QVERIFY(!child.waitFor("question").isEmpty());
@@ -210,7 +229,7 @@ private slots:
         QFETCH(int, second);
         TestProgramFolder folder;
         Child child;
-        QVERIFY(child.start(folder.path(), true));
+        QVERIFY(child.start(folder.path(), QStringLiteral("main")));
         child.signal(first);
         QVERIFY(!child.waitFor("question").isEmpty());
         child.signal(second);
