@@ -1,5 +1,6 @@
 #include "app/hemsidan.h"
 
+#include "app/logging.h"
 #include "shell/defaultinstance.h"
 #include "shell/geometrykeeper.h"
 
@@ -11,11 +12,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QStyle>
 #include <QTextBrowser>
@@ -36,6 +40,62 @@ constexpr int kPanelHeight = 675;
 constexpr int kMargin = 100;
 constexpr int kBrowserLeft = 50;
 constexpr int kBrowserTop = 1215;
+
+// No help page or picture is this large; a larger one is not read.
+constexpr qint64 kPageLimit = 16 * 1024 * 1024;
+
+// The text browser reads the page and everything the page names (pictures,
+// style sheets) itself. Here each of those goes through the same rule as an
+// address the user typed: only a regular file within the size limit is read,
+// so an <img> that names a named pipe cannot block the window, nor a device
+// fill the memory. A refused picture shows as missing; the page still shows.
+class HelpPageBrowser : public QTextBrowser
+{
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl &name) override
+    {
+        // The program's built-in resources and inline data are no files.
+        if (name.scheme() == QLatin1String("qrc"))
+            return QTextBrowser::loadResource(type, name);
+        if (name.scheme() == QLatin1String("data"))
+            return QVariant();
+        const QUrl url = name.isRelative() ? source().resolved(name) : name;
+        // An answer in every case: given nothing, the document would open
+        // the file by itself.
+        if (!url.isLocalFile()) {
+            qCDebug(lcApp) << "the help page's resource" << name << "is not a local file; it is not loaded";
+            return type == QTextDocument::ImageResource ? QVariant(missingPicture()) : QVariant(QByteArray());
+        }
+        const QString path = url.toLocalFile();
+        const platform::FileContents read = platform::readRegularFile(path, kPageLimit);
+        if (!read.result.ok())
+            qCWarning(lcApp).noquote() << "the help page's resource" << QDir::toNativeSeparators(path)
+                                       << "is not read:" << read.result.reason();
+        if (type != QTextDocument::ImageResource)
+            return read.bytes;
+        // A picture is given decoded: one that cannot be shown would
+        // otherwise be opened again by its name, past the checks above.
+        QPixmap picture;
+        if (read.result.ok())
+            picture.loadFromData(read.bytes);
+        return picture.isNull() ? missingPicture() : picture;
+    }
+
+private:
+    // A red cross on light grey.
+    static QPixmap missingPicture()
+    {
+        QPixmap missing(16, 16);
+        missing.fill(QColor(0xE0, 0xE0, 0xE0));
+        QPainter p(&missing);
+        p.setPen(QPen(Qt::red, 2));
+        p.drawLine(3, 3, 12, 12);
+        p.drawLine(12, 3, 3, 12);
+        return missing;
+    }
+};
 
 QString homePage()
 {
@@ -94,7 +154,7 @@ Hemsidan::Hemsidan(QWidget *parent) : QWidget(parent, Qt::Window)
             cboAddress_Click();
     });
 
-    brwWebBrowser = new QTextBrowser(this);
+    brwWebBrowser = new HelpPageBrowser(this);
     brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
     brwWebBrowser->setOpenLinks(false);
     brwWebBrowser->setOpenExternalLinks(false);
@@ -200,7 +260,6 @@ void Hemsidan::navigate(const QString &address)
     setWindowTitle(QStringLiteral("Working..."));
     // A typed address may name anything: only a regular file of a page's
     // size is shown (a named pipe would block the window, a device never end).
-    constexpr qint64 kPageLimit = 16 * 1024 * 1024;
     const platform::FileResult page = platform::readRegularFile(localPath, kPageLimit).result;
     if (page.ok()) {
         brwWebBrowser->setSource(QUrl::fromLocalFile(QFileInfo(localPath).absoluteFilePath()));

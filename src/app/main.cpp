@@ -1,6 +1,7 @@
 #include "app/logging.h"
 #include "app/startwindow.h"
 #include "platform/clipboard/clipboardwatch.h"
+#include "shell/programend.h"
 
 #include <QApplication>
 
@@ -13,6 +14,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(QOR_VERSION));
     startupStep("application object");
     watchStartupExposes();
+    // A shutdown, `kill`, a closed terminal or the session's end asks the
+    // program to end: its windows close in order, and unsaved text is asked about.
+    shell::endProgramOnRequest(&app);
     StartProgram();
     return app.exec();
 }

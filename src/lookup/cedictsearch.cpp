@@ -5,10 +5,10 @@
 #include "lookup/logging.h"
 #include "lookup/traditionalforms.h"
 #include "platform/ansitext.h"
+#include "platform/files.h"
 #include "platform/lines.h"
 #include "platform/programfolder.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -24,32 +24,20 @@ CedictFile::CedictFile(const QString &path) : m_path(path) {}
 bool CedictFile::refresh(QString *error)
 {
     const QFileInfo info(m_path);
-    if (!info.exists() || !info.isFile()) {
-        m_loaded = false;
-        m_bytes.clear();
-        if (error)
-            *error = QStringLiteral("the file does not exist");
-        return false;
-    }
-    if (m_loaded && info.size() == m_size && info.lastModified() == m_modified)
+    if (m_loaded && info.isFile() && info.size() == m_size && info.lastModified() == m_modified)
         return true;
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Only a regular file within the limit is read: a named pipe would block
+    // the look-up, and a file many times the size of the whole CEDICT would
+    // freeze it and take its size in memory.
+    platform::FileContents read = platform::readRegularFile(m_path, kFileLimit);
+    if (!read.result.ok()) {
         m_loaded = false;
         m_bytes.clear();
         if (error)
-            *error = f.errorString();
+            *error = read.result.reason();
         return false;
     }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        m_loaded = false;
-        m_bytes.clear();
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    m_bytes = std::move(bytes);
+    m_bytes = std::move(read.bytes);
     m_longestLine = 0;
     qsizetype run = 0;
     for (char c : std::as_const(m_bytes)) {

@@ -13,6 +13,10 @@ namespace lookup {
 class CedictFile
 {
 public:
+    // A larger file is not read (the dictionary update refuses it too): the
+    // whole CEDICT is a tenth of it.
+    static constexpr qint64 kFileLimit = 256 * 1024 * 1024;
+
     explicit CedictFile(const QString &path);
     QString path() const { return m_path; }
     // Makes the bytes current; false (with a reason) when the file cannot be

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,8 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -24,10 +29,19 @@ namespace {
 
 QMutex gSeamLock;
 std::optional<std::pair<WriteStep, int>> gInjected;
+std::optional<std::pair<WriteStep, std::function<void()>>> gAction;
 
 // True (with errno set) when a test asked this step to fail.
 bool injected(WriteStep step)
 {
+    std::function<void()> action;
+    {
+        QMutexLocker lock(&gSeamLock);
+        if (gAction && gAction->first == step)
+            action = std::exchange(gAction, std::nullopt)->second;
+    }
+    if (action)
+        action();
     QMutexLocker lock(&gSeamLock);
     if (!gInjected || gInjected->first != step)
         return false;
@@ -177,6 +191,108 @@ bool putInPlace(const QByteArray &temp, const QByteArray &target, bool createNew
         return false;
     ::unlink(temp.constData());
     return true;
+}
+
+// ---- temporary files ----------------------------------------------------------
+
+// A new file is first written as ".<name>.qor-XXXXXX" beside its target (six
+// letters or digits), and locked while it is written: a temporary file that
+// is not locked was left by a write that never ended (the program was
+// killed, the machine went down).
+constexpr char kTemporaryMark[] = ".qor-";
+constexpr int kTemporaryRandom = 6;
+
+// A temporary file this young is left alone even without its lock: its
+// writer may not have taken the lock yet.
+constexpr time_t kTemporaryStaleSeconds = 60;
+
+bool isTemporaryName(const char *name)
+{
+    const size_t n = std::strlen(name);
+    const size_t mark = sizeof kTemporaryMark - 1;
+    if (name[0] != '.' || n < 2 + mark + kTemporaryRandom)
+        return false;
+    const char *at = name + n - kTemporaryRandom - mark;
+    if (std::memcmp(at, kTemporaryMark, mark) != 0)
+        return false;
+    for (const char *c = at + mark; *c; ++c)
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
+            return false;
+    return true;
+}
+
+// The lock a write holds on its temporary file. It is taken through a
+// descriptor of its own, so the file's checked close does not end it: it
+// lasts until the file has been renamed into place or removed.
+class TemporaryLock
+{
+public:
+    explicit TemporaryLock(int fd) : m_fd(::dup(fd))
+    {
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~TemporaryLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    TemporaryLock(const TemporaryLock &) = delete;
+    TemporaryLock &operator=(const TemporaryLock &) = delete;
+
+private:
+    int m_fd;
+};
+
+QStringList removeStaleTemporaryFilesIn(const QByteArray &folder)
+{
+    QStringList removed;
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return removed;
+    const int dirFd = ::dirfd(dir);
+    const time_t now = ::time(nullptr);
+    while (const dirent *entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        // Never through a link, never a pipe or a device.
+        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat st;
+        struct stat named;
+        // Only a file of this user, old enough, that no write holds: the
+        // name must still name that very file when it goes.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+            && now - st.st_mtime >= kTemporaryStaleSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev
+            && named.st_ino == st.st_ino && ::unlinkat(dirFd, entry->d_name, 0) == 0) {
+            removed << QFile::decodeName(entry->d_name);
+            qCInfo(lcPlatform).noquote() << "removed" << QFile::decodeName(folder + '/' + entry->d_name)
+                                         << "left by a write that never ended";
+        }
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+// A folder is looked through at the first write into it: its stale files
+// stem from an earlier run (a write of this run removes its own file when it
+// fails).
+void removeStaleTemporaryFilesOnce(const QByteArray &folder)
+{
+    static QMutex lock;
+    static QSet<QByteArray> done;
+    {
+        QMutexLocker locker(&lock);
+        if (done.contains(folder))
+            return;
+        done.insert(folder);
+    }
+    removeStaleTemporaryFilesIn(folder);
 }
 
 // Writes an existing file in place: the old bytes are read first and put
@@ -458,7 +574,10 @@ FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMod
     const QString targetName = QFile::decodeName(target);
     const QFileInfo info(targetName);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
-    QByteArray temp = folder + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
+    // What an earlier write that was killed left here goes first, so its
+    // room is free for this one.
+    removeStaleTemporaryFilesOnce(folder);
+    QByteArray temp = folder + "/." + QFile::encodeName(info.fileName()) + kTemporaryMark + "XXXXXX";
     const int fd = injected(WriteStep::Create) ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         const int e = errno;
@@ -466,6 +585,8 @@ FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMod
             return writeInPlace(target, bytes);
         return failed(e);
     }
+    // Held until the new file is in place, or gone.
+    const TemporaryLock lock(fd);
     auto giveUp = [&](bool open) {
         const int e = errno;
         if (open)
@@ -578,6 +699,17 @@ void failNextWriteForTesting(WriteStep step, int error)
 {
     QMutexLocker lock(&gSeamLock);
     gInjected = std::make_pair(step, error);
+}
+
+void atNextWriteStepForTesting(WriteStep step, std::function<void()> action)
+{
+    QMutexLocker lock(&gSeamLock);
+    gAction = std::make_pair(step, std::move(action));
+}
+
+QStringList removeStaleTemporaryFiles(const QString &folder)
+{
+    return removeStaleTemporaryFilesIn(QFile::encodeName(folder));
 }
 
 } // namespace platform

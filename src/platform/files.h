@@ -2,6 +2,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 #include "platform/uilanguage.h"
 
@@ -74,7 +77,10 @@ enum class WriteMode {
 // flushed to disk and then renamed over the old one (or, for CreateNew, onto
 // the free name only). A link is followed, but never by CreateNew; a replaced
 // file keeps its permissions, a new one gets the usual ones. On any failure
-// the new file is removed and the name stays as it was.
+// the new file is removed and the name stays as it was. The new file,
+// ".<name>.qor-" and six letters or digits, is locked while it is written;
+// the first write of a run into a folder removes what writes that were
+// killed left there (see removeStaleTemporaryFiles).
 FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMode mode = WriteMode::Replace);
 
 // Puts a complete file that was written beside `target` by other means (a
@@ -90,9 +96,18 @@ FileResult replaceFile(const QString &complete, const QString &target);
 // part of the new bytes.
 FileResult appendToFile(const QString &path, const QByteArray &bytes);
 
+// Removes from `folder` the new files of writes that never ended (the
+// program was killed during the write): only files named as writeFileWhole
+// names them, of this user, locked by no write that still runs, and a
+// minute old. Returns the names removed.
+QStringList removeStaleTemporaryFiles(const QString &folder);
+
 // A seam for tests: the next checked write fails at `step` with `error`
 // (an errno), as a full disk or a broken device would make it fail.
 enum class WriteStep { Create, Write, Sync, Close, Rename };
 void failNextWriteForTesting(WriteStep step, int error);
+// A seam for tests: `action` runs when the next write reaches `step` (before
+// the step), as a kill -9 or another program could come in there.
+void atNextWriteStepForTesting(WriteStep step, std::function<void()> action);
 
 } // namespace platform

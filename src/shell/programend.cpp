@@ -1,6 +1,7 @@
 #include "shell/programend.h"
 
 #include "shell/globals.h"
+#include "shell/logging.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,7 +9,18 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
+
+#include <cerrno>
+#include <cstring>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace shell {
 
@@ -21,6 +33,7 @@ QList<QPointer<QWidget>> &keptWindows()
 }
 
 bool gEnding = false;
+bool gEndRequested = false;
 
 // Sees a window's close before the window does.
 class ProgramEndRule : public QObject
@@ -31,7 +44,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Close || !watched->isWidgetType() || gEnding)
+        if (event->type() != QEvent::Close || !watched->isWidgetType() || gEnding || gEndRequested)
             return false;
         auto *closing = static_cast<QWidget *>(watched);
         if (!keepsTheProgramRunning(closing))
@@ -98,7 +111,111 @@ bool closeHiddenWindowsForTheEnd(const QWidget *closing)
     return closed;
 }
 
-bool programIsEnding() { return gEnding; }
+bool programIsEnding() { return gEnding || gEndRequested; }
+
+bool endProgram()
+{
+    if (gEndRequested)
+        return false; // already on its way (a question of it is open)
+    gEndRequested = true;
+    // The windows that may ask go first, so that a Cancel finds the program
+    // as it was: the hidden ones with a closing step, then the visible ones
+    // with a closing step, the latest first (a word processor before the
+    // main window that opened it), then every other visible window.
+    bool ended = closeHiddenWindowsForTheEnd(nullptr);
+    if (ended) {
+        QList<QPointer<QWidget>> order;
+        const QList<QPointer<QWidget>> kept = keptWindows();
+        for (auto it = kept.crbegin(); it != kept.crend(); ++it)
+            if (keepsTheProgramRunning(*it))
+                order << *it;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (keepsTheProgramRunning(w) && !order.contains(w))
+                order << w;
+        for (const QPointer<QWidget> &w : std::as_const(order)) {
+            // A window may have closed another one meanwhile.
+            if (!w || !keepsTheProgramRunning(w))
+                continue;
+            if (!w->close()) {
+                ended = false;
+                break;
+            }
+        }
+    }
+    gEndRequested = false;
+    if (ended)
+        QCoreApplication::quit();
+    return ended;
+}
+
+// ---- ending on a signal or the session's end ---------------------------------------
+
+namespace {
+
+// The signal handler only writes a byte to this pair of sockets (nothing
+// else is safe inside a handler); the window thread reads it and asks the
+// program to end.
+int gSignalSockets[2] = {-1, -1};
+volatile std::sig_atomic_t gSignalPending = 0;
+
+extern "C" void onEndSignal(int signal)
+{
+    if (gSignalPending) {
+        // The second request: the program ends at once, by the signal.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        return;
+    }
+    gSignalPending = 1;
+    const int saved = errno;
+    const char byte = char(signal);
+    [[maybe_unused]] const ssize_t written = ::write(gSignalSockets[0], &byte, 1);
+    errno = saved;
+}
+
+void endOnSignal()
+{
+    qCInfo(lcShell) << "asked to end by a signal";
+    if (!endProgram())
+        gSignalPending = 0; // the user kept the program: a later signal asks again
+}
+
+} // namespace
+
+void endProgramOnRequest(QApplication *app)
+{
+    if (gSignalSockets[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, gSignalSockets) != 0) {
+        qCWarning(lcShell) << "a signal cannot end the program in order:" << std::strerror(errno);
+        return;
+    }
+    auto *notifier = new QSocketNotifier(qintptr(gSignalSockets[1]), QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, app, [] {
+        char bytes[16];
+        while (::read(gSignalSockets[1], bytes, sizeof bytes) > 0) {
+        }
+        // Out of the notifier first: the end may ask its question.
+        QTimer::singleShot(0, qApp, &endOnSignal);
+    });
+    struct sigaction action = {};
+    action.sa_handler = &onEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : {SIGTERM, SIGHUP})
+        ::sigaction(signal, &action, nullptr);
+#if QT_CONFIG(sessionmanager)
+    // The desktop session ends: as a request to end, where the session lets
+    // the program ask its question; the user's Cancel cancels the session's end.
+    QObject::connect(
+        app, &QGuiApplication::commitDataRequest, app,
+        [](QSessionManager &manager) {
+            if (manager.allowsInteraction() && !endProgram())
+                manager.cancel();
+        },
+        Qt::DirectConnection);
+#endif
+}
 
 UnsavedQuestion unsavedQuestion(UiLanguage language, bool programEnds)
 {
@@ -135,5 +252,6 @@ UnsavedAnswer askAboutUnsavedText(QWidget *window, const QString &title, UiLangu
         return UnsavedAnswer::Discard;
     return UnsavedAnswer::Cancel;
 }
+
 
 } // namespace shell

@@ -28,9 +28,24 @@ void keepClosingStep(QWidget *window);
 // refuses. The rule calls it when `closing` is the last visible window.
 bool closeHiddenWindowsForTheEnd(const QWidget *closing);
 
-// True while the hidden windows are being closed for the program's end:
-// their question about unsaved text then speaks of the program's end.
+// True while the hidden windows are being closed for the program's end, or
+// every window for a request to end (below): the question about unsaved text
+// then speaks of the program's end.
 bool programIsEnding();
+
+// Ends the program as the close of its last window does, every window's
+// closing step and question first: the hidden windows with a closing step,
+// then the visible ones (those with a closing step first, the latest first),
+// each as if the user closed it. True when everything closed and the program
+// ends; false when a window refused (the user's Cancel to the question about
+// unsaved text): the program then runs on with the windows not yet closed.
+bool endProgram();
+
+// Makes SIGTERM and SIGHUP (a shutdown, `kill`, a closed terminal) and the
+// desktop session's end a request to end the program (endProgram). A second
+// SIGTERM or SIGHUP while the first is being handled (its question is open,
+// say) ends the program at once, as without this. Called once at start.
+void endProgramOnRequest(QApplication *app);
 
 // A window that counts for the end: a visible top-level window of its own.
 bool keepsTheProgramRunning(const QWidget *window);

@@ -7,9 +7,13 @@
 #include "shell/logging.h"
 
 #include <QDir>
+#include <QLockFile>
+#include <QMutex>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
 
 using enum shell::SettingsField;
 
@@ -242,18 +246,86 @@ bool ReadSettingsRecord()
     return true;
 }
 
+namespace {
+
+QMutex gSeamLock;
+std::function<void()> gBetweenReadAndWrite;
+std::function<void()> gLockBusy;
+
+// How long a write waits for another writer (of this or another running
+// program) to finish; one write takes milliseconds.
+constexpr int kLockWaitMs = 5000;
+
+// Holds the settings file's lock, "inst.ini.lock" beside it, across a
+// read-modify-write: two windows of two running programs that save at the
+// same moment then each keep the other's fields. A lock left by a program
+// that was killed is taken over. Where no lock can be had (a read-only
+// program folder, a writer that hangs), the write goes on without it, and
+// the log says so.
+class SettingsLock
+{
+public:
+    SettingsLock() : m_lock(settingsFilePath() + QStringLiteral(".lock"))
+    {
+        if (m_lock.tryLock(0))
+            return;
+        if (m_lock.error() == QLockFile::LockFailedError) {
+            std::function<void()> busy;
+            {
+                QMutexLocker seam(&gSeamLock);
+                busy = gLockBusy;
+            }
+            if (busy)
+                busy();
+            if (m_lock.tryLock(kLockWaitMs))
+                return;
+        }
+        const char *why = m_lock.error() == QLockFile::LockFailedError ? "another program holds it"
+                          : m_lock.error() == QLockFile::PermissionError ? "the folder does not allow it"
+                                                                          : "it could not be made";
+        qCWarning(shell::lcShell).noquote() << "the settings file" << QDir::toNativeSeparators(settingsFilePath())
+                                            << "is written without its lock:" << why;
+    }
+
+private:
+    QLockFile m_lock;
+};
+
+void betweenReadAndWrite()
+{
+    std::function<void()> step;
+    {
+        QMutexLocker seam(&gSeamLock);
+        step = std::exchange(gBetweenReadAndWrite, nullptr);
+    }
+    if (step)
+        step();
+}
+
+} // namespace
+
+void setSettingsWriteSeamsForTesting(std::function<void()> betweenReadAndWrite, std::function<void()> lockBusy)
+{
+    QMutexLocker seam(&gSeamLock);
+    gBetweenReadAndWrite = std::move(betweenReadAndWrite);
+    gLockBusy = std::move(lockBusy);
+}
+
 bool WriteSettingsRecord(const QList<shell::SettingsField> &ownFields)
 {
+    const SettingsLock lock;
     SettingsRecord onDisk;
     QByteArray tail;
     if (!readStored(onDisk, &tail))
         return false;
     onDisk.copyFields(gSettings, ownFields);
+    betweenReadAndWrite();
     return writeStored(onDisk, tail);
 }
 
 bool WriteSettingsRecordWhole()
 {
+    const SettingsLock lock;
     SettingsRecord onDisk;
     QByteArray tail;
     // A file that cannot be read is not written over either.
@@ -265,5 +337,6 @@ bool WriteSettingsRecordWhole()
         if (shell::SettingsField(i) != reserved)
             all.append(shell::SettingsField(i));
     onDisk.copyFields(gSettings, all);
+    betweenReadAndWrite();
     return writeStored(onDisk, tail);
 }

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The program's settings: one record of 36 fixed-width text fields kept as
@@ -138,7 +139,11 @@ platform::FileResult settingsFileProblem();
 
 // Writes the named fields of gSettings into record 1 of inst.ini. The file
 // is re-read first and only these fields are replaced, so what another window
-// saved in the meantime is kept; every other byte goes through unchanged. The
+// saved in the meantime is kept; every other byte goes through unchanged.
+// The read and the write hold the file's lock ("inst.ini.lock"), so a window
+// of another running program that saves at the same moment keeps its
+// fields too; a lock that cannot be had within seconds is logged, and the
+// write goes on without it. The
 // file is replaced whole (never half-written, each step checked, so a full
 // disk leaves the old file); only where the program folder itself is
 // read-only is the writable file written in place. Returns false, leaving
@@ -150,3 +155,9 @@ platform::FileResult settingsFileProblem();
 [[nodiscard]] bool WriteSettingsRecordWhole();
 
 QString settingsFilePath();
+
+// Seams for tests: `betweenReadAndWrite` runs once, in the next write, after
+// the file was read and before it is written (as a slow disk stretches that
+// moment); `lockBusy` runs whenever a write finds the lock held by another
+// writer, before it waits. Empty functions take them away.
+void setSettingsWriteSeamsForTesting(std::function<void()> betweenReadAndWrite, std::function<void()> lockBusy);

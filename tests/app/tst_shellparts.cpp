@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QAbstractTextDocumentLayout>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
@@ -576,6 +577,66 @@ private slots:
         QVERIFY2(!watch.stop(), "the browser opened the named pipe");
         QCOMPARE(b->windowTitle(), QStringLiteral("Page not found"));
         QVERIFY(b->brwWebBrowser->toPlainText().contains(reason));
+        b->close();
+        QTRY_VERIFY(b.isNull());
+    }
+
+    // The pictures a page names go through the same rule as a typed
+    // address: a named pipe or a device in an <img> is refused without being
+    // opened, shows as missing, and the page and its other pictures show.
+    void helpPagePicturesAreReadOnlyFromFiles_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << "pipe.png" << "it is a named pipe, not a regular file";
+        QTest::newRow("named pipe, absolute") << "PIPE" << "it is a named pipe, not a regular file";
+        QTest::newRow("endless device") << "/dev/zero" << "it is a device, not a regular file";
+        QTest::newRow("style sheet from a device") << "/dev/urandom" << "it is a device, not a regular file";
+    }
+    void helpPagePicturesAreReadOnlyFromFiles()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, reason);
+        TestProgramFolder folder;
+        const QString pipe = folder.file(QStringLiteral("pipe.png"));
+        QVERIFY(FifoWatch::make(pipe));
+        if (picture == QLatin1String("PIPE"))
+            picture = pipe;
+        QImage good(8, 8, QImage::Format_RGB32);
+        good.fill(Qt::green);
+        QVERIFY(good.save(folder.file(QStringLiteral("good.png"))));
+        const bool sheet = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("style sheet"));
+        QVERIFY(folder.write(QStringLiteral("pictures.html"),
+                             QStringLiteral("<html><head><title>Pictures</title>%1</head><body><p>Before</p>"
+                                            "<img src=\"%2\"><img src=\"good.png\"><p>After</p></body></html>")
+                                 .arg(sheet ? QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">").arg(picture)
+                                            : QString(),
+                                      sheet ? QStringLiteral("good.png") : picture)
+                                 .toUtf8()));
+        FifoWatch watch(pipe);
+        LogCapture log;
+        QPointer<Hemsidan> b = Hemsidan::showWindow(QString());
+        b->navigate(folder.file(QStringLiteral("pictures.html")));
+        // Laid out and drawn, as the window shows it: every picture is asked for.
+        b->brwWebBrowser->document()->documentLayout()->documentSize();
+        b->brwWebBrowser->viewport()->grab();
+        QVERIFY2(!watch.stop(), "the browser opened the named pipe");
+        QCOMPARE(b->windowTitle(), QStringLiteral("Pictures"));
+        QCOMPARE(b->brwWebBrowser->toPlainText().remove(QChar::ObjectReplacementCharacter).simplified(),
+                 QStringLiteral("Before After"));
+        const QUrl base = QUrl::fromLocalFile(folder.file(QStringLiteral("pictures.html")));
+        const QVariant shown = b->brwWebBrowser->document()->resource(QTextDocument::ImageResource,
+                                                                      base.resolved(QUrl(QStringLiteral("good.png"))));
+        QCOMPARE(shown.userType(), QMetaType::QPixmap);
+        QCOMPARE(shown.value<QPixmap>().size(), QSize(8, 8));
+        if (!sheet) {
+            const QVariant refused = b->brwWebBrowser->document()->resource(
+                QTextDocument::ImageResource, base.resolved(QUrl::fromUserInput(picture, folder.path())));
+            // The picture of a missing one, never the file's bytes.
+            QCOMPARE(refused.userType(), QMetaType::QPixmap);
+            QCOMPARE(refused.value<QPixmap>().size(), QSize(16, 16));
+        }
+        QVERIFY(log.warnings(QStringLiteral("qorlexikon.app")).join(QLatin1Char('\n')).contains(reason));
         b->close();
         QTRY_VERIFY(b.isNull());
     }

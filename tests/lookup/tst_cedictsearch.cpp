@@ -3,8 +3,12 @@
 #include "platform/ansitext.h"
 #include "testfolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QThread>
+
+#include <sys/stat.h>
 
 using lookup::CedictResult;
 using lookup::CedictSearch;
@@ -54,6 +58,8 @@ private slots:
     void longCopyIsShownByItsHead_data();
     void longCopyIsShownByItsHead();
     void missingFileIsNamed();
+    void whatIsNoDictionaryFileIsRefusedAndNamed_data();
+    void whatIsNoDictionaryFileIsRefusedAndNamed();
     void fileIsReadAgainOnlyWhenChanged();
 };
 
@@ -363,6 +369,53 @@ void TestCedictSearch::missingFileIsNamed()
     QVERIFY(!r.boxText.contains("No matching"));
     QVERIFY(!r.caption.contains("COMPLETED"));
     // A file that appears later is read.
+    QVERIFY(folder.write("cedict.b5", fileOf({u"水 [shui3] /water/"_qs})));
+    QCOMPARE(search.search("water").entryCount, 1);
+}
+
+// A file far beyond any dictionary's size, a named pipe or a folder in the
+// file's place is not read: the search says why and names the file, and a
+// good file put in its place is read.
+void TestCedictSearch::whatIsNoDictionaryFileIsRefusedAndNamed_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("beyond the limit") << "large" << "it is 256.1 MB, more than the 256 MB allowed";
+    QTest::newRow("named pipe") << "pipe" << "it is a named pipe, not a regular file";
+    QTest::newRow("folder") << "folder" << "it is a folder, not a file";
+}
+
+void TestCedictSearch::whatIsNoDictionaryFileIsRefusedAndNamed()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, reason);
+    TestProgramFolder folder;
+    const QString file = folder.file("cedict.b5");
+    if (what == "large") {
+        // A sparse file: its size costs no disk and no time to make.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(fileOf({u"水 [shui3] /water/"_qs})) > 0);
+        QVERIFY(f.resize(lookup::CedictFile::kFileLimit + 100 * 1024));
+    } else if (what == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else {
+        QVERIFY(QDir().mkdir(file));
+    }
+    CedictSearch search;
+    const CedictResult r = search.search("water");
+    QVERIFY(r.fileFailed);
+    QCOMPARE(search.file().reads(), 0);
+    QVERIFY(search.file().bytes().isEmpty());
+    QVERIFY2(r.boxText.contains(file), qPrintable(r.boxText));
+    QVERIFY2(r.boxText.contains(reason), qPrintable(r.boxText));
+    QVERIFY(!r.boxText.contains("No matching"));
+    QVERIFY(!r.caption.contains("COMPLETED"));
+
+    if (what == "folder")
+        QVERIFY(QDir().rmdir(file));
+    else
+        QVERIFY(QFile::remove(file));
     QVERIFY(folder.write("cedict.b5", fileOf({u"水 [shui3] /water/"_qs})));
     QCOMPARE(search.search("water").entryCount, 1);
 }

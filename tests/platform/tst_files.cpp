@@ -5,6 +5,9 @@
 #include <QtTest>
 
 #include <functional>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -363,6 +366,106 @@ private slots:
             QCOMPARE(readPlain(file), QByteArray("line 1\r\r\n"));
         QVERIFY(platform::appendToFile(file, "line 2\r\r\n").ok());
         QCOMPARE(readPlain(file), QByteArray(existing ? "line 1\r\r\nline 2\r\r\n" : "line 2\r\r\n"));
+    }
+
+    // A write killed half-way (kill -9, a power cut) leaves its full-size new
+    // file beside the old one; the next run's first write into the folder
+    // removes it. What is not such a file stays: a write that still runs
+    // (its file locked), a file just made, other programs' names alike to
+    // ours, a link, a folder, another user's file.
+    void killedWriteLeavesNothingBehind()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("bigsave.txt");
+        QVERIFY(writePlain(file, "the old content"));
+        const QByteArray big(4 * 1024 * 1024, 'x');
+        const pid_t child = ::fork();
+        if (child == 0) {
+            platform::atNextWriteStepForTesting(WriteStep::Sync, [] { ::raise(SIGKILL); });
+            platform::writeFileWhole(file, big);
+            ::_exit(3);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        QCOMPARE(readPlain(file), QByteArray("the old content"));
+        const QStringList left = QDir(dir.path()).entryList({".bigsave.txt.*"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(QRegularExpression("^\\.bigsave\\.txt\\.qor-[A-Za-z0-9]{6}$").match(left[0]).hasMatch(),
+                 qPrintable(left[0]));
+        QCOMPARE(QFileInfo(dir.filePath(left[0])).size(), big.size());
+
+        QTemporaryDir elsewhere;
+        QVERIFY(writePlain(elsewhere.filePath("target"), "not ours"));
+        const QStringList kept{".bigsave.txt.i5lPJg", "notes.txt.qor-abc123", ".notes.txt.qor-ab12", ".notes.txt.qor-ab_123",
+                               ".running.txt.qor-Ab12Cd", ".fresh.txt.qor-Zz9Zz9"};
+        for (const QString &name : kept)
+            QVERIFY(writePlain(dir.filePath(name), "x"));
+        QVERIFY(QDir(dir.path()).mkdir(".folder.qor-abcdef"));
+        QVERIFY(QFile::link(elsewhere.filePath("target"), dir.filePath(".link.qor-abcdef")));
+        // Old, but for the one just made.
+        const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+        for (const QString &name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (name == ".fresh.txt.qor-Zz9Zz9" || name == ".link.qor-abcdef")
+                continue;
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(name.startsWith(".folder") ? QIODevice::ReadOnly : QIODevice::ReadWrite)
+                    || name.startsWith(".folder"));
+            const timespec times[2] = {{old.toSecsSinceEpoch(), 0}, {old.toSecsSinceEpoch(), 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath(name)).constData(), times, 0), 0);
+        }
+        // A write that runs holds the lock on its file.
+        QFile running(dir.filePath(".running.txt.qor-Ab12Cd"));
+        QVERIFY(running.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(running.handle(), LOCK_EX | LOCK_NB), 0);
+
+        QVERIFY(platform::writeFileWhole(dir.filePath("other.txt"), "written").ok());
+        QStringList expected = kept;
+        expected << ".folder.qor-abcdef" << ".link.qor-abcdef" << "bigsave.txt" << "other.txt";
+        expected.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                            QDir::Name),
+                 expected);
+        QCOMPARE(readPlain(elsewhere.filePath("target")), QByteArray("not ours"));
+
+        // The write ended: its file goes at the next look.
+        running.close();
+        QCOMPARE(platform::removeStaleTemporaryFiles(dir.path()), QStringList(".running.txt.qor-Ab12Cd"));
+        // Another user's file stays, even when it is stale.
+        if (::geteuid() == 0) {
+            QVERIFY(writePlain(dir.filePath(".theirs.txt.qor-Ab12Cd"), "x"));
+            QCOMPARE(::chown(QFile::encodeName(dir.filePath(".theirs.txt.qor-Ab12Cd")).constData(), 65534, 65534), 0);
+            const timespec times[2] = {{old.toSecsSinceEpoch(), 0}, {old.toSecsSinceEpoch(), 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath(".theirs.txt.qor-Ab12Cd")).constData(), times, 0),
+                     0);
+            QVERIFY(platform::removeStaleTemporaryFiles(dir.path()).isEmpty());
+            QVERIFY(QFile::exists(dir.filePath(".theirs.txt.qor-Ab12Cd")));
+        }
+    }
+
+    // Each write locks its new file until it is in place: a look for stale
+    // files from another program at that moment leaves it alone.
+    void writeInProgressIsNeverTakenForStale()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("doc.txt");
+        QStringList removedMeanwhile;
+        QStringList seen;
+        platform::atNextWriteStepForTesting(WriteStep::Rename, [&] {
+            const QStringList names = QDir(dir.path()).entryList({".doc.txt.qor-*"}, QDir::Files | QDir::Hidden);
+            seen = names;
+            for (const QString &n : names) {
+                const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+                const timespec times[2] = {{old.toSecsSinceEpoch(), 0}, {old.toSecsSinceEpoch(), 0}};
+                ::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath(n)).constData(), times, 0);
+            }
+            removedMeanwhile = platform::removeStaleTemporaryFiles(dir.path());
+        });
+        QVERIFY(platform::writeFileWhole(file, "content").ok());
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(removedMeanwhile.isEmpty());
+        QCOMPARE(readPlain(file), QByteArray("content"));
     }
 
     // On a real full file system: a small replace and an append fail with

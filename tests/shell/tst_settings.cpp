@@ -1,5 +1,6 @@
 #include "shell/settings.h"
 #include "fulldisk.h"
+#include "logcapture.h"
 #include "ordinaryuser.h"
 #include "testfolder.h"
 
@@ -240,6 +241,64 @@ private slots:
         QCOMPARE(gSettings.text(cedictFontName), QStringLiteral("MS Song"));
         QCOMPARE(gSettings.text(fontName), QStringLiteral("Kai"));
         QCOMPARE(gSettings.text(cedictFontSize), QStringLiteral("14"));
+    }
+
+    // Two running programs save at the same moment: one, slowed between its
+    // read and its write (as a slow disk does), saves its window's font while
+    // the other saves "Always on top". Each keeps the other's field: the
+    // second waits for the first's lock, and no lock file is left behind.
+    void twoProgramsWritingAtOnceKeepEachOthersFields()
+    {
+        TestProgramFolder folder;
+        gSettings = SettingsRecord();
+        gSettings.set(fontName, QStringLiteral("Kai"));
+        QVERIFY(WriteSettingsRecordWhole());
+        gSettings.set(fontName, QStringLiteral("Ming"));
+        gSettings.setFlag(alwaysOnTop, true);
+
+        std::promise<void> waiting;
+        std::future<void> otherWaits = waiting.get_future();
+        std::future<bool> other;
+        setSettingsWriteSeamsForTesting(
+            [&] {
+                other = std::async(std::launch::async, [] { return WriteSettingsRecord({alwaysOnTop}); });
+                // On until the other write is done, or waits for this one.
+                while (other.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready
+                       && otherWaits.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+                }
+            },
+            [&waiting] { waiting.set_value(); });
+        const bool written = WriteSettingsRecord({fontName});
+        const bool otherWritten = other.get();
+        setSettingsWriteSeamsForTesting(nullptr, nullptr);
+        QVERIFY(written);
+        QVERIFY(otherWritten);
+        gSettings = SettingsRecord();
+        QVERIFY(ReadSettingsRecord());
+        QCOMPARE(gSettings.text(fontName), QStringLiteral("Ming"));
+        QCOMPARE(gSettings.yesNo(alwaysOnTop), std::optional<bool>(true));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList(QStringLiteral("inst.ini")));
+    }
+
+    // A lock left by a program that was killed while it saved is taken
+    // over: the write holds the lock (nothing is logged) and leaves none.
+    void lockOfAnEndedProgramIsTakenOver()
+    {
+        TestProgramFolder folder;
+        const pid_t ended = ::fork();
+        if (ended == 0)
+            ::_exit(0);
+        QVERIFY(ended > 0);
+        QCOMPARE(::waitpid(ended, nullptr, 0), ended);
+        QVERIFY(folder.write(QStringLiteral("inst.ini.lock"), QByteArray::number(ended) + "\nqorlexikon\n\n"));
+        gSettings = SettingsRecord();
+        gSettings.set(fontName, QStringLiteral("Kai"));
+        LogCapture log;
+        QVERIFY(WriteSettingsRecord({fontName}));
+        QVERIFY(log.warnings(QStringLiteral("qorlexikon.shell")).isEmpty());
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("inst.ini.lock"))));
+        QCOMPARE(folder.read(QStringLiteral("inst.ini")).mid(7, 10), QByteArray("Kai       "));
     }
 
     void reservedAndTailBytesSurviveWrites()

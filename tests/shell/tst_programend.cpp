@@ -1,0 +1,253 @@
+// The program's end on request: SIGTERM and SIGHUP, sent to a real process.
+// The test runs itself as that process ("--end-request-child FOLDER"): a
+// visible window that saves a field when it closes, and a hidden window
+// with a closing step that asks about unsaved text and saves a field of its
+// own; it tells on its output what happens and takes its answers to the
+// question from its input.
+#include "shell/programend.h"
+#include "shell/settings.h"
+#include "platform/programfolder.h"
+#include "testfolder.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+using enum shell::SettingsField;
+
+namespace {
+
+void tell(const QByteArray &line)
+{
+    std::fputs((line + '\n').constData(), stdout);
+    std::fflush(stdout);
+}
+
+// The main window's part: its field is saved when it closes.
+class VisibleWindow : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        gSettings.set(fontName, QStringLiteral("Main"));
+        if (!WriteSettingsRecord({fontName}))
+            tell("main window's settings not saved");
+        tell("main window closed");
+        event->accept();
+    }
+};
+
+// The hidden word processor's part: unsaved text, a question, its field.
+class HiddenEditor : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        tell("question: " + shell::unsavedQuestion(UiLanguage::English, shell::programIsEnding()).text.toUtf8());
+        const shell::UnsavedAnswer answer = shell::askAboutUnsavedText(this, QStringLiteral("Editor"), UiLanguage::English);
+        if (answer == shell::UnsavedAnswer::Cancel) {
+            // Told once the request is over: a signal before that is a second one.
+            QTimer::singleShot(0, qApp, [] { tell("cancelled"); });
+            event->ignore();
+            return;
+        }
+        gSettings.set(editorScript, QStringLiteral("1"));
+        if (!WriteSettingsRecord({editorScript}))
+            tell("editor's settings not saved");
+        tell("editor closed");
+        event->accept();
+    }
+};
+
+int childMain(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    platform::setProgramFolder(QString::fromLocal8Bit(argv[2]));
+    // "main": a visible window and the hidden editor; "hidden": the hidden
+    // editor alone; "both": the editor in sight beside the visible window.
+    const QByteArray windows = argv[3];
+    const bool withMainWindow = windows != "hidden";
+    QApplication::setQuitOnLastWindowClosed(true);
+    shell::installProgramEndRule(&app);
+    shell::endProgramOnRequest(&app);
+
+    VisibleWindow main;
+    if (withMainWindow)
+        main.show();
+    HiddenEditor editor;
+    shell::keepClosingStep(&editor);
+    if (windows == "both")
+        editor.show();
+
+    // The answers: "cancel" or "discard" pressed in the open question.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&main, &editor] {
+        char buffer[64];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        const QByteArray answer = QByteArray(buffer, n).trimmed();
+        if (answer == "windows") {
+            tell(QByteArray("windows: main ") + (main.isVisible() ? "open" : "closed") + ", editor "
+                 + (editor.isVisible() ? "open" : "hidden"));
+            return;
+        }
+        // The answer may come before the box is up: it is pressed when it is.
+        auto *press = new QTimer(qApp);
+        QObject::connect(press, &QTimer::timeout, qApp, [press, answer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != QLatin1String("unsavedQuestion"))
+                return;
+            press->deleteLater();
+            press->stop();
+            box->findChild<QPushButton *>(QString::fromLatin1(answer))->click();
+        });
+        press->start(10);
+    });
+    QTimer::singleShot(0, &app, [] { tell("ready"); });
+    const int code = QApplication::exec();
+    tell("ended");
+    return code;
+}
+
+} // namespace
+
+class TestProgramEnd : public QObject
+{
+    Q_OBJECT
+
+    // The child's output, line by line, as it comes.
+    struct Child
+    {
+        QProcess process;
+        QList<QByteArray> lines;
+
+        bool start(const QString &folder, const QString &windows)
+        {
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            process.start(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--end-request-child"), folder, windows});
+            return process.waitForStarted() && !waitFor("ready").isEmpty();
+        }
+        // Waits for a line that starts with `start`, and gives it.
+        QByteArray waitFor(const QByteArray &start)
+        {
+            for (;;) {
+                while (process.canReadLine()) {
+                    const QByteArray line = process.readLine().trimmed();
+                    lines << line;
+                    if (line.startsWith(start))
+                        return line;
+                }
+                if (process.state() == QProcess::NotRunning || !process.waitForReadyRead(30000))
+                    return QByteArray();
+            }
+        }
+        void signal(int which) { ::kill(pid_t(process.processId()), which); }
+    };
+
+private slots:
+    // Asked to end by a signal, the program ends as at its last window's
+    // close: the window with unsaved text asks (about the program's end),
+    // before any window has closed; Cancel keeps the program as it was, and
+    // the next request asks again; Discard lets it end, with every window's
+    // settings saved.
+    void signalEndsTheProgramInOrder_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("windows");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << "main" << QByteArray("windows: main open, editor hidden");
+        QTest::newRow("SIGHUP") << int(SIGHUP) << "main" << QByteArray("windows: main open, editor hidden");
+        QTest::newRow("SIGTERM, every window hidden")
+            << int(SIGTERM) << "hidden" << QByteArray("windows: main closed, editor hidden");
+        QTest::newRow("SIGTERM, the editor in sight")
+            << int(SIGTERM) << "both" << QByteArray("windows: main open, editor open");
+    }
+    void signalEndsTheProgramInOrder()
+    {
+        QFETCH(int, signal);
+        QFETCH(QString, windows);
+        QFETCH(QByteArray, shown);
+        const bool withMainWindow = windows != QLatin1String("hidden");
+        TestProgramFolder folder;
+        Child child;
+        QVERIFY(child.start(folder.path(), windows));
+
+        child.signal(signal);
+        QCOMPARE(child.waitFor("question"),
+                 QByteArray("question: The text has changed since it was last saved or opened. Save it before the "
+                            "program ends?"));
+        child.process.write("cancel\n");
+        QCOMPARE(child.waitFor("cancelled"), QByteArray("cancelled"));
+        QCOMPARE(child.process.state(), QProcess::Running);
+        child.process.write("windows\n");
+        QCOMPARE(child.waitFor("windows"), shown);
+        QVERIFY(!child.lines.contains("main window closed"));
+
+        child.signal(signal);
+        QVERIFY(!child.waitFor("question").isEmpty());
+        child.process.write("discard\n");
+        QCOMPARE(child.waitFor("ended"), QByteArray("ended"));
+        QVERIFY(child.process.waitForFinished(30000));
+        QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.process.exitCode(), 0);
+        QVERIFY2(child.lines.contains("editor closed"), child.lines.join('|').constData());
+        QCOMPARE(child.lines.contains("main window closed"), withMainWindow);
+        // The hidden window's closing step ran first, before the last window went.
+        if (withMainWindow)
+            QVERIFY(child.lines.indexOf("editor closed") < child.lines.indexOf("main window closed"));
+
+        gSettings = SettingsRecord();
+        QVERIFY(ReadSettingsRecord());
+        QCOMPARE(gSettings.text(editorScript), QStringLiteral("1"));
+        QCOMPARE(gSettings.text(fontName), withMainWindow ? QStringLiteral("Main") : QString());
+    }
+
+    // A second signal while the first one's question is open ends the
+    // program at once, by that signal, and nothing is saved.
+    void secondSignalEndsAtOnce_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("SIGTERM twice") << int(SIGTERM) << int(SIGTERM);
+        QTest::newRow("SIGHUP, then SIGTERM") << int(SIGHUP) << int(SIGTERM);
+    }
+    void secondSignalEndsAtOnce()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        TestProgramFolder folder;
+        Child child;
+        QVERIFY(child.start(folder.path(), QStringLiteral("main")));
+        child.signal(first);
+        QVERIFY(!child.waitFor("question").isEmpty());
+        child.signal(second);
+        QVERIFY(child.process.waitForFinished(30000));
+        QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(child.process.exitCode(), second);
+        QVERIFY(!child.lines.contains("editor closed"));
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("inst.ini"))));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (argc > 3 && qstrcmp(argv[1], "--end-request-child") == 0)
+        return childMain(argc, argv);
+    QApplication app(argc, argv);
+    TestProgramEnd test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_programend.moc"
