@@ -7,7 +7,10 @@
 //    100 kB beside the copying scan (each match copies the rest of the text);
 //  - the IME look-up of a two-character word with about 50 later entries;
 //  - the characters of a 2,000-character page of the page translator (the
-//    scan, the cells and the traditional forms, without the window).
+//    scan, the cells and the traditional forms, without the window);
+//  - the CEDICT search of a 10 MB copy (as UTF-8) of characters beyond
+//    U+FFFF (CJK Extension B, which Big5 cannot hold) beside a 10 MB copy of
+//    ordinary characters: the goal is at most twice the time.
 // Both CEDICT ways must give the same text; the benchmark checks that they do.
 //
 // Usage: bench_lookup <program folder>
@@ -199,6 +202,27 @@ int main(int argc, char **argv)
             page.makePage(rtf, [] { return 11580.0; }, [&](int, QPoint) { ++cells; });
         });
         bench::print(QStringLiteral("page of %1 characters, without the window").arg(cells), f);
+    }
+
+    // ---- a 10 MB copy beyond U+FFFF -----------------------------------------------
+    {
+        // 10 MB as UTF-8: Extension B characters take four bytes, ordinary
+        // Chinese characters three.
+        QString beyond, ordinary;
+        const QString bmp = QStringLiteral("中文的水火車站學習電腦我們");
+        for (qsizetype i = 0; beyond.size() < 2 * (10 * 1000 * 1000 / 4); ++i) {
+            const char32_t ch = 0x20000 + char32_t(i % 0xA6D0);
+            beyond += QString::fromUcs4(&ch, 1);
+        }
+        while (ordinary.size() < 10 * 1000 * 1000 / 3)
+            ordinary += bmp;
+        lookup::CedictSearch search(cedict);
+        const auto fo = bench::measure(5, [&] { search.search(ordinary); }, 1);
+        const auto fb = bench::measure(5, [&] { search.search(beyond); }, 1);
+        bench::print(QStringLiteral("search of a 10 MB copy, %1 ordinary characters").arg(ordinary.size()), fo);
+        bench::print(QStringLiteral("search of a 10 MB copy, %1 characters beyond U+FFFF").arg(beyond.size() / 2), fb);
+        std::printf("  ratio %.2fx; goal: at most 2x: %s\n", fb.median / fo.median,
+                    fb.median <= 2 * fo.median ? "met" : "NOT MET");
     }
     return status;
 }

@@ -2,7 +2,6 @@
 
 #include "platform/ansitext.h"
 
-#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -25,12 +24,13 @@ bool encodesAndComesBack(const QString &ch)
     return !dec.hasError() && back == ch;
 }
 
-// Each character of the Basic Multilingual Plane is asked once: 0 not yet,
-// 1 held, 2 not held.
-std::array<std::atomic<unsigned char>, 0x10000> &bmpAnswers()
+// Each code point is asked of the encoder once: 0 not yet, 1 held, 2 not
+// held. Characters beyond U+FFFF are remembered as well, so that a long copy
+// of them builds no encoder per character.
+std::array<std::atomic<unsigned char>, 0x110000> &answers()
 {
-    static std::array<std::atomic<unsigned char>, 0x10000> answers{};
-    return answers;
+    static std::array<std::atomic<unsigned char>, 0x110000> known{};
+    return known;
 }
 
 } // namespace
@@ -39,12 +39,12 @@ bool big5Holds(char32_t ch)
 {
     if (ch < 0x80)
         return true;
-    if (ch > 0xFFFF)
-        return encodesAndComesBack(QString::fromUcs4(&ch, 1));
-    auto &slot = bmpAnswers()[ch];
+    if (ch > 0x10FFFF)
+        return false;
+    auto &slot = answers()[ch];
     unsigned char known = slot.load(std::memory_order_relaxed);
     if (known == 0) {
-        known = encodesAndComesBack(QString(QChar(char16_t(ch)))) ? 1 : 2;
+        known = encodesAndComesBack(QString::fromUcs4(&ch, 1)) ? 1 : 2;
         slot.store(known, std::memory_order_relaxed);
     }
     return known == 1;
@@ -85,8 +85,7 @@ bool big5HoldsAll(QStringView text)
 QString charactersBig5CannotHold(QStringView text)
 {
     QString missing;
-    std::vector<bool> seenBmp(0x10000);
-    QSet<char32_t> seenBeyond;
+    std::vector<bool> seen(0x110000);
     forEachCharacter(text, [&](char32_t ch, QStringView piece) {
         if (!QChar::isSurrogate(ch) && big5Holds(ch))
             return true;
@@ -97,15 +96,9 @@ QString charactersBig5CannotHold(QStringView text)
             ch = replacement.unicode();
             piece = QStringView(&replacement, 1);
         }
-        if (ch <= 0xFFFF) {
-            if (seenBmp[ch])
-                return true;
-            seenBmp[ch] = true;
-        } else {
-            if (seenBeyond.contains(ch))
-                return true;
-            seenBeyond.insert(ch);
-        }
+        if (seen[ch])
+            return true;
+        seen[ch] = true;
         missing += piece;
         return true;
     });

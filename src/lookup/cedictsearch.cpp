@@ -1,6 +1,7 @@
 #include "lookup/cedictsearch.h"
 
 #include "lookup/boundedhead.h"
+#include "lookup/copiedtext.h"
 #include "lookup/big5text.h"
 #include "lookup/logging.h"
 #include "lookup/traditionalforms.h"
@@ -245,8 +246,9 @@ void CedictSearch::searchTraditional(CedictResult &r) const
 CedictResult CedictSearch::search(const QString &clipboardText)
 {
     CedictResult r;
-    r.shownQuery = clipboardText;
-    r.query = queryBytes(clipboardText, &r.unencodable);
+    // Blanks and line ends around a copy are no part of the word.
+    r.shownQuery = strippedCopy(clipboardText);
+    r.query = queryBytes(r.shownQuery, &r.unencodable);
 
     QString error;
     if (!m_file->refresh(&error)) {

@@ -44,7 +44,7 @@ private:
 // clipboard.
 struct CedictResult
 {
-    QString shownQuery;   // the text as copied
+    QString shownQuery;   // the text as copied, its blank ends stripped
     QByteArray query;     // `cedictQuery`: the Big5 bytes searched for
     QByteArray taken;     // the taken lines, each followed by CR LF, before the cut
     QString boxText;      // the text the result box shows

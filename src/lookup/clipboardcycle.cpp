@@ -1,71 +1,56 @@
 #include "lookup/clipboardcycle.h"
 
+#include "lookup/copiedtext.h"
+
 #include <QElapsedTimer>
-#include <QHash>
 
 namespace lookup {
-
-size_t ClipboardContent::fingerprint() const
-{
-    return qHashMulti(0, rtf, text);
-}
 
 PollAction pollAction(const ClipboardContent &content)
 {
     if (content.rtf.size() > kRtfThreshold)
         return PollAction::ShowSoka2;
-    if (!content.text.isEmpty())
+    if (!strippedCopy(content.text).isEmpty())
         return PollAction::ShowSoka;
     return PollAction::Nothing;
 }
 
-HandledContent &HandledContent::instance()
+HandledCopy &HandledCopy::instance()
 {
-    static HandledContent handled;
+    static HandledCopy handled;
     return handled;
 }
 
-void HandledContent::mark(const ClipboardContent &content)
+void HandledCopy::mark(quint64 change)
 {
     m_any = true;
-    m_last = content;
-    m_emptySince.reset();
+    m_change = change;
+    m_known = false;
+    m_content = {};
 }
 
-bool HandledContent::isHandled(const ClipboardContent &content)
+void HandledCopy::mark(const ClipboardContent &content)
 {
-    if (!m_any || content.isEmpty())
-        return false;
-    if (!(m_last == content)) {
-        forget(); // the clipboard held other content
-        return false;
-    }
-    if (m_emptySince) {
-        if (now() - *m_emptySince > kPutBackMs) {
-            forget(); // emptied for a while: this is a new copy
-            return false;
-        }
-        m_emptySince.reset(); // put back: the clipboard holds it again
-    }
-    return true;
+    m_any = true;
+    m_change = content.change;
+    m_content = content;
+    m_known = true;
+    m_at = now();
 }
 
-void HandledContent::seenEmpty()
+bool HandledCopy::isLateNoticeOfSilentOwner(quint64 change, quint64 owner) const
 {
-    if (m_any && !m_emptySince)
-        m_emptySince = now();
+    return m_any && m_known && change > m_change && owner != 0 && owner == m_content.owner
+           && m_content.unanswered && recent();
 }
 
-void HandledContent::forget()
+bool HandledCopy::isLateNotice(const ClipboardContent &content) const
 {
-    m_any = false;
-    m_last = {};
-    m_emptySince.reset();
+    return m_any && m_known && content.change > m_change && content.owner != 0 && content.owner == m_content.owner
+           && !content.unanswered && !m_content.unanswered && content == m_content && recent();
 }
 
-void HandledContent::setClock(Clock clock) { m_clock = std::move(clock); }
-
-qint64 HandledContent::now() const
+qint64 HandledCopy::now() const
 {
     if (m_clock)
         return m_clock();
@@ -84,23 +69,24 @@ ClipboardWatchState::Look ClipboardWatchState::look(ClipboardSource &source)
     if (count == m_seen)
         return l;
     m_seen = count;
-    if (source.knownEmpty()) {
-        HandledContent::instance().seenEmpty();
+    HandledCopy &handled = HandledCopy::instance();
+    if (handled.isHandled(count))
+        return l; // looked up already, by this window or another one
+    if (handled.isLateNoticeOfSilentOwner(count, source.owner())) {
+        handled.takeLateNotice(count);
         return l;
     }
     l.content = source.read();
-    if (l.content.doubtful && l.content.isEmpty() && m_retries < kRetries) {
-        ++m_retries;
-        m_seen = kNever; // as a failed read: look again at the next tick
+    if (l.content.unanswered) {
+        // Asked once: no watch asks this owner again before the next copy.
+        handled.mark(l.content);
         return l;
     }
-    m_retries = 0;
-    if (l.content.isEmpty()) {
-        if (!l.content.doubtful)
-            HandledContent::instance().seenEmpty();
+    if (handled.isLateNotice(l.content)) {
+        handled.takeLateNotice(l.content.change);
         return l;
     }
-    l.fresh = !HandledContent::instance().isHandled(l.content);
+    l.fresh = !l.content.isEmpty() && !handled.isHandled(l.content.change);
     return l;
 }
 

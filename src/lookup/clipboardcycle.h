@@ -3,10 +3,12 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 // The hand-over of the clipboard between the main windows' poll (`Timer2`)
 // and the look-up windows, as plain logic fed with clipboard snapshots.
+// The look-up only reads the clipboard: what the user copied stays there to
+// be pasted. Each copy (each change of the clipboard) is looked up once,
+// whichever window does it; the same text copied again is a new copy.
 namespace lookup {
 
 // What the look-up reads of the clipboard: its rich text (as bytes, markup
@@ -15,31 +17,31 @@ struct ClipboardContent
 {
     QByteArray rtf;
     QString text;
-    // The clipboard offered text or rich text but gave none: the read may
-    // have failed (the owner did not answer in time). Not part of the content.
-    bool doubtful = false;
+    // The copy this was read from: the clipboard's change count at the read,
+    // and the window that owned the clipboard then (0: not known).
+    quint64 change = 0;
+    quint64 owner = 0;
+    // The clipboard's owner gave no answer in time: the read counts as empty,
+    // and that copy is not asked for again. Not part of the content.
+    bool unanswered = false;
 
     bool isEmpty() const { return rtf.isEmpty() && text.isEmpty(); }
-    // Identifies the content (for "already looked up").
-    size_t fingerprint() const;
     bool operator==(const ClipboardContent &o) const { return rtf == o.rtf && text == o.text; }
 };
 
 // The clipboard as the look-up uses it. changeCount() grows whenever the
-// clipboard changes (whoever changed it), so a watch can leave an unchanged
-// clipboard unread.
+// clipboard changes (whoever changed it, also with the same text), so a
+// watch can leave an unchanged clipboard unread.
 class ClipboardSource
 {
 public:
     virtual ~ClipboardSource() = default;
     virtual quint64 changeCount() const = 0;
-    // Whether the last change was this program emptying the clipboard: the
-    // content is known without asking the desktop (which may not have
-    // told the program yet about a copy made right after).
-    virtual bool knownEmpty() const { return false; }
+    // The window that owns the clipboard now, asked of the windowing system
+    // (0: not known, or owned by this program).
+    virtual quint64 owner() { return 0; }
+    // Fills `change` and `owner`.
     virtual ClipboardContent read() = 0;
-    virtual void empty() = 0;                       // all formats
-    virtual void setText(const QString &text) = 0;  // plain text only
 };
 
 // Rich text longer than this many characters goes to `Soka2`; shorter rich
@@ -48,53 +50,62 @@ constexpr int kRtfThreshold = 2000;
 
 enum class PollAction { Nothing, ShowSoka2, ShowSoka };
 
-// The decision of one poll tick on what the clipboard holds.
+// The decision of one poll tick on what the clipboard holds. Text that is
+// blank once its ends are stripped holds nothing to look up.
 PollAction pollAction(const ClipboardContent &content);
 
-// The content that was last looked up (by any window), shared by the whole
-// program. It is remembered only to keep a clipboard manager from bringing
-// back what was just looked up: a look-up empties the clipboard, and a
-// manager that puts the same content back at once must not start the same
-// look-up again. Once the clipboard has been seen empty for a while, or has
-// held other content, the same text copied again is a new copy and is looked
-// up.
-class HandledContent
+// The copy that was last dealt with (looked up by any window, or asked for
+// without an answer), shared by the whole program: no watch looks it up or
+// asks for it again. The next change of the clipboard is a new copy, also
+// when it holds the same text.
+// One exception: on X11 the notice of a change can come just after a watch
+// has read the new copy already. A change whose owner is the same known
+// window, whose content is the same (or whose owner again gives no answer),
+// within kLateNoticeMs of the read, is that late notice, not a new copy.
+class HandledCopy
 {
 public:
-    // Content that comes back within this many milliseconds of the moment
-    // the clipboard was seen empty counts as put back.
-    static constexpr qint64 kPutBackMs = 1000;
+    static constexpr qint64 kLateNoticeMs = 300;
     // Milliseconds from any fixed start; tests replace it.
     using Clock = std::function<qint64()>;
 
-    static HandledContent &instance();
+    static HandledCopy &instance();
+    // The copy with this change count was looked up (or was the program's
+    // own, not to be looked up).
+    void mark(quint64 change);
+    // The copy read as `content` was looked up, or its owner did not answer.
     void mark(const ClipboardContent &content);
-    // Whether content just read from the clipboard is to be left alone: it
-    // is the content last looked up, and the clipboard has neither held
-    // other content nor been empty for longer than kPutBackMs since. Other
-    // content ends the memory.
-    bool isHandled(const ClipboardContent &content);
-    // A watch found the clipboard empty (emptied by a look-up or by anyone).
-    void seenEmpty();
-    void forget();
-    void setClock(Clock clock);
+    bool isHandled(quint64 change) const { return m_any && change == m_change; }
+    // Whether a change whose owner is `owner` is the late notice of the copy
+    // dealt with, known before any read: its owner gave no answer.
+    bool isLateNoticeOfSilentOwner(quint64 change, quint64 owner) const;
+    // Whether content read for a change is the late notice of the copy
+    // looked up.
+    bool isLateNotice(const ClipboardContent &content) const;
+    // Counts the late notice as the same copy (the time of the read stays).
+    void takeLateNotice(quint64 change) { m_change = change; }
+    void forget() { m_any = false; }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
 private:
     qint64 now() const;
+    bool recent() const { return now() - m_at <= kLateNoticeMs; }
     bool m_any = false;
-    ClipboardContent m_last;
-    std::optional<qint64> m_emptySince;
+    quint64 m_change = 0;
+    ClipboardContent m_content; // empty where only the change is known
+    bool m_known = false;       // m_content was read
+    qint64 m_at = 0;
     Clock m_clock;
 };
 
 // A watch's memory of the clipboard it last looked at: a tick reads the
-// clipboard only when it has changed since then.
+// clipboard only when it has changed since then, and never reads a copy
+// that was looked up already. A copy whose owner did not answer is not asked
+// for again: the next change is.
 class ClipboardWatchState
 {
 public:
-    // The content to look at, or nullopt-like empty content with `fresh`
-    // false when there is nothing new. Content that was looked up already
-    // is not fresh either.
+    // The content to look at, with `fresh` false when there is nothing new.
     struct Look
     {
         bool fresh = false;
@@ -104,13 +115,9 @@ public:
     // Looks again at the next tick even when nothing changed.
     void reset() { m_seen = kNever; }
 
-    // A doubtful read is tried again at the next ticks, this many times.
-    static constexpr int kRetries = 10;
-
 private:
     static constexpr quint64 kNever = ~quint64(0);
     quint64 m_seen = kNever;
-    int m_retries = 0;
 };
 
 // One main window's poll: the tick's decision, and the tick count the tests

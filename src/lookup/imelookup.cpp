@@ -68,7 +68,7 @@ ImeLookup::Result ImeLookup::lookUp(QByteArrayView rtf, bool traditional, CodeLi
         r.error = m_db.error();
         return r;
     }
-    ExtractRtfUnicodeCodes(rtf, lists);
+    ExtractCopiedCodes(rtf, lists);
 
     const QString newLine = QStringLiteral("\r\n");
     // Line 1: the copied characters, each in its simplified form when it has

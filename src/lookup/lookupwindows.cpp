@@ -80,8 +80,8 @@ void pollTick(shell::MainWindowInterface *mainWindow)
     }
 }
 
-void markClipboardHandled() { HandledContent::instance().mark(SystemClipboard::instance().read()); }
+void markClipboardHandled() { HandledCopy::instance().mark(SystemClipboard::instance().changeCount()); }
 
-void markTextHandled(const QString &text) { HandledContent::instance().mark({QByteArray(), text}); }
+void markTextHandled(const QString &) { SystemClipboard::instance().expectOwnCopy(); }
 
 } // namespace lookup

@@ -28,8 +28,9 @@ void pollTick(shell::MainWindowInterface *mainWindow);
 // The clipboard's present content counts as looked up: no watch looks it up
 // (the word processor's copy of its document).
 void markClipboardHandled();
-// Plain text that a window is about to put on the clipboard itself counts
-// as looked up (the word processor's "Select all").
+// The copy that a window is about to make itself, before the event loop
+// runs again, counts as looked up (the word processor's "Select all" puts
+// this text on the clipboard).
 void markTextHandled(const QString &text);
 
 } // namespace lookup

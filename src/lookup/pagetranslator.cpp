@@ -30,7 +30,7 @@ int PageTranslator::makePage(QByteArrayView rtf, const std::function<double()> &
 {
     clear();
     m_db.open(); // a page is made also without the databases; hovers then show the characters only
-    ExtractRtfUnicodeCodes(rtf, m_lists, [&] {
+    ExtractCopiedCodes(rtf, m_lists, [&] {
         const int k = m_lists.count() - 1;
         // Label1(0) stands at 0, 0; every later label is placed by the grid.
         const QPoint cell = k == 0 ? QPoint(0, 0) : m_grid.place(outerWidth ? outerWidth() : 0.0);

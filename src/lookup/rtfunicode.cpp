@@ -1,6 +1,7 @@
 #include "lookup/rtfunicode.h"
 
 #include "dictionary/charcode.h"
+#include "lookup/copiedtext.h"
 
 #include <algorithm>
 #include <vector>
@@ -159,6 +160,36 @@ int ExtractRtfUnicodeCodes(QByteArrayView rtf, CodeLists &lists, const std::func
         ++added;
         if (afterEach)
             afterEach();
+        return true;
+    });
+    return added;
+}
+
+int ExtractCopiedCodes(QByteArrayView rtf, CodeLists &lists, const std::function<void()> &afterEach)
+{
+    int added = 0;
+    bool begun = false;
+    QList<int> blanks; // blanks seen since the last other character: kept only if one follows
+    auto add = [&](int code) {
+        if (!lists.append(code))
+            return false;
+        ++added;
+        if (afterEach)
+            afterEach();
+        return true;
+    };
+    scanRtfUnicode(rtf, [&](int code) {
+        if (isCopyEndBlank(char32_t(code))) {
+            if (begun)
+                blanks << code;
+            return true;
+        }
+        begun = true;
+        for (int blank : std::as_const(blanks))
+            if (!add(blank))
+                return true; // full: further escapes are passed over
+        blanks.clear();
+        add(code);
         return true;
     });
     return added;

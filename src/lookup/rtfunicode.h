@@ -65,5 +65,9 @@ void scanRtfUnicode(QByteArrayView rtf, const std::function<bool(int code)> &onC
 // `afterEach` (optional) runs after each append. Stops adding when the lists
 // are full. Returns the number appended.
 int ExtractRtfUnicodeCodes(QByteArrayView rtf, CodeLists &lists, const std::function<void()> &afterEach = {});
+// As ExtractRtfUnicodeCodes, for a copy that is looked up: blanks, tabs,
+// ideographic spaces and line ends before its first other character and
+// after its last are left out (isCopyEndBlank).
+int ExtractCopiedCodes(QByteArrayView rtf, CodeLists &lists, const std::function<void()> &afterEach = {});
 
 } // namespace lookup

@@ -1,5 +1,7 @@
 #include "lookup/soka.h"
 
+#include "lookup/copiedtext.h"
+
 #include "lookup/lookupdatabases.h"
 #include "lookup/logging.h"
 #include "lookup/lookupui.h"
@@ -180,7 +182,7 @@ void Soka::resizeEvent(QResizeEvent *event)
 void Soka::Timer1_Timer()
 {
     const auto look = m_watch.look(SystemClipboard::instance());
-    if (!look.fresh || look.content.text.isEmpty())
+    if (!look.fresh || strippedCopy(look.content.text).isEmpty())
         return;
     search(look.content);
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
@@ -193,7 +195,7 @@ void Soka::lookup1_Click()
     cedictQuery.clear();
     const QString selected = text1->textCursor().selectedText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     if (!selected.isEmpty())
-        SystemClipboard::instance().setText(selected);
+        SystemClipboard::instance().setText(selected, true);
     sub00F8();
 }
 
@@ -202,7 +204,9 @@ void Soka::sub00F8() { search(SystemClipboard::instance().read()); }
 void Soka::search(const ClipboardContent &content)
 {
     qCDebug(lcLookup) << "soka searches" << content.text.left(40) << "rich text" << content.rtf.size();
-    setWindowTitle(CedictSearch::searchingCaption(content.text));
+    // This copy is looked up once; the clipboard keeps it for the user.
+    HandledCopy::instance().mark(content);
+    setWindowTitle(CedictSearch::searchingCaption(strippedCopy(content.text)));
     const CedictResult r = m_search.search(content.text);
     cedictQuery = QString::fromLatin1(r.query); // the bytes searched for, one character a byte
     QString shown = r.boxText;
@@ -213,10 +217,6 @@ void Soka::search(const ClipboardContent &content)
     QTextCursor c = text1->textCursor();
     c.setPosition(0);
     text1->setTextCursor(c);
-    // What was looked up is not looked up again, also if the desktop puts
-    // it back after the clipboard is emptied.
-    HandledContent::instance().mark(content);
-    SystemClipboard::instance().empty();
 }
 
 QString Soka::resultText() const

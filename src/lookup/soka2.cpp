@@ -161,6 +161,7 @@ void Soka2::Command1_Click() { lookUp(SystemClipboard::instance().read()); }
 void Soka2::lookUp(const ClipboardContent &content)
 {
     qCDebug(lcLookup) << "Soka2 looks up" << content.rtf.size() << "bytes of rich text";
+    HandledCopy::instance().mark(content); // looked up once; the clipboard keeps it
     ImeLookup ime(*m_db, m_forms.get());
     const ImeLookup::Result r = ime.lookUp(content.rtf, trad->isChecked(), codes);
     // The caption names a traditional form looked up instead of the copy.
@@ -171,15 +172,13 @@ void Soka2::lookUp(const ClipboardContent &content)
                        + boundedHead(r.copiedText) + QStringLiteral(")"));
     joinedCodes = r.joinedCodes;
     codeIndex = codes.count();
-    HandledContent::instance().mark(content);
     if (!r.ok) {
-        // One line, and the copy stays on the clipboard for the user.
+        // One line.
         TextBox1->setPlainText(QStringLiteral("The look-up failed: ") + r.error);
     } else {
         QString shown = r.text;
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         TextBox1->setPlainText(shown);
-        SystemClipboard::instance().empty();
     }
     QTextCursor c = TextBox1->textCursor();
     c.setPosition(0);

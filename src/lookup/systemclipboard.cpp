@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 
 namespace lookup {
 
@@ -18,7 +19,13 @@ SystemClipboard &SystemClipboard::instance()
 SystemClipboard::SystemClipboard()
 {
     if (QClipboard *c = QGuiApplication::clipboard())
-        connect(c, &QClipboard::dataChanged, this, [this] { ++m_changes; });
+        connect(c, &QClipboard::dataChanged, this, [this] {
+            ++m_changes;
+            if (m_expectingOwn) {
+                m_expectingOwn = false;
+                HandledCopy::instance().mark(m_changes);
+            }
+        });
 }
 
 const QStringList &SystemClipboard::richTextFormats()
@@ -28,13 +35,52 @@ const QStringList &SystemClipboard::richTextFormats()
     return formats;
 }
 
+namespace {
+
+// Another program's clipboard, each answer waited for at most the limit.
+// False when the windowing system leaves the read to QClipboard.
+bool readNative(ClipboardContent &content)
+{
+    static const QList<QByteArray> richFormats = [] {
+        QList<QByteArray> f;
+        for (const QString &format : SystemClipboard::richTextFormats())
+            f << format.toLatin1();
+        return f;
+    }();
+    static const QList<QByteArray> textFormats{"UTF8_STRING", "text/plain;charset=utf-8", "STRING",
+                                               "text/plain"};
+    const platform::NativeClipboardRead r =
+        platform::NativeClipboard::current().read({richFormats, textFormats}, SystemClipboard::kAnswerLimitMs);
+    if (!r.done)
+        return false;
+    content.unanswered = r.unanswered;
+    content.owner = r.owner;
+    content.rtf = r.data.value(0);
+    const QByteArray textFormat = r.formats.value(1);
+    const QByteArray text = r.data.value(1);
+    content.text = textFormat == "STRING" ? QString::fromLatin1(text) : QString::fromUtf8(text);
+    return true;
+}
+
+} // namespace
+
 ClipboardContent SystemClipboard::read()
 {
     ClipboardContent content;
+    content.change = m_changes;
     QClipboard *c = QGuiApplication::clipboard();
-    const QMimeData *mime = c ? c->mimeData() : nullptr;
-    if (!mime)
+    if (!c)
         return content; // a read that fails counts as empty
+    if (!c->ownsClipboard() && readNative(content)) {
+        if (content.unanswered)
+            qCWarning(lcLookup) << "the clipboard's owner did not answer within" << kAnswerLimitMs
+                                << "ms; this copy is not asked for again";
+        qCDebug(lcLookup) << "clipboard read: rich text" << content.rtf.size() << "text" << content.text.size();
+        return content;
+    }
+    const QMimeData *mime = c->mimeData();
+    if (!mime)
+        return content;
     const QStringList offered = mime->formats();
     for (const QString &format : richTextFormats()) {
         if (offered.contains(format)) {
@@ -45,28 +91,34 @@ ClipboardContent SystemClipboard::read()
     }
     if (mime->hasText())
         content.text = mime->text();
-    if (content.isEmpty())
-        for (const QString &format : richTextFormats() + QStringList{QStringLiteral("text/plain")})
-            if (offered.contains(format))
-                content.doubtful = true;
     qCDebug(lcLookup) << "clipboard read: formats" << offered << "rich text" << content.rtf.size() << "text"
                       << content.text.size();
     return content;
 }
 
-void SystemClipboard::empty()
+quint64 SystemClipboard::owner()
+{
+    QClipboard *c = QGuiApplication::clipboard();
+    if (!c || c->ownsClipboard())
+        return 0;
+    return platform::NativeClipboard::current().owner();
+}
+
+void SystemClipboard::setText(const QString &text, bool handled)
 {
     if (QClipboard *c = QGuiApplication::clipboard()) {
-        c->clear();
-        platform::NativeClipboard::current().release();
-        m_emptiedAt = m_changes; // the change this made (the clipboard tells it at once)
+        if (handled)
+            expectOwnCopy();
+        c->setText(text);
+        m_expectingOwn = false;
     }
 }
 
-void SystemClipboard::setText(const QString &text)
+void SystemClipboard::expectOwnCopy()
 {
-    if (QClipboard *c = QGuiApplication::clipboard())
-        c->setText(text);
+    m_expectingOwn = true;
+    // Only a change made before the event loop runs again is ours.
+    QTimer::singleShot(0, this, [this] { m_expectingOwn = false; });
 }
 
 } // namespace lookup

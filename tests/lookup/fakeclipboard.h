@@ -1,39 +1,43 @@
 #pragma once
 // A clipboard for the look-up's logic tests: what it holds, how often it was
-// read, and a change count that grows with every change.
+// read, and a change count that grows with every change (every copy, also of
+// the same text).
 #include "lookup/clipboardcycle.h"
 
 class FakeClipboard : public lookup::ClipboardSource
 {
 public:
     quint64 changeCount() const override { return m_changes; }
+    quint64 owner() override
+    {
+        ++ownerAsked;
+        return ownerWindow;
+    }
     lookup::ClipboardContent read() override
     {
         ++reads;
-        if (failingReads > 0) {
-            --failingReads;
-            lookup::ClipboardContent failed;
-            failed.doubtful = true;
-            return failed;
+        lookup::ClipboardContent c = m_content;
+        if (silentOwner) { // the owner gives no answer in time
+            c = {};
+            c.unanswered = true;
         }
-        return m_content;
+        c.change = m_changes;
+        c.owner = ownerWindow;
+        return c;
     }
-    int failingReads = 0; // the next reads fail (the owner does not answer)
-    bool knownEmpty() const override { return m_changes == m_emptiedAt; }
-    void empty() override
-    {
-        set({});
-        m_emptiedAt = m_changes;
-    }
-    void setText(const QString &text) override { set({QByteArray(), text}); }
+    quint64 ownerWindow = 0; // known on X11 only
+    int ownerAsked = 0;
+    // Another program copied, and the notice of the change has not come yet.
+    void setUnnoticed(const lookup::ClipboardContent &c) { m_content = c; }
+    void notice() { ++m_changes; }
+    bool silentOwner = false;
 
     void set(const lookup::ClipboardContent &c)
     {
         m_content = c;
         ++m_changes;
     }
-    // The desktop puts the content back after it was emptied.
-    void restore(const lookup::ClipboardContent &c) { set(c); }
+    void setText(const QString &text) { set({QByteArray(), text}); }
     const lookup::ClipboardContent &content() const { return m_content; }
 
     int reads = 0;
@@ -41,5 +45,4 @@ public:
 private:
     lookup::ClipboardContent m_content;
     quint64 m_changes = 1;
-    quint64 m_emptiedAt = 0;
 };

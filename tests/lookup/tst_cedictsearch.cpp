@@ -53,6 +53,8 @@ private slots:
     void queryBig5CannotHold();
     void simplifiedCopyIsSearchedInItsTraditionalForm_data();
     void simplifiedCopyIsSearchedInItsTraditionalForm();
+    void copyIsStrippedAtBothEnds_data();
+    void copyIsStrippedAtBothEnds();
     void otherTraditionalFormIsTriedWhenTheConversionFindsNothing();
     void missingOpenccIsSaidAndTheCopySearchedAsCopied();
     void longCopyIsShownByItsHead_data();
@@ -282,6 +284,51 @@ void TestCedictSearch::simplifiedCopyIsSearchedInItsTraditionalForm()
     QCOMPARE(r.boxText.section("\r\n", 0, 0), box);
     QCOMPARE(r.caption, caption);
     QCOMPARE(r.shownQuery, copied);
+}
+
+void TestCedictSearch::copyIsStrippedAtBothEnds_data()
+{
+    // Triple-click copies a line end with the word; a selection may take a
+    // blank. The word is searched, and the caption names it.
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("searched");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("simplified");
+    const QString one = u"  SEARCH COMPLETED:  One matching entry for  "_qs;
+    QTest::newRow("line end after") << u"火車站\n"_qs << u"火車站"_qs << one + u"{ 火車站 }"_qs << false;
+    QTest::newRow("CR LF after") << u"火車站\r\n"_qs << u"火車站"_qs << one + u"{ 火車站 }"_qs << false;
+    QTest::newRow("blank before") << u" 火車站"_qs << u"火車站"_qs << one + u"{ 火車站 }"_qs << false;
+    QTest::newRow("tabs and ideographic spaces")
+        << u"\t\u3000火車站\u3000\t"_qs << u"火車站"_qs << one + u"{ 火車站 }"_qs << false;
+    QTest::newRow("every kind at both ends")
+        << u"\r\n \t\u3000火車站 \t\u3000\r\n\r"_qs << u"火車站"_qs << one + u"{ 火車站 }"_qs << false;
+    QTest::newRow("English word") << u"  water\n"_qs << u"water"_qs << one + u"{ water }"_qs << false;
+    QTest::newRow("blank inside stays") << u" 火車 站 "_qs << u"火車 站"_qs << u" SEARCH COMPLETED"_qs << false;
+    QTest::newRow("simplified with a line end")
+        << u"火车站\n"_qs << u"火车站"_qs << one + u"{ 火車站 } (火车站)"_qs << true;
+    QTest::newRow("simplified with blanks")
+        << u"\u3000火车站 \r\n"_qs << u"火车站"_qs << one + u"{ 火車站 } (火车站)"_qs << true;
+}
+
+void TestCedictSearch::copyIsStrippedAtBothEnds()
+{
+    QFETCH(QString, copied);
+    QFETCH(QString, searched);
+    QFETCH(QString, caption);
+    QFETCH(bool, simplified);
+    auto forms = std::make_shared<lookup::TraditionalForms>();
+    if (simplified && !forms->available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms->error()));
+    TestProgramFolder folder;
+    QVERIFY(folder.write("cedict.b5", fileOf({u"火車站 [huo3 che1 zhan4] /railway station/"_qs,
+                                              u"水 [shui3] /water/"_qs})));
+    CedictSearch search;
+    search.setTraditionalForms(forms);
+    const CedictResult r = search.search(copied);
+    QCOMPARE(r.shownQuery, searched);
+    QCOMPARE(r.caption, caption);
+    if (caption != u" SEARCH COMPLETED"_qs)
+        QCOMPARE(r.entryCount, 1);
 }
 
 void TestCedictSearch::otherTraditionalFormIsTriedWhenTheConversionFindsNothing()

@@ -6,7 +6,7 @@
 
 using lookup::ClipboardContent;
 using lookup::ClipboardPoll;
-using lookup::HandledContent;
+using lookup::HandledCopy;
 using lookup::PollAction;
 
 Q_DECLARE_METATYPE(lookup::PollAction)
@@ -17,21 +17,22 @@ class TestClipboardCycle : public QObject
 private slots:
     void init()
     {
-        HandledContent::instance().forget();
-        HandledContent::instance().setClock([this] { return m_now; });
+        HandledCopy::instance().forget();
+        HandledCopy::instance().setClock([this] { return m_now; });
     }
     void decision_data();
     void decision();
     void unchangedClipboardIsNotRead();
     void nothingToLookUpIsLookedAtOnce();
-    void sameContentIsNotLookedUpTwice();
-    void contentPutBackByTheDesktopIsNotLookedUpAgain();
-    void newContentAfterHandledIsLookedUp();
-    void sameContentAfterALookUp_data();
-    void sameContentAfterALookUp();
+    void eachCopyIsLookedUpOnce();
+    void copiedAgain_data();
+    void copiedAgain();
     void eachWatchLooksForItself();
-    void ownEmptyingIsNotReadBack();
-    void failedReadIsTriedAgain();
+    void ownCopyIsNotLookedUp();
+    void silentOwnerIsAskedOncePerCopy();
+    void lateNotice_data();
+    void lateNotice();
+    void lateNoticeOfASilentOwner();
     void platformForTheWatch_data();
     void platformForTheWatch();
 
@@ -51,7 +52,9 @@ void TestClipboardCycle::decision_data()
     QTest::newRow("rtf of 2001 alone") << rtf2000 + " " << QString() << PollAction::ShowSoka2;
     QTest::newRow("rtf of 2000 alone") << rtf2000 << QString() << PollAction::Nothing;
     QTest::newRow("plain text") << QByteArray() << "water" << PollAction::ShowSoka;
-    QTest::newRow("blank text") << QByteArray() << " " << PollAction::ShowSoka;
+    QTest::newRow("blank text") << QByteArray() << " " << PollAction::Nothing;
+    QTest::newRow("blanks and line ends only") << QByteArray() << u" \t\u3000\r\n"_qs << PollAction::Nothing;
+    QTest::newRow("a word with a line end") << QByteArray() << u"火車站\n"_qs << PollAction::ShowSoka;
     QTest::newRow("nothing (a picture only)") << QByteArray() << QString() << PollAction::Nothing;
 }
 
@@ -93,137 +96,171 @@ void TestClipboardCycle::nothingToLookUpIsLookedAtOnce()
     QCOMPARE(clip.reads, 2);
 }
 
-void TestClipboardCycle::sameContentIsNotLookedUpTwice()
+void TestClipboardCycle::eachCopyIsLookedUpOnce()
 {
     FakeClipboard clip;
     ClipboardPoll poll;
     clip.setText("water");
     QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
-    HandledContent::instance().mark(clip.content()); // the look-up window did its search
-    clip.setText("water"); // copied again
-    QCOMPARE(poll.tick(clip), PollAction::Nothing);
-}
-
-void TestClipboardCycle::contentPutBackByTheDesktopIsNotLookedUpAgain()
-{
-    FakeClipboard clip;
-    ClipboardPoll poll;
-    const ClipboardContent water{QByteArray(), "water"};
-    clip.set(water);
-    QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
-    HandledContent::instance().mark(clip.content());
-    clip.empty();
-    clip.restore(water);
+    HandledCopy::instance().mark(clip.changeCount()); // the look-up window did its search
+    poll.reset(); // the poll armed again when the look-up window closed
     for (int i = 0; i < 10; ++i)
         QCOMPARE(poll.tick(clip), PollAction::Nothing);
+    // The content stays on the clipboard: nothing was emptied or changed.
+    QCOMPARE(clip.content().text, QStringLiteral("water"));
 }
 
-void TestClipboardCycle::newContentAfterHandledIsLookedUp()
+void TestClipboardCycle::copiedAgain_data()
 {
-    FakeClipboard clip;
-    ClipboardPoll poll;
-    clip.setText("water");
-    HandledContent::instance().mark(clip.content());
-    clip.setText("river");
-    QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
-    HandledContent::instance().mark(clip.content());
-    clip.setText("water"); // no longer the last one looked up
-    QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
+    // After "water" was looked up, these copies by the user, each followed
+    // by a tick of the poll: each copy is a new change, looked up again
+    // whatever it holds.
+    QTest::addColumn<QStringList>("copies");
+    QTest::newRow("the same word again") << QStringList{"water"};
+    QTest::newRow("the same word twice more") << QStringList{"water", "water"};
+    QTest::newRow("another word, then the first again") << QStringList{"river", "water"};
+    QTest::newRow("the same word five times") << QStringList{"water", "water", "water", "water", "water"};
 }
 
-void TestClipboardCycle::sameContentAfterALookUp_data()
+void TestClipboardCycle::copiedAgain()
 {
-    // After "water" was looked up (and the look-up emptied the clipboard),
-    // these steps, then one more tick of the poll: "tick" is a tick of the
-    // poll, "wait N" lets N ms go by, "copy X" is a copy by the user (or the
-    // desktop putting it back), "clear" is another program emptying it.
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<PollAction>("action");
-    QTest::newRow("put back soon after it was seen empty")
-        << QStringList{"tick", "wait 300", "copy water"} << PollAction::Nothing;
-    QTest::newRow("copied again after the clipboard stayed empty")
-        << QStringList{"tick", "wait 1500", "copy water"} << PollAction::ShowSoka;
-    QTest::newRow("copied again long after, the emptying seen late")
-        << QStringList{"wait 5000", "tick", "wait 1500", "copy water"} << PollAction::ShowSoka;
-    QTest::newRow("copied again after other content")
-        << QStringList{"copy river", "tick", "copy water"} << PollAction::ShowSoka;
-    QTest::newRow("copied again after another program emptied it")
-        << QStringList{"copy water", "tick", "clear", "tick", "wait 1500", "copy water"} << PollAction::ShowSoka;
-    QTest::newRow("put back, then copied again (never empty since)")
-        << QStringList{"tick", "wait 300", "copy water", "tick", "wait 1500", "copy water"} << PollAction::Nothing;
-}
-
-void TestClipboardCycle::sameContentAfterALookUp()
-{
-    QFETCH(QStringList, steps);
-    QFETCH(PollAction, action);
+    QFETCH(QStringList, copies);
     FakeClipboard clip;
     ClipboardPoll poll;
     clip.setText("water");
     QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
-    HandledContent::instance().mark(clip.content()); // the look-up window did its search
-    clip.empty();
-    for (const QString &step : steps) {
-        const QString arg = step.section(' ', 1);
-        if (step == "tick")
-            poll.tick(clip);
-        else if (step.startsWith("wait"))
-            m_now += arg.toInt();
-        else if (step.startsWith("copy"))
-            clip.setText(arg);
-        else if (step == "clear")
-            clip.set({});
+    HandledCopy::instance().mark(clip.changeCount());
+    for (const QString &copy : copies) {
+        clip.setText(copy);
+        QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
+        HandledCopy::instance().mark(clip.changeCount());
+        QCOMPARE(poll.tick(clip), PollAction::Nothing);
     }
-    QCOMPARE(poll.tick(clip), action);
 }
 
 void TestClipboardCycle::eachWatchLooksForItself()
 {
     // The main window's poll and a look-up window's watch both see a copy;
-    // whichever looks it up first marks it, and the other leaves it.
+    // whichever looks it up first marks it, and the other leaves it unread.
     FakeClipboard clip;
     ClipboardPoll poll;
     lookup::ClipboardWatchState watch;
     clip.setText("water");
     const auto seen = watch.look(clip);
     QVERIFY(seen.fresh);
-    HandledContent::instance().mark(seen.content);
+    HandledCopy::instance().mark(seen.content.change);
+    const int reads = clip.reads;
     QCOMPARE(poll.tick(clip), PollAction::Nothing);
     QVERIFY(!watch.look(clip).fresh);
-}
-
-void TestClipboardCycle::ownEmptyingIsNotReadBack()
-{
-    // After the program emptied the clipboard, the watches know it is empty
-    // and read again only after the next change.
-    FakeClipboard clip;
-    ClipboardPoll poll;
-    clip.setText("water");
-    QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
-    const int reads = clip.reads;
-    clip.empty();
-    QCOMPARE(poll.tick(clip), PollAction::Nothing);
     QCOMPARE(clip.reads, reads);
-    clip.setText("river");
-    QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
-    QCOMPARE(clip.reads, reads + 1);
 }
 
-void TestClipboardCycle::failedReadIsTriedAgain()
+void TestClipboardCycle::ownCopyIsNotLookedUp()
 {
+    // The word processor's copy of its document: marked as it is made.
     FakeClipboard clip;
     ClipboardPoll poll;
     clip.setText("water");
-    clip.failingReads = 2;
+    HandledCopy::instance().mark(clip.changeCount());
     QCOMPARE(poll.tick(clip), PollAction::Nothing);
-    QCOMPARE(poll.tick(clip), PollAction::Nothing);
+    clip.setText("water"); // the user's own copy afterwards
     QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
-    // A clipboard that keeps failing is given up after a few tries, until it changes.
-    clip.setText("river");
-    clip.failingReads = 1000;
+}
+
+void TestClipboardCycle::silentOwnerIsAskedOncePerCopy()
+{
+    // An owner that never answers is asked once for each of its copies, by
+    // however many watches, and a later copy of another program is read.
+    FakeClipboard clip;
+    ClipboardPoll poll;
+    lookup::ClipboardWatchState watch;
+    clip.setText("water");
+    clip.silentOwner = true;
+    for (int i = 0; i < 50; ++i) {
+        QCOMPARE(poll.tick(clip), PollAction::Nothing);
+        QVERIFY(!watch.look(clip).fresh);
+    }
+    QCOMPARE(clip.reads, 1);
+    poll.reset(); // armed again: that copy is not asked for again
     for (int i = 0; i < 50; ++i)
         QCOMPARE(poll.tick(clip), PollAction::Nothing);
-    QCOMPARE(clip.reads, 3 + lookup::ClipboardWatchState::kRetries + 1);
+    QCOMPARE(clip.reads, 1);
+    clip.silentOwner = false;
+    clip.setText("river");
+    QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
+    QCOMPARE(clip.reads, 2);
+}
+
+void TestClipboardCycle::lateNotice_data()
+{
+    // On X11 a watch can read another program's copy before the notice of
+    // the change has come. When the notice comes within a moment, from the
+    // same window with the same content, it is that copy, not a new one.
+    QTest::addColumn<qint64>("after");
+    QTest::addColumn<quint64>("noticedOwner");
+    QTest::addColumn<QString>("noticedText");
+    QTest::addColumn<PollAction>("action");
+    QTest::newRow("at once") << qint64(50) << quint64(7) << "water" << PollAction::Nothing;
+    QTest::newRow("within the moment") << qint64(HandledCopy::kLateNoticeMs) << quint64(7) << "water"
+                                       << PollAction::Nothing;
+    QTest::newRow("later: copied again") << qint64(HandledCopy::kLateNoticeMs + 1) << quint64(7) << "water"
+                                         << PollAction::ShowSoka;
+    QTest::newRow("another window") << qint64(50) << quint64(8) << "water" << PollAction::ShowSoka;
+    QTest::newRow("other content") << qint64(50) << quint64(7) << "river" << PollAction::ShowSoka;
+    QTest::newRow("owner not known") << qint64(50) << quint64(0) << "water" << PollAction::ShowSoka;
+}
+
+void TestClipboardCycle::lateNotice()
+{
+    QFETCH(qint64, after);
+    QFETCH(quint64, noticedOwner);
+    QFETCH(QString, noticedText);
+    QFETCH(PollAction, action);
+    FakeClipboard clip;
+    ClipboardPoll poll;
+    QCOMPARE(poll.tick(clip), PollAction::Nothing); // an empty clipboard seen
+    clip.ownerWindow = noticedOwner == 0 ? 0 : 7;
+    clip.setUnnoticed({QByteArray(), "water"});
+    poll.reset(); // the poll armed again: looks before the notice came
+    const auto l = lookup::ClipboardWatchState().look(clip);
+    QVERIFY(l.fresh);
+    HandledCopy::instance().mark(l.content); // looked up
+    m_now += after;
+    clip.ownerWindow = noticedOwner;
+    clip.setUnnoticed({QByteArray(), noticedText});
+    clip.notice();
+    QCOMPARE(poll.tick(clip), action);
+    // Either way, a copy after that moment is a new one.
+    m_now += HandledCopy::kLateNoticeMs + 1;
+    clip.setText("water");
+    QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
+}
+
+void TestClipboardCycle::lateNoticeOfASilentOwner()
+{
+    // The owner did not answer the read made before the notice came: the
+    // notice is not a reason to ask it again; a copy later is.
+    FakeClipboard clip;
+    ClipboardPoll poll;
+    lookup::ClipboardWatchState watch;
+    clip.ownerWindow = 7;
+    clip.silentOwner = true;
+    clip.setUnnoticed({QByteArray(), "water"});
+    QVERIFY(!watch.look(clip).fresh);
+    QCOMPARE(clip.reads, 1);
+    m_now += 20;
+    clip.notice();
+    QCOMPARE(poll.tick(clip), PollAction::Nothing);
+    QVERIFY(!watch.look(clip).fresh);
+    QCOMPARE(clip.reads, 1);
+    m_now += HandledCopy::kLateNoticeMs + 1;
+    clip.setText("water");
+    QCOMPARE(poll.tick(clip), PollAction::Nothing);
+    QCOMPARE(clip.reads, 2);
+    m_now += HandledCopy::kLateNoticeMs + 1;
+    clip.silentOwner = false;
+    clip.setText("water");
+    QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
 }
 
 void TestClipboardCycle::platformForTheWatch_data()

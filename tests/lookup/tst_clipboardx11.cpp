@@ -1,8 +1,10 @@
 // End to end on an X server of its own (Xvfb): another program (xclip) puts
 // text and rich text on the clipboard while the look-up runs in the
 // background; the main window's poll opens soka with the CEDICT lines, and
-// after soka has closed, Soka2 with the word. Skipped where Xvfb or xclip is
-// missing.
+// after soka has closed, Soka2 with the word. The copies stay on the
+// clipboard, and each copy is looked up, also of the same word. A program
+// that holds the clipboard and never sends it freezes no window and is asked
+// once. Skipped where Xvfb or xclip is missing.
 #include "fakemainwindow.h"
 #include "lookup/soka.h"
 #include "lookup/soka2.h"
@@ -19,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 using namespace lookup;
 
@@ -81,6 +84,8 @@ class TestClipboardX11 : public QObject
 private slots:
     void initTestCase();
     void copiesOfOtherProgramsAreLookedUp();
+    void silentOwnerBlocksNothing_data();
+    void silentOwnerBlocksNothing();
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
@@ -108,17 +113,28 @@ void TestClipboardX11::copiesOfOtherProgramsAreLookedUp()
     main->Timer2->start();
 
     QVERIFY(xclipCopy("water"));
-    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
     QVERIFY(Soka::existing()->windowTitle().contains(u"matching entries for  { water }"_qs));
     QVERIFY(!main->Timer2->isActive());
-    // Looked up once: emptied, or (where the X server refuses the emptying,
-    // as it may when the other program's copy is newer than the last time
-    // this program heard of) remembered as looked up.
+    // Looked up once, and the copy stays on the clipboard: another program
+    // still pastes it.
     Soka::existing()->text1->setPlainText(QStringLiteral("untouched"));
     QTest::qWait(500);
     QCOMPARE(Soka::existing()->text1->toPlainText(), QStringLiteral("untouched"));
-    if (!xclipPaste().isEmpty())
-        qInfo("the clipboard was not emptied; the copy stays, looked up once");
+    QCOMPARE(xclipPaste(), QByteArray("water"));
+    // The same word copied again is a new copy: looked up at once, and again
+    // later (also after more than a second, when a put-back would be over).
+    for (const int pause : {0, 1500, 0}) {
+        QTest::qWait(pause);
+        Soka::existing()->text1->setPlainText(QStringLiteral("untouched"));
+        QVERIFY(xclipCopy("water"));
+        QTRY_VERIFY_WITH_TIMEOUT(Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
+        QCOMPARE(xclipPaste(), QByteArray("water"));
+    }
+    // Text with a line end, as triple-click copies it: the word is searched.
+    QVERIFY(xclipCopy("water\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing()->windowTitle().contains(u"matching entries for  { water }"_qs), 15000);
+    QCOMPARE(xclipPaste(), QByteArray("water\n"));
 
     Soka::existing()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -129,11 +145,65 @@ void TestClipboardX11::copiesOfOtherProgramsAreLookedUp()
     rtf += QByteArray(2100, ' ') + "}";
     QVERIFY(xclipCopy(rtf, QStringLiteral("text/rtf")));
     QTRY_VERIFY_WITH_TIMEOUT(Soka2::existing() && Soka2::existing()->resultText().startsWith(u"中文, zhong1 wen2"_qs),
-                             5000);
+                             15000);
     QVERIFY(!Soka::existing());
     Soka2::existing()->close();
     main->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestClipboardX11::silentOwnerBlocksNothing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("asked");
+    QTest::newRow("answers nothing") << QStringList{} << QByteArray("asked TARGETS");
+    QTest::newRow("offers text, never sends it") << QStringList{QStringLiteral("--offer")} << QByteArray("asked UTF8_STRING");
+}
+
+void TestClipboardX11::silentOwnerBlocksNothing()
+{
+#ifndef QOR_SILENT_OWNER
+    QSKIP("built without libxcb: no silent owner");
+#else
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, asked);
+    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
+    main->autoseekon = true;
+    main->show();
+    main->Timer2->start();
+
+    // The window thread counts its turns while a program holds the clipboard
+    // and never sends it.
+    int turns = 0;
+    QTimer turn;
+    connect(&turn, &QTimer::timeout, [&] { ++turns; });
+    turn.start(100);
+
+    QProcess owner;
+    owner.start(QStringLiteral(QOR_SILENT_OWNER), arguments);
+    QVERIFY(owner.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(owner.canReadLine() || owner.state() != QProcess::Running, 15000);
+    QCOMPARE(owner.readLine(), QByteArray("owner\n"));
+    QByteArray requests;
+    QTRY_VERIFY_WITH_TIMEOUT((requests += owner.readAll()).contains(asked), 15000);
+    // Asked once for this copy, never again while it holds the clipboard;
+    // meanwhile the windows go on working.
+    turns = 0;
+    QTest::qWait(3000);
+    requests += owner.readAll();
+    QCOMPARE(requests, asked + "\n");
+    QVERIFY2(turns >= 10, qPrintable(QStringLiteral("the window thread took %1 turns in 3 s").arg(turns)));
+    QVERIFY(!Soka::existing());
+
+    // The next copy, of another program, is looked up.
+    QVERIFY(xclipCopy("water"));
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
+    owner.kill();
+    owner.waitForFinished(5000);
+    Soka::existing()->close();
+    main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+#endif
 }
 
 int main(int argc, char **argv)

@@ -62,6 +62,13 @@ bool clipboardEmpty()
     return !m || m->formats().isEmpty();
 }
 
+// The look-up left the user's copy on the clipboard as it was.
+bool clipboardHolds(const QByteArray &rtf, const QString &text)
+{
+    const QMimeData *m = QGuiApplication::clipboard()->mimeData();
+    return m && m->data(QStringLiteral("text/rtf")) == rtf && (text.isNull() ? !m->hasText() : m->text() == text);
+}
+
 // Rich text of exactly `size` characters holding the escapes of `text`.
 QByteArray rtfOfSize(const QString &text, int size)
 {
@@ -141,8 +148,7 @@ void TestLookupWindows::initTestCase()
 void TestLookupWindows::init()
 {
     gUiLanguage = English;
-    HandledContent::instance().forget();
-    HandledContent::instance().setClock([] { return fakeNow(); });
+    HandledCopy::instance().forget();
     QGuiApplication::clipboard()->clear();
     QFile::remove(m_folder.file("inst.ini"));
     QFile::remove(m_folder.file("studera.txt"));
@@ -221,13 +227,13 @@ void TestLookupWindows::poll()
     if (opens == "soka") {
         QVERIFY(!main->Timer2->isActive());
         QCOMPARE(Soka::existing()->windowTitle(), u" SEARCH COMPLETED: 2 matching entries for  { water }"_qs);
-        QVERIFY(clipboardEmpty());
+        QVERIFY(clipboardHolds(rtf, text)); // the copy stays for the user
         QVERIFY(Soka::existing()->isVisible());
         QVERIFY(Soka::existing()->windowFlags() & Qt::WindowStaysOnTopHint);
     } else {
         // In the same 50 ms the poll went off and Soka2's own watch looked it up.
         QVERIFY(Soka2::existing()->resultText().startsWith(u"中文, zhong1 wen2, Chinese, Chinese language\r\n"_qs));
-        QVERIFY(clipboardEmpty());
+        QVERIFY(clipboardHolds(rtf, text));
         QVERIFY(main->Timer2->isActive()); // Soka2 hands the clipboard back at once
         QVERIFY(!Soka::existing());
     }
@@ -258,30 +264,30 @@ void TestLookupWindows::sameContentCopiedAgainIsLookedUpAgain()
             return Soka::existing() ? Soka::existing()->text1 : nullptr;
         return Soka2::existing() ? Soka2::existing()->TextBox1 : nullptr;
     };
-    auto lookedUp = [&] { return box() && box()->toPlainText().startsWith(result) && clipboardEmpty(); };
+    auto lookedUp = [&] { return box() && box()->toPlainText().startsWith(result) && clipboardHolds(rtf, text); };
 
     copy(rtf, text);
     clock.advance(100);
     QVERIFY(lookedUp());
-    // A clipboard manager puts the content back at once: left alone.
+    // Looked up once: the copy stays on the clipboard, untouched.
     box()->setPlainText("untouched");
-    copy(rtf, text);
     clock.advance(500);
     QCOMPARE(box()->toPlainText(), u"untouched"_qs);
-    QVERIFY(!clipboardEmpty());
-    // Once the clipboard was emptied for a while, the same copy is a new one.
-    QGuiApplication::clipboard()->clear();
-    clock.advance(2000);
-    copy(rtf, text);
-    clock.advance(100);
-    QVERIFY(lookedUp());
+    // The same text copied again is a new copy: looked up at once, again a
+    // moment later, and again a minute later.
+    for (const int pause : {0, 300, 60000}) {
+        clock.advance(pause);
+        box()->setPlainText("untouched");
+        copy(rtf, text);
+        clock.advance(100);
+        QVERIFY(lookedUp());
+    }
     // Looked up, the window closed, and the same text copied again: the
     // window opens again with it.
     (rtf.isEmpty() ? static_cast<QWidget *>(Soka::existing()) : Soka2::existing())->close();
     deleteClosed();
     QVERIFY(!box());
     QVERIFY(main->Timer2->isActive());
-    clock.advance(2000);
     copy(rtf, text);
     clock.advance(100);
     QVERIFY(lookedUp());
@@ -305,7 +311,7 @@ void TestLookupWindows::pollSeesTextWhileSokaIsOpen()
     QCOMPARE(clipboardText(), u"river"_qs);
     clock.advance(50);
     QVERIFY(soka->text1->toPlainText().startsWith(u"河"_qs));
-    QVERIFY(clipboardEmpty());
+    QCOMPARE(clipboardText(), u"river"_qs);
 }
 
 void TestLookupWindows::closingSokaConsultsOnlyTheCurrentLanguage_data()
@@ -355,7 +361,8 @@ void TestLookupWindows::soka2ArmsThePollOnlyWhenTicked()
     QVERIFY(!main->Timer2->isActive());
     copy(rtfOf(u"中文"_qs), QString());
     clock.advance(50);
-    QVERIFY(clipboardEmpty());
+    QVERIFY(Soka2::existing()->resultText().startsWith(u"中文"_qs));
+    QVERIFY(clipboardHolds(rtfOf(u"中文"_qs), QString()));
     QCOMPARE(main->Timer2->isActive(), ticked);
     main->Timer2->stop();
     Soka2::existing()->close();
@@ -381,6 +388,10 @@ void TestLookupWindows::textMarkedHandledIsNotLookedUp()
     clock.advance(500);
     QVERIFY(!Soka::existing());
     QCOMPARE(clipboardText(), u"中文 water"_qs);
+    // Only that copy: the user's own copy of the same text is looked up.
+    QGuiApplication::clipboard()->setText(u"中文 water"_qs);
+    clock.advance(100);
+    QVERIFY(Soka::existing());
 }
 
 void TestLookupWindows::soka2Result()
@@ -405,12 +416,12 @@ void TestLookupWindows::soka2Result()
     copy(rtfOf(u"中文"_qs) + " ", QString());
     clock.advance(50);
     QVERIFY(w->resultText().contains(u"學中文"_qs));
-    // Formatted English text: one empty line, and the clipboard is emptied.
+    // Formatted English text: one empty line, and the copy stays.
     main->Timer2->stop(); // (else the poll, on again, may take the text to soka first)
     copy("{\\rtf1 {\\b water}}", "water");
     clock.advance(50);
     QCOMPARE(w->resultText(), u"\r\n"_qs);
-    QVERIFY(clipboardEmpty());
+    QVERIFY(clipboardHolds("{\\rtf1 {\\b water}}", "water"));
 }
 
 void TestLookupWindows::simplifiedCopyIsLookedUpInItsTraditionalForm_data()
@@ -447,7 +458,7 @@ void TestLookupWindows::simplifiedCopyIsLookedUpInItsTraditionalForm()
     QCOMPARE(w->windowTitle(), title);
     QPlainTextEdit *box = rtf.isEmpty() ? Soka::existing()->text1 : Soka2::existing()->TextBox1;
     QCOMPARE(box->document()->firstBlock().text(), firstLine);
-    QVERIFY(clipboardEmpty());
+    QVERIFY(clipboardHolds(rtf, text));
     if (!rtf.isEmpty()) {
         // The next copy that needs no conversion gets the plain title back.
         copy(rtfOf(u"中文"_qs), QString());
@@ -493,7 +504,7 @@ void TestLookupWindows::longCopyIsShownByItsHead()
     QVERIFY(!titles.isEmpty() || !rtf.isEmpty());
     for (const QString &t : titles)
         QVERIFY2(t.size() < 200, qPrintable(t.left(200)));
-    QVERIFY(clipboardEmpty());
+    QVERIFY(clipboardHolds(rtf, text));
 }
 
 void TestLookupWindows::soka2FailingDatabaseIsOneLineAndNoRetry()
@@ -886,7 +897,7 @@ void TestLookupWindows::writersRichText()
     QVERIFY(Soka2::existing());
     QVERIFY(!Soka::existing());
     QCOMPARE(Soka2::existing()->resultText(), shown + u"\r\n"_qs);
-    QVERIFY(clipboardEmpty());
+    QVERIFY(clipboardHolds(rtf, copied));
 
     showKina();
     Kina *w = Kina::existing();

@@ -19,6 +19,8 @@ private slots:
     void stopsAddingWhenFull();
     void eachCharacterIsSeenAsItIsTaken();
     void longTextIsScannedWhole();
+    void copiedCodesLeaveBlankEndsOut_data();
+    void copiedCodesLeaveBlankEndsOut();
 };
 
 void TestRtfUnicode::scan_data()
@@ -196,6 +198,38 @@ void TestRtfUnicode::longTextIsScannedWhole()
     CodeLists lists;
     QCOMPARE(lookup::ExtractRtfUnicodeCodes(rtf, lists), 20000);
     QCOMPARE(lists.code(19999), 20000 + 19999 % 1000);
+}
+
+void TestRtfUnicode::copiedCodesLeaveBlankEndsOut_data()
+{
+    // Ideographic spaces (U+3000), no-break spaces and line separators
+    // written as escapes around the copied word are no part of it; inside
+    // the word they stay.
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::newRow("none") << QByteArray("{\\u20013 ?\\u25991 ?}") << QList<int>{20013, 25991};
+    QTest::newRow("ideographic space before")
+        << QByteArray("{\\u12288 ?\\u20013 ?\\u25991 ?}") << QList<int>{20013, 25991};
+    QTest::newRow("after")
+        << QByteArray("{\\u20013 ?\\u25991 ?\\u12288 ?\\u160 ?\\u8233 ?}") << QList<int>{20013, 25991};
+    QTest::newRow("both ends, one inside stays")
+        << QByteArray("{\\u12288 ?\\u20013 ?\\u12288 ?\\u25991 ?\\u12288 ?\\u12288 ?}")
+        << QList<int>{20013, 12288, 25991};
+    QTest::newRow("blanks only") << QByteArray("{\\u12288 ?\\u12288 ?}") << QList<int>{};
+}
+
+void TestRtfUnicode::copiedCodesLeaveBlankEndsOut()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QList<int>, codes);
+    lookup::CodeLists lists;
+    int placed = 0;
+    QCOMPARE(lookup::ExtractCopiedCodes(rtf, lists, [&] { ++placed; }), int(codes.size()));
+    QCOMPARE(placed, int(codes.size()));
+    QList<int> got;
+    for (int k = 0; k < lists.count(); ++k)
+        got << lists.code(k);
+    QCOMPARE(got, codes);
 }
 
 QTEST_GUILESS_MAIN(TestRtfUnicode)

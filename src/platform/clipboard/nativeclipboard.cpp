@@ -12,7 +12,8 @@ namespace {
 class PlainClipboard : public NativeClipboard
 {
 public:
-    void release() override {}
+    NativeClipboardRead read(const QList<QList<QByteArray>> &, int) override { return {}; }
+    quint64 owner() override { return 0; }
 };
 
 } // namespace
