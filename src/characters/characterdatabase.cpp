@@ -36,7 +36,8 @@ CharacterDatabase::Index readIndex(const QString &file, const QString &table)
     CharacterDatabase::Index out;
     platform::SqliteHandle handle;
     if (!handle.open(file)) {
-        qCWarning(characters::lcCharacters) << "cannot open" << file << ":" << handle.error();
+        out.error = handle.error();
+        qCWarning(characters::lcCharacters) << "cannot open" << file << ":" << out.error;
         return out;
     }
     sqlite3 *db = handle.get();
@@ -63,9 +64,12 @@ CharacterDatabase::Index readIndex(const QString &file, const QString &table)
         }
         out.ok = rc == SQLITE_DONE;
     }
-    sqlite3_finalize(stmt);
-    if (!out.ok)
+    if (!out.ok) {
+        out.error = QString::fromUtf8(sqlite3_errmsg(db));
         out.first.clear();
+        qCWarning(characters::lcCharacters) << "cannot read the character index of" << file << ":" << out.error;
+    }
+    sqlite3_finalize(stmt);
     return out;
 }
 
@@ -100,8 +104,11 @@ bool CharacterDatabase::ensureIndex()
     Index built = m_pending.takeResult();
     m_pending = {};
     m_reading = false;
-    if (!built.ok)
+    if (!built.ok) {
+        m_error = built.error.isEmpty() ? QStringLiteral("the character index could not be read") : built.error;
         return false;
+    }
+    m_error.clear();
     m_first = std::move(built.first);
     m_indexedConnection = m_pendingConnection;
     return true;
