@@ -99,6 +99,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the print window did not open\n");
         return 1;
     }
+    // Its rebuild loads the captures after the call.
+    while (w->rebuilding())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::printf("  %-56s %10.1f ms\n", "open the print window on 100 captures", t.nsecsElapsed() / 1e6);
 
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
@@ -115,6 +118,9 @@ int main(int argc, char **argv)
             QFile::remove(pdf);
             const double c0 = cpuMs();
             w->cmdPrint_Click();
+            // The job runs on another thread; the window answers meanwhile.
+            while (w->printing())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             cpu = cpuMs() - c0;
         },
         1);
@@ -157,6 +163,8 @@ int main(int argc, char **argv)
     w = printing::PrintBild::showWindow();
     if (!w)
         return 1;
+    while (w->rebuilding())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     std::printf("  29 photographs, %lld MB of JPEG\n", photoBytes / (1024 * 1024));
     // Gaps between passes of the event loop while it prints.
     QElapsedTimer sinceLastPass;
@@ -183,6 +191,8 @@ int main(int argc, char **argv)
         t.start();
         const double c0 = cpuMs();
         w->cmdPrint_Click();
+        while (w->printing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         heartbeat.stop();
         std::printf("  29 photographs to PDF%s: %.1f s (cpu %.1f s), %d pages, %.1f MB; the window answered at least "
                     "every %lld ms\n",

@@ -115,6 +115,9 @@ struct Host
     short load()
     {
         const short n = c->ShowThumb();
+        // The load goes on after the call, one file after another.
+        while (c->isLoading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // Buttons of an earlier load go with the next pass of the event loop.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return n;

@@ -22,7 +22,7 @@
 set(QOR_HEADER_STAGE ${CMAKE_BINARY_DIR}/include)
 set(QOR_LAYERS_FILE ${CMAKE_BINARY_DIR}/layers.txt)
 # The Qt modules whose headers and links the layer check knows.
-set(QOR_QT_MODULES Core Gui Widgets Sql PrintSupport Test)
+set(QOR_QT_MODULES Core Gui Widgets Sql PrintSupport Test Concurrent)
 
 function(qor_layer target)
   cmake_parse_arguments(L "NO_WIDGETS" "" "" ${ARGN})

@@ -5,6 +5,7 @@
 #include "platform/programfolder.h"
 #include "platform/sqlconnection.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <sqlite3.h>
 
 QString CharacterDatabase::file() { return platform::programFile(kFile); }
@@ -22,8 +23,8 @@ CharacterDatabase *CharacterDatabase::forView(platform::DataView *view)
 
 CharacterDatabase::~CharacterDatabase()
 {
-    if (m_pending.valid())
-        m_pending.wait();
+    if (m_reading)
+        m_pending.waitForFinished();
 }
 
 namespace {
@@ -76,12 +77,13 @@ CharacterDatabase::Index readIndex(const QString &file, const QString &table)
 
 void CharacterDatabase::prepare()
 {
-    if (!m_view || !m_view->isBound() || m_indexedConnection == m_view->connectionName() || m_pending.valid())
+    if (!m_view || !m_view->isBound() || m_indexedConnection == m_view->connectionName() || m_reading)
         return;
     // The program never writes or replaces this database, so the file at the
     // view's path is the file the view reads.
     m_pendingConnection = m_view->connectionName();
-    m_pending = std::async(std::launch::async, readIndex, m_view->fileName(), m_view->tableName());
+    m_pending = QtConcurrent::run(readIndex, m_view->fileName(), m_view->tableName());
+    m_reading = true;
 }
 
 bool CharacterDatabase::ensureIndex()
@@ -90,13 +92,18 @@ bool CharacterDatabase::ensureIndex()
         return false;
     if (m_indexedConnection == m_view->connectionName())
         return true;
-    if (!m_pending.valid() || m_pendingConnection != m_view->connectionName()) {
-        if (m_pending.valid())
-            m_pending.wait();
-        m_pending = {};
+    if (!m_reading || m_pendingConnection != m_view->connectionName()) {
+        if (m_reading)
+            m_pending.waitForFinished();
+        m_reading = false;
         prepare();
+        if (!m_reading)
+            return false;
     }
-    Index built = m_pending.get();
+    // The first look-up waits for the read that prepare() started.
+    Index built = m_pending.takeResult();
+    m_pending = {};
+    m_reading = false;
     if (!built.ok) {
         m_error = built.error.isEmpty() ? QStringLiteral("the character index could not be read") : built.error;
         return false;

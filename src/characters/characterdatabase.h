@@ -1,10 +1,10 @@
 #pragma once
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-#include <future>
 #include <optional>
 
 #include "platform/dataview.h"
@@ -87,7 +87,8 @@ private:
     QPointer<platform::DataView> m_view;
     QString m_indexedConnection;
     QHash<QString, Entry> m_first; // upper-case code -> its first record
-    std::future<Index> m_pending;  // the index being read for m_pendingConnection
+    QFuture<Index> m_pending;      // the index being read for m_pendingConnection
+    bool m_reading = false;        // m_pending holds a read not yet taken
     QString m_pendingConnection;
     QString m_error;
     bool m_noMatch = false;

@@ -15,7 +15,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -140,27 +141,28 @@ bool Form4::startUpdate(const QString &cedictFile)
     const dictupdate::Options options = dictupdate::programFolderOptions(cedictFile);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     m_cancel = cancel;
-    auto result = std::make_shared<dictupdate::Result>();
-    QThread *thread = QThread::create([options, cancel, result, bar = QPointer<QProgressBar>(progress)] {
-        *result = dictupdate::run(
-            options,
-            [bar](qint64 done, qint64 total) {
-                const int value = total > 0 ? int(done * 1000 / total) : 1000;
-                QMetaObject::invokeMethod(
-                    bar, [bar, value] { if (bar) bar->setValue(value); }, Qt::QueuedConnection);
-            },
-            cancel.get());
+    m_update = new QFutureWatcher<dictupdate::Result>(this);
+    connect(m_update, &QFutureWatcher<dictupdate::Result>::progressValueChanged, progress, &QProgressBar::setValue);
+    connect(m_update, &QFutureWatcher<dictupdate::Result>::finished, this, [this] {
+        const dictupdate::Result result = m_update->future().result();
+        m_update->deleteLater();
+        m_update = nullptr;
+        finish(result);
     });
-    connect(thread, &QThread::finished, this, [this, result] { finish(*result); });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    m_thread = thread;
-    thread->start();
+    m_update->setFuture(QtConcurrent::run([options, cancel](QPromise<dictupdate::Result> &promise) {
+        promise.setProgressRange(0, 1000);
+        promise.addResult(dictupdate::run(
+            options,
+            [&promise](qint64 done, qint64 total) {
+                promise.setProgressValue(total > 0 ? int(done * 1000 / total) : 1000);
+            },
+            cancel.get()));
+    }));
     return true;
 }
 
 void Form4::finish(const dictupdate::Result &result)
 {
-    m_thread = nullptr;
     m_cancel.reset();
     m_result = result;
     Command1->setEnabled(true);
@@ -187,14 +189,17 @@ void Form4::finish(const dictupdate::Result &result)
 
 void Form4::stopAndWait()
 {
-    if (!m_thread)
+    if (!m_update)
         return;
     if (m_cancel)
         m_cancel->store(true);
-    m_thread->wait();
-    // The thread's finished signal would reach a window that is going away.
-    m_thread->disconnect(this);
-    m_thread = nullptr;
+    // The update ends at its next step once it is cancelled; its end is not
+    // reported to a window that is going away.
+    m_update->disconnect(this);
+    m_update->waitForFinished();
+    delete m_update;
+    m_update = nullptr;
+    m_cancel.reset();
 }
 
 void Form4::closeEvent(QCloseEvent *event)

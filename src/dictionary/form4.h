@@ -1,8 +1,7 @@
 #pragma once
 #include "dictionary/dictionaryupdate.h"
 
-#include <QPointer>
-#include <QThread>
+#include <QFutureWatcher>
 #include <QWidget>
 
 #include <atomic>
@@ -42,7 +41,7 @@ public:
     // Starts the update of a chosen file on a worker thread; false when one
     // is running already.
     bool startUpdate(const QString &cedictFile);
-    bool isRunning() const { return m_thread != nullptr; }
+    bool isRunning() const { return m_update != nullptr; }
     // The outcome of the last run.
     const dictupdate::Result &lastResult() const { return m_result; }
 
@@ -63,7 +62,7 @@ private:
     void stopAndWait();
 
     QString m_startFolder; // the dialog's start folder
-    QPointer<QThread> m_thread;
+    QFutureWatcher<dictupdate::Result> *m_update = nullptr; // the running update
     std::shared_ptr<std::atomic<bool>> m_cancel;
     dictupdate::Result m_result;
 };

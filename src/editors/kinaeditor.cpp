@@ -667,27 +667,32 @@ void Kinaeditor::save_Click() { m_document.saveWithDialog(); }
 
 // ---- printing -------------------------------------------------------------------
 
-bool Kinaeditor::printPicture(QPrinter &printer, const QImage &picture)
+bool Kinaeditor::printPictures(QPrinter &printer, const QList<QImage> &pictures)
 {
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
     const double perTwip = printer.resolution() / 1440.0;
     const double perPixel = printer.resolution() / 96.0;
-    painter.drawImage(QRectF(2000 * perTwip, 2000 * perTwip, picture.width() * perPixel, picture.height() * perPixel),
-                      picture);
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        if (i > 0 && !printer.newPage()) {
+            painter.end();
+            return false;
+        }
+        const QImage &picture = pictures[i];
+        painter.drawImage(
+            QRectF(2000 * perTwip, 2000 * perTwip, picture.width() * perPixel, picture.height() * perPixel), picture);
+    }
     return painter.end();
 }
 
-void Kinaeditor::print_Click()
+void Kinaeditor::fillCaptureWindow(PrintPage2 *capture, const QString &text)
 {
-    PrintPage2 *capture = PrintPage2::instance();
-    capture->show();
     const QFont docFont = TextBox3->font();
     QFont font = capture->TextBox1->font();
     font.setPointSizeF(docFont.pointSizeF());
     capture->TextBox1->setFont(font);
-    capture->TextBox1->setPlainText(documentText());
+    capture->TextBox1->setPlainText(text);
     // The text colour goes over unless it would vanish on the capture
     // window's own background: the document's design text colour is the
     // window background colour (light on teal), which would print as a blank
@@ -703,21 +708,48 @@ void Kinaeditor::print_Click()
     capture->TextBox1->setFont(font);
     font.setItalic(docFont.italic());
     capture->TextBox1->setFont(font);
+}
 
-    // The capture saves the picture and unloads the capture window; a busy
-    // capture window or a picture that could not be saved has told the user.
-    const QString file = capture->capture();
-    raiseCaptureCount();
-    // Nothing captured: nothing is printed (not the picture of an earlier print).
-    if (file.isEmpty())
-        return;
-    const QImage picture(file);
-    if (picture.isNull()) {
-        showMessage(tr("The captured picture %1 could not be read.").arg(QDir::toNativeSeparators(file)), true);
-        return;
-    }
-    Picture1Image = picture;
-    Picture1->setPixmap(QPixmap::fromImage(picture));
+void Kinaeditor::print_Click()
+{
+    // The document goes through the capture window as many times as its
+    // text needs: each capture holds the whole lines that fit, the next one
+    // goes on with the line after them. A document that fits is one capture.
+    QString rest = documentText();
+    QList<QImage> pictures;
+    do {
+        PrintPage2 *capture = PrintPage2::instance();
+        capture->show();
+        fillCaptureWindow(capture, rest);
+        const int shown = capture->wholeLinesLength();
+        if (shown < rest.size()) {
+            capture->TextBox1->setPlainText(rest.left(shown));
+            rest = rest.mid(shown);
+            // The line end after the last whole line starts no line of its own.
+            if (rest.startsWith(QLatin1Char('\n')))
+                rest.remove(0, 1);
+        } else {
+            rest.clear();
+        }
+
+        // The capture saves the picture and unloads the capture window; a
+        // busy capture window or a picture that could not be saved has told
+        // the user.
+        const QString file = capture->capture();
+        raiseCaptureCount();
+        // Nothing captured: nothing is printed (not the picture of an earlier
+        // print, nor the first part of this document alone).
+        if (file.isEmpty())
+            return;
+        const QImage picture(file);
+        if (picture.isNull()) {
+            showMessage(tr("The captured picture %1 could not be read.").arg(QDir::toNativeSeparators(file)), true);
+            return;
+        }
+        Picture1Image = picture;
+        Picture1->setPixmap(QPixmap::fromImage(picture));
+        pictures << picture;
+    } while (!rest.isEmpty());
 
     QPrinter printer;
     const auto &prepare = editors::editorServices().preparePrinter;
@@ -725,7 +757,7 @@ void Kinaeditor::print_Click()
         return editors::missingService("preparePrinter");
     if (!prepare(printer, this))
         return;
-    if (!printPicture(printer, Picture1Image))
+    if (!printPictures(printer, pictures))
         showMessage(tr("The printer could not be started."), true);
 }
 

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <optional>
 
+class PrintPage2;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -91,9 +93,10 @@ public:
     // Save or Open; closing the window then asks first.
     bool hasUnsavedText() const;
 
-    // Prints a picture at 2000, 2000 twips at its own size (96 dots an inch
-    // on the screen). False when the printer could not be started.
-    static bool printPicture(QPrinter &printer, const QImage &picture);
+    // Prints each picture on a page of its own, at 2000, 2000 twips at its
+    // own size (96 dots an inch on the screen). False when the printer could
+    // not be started or a page could not be begun.
+    static bool printPictures(QPrinter &printer, const QList<QImage> &pictures);
 
     // ---- controls, as the window's design names them ----
     QLabel *Label2 = nullptr;          // candidate line
@@ -164,6 +167,9 @@ private:
     void insertAtEnd(const QString &text);
     bool lastParagraphIsLong() const;
     void mirrorDocument();
+    // Copies a text and the document's font and text colour into the capture
+    // window's text box, as the print command does.
+    void fillCaptureWindow(PrintPage2 *capture, const QString &text);
     void showLineState();
     void showMessage(const QString &text, bool warning = false);
     void setTextBoxColours(const std::optional<QColor> &back, const std::optional<QColor> &text);

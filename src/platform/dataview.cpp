@@ -15,7 +15,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QFutureWatcher>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -189,7 +191,7 @@ struct ReadAhead
     QStringList fields;
     std::shared_ptr<ReadHandle> reader;
     std::shared_ptr<IndexBuild> build;
-    QPointer<QThread> thread;
+    QFuture<void> running; // the build on the pool
 };
 
 class ReadAheads : public QObject
@@ -207,14 +209,10 @@ public:
     {
         for (ReadAhead &r : waiting) {
             stop(r);
-            retired.push_back(r.thread);
+            retired.push_back(r.running);
         }
-        // Their deferred deletion would come after the event loop has ended.
-        for (const QPointer<QThread> &t : retired)
-            if (t) {
-                t->wait();
-                delete t.data();
-            }
+        for (QFuture<void> &f : retired)
+            f.waitForFinished();
     }
     static void stop(ReadAhead &r)
     {
@@ -222,7 +220,7 @@ public:
         r.build->cancel.store(true);
     }
     std::vector<ReadAhead> waiting;
-    std::vector<QPointer<QThread>> retired; // stopped, perhaps still ending
+    std::vector<QFuture<void>> retired; // stopped, perhaps still ending
 
 private:
     using QObject::QObject;
@@ -292,8 +290,7 @@ DataView::DataView(QObject *parent) : QObject(parent) {}
 DataView::~DataView()
 {
     close();
-    if (m_indexThread)
-        m_indexThread->wait();
+    m_indexBuild.waitForFinished();
 }
 
 bool DataView::open(const QString &file, const QString &table)
@@ -635,7 +632,7 @@ void DataView::takeBuiltIndex()
     adoptIndex(latest);
 }
 
-QThread *DataView::startBuildThread(const std::shared_ptr<ReadHandle> &reader, const QString &table,
+QFuture<void> DataView::startBuild(const std::shared_ptr<ReadHandle> &reader, const QString &table,
                                     const QStringList &fields, const std::shared_ptr<IndexBuild> &build,
                                     const QString &indexPath, const QByteArray &indexKey, qint64 indexLimit)
 {
@@ -651,7 +648,7 @@ QThread *DataView::startBuildThread(const std::shared_ptr<ReadHandle> &reader, c
         if (build->owner)
             QMetaObject::invokeMethod(build->owner, &DataView::takeBuiltIndex, Qt::QueuedConnection);
     };
-    QThread *thread = QThread::create([reader, table, fields, build, publish, indexPath, indexKey, indexLimit] {
+    return QtConcurrent::run([reader, table, fields, build, publish, indexPath, indexKey, indexLimit] {
         // The index kept from an earlier run of this very file, or read now
         // (and kept for the next run).
         std::shared_ptr<const TextIndex> full =
@@ -674,9 +671,17 @@ QThread *DataView::startBuildThread(const std::shared_ptr<ReadHandle> &reader, c
         build->finished = true;
         build->changed.notify_all();
     });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    return thread;
+}
+
+void DataView::watchBuild(const QFuture<void> &build, quint64 generation)
+{
+    m_indexBuild = build;
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcher<void>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        buildEnded(generation);
+    });
+    watcher->setFuture(build);
 }
 
 void DataView::readAhead(const QString &file, const QString &table, const QStringList &fields)
@@ -696,17 +701,15 @@ void DataView::readAhead(const QString &file, const QString &table, const QStrin
     r.fields = fields;
     r.build = std::make_shared<IndexBuild>();
     const IndexFile kept = indexFileFor(r.path, r.stamp, table, fields);
-    r.thread = startBuildThread(r.reader, table, fields, r.build, kept.path, kept.key, kept.limit);
+    r.running = startBuild(r.reader, table, fields, r.build, kept.path, kept.key, kept.limit);
     registry->waiting.push_back(std::move(r));
 }
 
 void DataView::waitForReadAheads()
 {
     if (ReadAheads *registry = ReadAheads::instance(false))
-        for (ReadAhead &r : registry->waiting) {
-            std::unique_lock<std::mutex> lock(r.build->mutex);
-            r.build->changed.wait(lock, [&r] { return r.build->finished; });
-        }
+        for (ReadAhead &r : registry->waiting)
+            r.running.waitForFinished();
 }
 
 bool DataView::takeReadAhead()
@@ -728,33 +731,26 @@ bool DataView::takeReadAhead()
             m_fromReadAhead = true;
             m_reader = it->reader;
             m_build = it->build;
-            m_indexThread = it->thread;
-            const quint64 generation = m_indexGeneration;
-            QThread *thread = it->thread;
             {
                 const std::lock_guard<std::mutex> lock(m_build->mutex);
                 m_build->owner = this;
             }
-            if (thread)
-                connect(thread, &QThread::finished, this, [this, generation, thread] { buildEnded(generation, thread); });
-            if (!thread || thread->isFinished())
-                QMetaObject::invokeMethod(this, [this, generation, thread] { buildEnded(generation, thread); },
-                                          Qt::QueuedConnection);
-            else
+            // A build that has ended is told as ended (queued, as always);
+            // one still running hands over what it has made so far.
+            watchBuild(it->running, m_indexGeneration);
+            if (!it->running.isFinished())
                 QMetaObject::invokeMethod(this, &DataView::takeBuiltIndex, Qt::QueuedConnection);
         } else {
             ReadAheads::stop(*it);
-            registry->retired.push_back(it->thread);
+            registry->retired.push_back(it->running);
         }
         it = registry->waiting.erase(it);
     }
     return taken;
 }
 
-void DataView::buildEnded(quint64 generation, QThread *thread)
+void DataView::buildEnded(quint64 generation)
 {
-    if (m_indexThread == thread)
-        m_indexThread = nullptr;
     if (m_indexGeneration != generation || !m_build)
         return;
     takeBuiltIndex();
@@ -778,9 +774,7 @@ void DataView::startIndexBuild()
     m_build = std::make_shared<IndexBuild>();
     m_build->owner = this;
     const IndexFile kept = m_stamp ? indexFileFor(m_file, *m_stamp, m_table, m_indexFields) : IndexFile();
-    QThread *thread = startBuildThread(m_reader, m_table, m_indexFields, m_build, kept.path, kept.key, kept.limit);
-    connect(thread, &QThread::finished, this, [this, generation, thread] { buildEnded(generation, thread); });
-    m_indexThread = thread;
+    watchBuild(startBuild(m_reader, m_table, m_indexFields, m_build, kept.path, kept.key, kept.limit), generation);
 }
 
 bool DataView::waitForTextIndex()

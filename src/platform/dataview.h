@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QThread>
+#include <QFuture>
 #include <QVariant>
 
 #include "platform/sqlconnection.h"
@@ -163,10 +163,13 @@ private:
     void takeBuiltIndex();
     void adoptIndex(const std::shared_ptr<const TextIndex> &index);
     bool takeReadAhead();
-    void buildEnded(quint64 generation, QThread *thread);
-    static QThread *startBuildThread(const std::shared_ptr<ReadHandle> &reader, const QString &table,
-                                     const QStringList &fields, const std::shared_ptr<IndexBuild> &build,
-                                     const QString &indexPath, const QByteArray &indexKey, qint64 indexLimit);
+    void buildEnded(quint64 generation);
+    // Starts a build of the text index on the pool (QtConcurrent).
+    static QFuture<void> startBuild(const std::shared_ptr<ReadHandle> &reader, const QString &table,
+                                    const QStringList &fields, const std::shared_ptr<IndexBuild> &build,
+                                    const QString &indexPath, const QByteArray &indexKey, qint64 indexLimit);
+    // The build becomes this view's; its end is told to buildEnded.
+    void watchBuild(const QFuture<void> &build, quint64 generation);
     bool load(qint64 rowid);
 
     std::unique_ptr<SqlConnection> m_db; // while bound
@@ -181,7 +184,7 @@ private:
     QStringList m_indexFields;
     std::shared_ptr<ReadHandle> m_reader; // read-only handle on the same file, for the index
     std::shared_ptr<const TextIndex> m_index;
-    QPointer<QThread> m_indexThread;
+    QFuture<void> m_indexBuild; // the newest build of this view
     std::shared_ptr<IndexBuild> m_build; // the running build of this generation
     std::shared_ptr<FileStamp> m_stamp;  // the file as the view opened it
     bool m_fromReadAhead = false;

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <sqlite3.h>
 
@@ -13,7 +15,6 @@
 #include <array>
 #include <cstring>
 #include <limits>
-#include <thread>
 
 namespace platform {
 
@@ -345,13 +346,16 @@ std::shared_ptr<const TextIndex> TextIndex::build(const std::vector<sqlite3 *> &
     std::vector<char> ok(workers, 0);
     std::atomic<quint64> next{0};
     auto stopped = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+    // The first share runs here, the others on the pool; a share that no
+    // pool thread has taken yet is run here too when its turn to be waited
+    // for comes.
     auto onThreads = [workers](const std::function<void(size_t)> &work) {
-        std::vector<std::thread> threads;
+        std::vector<QFuture<void>> others;
         for (size_t w = 1; w < workers; ++w)
-            threads.emplace_back(work, w);
+            others.push_back(QtConcurrent::run([&work, w] { work(w); }));
         work(0);
-        for (std::thread &t : threads)
-            t.join();
+        for (QFuture<void> &f : others)
+            f.waitForFinished();
     };
 
     // First the text: each thread reads whole runs of records.

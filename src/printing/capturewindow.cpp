@@ -21,6 +21,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using printing::lcPrinting;
 
@@ -48,6 +50,18 @@ private:
     QPointer<QPushButton> m_button; // goes with its window
 };
 
+// The text box of a capture window: it tells where the lines it shows stand.
+class CaptureTextBox : public QPlainTextEdit
+{
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+    // The top of a block relative to the top of the first block.
+    qreal blockTop(const QTextBlock &block) const
+    {
+        return blockBoundingGeometry(block).top() - blockBoundingGeometry(document()->firstBlock()).top();
+    }
+};
+
 void defaultMessage(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok, parent);
@@ -67,7 +81,7 @@ CaptureWindow::CaptureWindow(const QString &name, QSize clientSize, Qt::WindowFl
     setFixedSize(clientSize);
     showMessage = defaultMessage;
 
-    TextBox1 = new QPlainTextEdit(this);
+    TextBox1 = new CaptureTextBox(this);
     TextBox1->setObjectName(QStringLiteral("TextBox1"));
     QFont font(QStringLiteral("MS Song"), 36);
     font.setBold(true);
@@ -95,15 +109,36 @@ QString CaptureWindow::captureFile(int number)
     return captureFolder() + QLatin1Char('/') + QString::number(number) + QStringLiteral(".bmp");
 }
 
+int CaptureWindow::wholeLinesLength() const
+{
+    const auto *box = static_cast<const CaptureTextBox *>(TextBox1);
+    const QTextDocument *doc = box->document();
+    // Shown from its top, the first line stands one document margin below
+    // the top of the box.
+    const qreal first = doc->documentMargin();
+    const qreal room = box->viewport()->height();
+    int length = 0;
+    bool anyLine = false;
+    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
+        const qreal top = first + box->blockTop(block); // lays the block out
+        const QTextLayout *layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const qreal bottom = top + layout->position().y() + line.y() + line.height();
+            if (bottom > room && anyLine)
+                return length;
+            length = block.position() + line.textStart() + line.textLength();
+            anyLine = true;
+        }
+    }
+    return int(doc->toPlainText().size());
+}
+
 void CaptureWindow::MyCapture(bool /*activeWindow*/)
 {
     CaptureGuard guard(cmdCaptureActive);
-    // Let the window that was just shown paint itself, once. A window that
-    // an earlier capture unloaded may go meanwhile.
-    const QPointer<CaptureWindow> self(this);
-    QCoreApplication::processEvents();
-    if (!self)
-        return;
+    // The window is drawn into the picture as it stands now, with every
+    // change made to it before: nothing waits for the window system.
     // The text box has the focus; its caret is no part of the printout.
     const int caret = TextBox1->cursorWidth();
     TextBox1->setCursorWidth(0);
@@ -123,10 +158,7 @@ QString CaptureWindow::capture()
         return {};
     }
     CaptureBusy = 4;
-    const QPointer<CaptureWindow> self(this);
     MyCapture(true);
-    if (!self)
-        return {}; // the window went while it painted itself
     CaptureBusy = 0;
 
     const printing::CaptureSave save =

@@ -49,6 +49,12 @@ public:
     // replace it.
     std::function<void(QWidget *parent, const QString &text)> showMessage;
 
+    // How much of the text of `TextBox1`, from its start, the box shows as
+    // whole lines when it shows the text from its top: the characters of the
+    // lines (as the box wraps them) whose bottom is inside the box, always at
+    // least the first line. The whole text when it fits.
+    int wholeLinesLength() const;
+
     // The last file a capture of this window saved.
     QString lastCaptureFile() const { return m_lastFile; }
     // Whether a capture has unloaded the window (it waits for its deletion).

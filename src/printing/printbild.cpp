@@ -33,8 +33,9 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-#include <chrono>
-#include <future>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace printing {
 
@@ -240,7 +241,12 @@ PrintBild::PrintBild()
     connect(Dir1, &FolderList::MouseDown, this, &PrintBild::Dir1_MouseDown);
 }
 
-PrintBild::~PrintBild() = default;
+PrintBild::~PrintBild()
+{
+    // A print still running uses this window's printer: it ends first.
+    if (m_print)
+        m_print->waitForFinished();
+}
 
 bool PrintBild::createThumbnail(QString *error, halvexthumb::LoadedControl::Problem *problem, QString *file)
 {
@@ -261,6 +267,9 @@ bool PrintBild::createThumbnail(QString *error, halvexthumb::LoadedControl::Prob
                                                 {QStringLiteral("Font"), designFont()}};
     if (!m_control->ReadProperties(stored))
         qCWarning(lcPrinting) << "thumbnail properties not read:" << m_control->lastError();
+    // A rebuild's load goes on after the call that starts it; its end gives
+    // the window's controls back.
+    connect(m_controlWidget, SIGNAL(loadEnded(short)), this, SLOT(rebuildEnded()));
 
     // Tab order: the two size boxes, the rebuild button, the thumbnails, the
     // delete and print buttons, the folder list.
@@ -306,7 +315,6 @@ PrintBild *PrintBild::showWindow()
     PrintBild *w = existing();
     if (!w)
         return nullptr;
-    w->m_closeAfterPrint = false; // opened again while it was printing
     shell::bringBack(w);
     return w;
 }
@@ -339,13 +347,10 @@ void PrintBild::Form_Load()
     if (m_loaded)
         return;
     m_loaded = true;
-    QPointer<PrintBild> self(this);
     tileBackground();
     flbSource.setPath(platform::programFolder() + QStringLiteral("/temp/"));
     gCaptureCount = 1;
     cmdThumbSize_Click();
-    if (!self)
-        return;
     Dir1->setPath(platform::programFolder());
 }
 
@@ -373,15 +378,14 @@ void PrintBild::paintEvent(QPaintEvent *)
 void PrintBild::closeEvent(QCloseEvent *event)
 {
     // A print in progress goes on to its end: the window hides now and
-    // closes then.
-    if (m_printing) {
+    // closes then, unless it was opened again meanwhile.
+    if (printing()) {
         event->ignore();
-        m_closeAfterPrint = true;
         hide();
         return;
     }
     // A rebuild may be loading pictures right now: the control goes first,
-    // which ends its load at once; the rebuild then finds it gone.
+    // which ends its load at once.
     if (rebuilding() && m_controlWidget)
         delete m_controlWidget.data();
     QWidget::closeEvent(event);
@@ -393,14 +397,16 @@ void PrintBild::setRebuildControlsEnabled(bool enabled)
 {
     cmdPrint->setEnabled(enabled);
     cmdDelete->setEnabled(enabled);
-    txtThumbXSize->setEnabled(enabled);
-    txtThumbYSize->setEnabled(enabled);
+    cmdThumbSize->setEnabled(enabled);
+    // The size boxes are read-only: they keep the focus they have.
 }
 
 void PrintBild::cmdThumbSize_Click()
 {
-    QPointer<PrintBild> self(this);
-    ++m_rebuildDepth;
+    // One rebuild at a time: the button is off while one runs.
+    if (m_rebuilding || printing())
+        return;
+    m_rebuilding = true;
     setRebuildControlsEnabled(false);
 
     call(dispid::Path, Invoke::Put, {flbSource.path()});
@@ -412,16 +418,19 @@ void PrintBild::cmdThumbSize_Click()
     const DispatchResult y = call(dispid::ThumbYSize, Invoke::Get);
     if (y.ok)
         txtThumbYSize->setText(QString::number(y.value.toInt()));
-    // The load lets input through after every picture: the window may be
-    // closed meanwhile.
+    // The load goes on after this call; the window answers input meanwhile
+    // and gets its controls back when the load has ended.
     call(dispid::ShowThumb, Invoke::Call);
-    if (!self)
-        return;
+    if (!m_control || !m_controlWidget || !m_control->isLoading())
+        rebuildEnded();
+}
 
-    // A rebuild started during another one leaves printing and deletion off
-    // until the outer one has ended too.
-    if (--m_rebuildDepth == 0)
-        setRebuildControlsEnabled(true);
+void PrintBild::rebuildEnded()
+{
+    if (!m_rebuilding)
+        return;
+    m_rebuilding = false;
+    setRebuildControlsEnabled(true);
 }
 
 void PrintBild::Dir1_MouseDown(int, int, double, double)
@@ -455,38 +464,6 @@ void PrintBild::cmdDelete_Click()
 
 // ---- printing ---------------------------------------------------------------------
 
-void PrintBild::SetupThumbPrint(PrintSurface &target) { m_job.SetupThumbPrint(target); }
-
-bool PrintBild::PrintThumbFile(PrintSurface &target, const QString &path)
-{
-    // Read at the size its cell needs on paper, not larger.
-    QSize natural;
-    const QImage picture = readAnswering(path, target.pictureDotsPerInch(), &natural);
-    // The box keeps the last picture loaded.
-    Picture1->setPixmap(QPixmap::fromImage(picture));
-    return m_job.PrintThumbPicture(target, picture, natural, path);
-}
-
-void PrintBild::FinishThumbPrint(PrintSurface &target) { m_job.FinishThumbPrint(target); }
-
-QImage PrintBild::readAnswering(const QString &path, double dotsPerInch, QSize *natural)
-{
-    // A large picture takes a while to read: it is read on another thread,
-    // and the window handles its input meanwhile.
-    const double cell = m_job.CellSize;
-    auto reading = std::async(std::launch::async, [path, cell, dotsPerInch] {
-        QSize size;
-        QImage image = loadPictureForCell(path, cell, dotsPerInch, &size);
-        return std::make_pair(image, size);
-    });
-    while (reading.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    auto [image, size] = reading.get();
-    if (natural)
-        *natural = size;
-    return image;
-}
-
 void PrintBild::setPrintingControlsEnabled(bool enabled)
 {
     cmdPrint->setEnabled(enabled);
@@ -496,7 +473,7 @@ void PrintBild::setPrintingControlsEnabled(bool enabled)
 
 void PrintBild::cmdPrint_Click()
 {
-    if (m_printing)
+    if (printing())
         return;
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -514,34 +491,51 @@ void PrintBild::cmdPrint_Click()
         const DispatchResult name = call(dispid::GetPicFileName, Invoke::Call, {QVariant::fromValue<short>(short(i))});
         files << (name.ok ? name.value.toString() : QString());
     }
+    if (!max.ok)
+        qCWarning(lcPrinting) << "thumbnail list not read:" << max.error;
 
-    m_printing = true;
     setPrintingControlsEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    PrinterSurface surface(*m_printer);
-    m_job.Choice = surface.choice();
-    // The window stays while it prints (a close only hides it), so the job
-    // and the printer outlive every pause.
-    m_job.betweenPictures = [] { QCoreApplication::processEvents(); };
-    m_job.readPicture = [this](const QString &path, double dpi, QSize *natural) {
-        return readAnswering(path, dpi, natural);
-    };
-    SetupThumbPrint(surface);
-    for (const QString &file : files) {
-        PrintThumbFile(surface, file);
-        QCoreApplication::processEvents();
-    }
-    FinishThumbPrint(surface);
-    m_job.betweenPictures = nullptr;
-    m_job.readPicture = nullptr;
-    QApplication::restoreOverrideCursor();
-    m_printing = false;
-    setPrintingControlsEnabled(!rebuilding());
+    // The pictures are read and drawn on another thread; the window goes on
+    // answering and shows each picture as it is printed. The window stays
+    // while the job runs (a close only hides it), so the job, its printer and
+    // its layout outlive it.
+    m_job = ThumbPrintJob();
+    auto failed = std::make_shared<bool>(false);
+    m_print = new QFutureWatcher<QImage>(this);
+    connect(m_print, &QFutureWatcher<QImage>::resultReadyAt, this, [this](int index) {
+        Picture1->setPixmap(QPixmap::fromImage(m_print->resultAt(index)));
+    });
+    connect(m_print, &QFutureWatcher<QImage>::finished, this,
+            [this, listRead = max.ok, failed] { printEnded(listRead, *failed); });
+    m_print->setFuture(QtConcurrent::run(
+        [job = &m_job, printer = m_printer.get(), files, failed](QPromise<QImage> &promise) {
+            PrinterSurface surface(*printer);
+            job->Choice = surface.choice();
+            job->readPicture = [job, &promise](const QString &path, double dpi, QSize *natural) {
+                QImage picture = loadPictureForCell(path, job->CellSize, dpi, natural);
+                promise.addResult(picture);
+                return picture;
+            };
+            job->SetupThumbPrint(surface);
+            for (const QString &file : files)
+                job->PrintThumbFile(surface, file);
+            job->FinishThumbPrint(surface);
+            job->readPicture = nullptr;
+            *failed = surface.failed();
+        }));
+}
 
-    if (!max.ok) {
-        qCWarning(lcPrinting) << "thumbnail list not read:" << max.error;
+void PrintBild::printEnded(bool listRead, bool failed)
+{
+    m_print->deleteLater();
+    m_print = nullptr;
+    QApplication::restoreOverrideCursor();
+    setPrintingControlsEnabled(true);
+
+    if (!listRead) {
         showMessage(this, QStringLiteral("Listan över bilderna kunde inte läsas från tumnagelkontrollen."));
-    } else if (surface.failed()) {
+    } else if (failed) {
         showMessage(this, QStringLiteral("Bilderna kunde inte skrivas ut på \"%1\".")
                               .arg(m_printer->outputFileName().isEmpty()
                                        ? m_printer->printerName()
@@ -551,10 +545,9 @@ void PrintBild::cmdPrint_Click()
                               .arg(m_job.pagesInLayout())
                               .arg(m_job.Choice.pages.toString()));
     }
-    if (m_closeAfterPrint) {
-        m_closeAfterPrint = false;
+    // Closed while it printed, and not opened again since.
+    if (isHidden())
         close();
-    }
 }
 
 } // namespace printing

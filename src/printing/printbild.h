@@ -3,6 +3,7 @@
 #include "thumbnail/thumbidentity.h"
 #include "thumbnail/thumbloader.h"
 
+#include <QImage>
 #include <QLine>
 #include <QPointer>
 #include <QString>
@@ -11,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+template <typename T>
+class QFutureWatcher;
 class FolderList;
 class QLabel;
 class QLineEdit;
@@ -102,9 +105,9 @@ public:
     // The page layout and count of the last print job.
     const ThumbPrintJob &printJob() const { return m_job; }
     // Whether a rebuild runs.
-    bool rebuilding() const { return m_rebuildDepth > 0; }
+    bool rebuilding() const { return m_rebuilding; }
     // Whether a print job runs (the window handles its input meanwhile).
-    bool printing() const { return m_printing; }
+    bool printing() const { return m_print != nullptr; }
 
 public slots:
     void Form_Load();
@@ -112,6 +115,10 @@ public slots:
     void cmdDelete_Click();
     void cmdPrint_Click();
     void Dir1_MouseDown(int button, int shift, double x, double y);
+
+private slots:
+    // The load of a rebuild has ended.
+    void rebuildEnded();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -125,10 +132,9 @@ private:
     void Form_Resize();
     void tileBackground();
     halvexthumb::DispatchResult call(qint32 id, halvexthumb::Invoke kind, const QVariantList &args = {});
-    void SetupThumbPrint(PrintSurface &target);
-    bool PrintThumbFile(PrintSurface &target, const QString &path);
-    void FinishThumbPrint(PrintSurface &target);
-    QImage readAnswering(const QString &path, double dotsPerInch, QSize *natural);
+    // The end of a print job: the window's controls back, and what went
+    // wrong said.
+    void printEnded(bool listRead, bool failed);
     void setRebuildControlsEnabled(bool enabled);
     void setPrintingControlsEnabled(bool enabled);
 
@@ -136,11 +142,10 @@ private:
     QPointer<QWidget> m_controlWidget;
     ThumbPrintJob m_job;
     std::unique_ptr<QPrinter> m_printer;
-    int m_rebuildDepth = 0;
+    bool m_rebuilding = false; // a rebuild's load runs
     bool m_loaded = false;
     bool m_displayed = false;
-    bool m_printing = false;
-    bool m_closeAfterPrint = false;
+    QFutureWatcher<QImage> *m_print = nullptr; // the print job while it runs
 };
 
 } // namespace printing

@@ -116,11 +116,8 @@ bool ThumbPrintJob::drawPage(PrintSurface &target, const Page &page)
     if (m_pagesDrawn > 0 && !target.newPage())
         return false;
     ++m_pagesDrawn;
-    for (const Cell &cell : page) {
+    for (const Cell &cell : page)
         drawCell(target, cell);
-        if (betweenPictures)
-            betweenPictures();
-    }
     return true;
 }
 

@@ -72,12 +72,9 @@ public:
 
     // The pages and copies of the next job (kept by SetupThumbPrint).
     PrintChoice Choice;
-    // Called between two pictures while copies are drawn, so the window can
-    // handle its input meanwhile.
-    std::function<void()> betweenPictures;
     // Reads a picture file for a cell (as loadPictureForCell, with this
-    // job's cell and `dotsPerInch`); a window may read on another thread
-    // and handle its input while it waits. Unset: loadPictureForCell.
+    // job's cell and `dotsPerInch`); a window may show each picture read.
+    // Unset: loadPictureForCell.
     std::function<QImage(const QString &path, double dotsPerInch, QSize *natural)> readPicture;
 
     // Works out the layout from the printable area of the surface.

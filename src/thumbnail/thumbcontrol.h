@@ -9,6 +9,13 @@
 //   Click(), DblClick(), KeyDown(short,short), KeyPress(short), KeyUp(short,short),
 //   MouseDown(short,short,float,float), MouseMove(...), MouseUp(...)   declared, never raised
 //   propertyChanged(QString name)          a stored property changed
+//   loadEnded(short count)                 the load that ShowThumb started has ended; the
+//                                          thumbnails made (0 after a stop)
+//
+// ShowThumb starts a load and returns at once: -1 for an empty listing, 0
+// when no load starts, else the number of files the load takes. The files
+// are read on another thread, one after the other, and the control answers
+// input between them; loadEnded tells the end.
 //
 // A member that fails returns an empty value and leaves its error text in
 // lastError(); a member that succeeds leaves lastError() empty.

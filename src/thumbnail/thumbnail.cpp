@@ -16,10 +16,11 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <limits>
 
 namespace halvexthumb {
@@ -50,15 +51,6 @@ protected:
         if (onClick)
             onClick();
     }
-};
-
-// The hourglass for as long as it lives, whatever way the scope is left.
-struct BusyCursor
-{
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
 // A Windows drive ("C:\", "D:\pictures") stands for the file system's root.
@@ -213,6 +205,9 @@ Thumbnail::Thumbnail(QWidget *parent) : QWidget(parent)
     m_drawNear->setInterval(0);
     connect(m_drawNear, &QTimer::timeout, this, &Thumbnail::drawNextNearPicture);
 
+    m_loadRead = new QFutureWatcher<LoadedPicture>(this);
+    connect(m_loadRead, &QFutureWatcher<LoadedPicture>::finished, this, &Thumbnail::pictureLoaded);
+
     m_frameRect = QRectF(120, 180, 2895, 1755);
     m_picboxThumbRect = QRectF(1620, 2460, 375, 375);
     m_pattern = QString::fromLatin1(kDesignPattern);
@@ -222,7 +217,12 @@ Thumbnail::Thumbnail(QWidget *parent) : QWidget(parent)
     Initialize();
 }
 
-Thumbnail::~Thumbnail() = default;
+Thumbnail::~Thumbnail()
+{
+    // A load ends with its control; the picture it is reading is dropped.
+    if (m_loading)
+        QGuiApplication::restoreOverrideCursor();
+}
 
 QSize Thumbnail::sizeHint() const
 {
@@ -647,14 +647,27 @@ QImage drawnFromFile(const QString &path, QSize box, const QColor &background, Q
 
 void Thumbnail::drawFromFiles(const std::vector<ThumbButton *> &buttons)
 {
-    // Several pictures are read side by side, each on a thread of its own.
-    std::vector<std::future<QImage>> drawn;
+    if (buttons.empty())
+        return;
+    // Several pictures are read side by side; the page waits for them.
+    struct Job
+    {
+        QString path;
+        QSize box;
+    };
+    std::vector<Job> jobs;
     for (ThumbButton *b : buttons)
-        drawn.push_back(std::async(buttons.size() > 1 ? std::launch::async : std::launch::deferred, drawnFromFile,
-                                   b->filePath(), b->renderBox(), m_renderBackground, m_loadWmfBox));
+        jobs.push_back({b->filePath(), b->renderBox()});
+    const QColor background = m_renderBackground;
+    const QSize wmfBox = m_loadWmfBox;
+    const auto draw = [background, wmfBox](const Job &job) {
+        return drawnFromFile(job.path, job.box, background, wmfBox);
+    };
+    const QList<QImage> drawn = buttons.size() > 1 ? QtConcurrent::blockingMapped<QList<QImage>>(jobs, draw)
+                                                   : QList<QImage>{draw(jobs.front())};
     for (size_t k = 0; k < buttons.size(); ++k) {
         ThumbButton *b = buttons[k];
-        const QImage picture = drawn[k].get();
+        const QImage &picture = drawn[qsizetype(k)];
         if (picture.isNull()) {
             // The file went, or became unreadable, since the load.
             b->setPicture(m_buttons[0]->picture());
@@ -796,76 +809,92 @@ short Thumbnail::ShowThumb()
         fail(tr("The thumbnails are larger than the control: no thumbnail fits."));
         return 0;
     }
-    switch (LoadAllThumbs()) {
-    case LoadEnd::Destroyed:
-        return 0; // the control is gone: touch nothing
-    case LoadEnd::Failed:
-        return 0;
-    case LoadEnd::Finished:
-    case LoadEnd::Stopped:
-        break;
-    }
-    return m_maxThumbIndex;
+    LoadAllThumbs();
+    return static_cast<short>(std::min<qsizetype>(m_loadNames.size(), kMaxIndex));
 }
 
-Thumbnail::LoadEnd Thumbnail::LoadAllThumbs()
+void Thumbnail::LoadAllThumbs()
 {
     clearThumbs();
     m_loading = true;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     m_vsThumb->show();
-    const QStringList names = m_names;
-    const int count = int(names.size());
+    m_loadNames = m_names;
+    m_loadNext = 0;
+    const int count = int(m_loadNames.size());
     m_pbThumb->setMinimum(0);
     m_pbThumb->setMaximum(count >= 2 ? count - 1 : 1);
     m_pbThumb->setValue(0);
     m_pbThumb->show();
-    repaint();
     m_stopLoading = false;
     m_lastPage.invalidate();
     m_pageDue = false;
+    loadNextPicture();
+}
 
-    // However the load ends, the loading state goes (unless the control went).
-    struct EndOfLoad
-    {
-        QPointer<Thumbnail> control;
-        ~EndOfLoad()
-        {
-            if (control) {
-                if (control->m_pageDue) {
-                    control->m_pbThumb->setValue(control->m_loadProgress);
-                    control->showLastPage();
-                }
-                control->m_pbThumb->hide();
-                control->m_loading = false;
-            }
-        }
-    } endOfLoad{this};
-
-    for (int i = 0; i < count; ++i) {
-        {
-            BusyCursor busy;
-            const QString path = picturePath(names.at(i));
-            if (m_loadObserver)
-                m_loadObserver(i + 1, path);
-            const LoadedPicture picture = loadPicture(
-                path, QSize(twipsToPixels(m_picboxThumbRect.width()), twipsToPixels(m_picboxThumbRect.height())));
-            if (!AddThumb(names.at(i), picture))
-                return LoadEnd::Failed;
-            // The bar moves with the page, so it is painted as often.
-            m_loadProgress = i;
-            if (!m_pageDue)
-                m_pbThumb->setValue(i);
-        }
-        const QPointer<Thumbnail> self(this);
-        QCoreApplication::processEvents();
-        if (!self)
-            return LoadEnd::Destroyed;
-        if (m_stopLoading) {
-            clearThumbs();
-            return LoadEnd::Stopped;
-        }
+void Thumbnail::loadNextPicture()
+{
+    if (!m_loading)
+        return;
+    // A stop asked for while the last picture was read or since: every
+    // thumbnail of this load goes, and no further file is read.
+    if (m_stopLoading) {
+        clearThumbs();
+        endLoad();
+        return;
     }
-    return LoadEnd::Finished;
+    if (m_loadNext >= m_loadNames.size()) {
+        endLoad();
+        return;
+    }
+    const QString path = picturePath(m_loadNames.at(m_loadNext));
+    if (m_loadObserver)
+        m_loadObserver(m_loadNext + 1, path);
+    // The file is read on another thread; the control and its host answer
+    // input meanwhile.
+    const QSize box(twipsToPixels(m_picboxThumbRect.width()), twipsToPixels(m_picboxThumbRect.height()));
+    m_loadRead->setFuture(QtConcurrent::run(loadPicture, path, box));
+}
+
+void Thumbnail::pictureLoaded()
+{
+    if (!m_loading || m_loadRead->future().resultCount() == 0)
+        return;
+    const LoadedPicture picture = m_loadRead->result();
+    if (!AddThumb(m_loadNames.at(m_loadNext), picture)) {
+        qCWarning(lcThumbnail) << "load ended:" << m_error;
+        endLoad();
+        return;
+    }
+    // The bar moves with the page, so it is painted as often.
+    m_loadProgress = int(m_loadNext);
+    if (!m_pageDue)
+        showProgress(m_loadProgress);
+    ++m_loadNext;
+    // The next file once the input that came meanwhile has been handled.
+    QTimer::singleShot(0, this, &Thumbnail::loadNextPicture);
+}
+
+void Thumbnail::showProgress(int value)
+{
+    // Painted with the page, in the same frame: the bar's own setValue
+    // paints it at once when it moves far enough.
+    m_pbThumb->setUpdatesEnabled(false);
+    m_pbThumb->setValue(value);
+    m_pbThumb->setUpdatesEnabled(true);
+}
+
+void Thumbnail::endLoad()
+{
+    if (m_pageDue) {
+        showProgress(m_loadProgress);
+        showLastPage();
+    }
+    m_pbThumb->hide();
+    m_loading = false;
+    m_loadNames.clear();
+    QGuiApplication::restoreOverrideCursor();
+    emit loadEnded(m_maxThumbIndex);
 }
 
 bool Thumbnail::AddThumb(const QString &name, const LoadedPicture &picture)

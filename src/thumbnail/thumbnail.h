@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QFont>
 #include <QImage>
 #include <QPointer>
@@ -99,6 +100,9 @@ signals:
     void MouseMove(short Button, short Shift, float X, float Y);
     void MouseUp(short Button, short Shift, float X, float Y);
     void propertyChanged(const QString &name);
+    // A load that ShowThumb started has ended: the thumbnails made (0 after
+    // a stop).
+    void loadEnded(short count);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -109,8 +113,6 @@ private slots:
     void vsThumb_Change(int value);
 
 private:
-    enum class LoadEnd { Finished, Stopped, Failed, Destroyed };
-
     void Initialize();
     void Resize();
     void ensureLayout();
@@ -118,7 +120,11 @@ private:
     int ThumbsPerColumn() const;
     bool ShowThumbsFrom(short &first);
     bool PlaceThumb(short index, short position);
-    LoadEnd LoadAllThumbs();
+    void LoadAllThumbs();
+    void loadNextPicture();
+    void pictureLoaded();
+    void endLoad();
+    void showProgress(int value);
     bool AddThumb(const QString &name, const LoadedPicture &picture);
     void clearThumbs();
     void refreshListing();
@@ -181,6 +187,10 @@ private:
     int m_nearTo = 0;
     QSize m_loadWmfBox; // the box a metafile of the last load was shown in
     QTimer *m_drawNear = nullptr;
+    // The running load: its files, the next one, and the read of the one in hand.
+    QStringList m_loadNames;
+    qsizetype m_loadNext = 0;
+    QFutureWatcher<LoadedPicture> *m_loadRead = nullptr;
     QElapsedTimer m_lastPage; // since the load last laid out its page
     bool m_pageDue = false;   // thumbnails were added since
     int m_loadProgress = 0;   // the progress bar's value, set with the page

@@ -33,9 +33,59 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+#include <numeric>
+
 using enum shell::SettingsField;
 
 namespace {
+
+int pdfPages(const QString &pdf)
+{
+    QFile f(pdf);
+    const QByteArray bytes = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "));
+}
+
+// The lines of "口" a captured picture shows, read from its ink: each band
+// of rows with ink is one line, each run of columns with ink in a band one
+// "口" (a closed box, with room on either side). `cut` is set when ink
+// reaches the bottom edge, where a line would be cut.
+QList<int> boxesPerLine(const QImage &image, bool *cut)
+{
+    const QImage picture = image.convertToFormat(QImage::Format_RGB32);
+    const int ground = qGray(picture.pixel(0, 0));
+    const auto ink = [&](int x, int y) { return qAbs(qGray(picture.pixel(x, y)) - ground) > 96; };
+    const auto rowHasInk = [&](int y) {
+        for (int x = 0; x < picture.width(); ++x)
+            if (ink(x, y))
+                return true;
+        return false;
+    };
+    *cut = rowHasInk(picture.height() - 1);
+    QList<int> lines;
+    for (int y = 0; y < picture.height();) {
+        if (!rowHasInk(y)) {
+            ++y;
+            continue;
+        }
+        int end = y;
+        while (end < picture.height() && rowHasInk(end))
+            ++end;
+        int boxes = 0;
+        bool inBox = false;
+        for (int x = 0; x < picture.width(); ++x) {
+            bool column = false;
+            for (int r = y; r < end && !column; ++r)
+                column = ink(x, r);
+            boxes += column && !inBox ? 1 : 0;
+            inBox = column;
+        }
+        lines << boxes;
+        y = end;
+    }
+    return lines;
+}
 
 // A main window as far as the word processor asks of it.
 class StandInMain : public QWidget, public shell::MainWindowInterface
@@ -952,6 +1002,68 @@ private slots:
         QCOMPARE(gCaptureCount, qint16(2));
     }
 
+    // A document longer than the capture window prints whole: as many
+    // captures as it needs, each on a page of its own, each line whole and
+    // none twice. A document that fits is one capture on one page.
+    void printsTheWholeDocument_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("fits");
+        QStringList twenty;
+        for (int i = 0; i < 20; ++i)
+            twenty << QString(i % 4 + 1, QChar(0x53E3));
+        QTest::newRow("twenty lines") << twenty << false;
+        QTest::newRow("three lines") << twenty.mid(0, 3) << true;
+        QTest::newRow("one long paragraph") << QStringList{QString(90, QChar(0x53E3))} << false;
+        QStringList gaps;
+        for (int i = 0; i < 16; ++i)
+            gaps << (i % 3 == 1 ? QString() : QString(i % 4 + 1, QChar(0x53E3)));
+        QTest::newRow("empty lines among them") << gaps << false;
+        QTest::newRow("long paragraph among lines")
+            << QStringList{twenty[0], twenty[1], QString(40, QChar(0x53E3)), twenty[2], twenty[3], twenty[0]} << false;
+    }
+    void printsTheWholeDocument()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, fits);
+        Kinaeditor *w = open();
+        w->TextBox3->setPlainText(lines.join(QLatin1Char('\n')));
+        w->print->trigger();
+        QCOMPARE(m_printsStarted, 1);
+
+        const int captures = int(QDir(m_folder->file(QStringLiteral("temp"))).entryList(QDir::Files).size());
+        QCOMPARE(gCaptureCount, qint16(captures));
+        QCOMPARE(pdfPages(m_pdf), captures);
+        if (fits)
+            QCOMPARE(captures, 1);
+        else
+            QVERIFY2(captures > 1, qPrintable(QString::number(captures)));
+
+        // Every box of the document is printed once, in its lines.
+        QList<int> printed;
+        for (int i = 0; i < captures; ++i) {
+            const QImage picture(CaptureWindow::captureFile(i));
+            QCOMPARE(picture.size(), QSize(562, 400));
+            bool cut = false;
+            const QList<int> shown = boxesPerLine(picture, &cut);
+            QVERIFY2(!cut, qPrintable(QStringLiteral("capture %1").arg(i)));
+            QVERIFY2(!shown.isEmpty(), qPrintable(QStringLiteral("capture %1").arg(i)));
+            printed += shown;
+        }
+        int total = 0;
+        for (const QString &line : lines)
+            total += int(line.size());
+        QCOMPARE(std::accumulate(printed.begin(), printed.end(), 0), total);
+        // Lines that need no wrapping come out as they are, in their order.
+        if (std::all_of(lines.begin(), lines.end(), [](const QString &l) { return l.size() <= 4; })) {
+            QList<int> expected;
+            for (const QString &line : lines)
+                if (!line.isEmpty())
+                    expected << int(line.size());
+            QCOMPARE(printed, expected);
+        }
+    }
+
     void chosenTextColourIsPrinted()
     {
         Kinaeditor *w = open();
@@ -970,15 +1082,17 @@ private slots:
     void busyCapturePrintsNothing()
     {
         Kinaeditor *w = open();
-        // A second print that comes in while the first capture lets events run.
+        // The capture window is busy with another capture.
         QStringList told;
-        PrintPage2::instance()->showMessage = [&told](QWidget *, const QString &text) { told << text; };
-        QTimer::singleShot(0, w, [w] { w->print_Click(); });
+        PrintPage2 *capture = PrintPage2::instance();
+        capture->showMessage = [&told](QWidget *, const QString &text) { told << text; };
+        capture->CaptureBusy = 4;
         w->print->trigger();
         QCOMPARE(told, QStringList{QStringLiteral("Wait for prior operation to finish")});
-        QCOMPARE(gCaptureCount, qint16(2));
-        QCOMPARE(m_printsStarted, 1);
-        QCOMPARE(QDir(m_folder->file(QStringLiteral("temp"))).entryList(QDir::Files).size(), 1);
+        QCOMPARE(gCaptureCount, qint16(1));
+        QCOMPARE(m_printsStarted, 0);
+        QCOMPARE(QDir(m_folder->file(QStringLiteral("temp"))).entryList(QDir::Files).size(), 0);
+        capture->CaptureBusy = 0;
     }
 
     // Without a printer the print dialog is offered, so the page can go into

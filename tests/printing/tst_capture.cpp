@@ -112,6 +112,45 @@ private slots:
         page->close();
     }
 
+    // How much of its text the box shows as whole lines: all of a text that
+    // fits; of a longer one the lines down to the last one shown whole,
+    // which shows whole again on its own, and never less than the first line.
+    void wholeLinesLength_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("fits");
+        const QChar box(0x53E3);
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("three lines") << QStringList{QString(box), QString(2, box), QString(box)}.join(QLatin1Char('\n')) << true;
+        QTest::newRow("twelve lines") << QStringList(12, QString(2, box)).join(QLatin1Char('\n')) << false;
+        QTest::newRow("long paragraph") << QString(200, box) << false;
+        QTest::newRow("empty lines first") << (QString(20, QLatin1Char('\n')) + box) << false;
+    }
+    void wholeLinesLength()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, fits);
+        PrintPage2 *page = prepared<PrintPage2>(text);
+        const int shown = page->wholeLinesLength();
+        if (fits) {
+            QCOMPARE(shown, text.size());
+        } else {
+            QVERIFY2(shown > 0 && shown < text.size(), qPrintable(QString::number(shown)));
+            // The cut falls at the end of a line: the next line starts after it.
+            const QString rest = text.mid(shown);
+            page->TextBox1->setPlainText(text.left(shown));
+            QCOMPARE(page->wholeLinesLength(), shown);
+            QVERIFY(!rest.isEmpty());
+        }
+        // A box too small for one line still shows its first line.
+        page->TextBox1->setPlainText(QString(3, QChar(0x53E3)));
+        QFont huge = page->TextBox1->font();
+        huge.setPointSize(400);
+        page->TextBox1->setFont(huge);
+        QVERIFY(page->wholeLinesLength() > 0);
+        page->close();
+    }
+
     // A capture folder that cannot be made is reported; the button and the
     // cursor come back, and the window unloads.
     void unwritableFolder()

@@ -174,6 +174,15 @@ class TestPrintBild : public QObject
         return QPoint(-1, -1);
     }
 
+    // The window once the rebuild that its opening or its rebuild button
+    // started has loaded every picture (the load goes on after the call).
+    static PrintBild *settled(PrintBild *w)
+    {
+        if (w)
+            QTest::qWaitFor([w] { return !w->rebuilding(); }, 60000);
+        return w;
+    }
+
     void closeWindow()
     {
         if (PrintBild *w = PrintBild::existing())
@@ -189,7 +198,7 @@ class TestPrintBild : public QObject
             QVERIFY(writePicture(capture(i)));
         QVERIFY(QFile::copy(builtProgramFolder() + QStringLiteral("/2.gif"), file("2.gif")));
         gCaptureCount = 6;
-        w = PrintBild::showWindow();
+        w = settled(PrintBild::showWindow());
         QVERIFY(w);
     }
 
@@ -354,14 +363,15 @@ private slots:
     void secondShowOnlyRaises()
     {
         QVERIFY(writePicture(capture(0)));
-        PrintBild *w = PrintBild::showWindow();
+        PrintBild *w = settled(PrintBild::showWindow());
         QVERIFY(w);
         gCaptureCount = 7;
         QVERIFY(writePicture(capture(1)));
-        QCOMPARE(PrintBild::showWindow(), w);
+        QCOMPARE(settled(PrintBild::showWindow()), w);
         QCOMPARE(gCaptureCount, qint16(7));
         QCOMPARE(maxIndex(w), 1);
         w->cmdThumbSize->click();
+        settled(w);
         QCOMPARE(maxIndex(w), 2);
         QVERIFY(m_messages.isEmpty());
     }
@@ -372,7 +382,7 @@ private slots:
     {
         QTemporaryDir other;
         platform::setProgramFolder(other.path());
-        QCOMPARE(PrintBild::showWindow(), nullptr);
+        QCOMPARE(settled(PrintBild::showWindow()), nullptr);
         QCOMPARE(PrintBild::existing(), nullptr);
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages[0].contains(QStringLiteral("libhalvexthumb.so")));
@@ -399,7 +409,7 @@ private slots:
             QVERIFY(junk.open(QIODevice::WriteOnly));
             junk.write("not a library");
         }
-        QCOMPARE(PrintBild::showWindow(), nullptr);
+        QCOMPARE(settled(PrintBild::showWindow()), nullptr);
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages[0].contains(text), qPrintable(m_messages[0]));
         QVERIFY(m_messages[0].contains(QStringLiteral("kan inte öppnas utan den")));
@@ -443,7 +453,7 @@ private slots:
         QFETCH(QString, reason);
         for (int i = 0; i < 3; ++i)
             QVERIFY(writePicture(capture(i)));
-        PrintBild *w = PrintBild::showWindow();
+        PrintBild *w = settled(PrintBild::showWindow());
         QVERIFY(w);
         press(thumbButton(w, 2), QPoint(5, 5));
         std::unique_ptr<ReadOnlyFolder> protect;
@@ -468,7 +478,7 @@ private slots:
     void missingTile()
     {
         QVERIFY(writePicture(capture(0)));
-        PrintBild *w = PrintBild::showWindow();
+        PrintBild *w = settled(PrintBild::showWindow());
         QVERIFY(w);
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(maxIndex(w), 1);
@@ -478,7 +488,7 @@ private slots:
     {
         QVERIFY(writePicture(capture(0)));
         QVERIFY(writePicture(capture(1)));
-        PrintBild *w = PrintBild::showWindow();
+        PrintBild *w = settled(PrintBild::showWindow());
         w->cmdDelete->click();
         QVERIFY(QFileInfo::exists(capture(0)));
         QVERIFY(QFileInfo::exists(capture(1)));
@@ -491,7 +501,7 @@ private slots:
     {
         for (int i = 0; i < 3; ++i)
             QVERIFY(writePicture(capture(i)));
-        PrintBild *w = PrintBild::showWindow();
+        PrintBild *w = settled(PrintBild::showWindow());
         QAbstractButton *b = thumbButton(w, 2);
         QVERIFY(b && b->isVisible());
         press(b, QPoint(5, 5));
@@ -520,9 +530,10 @@ private slots:
         QVERIFY(writePicture(capture(0)));
         const QString mine = file(QStringLiteral("pictures/own.bmp"));
         QVERIFY(writePicture(mine));
-        PrintBild *w = PrintBild::showWindow();
+        PrintBild *w = settled(PrintBild::showWindow());
         QVERIFY(w->flbSource.setPath(file(QStringLiteral("pictures"))));
         w->cmdThumbSize->click();
+        settled(w);
         QCOMPARE(picFiles(w), QStringList{QStringLiteral("own.bmp")});
         press(thumbButton(w, 1), QPoint(5, 5));
         m_answer = answer;
@@ -543,7 +554,7 @@ private slots:
         QVERIFY(QFile::copy(builtProgramFolder() + QStringLiteral("/2.gif"), file("2.gif")));
         QVERIFY(writePicture(file(QStringLiteral("sub/a.bmp"))));
         QVERIFY(writePicture(file(QStringLiteral("sub/b.jpg"))));
-        PrintBild *w = PrintBild::showWindow();
+        PrintBild *w = settled(PrintBild::showWindow());
         QCOMPARE(picFiles(w), QStringList{QStringLiteral("0.bmp")});
         const QString program = QDir::cleanPath(m_program.path());
         const QString sub = program + QStringLiteral("/sub");
@@ -554,11 +565,13 @@ private slots:
         QCOMPARE(w->Dir1->path(), sub);
         QCOMPARE(w->flbSource.path(), program);
         w->cmdThumbSize->click();
+        settled(w);
         QCOMPARE(picFiles(w), QStringList{QStringLiteral("2.gif")});
 
         press(w->Dir1->viewport(), QPoint(3, 3));
         QCOMPARE(w->flbSource.path(), sub);
         w->cmdThumbSize->click();
+        settled(w);
         QCOMPARE(picFiles(w), (QStringList{QStringLiteral("a.bmp"), QStringLiteral("b.jpg")}));
 
         // Enter on a highlighted folder opens it without a press: the
@@ -574,9 +587,10 @@ private slots:
     {
         QVERIFY(writePicture(capture(0)));
         QVERIFY(QDir().mkpath(file(QStringLiteral("empty"))));
-        PrintBild *w = PrintBild::showWindow();
+        PrintBild *w = settled(PrintBild::showWindow());
         QVERIFY(w->flbSource.setPath(file(QStringLiteral("empty"))));
         w->cmdThumbSize->click();
+        settled(w);
         QCOMPARE(picFiles(w), QStringList{QStringLiteral("0.bmp")});
         QCOMPARE(w->txtThumbXSize->text(), QStringLiteral("4315"));
         QVERIFY(w->cmdPrint->isEnabled());
@@ -587,7 +601,7 @@ private slots:
     void closeDuringRebuild()
     {
         QVERIFY(QDir().mkpath(CaptureWindow::captureFolder()));
-        PrintBild *w = PrintBild::showWindow();
+        PrintBild *w = settled(PrintBild::showWindow());
         QVERIFY(w);
         for (int i = 0; i < 8; ++i)
             QVERIFY(writePicture(capture(i)));
@@ -599,20 +613,20 @@ private slots:
         });
         QPointer<PrintBild> guard(w);
         w->cmdThumbSize->click();
-        QCOMPARE(opened, (QList<int>{1, 2, 3}));
         QTRY_VERIFY(guard.isNull());
+        QCOMPARE(opened, (QList<int>{1, 2, 3}));
         QVERIFY(!QGuiApplication::overrideCursor());
-        PrintBild *again = PrintBild::showWindow();
+        PrintBild *again = settled(PrintBild::showWindow());
         QVERIFY(again);
         QCOMPARE(maxIndex(again), 8);
     }
 
-    // A rebuild started during another one leaves printing and deletion off
-    // until the outer one ends.
+    // A rebuild asked for while another one loads does not start (its button
+    // is off); printing and deletion stay off until the load has ended.
     void nestedRebuildKeepsPrintingOff()
     {
         QVERIFY(QDir().mkpath(CaptureWindow::captureFolder()));
-        PrintBild *w = PrintBild::showWindow();
+        PrintBild *w = settled(PrintBild::showWindow());
         for (int i = 0; i < 5; ++i)
             QVERIFY(writePicture(capture(i)));
         QList<bool> printEnabled;
@@ -622,6 +636,7 @@ private slots:
                 QTimer::singleShot(0, w, [w] { w->cmdThumbSize->click(); });
         });
         w->cmdThumbSize->click();
+        QTRY_VERIFY(!w->rebuilding());
         QVERIFY(!printEnabled.contains(true));
         QVERIFY(w->cmdPrint->isEnabled());
         QVERIFY(w->cmdDelete->isEnabled());
@@ -632,7 +647,7 @@ private slots:
     void cancelPrintsNothing()
     {
         QVERIFY(writePicture(capture(0)));
-        PrintBild *w = PrintBild::showWindow();
+        PrintBild *w = settled(PrintBild::showWindow());
         const QString pdf = file(QStringLiteral("out.pdf"));
         int asked = 0;
         PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
@@ -666,7 +681,7 @@ private slots:
         QFETCH(int, pages);
         for (int i = 0; i < pictures; ++i)
             QVERIFY(writePicture(capture(i), i % 2 ? 214 : 385, i % 2 ? 385 : 214));
-        PrintBild *w = PrintBild::showWindow();
+        PrintBild *w = settled(PrintBild::showWindow());
         QCOMPARE(maxIndex(w), pictures);
         if (deleted) {
             press(thumbButton(w, deleted), QPoint(5, 5));
@@ -679,6 +694,7 @@ private slots:
             return true;
         };
         w->cmdPrint->click();
+        QTRY_VERIFY(!w->printing());
         QVERIFY(m_messages.isEmpty());
         QCOMPARE(w->printJob().PrintCols, 2);
         QCOMPARE(w->printJob().RowsPerPage, 3.0);
@@ -713,7 +729,7 @@ private slots:
         QFETCH(int, pagesMade);
         for (int i = 0; i < 13; ++i)
             QVERIFY(writePicture(capture(i)));
-        PrintBild *w = PrintBild::showWindow();
+        PrintBild *w = settled(PrintBild::showWindow());
         QCOMPARE(maxIndex(w), 13);
         const QString pdf = file(QStringLiteral("out.pdf"));
         PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
@@ -724,6 +740,7 @@ private slots:
             return true;
         };
         w->cmdPrint->click();
+        QTRY_VERIFY(!w->printing());
         QCOMPARE(w->printJob().PrintCount, qint16(13));
         if (pagesMade == 0) {
             QVERIFY(!QFileInfo::exists(pdf));
@@ -749,29 +766,28 @@ private slots:
         QFETCH(bool, closeMidway);
         for (int i = 0; i < 7; ++i)
             QVERIFY(writePicture(capture(i)));
-        PrintBild *w = PrintBild::showWindow();
+        PrintBild *w = settled(PrintBild::showWindow());
         const QString pdf = file(QStringLiteral("out.pdf"));
         QList<bool> buttonsOn;
         bool printingSeen = false;
-        // Input that arrives as the print starts.
-        QTimer input;
-        input.setSingleShot(true);
-        input.setInterval(0);
-        connect(&input, &QTimer::timeout, w, [&] {
+        // Input that arrives as the print starts: it is queued before
+        // anything the print job reports.
+        const auto input = [&] {
             printingSeen = w->printing();
             buttonsOn = {w->cmdPrint->isEnabled(), w->cmdDelete->isEnabled(), w->cmdThumbSize->isEnabled()};
             if (closeMidway)
                 w->close();
-        });
+        };
         PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             printer.setPageSize(QPageSize(QPageSize::A4));
-            input.start();
+            QMetaObject::invokeMethod(w, input, Qt::QueuedConnection);
             return true;
         };
         QPointer<PrintBild> guard(w);
         w->cmdPrint->click();
+        QTRY_VERIFY(guard.isNull() || !guard->printing());
         QVERIFY(printingSeen);
         QCOMPARE(buttonsOn, (QList<bool>{false, false, false}));
         QCOMPARE(pdfPages(readAll(pdf)), 2);
@@ -788,13 +804,14 @@ private slots:
     void unwritableOutputIsReported()
     {
         QVERIFY(writePicture(capture(0)));
-        PrintBild *w = PrintBild::showWindow();
+        PrintBild *w = settled(PrintBild::showWindow());
         PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(file(QStringLiteral("no/such/folder/out.pdf")));
             return true;
         };
         w->cmdPrint->click();
+        QTRY_VERIFY(!w->printing());
         QCOMPARE(m_messages.size(), 1);
         QVERIFY(m_messages[0].contains(QStringLiteral("out.pdf")));
         QVERIFY(w->cmdPrint->isEnabled());

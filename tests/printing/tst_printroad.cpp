@@ -51,6 +51,8 @@ private slots:
         QVERIFY(!bild->parentWidget());
         QVERIFY(messages.isEmpty());
         QCOMPARE(gCaptureCount, qint16(1));
+        // The opening's rebuild loads the captures after the print command.
+        QTRY_VERIFY(!bild->rebuilding());
         halvexthumb::ThumbnailControl *c = bild->thumbnail();
         QCOMPARE(c->dispatch(dispid::MaxThumbIndex, Invoke::Get).value.toInt(), 1);
         QCOMPARE(QFileInfo(c->dispatch(dispid::GetPicFileName, Invoke::Call, {1}).value.toString()).canonicalFilePath(),
@@ -64,6 +66,7 @@ private slots:
         QCOMPARE(gCaptureCount, qint16(2));
         QCOMPARE(c->dispatch(dispid::MaxThumbIndex, Invoke::Get).value.toInt(), 1);
         bild->cmdThumbSize_Click();
+        QTRY_VERIFY(!bild->rebuilding());
         QCOMPARE(c->dispatch(dispid::MaxThumbIndex, Invoke::Get).value.toInt(), 2);
         bild->close();
         QTRY_VERIFY(!PrintBild::existing());

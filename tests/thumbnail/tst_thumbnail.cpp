@@ -67,6 +67,19 @@ struct Host
         window->show();
     }
     QWidget *w() const { return c->widget(); }
+    // ShowThumb and the load it starts, to its end: what the load ends with
+    // (the thumbnails made; 0 after a stop), or what ShowThumb returned when
+    // it started no load.
+    short showThumb() const
+    {
+        QSignalSpy ended(w(), SIGNAL(loadEnded(short)));
+        const short started = c->ShowThumb();
+        if (!c->isLoading())
+            return started;
+        if (!QTest::qWaitFor([&] { return !ended.isEmpty(); }, 60000))
+            return -2; // never ended
+        return ended.last().at(0).value<short>();
+    }
     QScrollBar *vs() const { return w()->findChild<QScrollBar *>(QStringLiteral("vsThumb")); }
     QProgressBar *pb() const { return w()->findChild<QProgressBar *>(QStringLiteral("pbThumb")); }
     // The live button of a thumbnail (buttons of an earlier load may wait
@@ -285,7 +298,7 @@ void TestThumbnail::pageOf500()
     fillFolder(dir.path(), 7);
     MAKE_HOST(h);
     h.c->putPath(dir.path());
-    QCOMPARE(h.c->ShowThumb(), short(7));
+    QCOMPARE(h.showThumb(), short(7));
     QCOMPARE(h.vs()->pageStep(), 30); // 6 columns x 5 rows
     QVERIFY(!h.c->showsCaptions());
     QCOMPARE(h.c->twipsGeometry(QStringLiteral("picboxThumb")).size(), QSizeF(400, 400));
@@ -308,7 +321,7 @@ void TestThumbnail::fitThenLoad()
     h.c->putPath(dir.path());
     QVERIFY(h.c->FitToCols(2));
     QVERIFY(h.c->FitToRows(2));
-    QCOMPARE(h.c->ShowThumb(), short(5));
+    QCOMPARE(h.showThumb(), short(5));
     QVERIFY(h.c->showsCaptions());
     QCOMPARE(h.c->twipsGeometry(QStringLiteral("picboxThumb")).size(), QSizeF(1492, 1098));
     QCOMPARE(h.vs()->pageStep(), 4);
@@ -325,7 +338,7 @@ void TestThumbnail::oneFile()
     MAKE_HOST(h);
     h.c->putPath(dir.path());
     QSignalSpy notices(h.w(), SIGNAL(propertyChanged(QString)));
-    QCOMPARE(h.c->ShowThumb(), short(1));
+    QCOMPARE(h.showThumb(), short(1));
     QCOMPARE(h.pb()->minimum(), 0);
     QCOMPARE(h.pb()->maximum(), 1);
     QCOMPARE(h.pb()->value(), 0);
@@ -347,7 +360,7 @@ void TestThumbnail::fortyThumbnailsScroll()
     fillFolder(dir.path(), 40);
     MAKE_HOST(h);
     h.c->putPath(dir.path());
-    QCOMPARE(h.c->ShowThumb(), short(40));
+    QCOMPARE(h.showThumb(), short(40));
     QCOMPARE(h.vs()->value(), 11);
     QCOMPARE(h.vs()->minimum(), 1);
     QCOMPARE(h.vs()->maximum(), 40);
@@ -374,7 +387,7 @@ void TestThumbnail::dragMovesTheGridOnlyAtItsEnd()
     fillFolder(dir.path(), 40);
     MAKE_HOST(h);
     h.c->putPath(dir.path());
-    QCOMPARE(h.c->ShowThumb(), short(40));
+    QCOMPARE(h.showThumb(), short(40));
     h.vs()->setSliderDown(true);
     h.vs()->setSliderPosition(20);
     QCOMPARE(h.shown(), range(11, 40)); // no relayout while dragging
@@ -401,7 +414,7 @@ void TestThumbnail::captionsFrom1400()
     h.c->putThumbXSize(width);
     h.c->putThumbYSize(1000);
     h.c->putPath(dir.path());
-    QCOMPARE(h.c->ShowThumb(), short(2));
+    QCOMPARE(h.showThumb(), short(2));
     QCOMPARE(h.c->showsCaptions(), captions);
     QCOMPARE(h.c->twipsGeometry(QStringLiteral("picboxThumb")), QRectF(1620, 2460, width - 100, captions ? 700 : 900));
     QAbstractButton *b = h.button(1);
@@ -500,6 +513,7 @@ void TestThumbnail::dispatchByNumber()
     r = h.c->dispatch(dispid::ShowThumb, Invoke::Call);
     QVERIFY(r.ok);
     QCOMPARE(r.value.toInt(), 3);
+    QTRY_VERIFY(!h.c->isLoading());
     QCOMPARE(h.c->dispatch(dispid::MaxThumbIndex, Invoke::Get).value.toInt(), 3);
     QCOMPARE(h.c->dispatch(dispid::GetPicFileName, Invoke::Call, {2}).value.toString(),
              dir.path() + QStringLiteral("/02.bmp"));
@@ -534,7 +548,7 @@ void TestThumbnail::stopAtThirdFile()
                                                     background->mapToGlobal(QPointF(1, 1)), Qt::LeftButton,
                                                     Qt::LeftButton, Qt::NoModifier));
     });
-    QCOMPARE(h.c->ShowThumb(), short(0));
+    QCOMPARE(h.showThumb(), short(0));
     QCOMPARE(opened, (QList<int>{1, 2, 3})); // file 4 is never opened
     QCOMPARE(h.c->MaxThumbIndex(), short(0));
     QVERIFY(!h.vs()->isVisible());
@@ -561,12 +575,12 @@ void TestThumbnail::clicksOnThumbnailsDuringLoad()
             QTimer::singleShot(0, h.w(), [&] { press(h.button(2), Qt::RightButton); });
     });
     // A middle click selects and the load goes on.
-    QCOMPARE(h.c->ShowThumb(), short(6));
+    QCOMPARE(h.showThumb(), short(6));
     QCOMPARE(h.c->CurrentThumbIndex(), short(1));
     // A right click stops it, and raises no event.
     opened.clear();
     stopAt = 4;
-    QCOMPARE(h.c->ShowThumb(), short(0));
+    QCOMPARE(h.showThumb(), short(0));
     QCOMPARE(opened, (QList<int>{1, 2, 3, 4}));
     QCOMPARE(clicks.size(), 0);
     QCOMPARE(h.c->CurrentThumbIndex(), short(-1));
@@ -578,14 +592,14 @@ void TestThumbnail::refreshOnlyRereadsTheListing()
     fillFolder(dir.path(), 2);
     MAKE_HOST(h);
     h.c->putPath(dir.path());
-    QCOMPARE(h.c->ShowThumb(), short(2));
+    QCOMPARE(h.showThumb(), short(2));
     writeBmp(dir.filePath(QStringLiteral("03.bmp")));
     h.c->Refresh();
     QCOMPARE(h.c->MaxThumbIndex(), short(2));
     QCOMPARE(h.shown(), range(1, 2));
     QCOMPARE(h.c->GetPicFileName(0), QString()); // the template has no file
     QVERIFY(h.c->lastError().isEmpty());
-    QCOMPARE(h.c->ShowThumb(), short(3));
+    QCOMPARE(h.showThumb(), short(3));
 }
 
 void TestThumbnail::unreadablePicturesGetPlaceholder()
@@ -607,7 +621,7 @@ void TestThumbnail::unreadablePicturesGetPlaceholder()
     MAKE_HOST(h);
     h.c->putPath(dir.path());
     h.c->putPictureFilter(QStringLiteral("*.bmp;*.gif;*.tif"));
-    QCOMPARE(h.c->ShowThumb(), short(5));
+    QCOMPARE(h.showThumb(), short(5));
     QVERIFY(h.c->lastError().isEmpty());
     QVERIFY(!h.c->isLoading());
     QVERIFY(!h.pb()->isVisible());
@@ -646,7 +660,7 @@ void TestThumbnail::hostCallsRefusedDuringLoad()
             h.c->SelectThumb(1); // selection is allowed
         });
     });
-    QCOMPARE(h.c->ShowThumb(), short(4));
+    QCOMPARE(h.showThumb(), short(4));
     QCOMPARE(errors.size(), 4);
     for (const QString &e : errors)
         QVERIFY(!e.isEmpty());
@@ -669,8 +683,8 @@ void TestThumbnail::controlDestroyedDuringLoad()
         if (n == 2)
             QTimer::singleShot(0, h.window.get(), [&] { delete control.data(); });
     });
-    h.c->ShowThumb(); // returns without touching the control that is gone
-    QVERIFY(!control);
+    h.c->ShowThumb(); // the load ends with the control
+    QTRY_VERIFY(!control);
     QCOMPARE(opened, (QList<int>{1, 2}));
     QVERIFY(!QGuiApplication::overrideCursor());
 }
@@ -682,9 +696,9 @@ void TestThumbnail::emptyFolderKeepsThumbnails()
     writeBmp(empty.filePath(QStringLiteral("x.png")));
     MAKE_HOST(h);
     h.c->putPath(dir.path());
-    QCOMPARE(h.c->ShowThumb(), short(3));
+    QCOMPARE(h.showThumb(), short(3));
     h.c->putPath(empty.path());
-    QCOMPARE(h.c->ShowThumb(), short(-1));
+    QCOMPARE(h.showThumb(), short(-1));
     QVERIFY(h.c->lastError().isEmpty());
     QCOMPARE(h.c->MaxThumbIndex(), short(3));
     QCOMPARE(h.c->GetPicFileName(1), dir.path() + QStringLiteral("/01.bmp"));
@@ -699,7 +713,7 @@ void TestThumbnail::listingOfTheFolder()
     MAKE_HOST(h);
     h.c->putPath(dir.path());
     h.c->putPictureFilter(QStringLiteral("*.bmp"));
-    QCOMPARE(h.c->ShowThumb(), short(3));
+    QCOMPARE(h.showThumb(), short(3));
     QCOMPARE(h.c->GetPicFileName(1), dir.path() + QStringLiteral("/a.bmp"));
     QCOMPARE(h.c->GetPicFileName(2), dir.path() + QStringLiteral("/b.BMP"));
     QCOMPARE(h.c->GetPicFileName(3), dir.path() + QStringLiteral("/Z.bmp"));
@@ -720,25 +734,25 @@ void TestThumbnail::zeroSizeOrNoCellFails()
     fillFolder(dir.path(), 3);
     MAKE_HOST(h);
     h.c->putPath(dir.path());
-    QCOMPARE(h.c->ShowThumb(), short(3));
+    QCOMPARE(h.showThumb(), short(3));
 
     h.c->putThumbXSize(0);
-    QCOMPARE(h.c->ShowThumb(), short(0));
+    QCOMPARE(h.showThumb(), short(0));
     QVERIFY(!h.c->lastError().isEmpty());
     QCOMPARE(h.c->MaxThumbIndex(), short(3)); // the thumbnails stay
     QVERIFY(h.c->FitToCols(-1));              // a negative size is stored ...
-    QCOMPARE(h.c->ShowThumb(), short(0));     // ... and refused by the next load
+    QCOMPARE(h.showThumb(), short(0));     // ... and refused by the next load
     QCOMPARE(h.c->MaxThumbIndex(), short(3));
 
     // Wider than the control after the host made it small: no cell, scrolling changes nothing.
     h.c->putThumbXSize(500);
-    QCOMPARE(h.c->ShowThumb(), short(3));
+    QCOMPARE(h.showThumb(), short(3));
     h.w()->resize(30, 200);
     const QList<int> before = h.shown();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("page not shown"));
     h.vs()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(h.shown(), before);
-    QCOMPARE(h.c->ShowThumb(), short(0));
+    QCOMPARE(h.showThumb(), short(0));
     QVERIFY(!h.c->lastError().isEmpty());
 }
 
@@ -748,7 +762,7 @@ void TestThumbnail::hostSetMaxThumbIndexNeverIndexesMissingButtons()
     fillFolder(dir.path(), 3);
     MAKE_HOST(h);
     h.c->putPath(dir.path());
-    QCOMPARE(h.c->ShowThumb(), short(3));
+    QCOMPARE(h.showThumb(), short(3));
     h.c->putMaxThumbIndex(9);
     QCOMPARE(h.c->MaxThumbIndex(), short(9));
     QCOMPARE(h.c->GetPicFileName(5), QString());
@@ -759,7 +773,7 @@ void TestThumbnail::hostSetMaxThumbIndexNeverIndexesMissingButtons()
     h.vs()->setValue(2); // the page display refuses and changes nothing
     QCOMPARE(h.shown(), range(1, 3));
     // The next load starts clean.
-    QCOMPARE(h.c->ShowThumb(), short(3));
+    QCOMPARE(h.showThumb(), short(3));
 
     // A stored MaxThumbIndex above 0: no buttons exist, the first load works.
     MAKE_HOST(g);
@@ -768,7 +782,7 @@ void TestThumbnail::hostSetMaxThumbIndexNeverIndexesMissingButtons()
     QCOMPARE(g.c->MaxThumbIndex(), short(4));
     QCOMPARE(g.c->GetPicFileName(4), QString());
     QVERIFY(!g.c->lastError().isEmpty());
-    QCOMPARE(g.c->ShowThumb(), short(3));
+    QCOMPARE(g.showThumb(), short(3));
 }
 
 void TestThumbnail::rightAndLeftClicks()
@@ -777,7 +791,7 @@ void TestThumbnail::rightAndLeftClicks()
     fillFolder(dir.path(), 4);
     MAKE_HOST(h);
     h.c->putPath(dir.path());
-    QCOMPARE(h.c->ShowThumb(), short(4));
+    QCOMPARE(h.showThumb(), short(4));
     QSignalSpy clicks(h.w(), SIGNAL(ThumbClick(short)));
     QSignalSpy never(h.w(), SIGNAL(Click()));
     QAbstractButton *third = h.button(3);
@@ -799,7 +813,7 @@ void TestThumbnail::rightAndLeftClicks()
     QCOMPARE(never.size(), 0);
 
     // A new load: nothing is selected until a click.
-    QCOMPARE(h.c->ShowThumb(), short(4));
+    QCOMPARE(h.showThumb(), short(4));
     QCOMPARE(h.c->CurrentThumbIndex(), short(-1));
 
     // The host answers ThumbClick by clearing the grid, the clicked button too.
@@ -822,7 +836,7 @@ void TestThumbnail::deleteRemovesOnlyThatFile()
     QVERIFY(writeBmp(dir.filePath(QStringLiteral("ab.bmp"))));
     MAKE_HOST(h);
     h.c->putPath(dir.path());
-    QCOMPARE(h.c->ShowThumb(), short(2));
+    QCOMPARE(h.showThumb(), short(2));
     short pick = 0;
     for (short i = 1; i <= 2; ++i)
         if (h.c->GetPicFileName(i).endsWith(QLatin1String("a?.bmp")))
@@ -853,7 +867,7 @@ void TestThumbnail::deleteWithoutSelectionFails()
     fillFolder(dir.path(), 3);
     MAKE_HOST(h);
     h.c->putPath(dir.path());
-    QCOMPARE(h.c->ShowThumb(), short(3));
+    QCOMPARE(h.showThumb(), short(3));
     h.c->DeleteCurrentThumb();
     QVERIFY(!h.c->lastError().isEmpty());
     h.c->SelectThumb(99);
@@ -937,7 +951,7 @@ void TestThumbnail::onlyPagesNearTheShownOneHoldPictures()
     h.c->putPath(dir.path());
     QVERIFY(h.c->FitToCols(2));
     QVERIFY(h.c->FitToRows(2));
-    QCOMPARE(h.c->ShowThumb(), short(40));
+    QCOMPARE(h.showThumb(), short(40));
     QCOMPARE(h.shown(), range(37, 40));
     auto held = [&] {
         QList<int> r;
@@ -997,7 +1011,7 @@ void TestThumbnail::loadPaintsAtFrameRateNotPerFile()
     background->installEventFilter(&counter);
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(h.c->ShowThumb(), short(150));
+    QCOMPARE(h.showThumb(), short(150));
     const qint64 ms = clock.elapsed();
     // A frame every 40 ms at most, and a few for the start and the end
     // (painting after every file would make it 150).
