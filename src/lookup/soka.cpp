@@ -141,14 +141,14 @@ void Soka::Form_Load()
     const auto height = gSettings.int32(cedictHeight);
     if (left || top || width || height) {
         shell::GeometryKeeper *keeper = shell::GeometryKeeper::of(this);
-        QSize size = keeper->frameSize();
+        QSize frameSize = keeper->frameSize();
         if (width && *width > 0)
-            size.setWidth(std::max(100, ui::fromTwips(*width)));
+            frameSize.setWidth(std::max(100, ui::fromTwips(*width)));
         if (height && *height > 0)
-            size.setHeight(std::max(60, ui::fromTwips(*height)));
+            frameSize.setHeight(std::max(60, ui::fromTwips(*height)));
         // A blank edge is left to the window manager.
         keeper->restore(left ? std::optional<int>(ui::fromTwips(*left)) : std::nullopt,
-                        top ? std::optional<int>(ui::fromTwips(*top)) : std::nullopt, size);
+                        top ? std::optional<int>(ui::fromTwips(*top)) : std::nullopt, frameSize);
     }
     // The box fills the window.
     Form_Resize();
