@@ -38,8 +38,8 @@ Result show(const QString &codeString, Form form, bool radicals, CharacterDataba
             if (const auto simplified = charcode::character(record->simplified)) {
                 shown = *simplified;
                 if (*simplified != *own) {
-                    if (const auto own = db.lookUp(charcode::CharCode(*simplified)))
-                        slotRecord = own;
+                    if (const auto simplifiedRecord = db.lookUp(charcode::CharCode(*simplified)))
+                        slotRecord = simplifiedRecord;
                 }
             }
         }

@@ -456,29 +456,29 @@ Result run(const Options &options, const Progress &progress, const std::atomic<b
     }
     if (!filled.ok()) {
         QFile::remove(temp);
-        const QString &error = filled.reason;
+        const QString &reason = filled.reason;
         switch (filled.status) {
         case Result::Status::Cancelled:
             return failure(Result::Status::Cancelled,
                            QStringLiteral("The update was stopped. The word database was not changed."));
         case Result::Status::UnreadableFile:
-            return unreadable(error);
+            return unreadable(reason);
         case Result::Status::NotDictionary:
             return failure(Result::Status::NotDictionary,
                            QStringLiteral("\"%1\" is not a CEDICT file in Big5: %2. The word database was not changed.")
-                               .arg(nativePath(options.cedictFile), error));
+                               .arg(nativePath(options.cedictFile), reason));
         case Result::Status::BadTemplate:
             return failure(Result::Status::BadTemplate,
                            QStringLiteral("The empty word database \"%1\" is damaged (%2), so the word database was "
                                           "not updated.")
-                               .arg(nativePath(options.templateFile), error));
+                               .arg(nativePath(options.templateFile), reason));
         default:
             break;
         }
         return failure(Result::Status::WriteFailed,
                        QStringLiteral("Could not write the new word database \"%1\": %2. The word database was not "
                                       "updated.")
-                           .arg(nativePath(options.outputFile), error));
+                           .arg(nativePath(options.outputFile), reason));
     }
     return result;
 }

@@ -135,8 +135,8 @@ Kinaeditor::Kinaeditor() : QMainWindow(nullptr)
 
     dialogs.font = [](const QFont &initial, QWidget *parent) -> std::optional<QFont> {
         bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, initial, parent, QStringLiteral("Font"));
-        return ok ? std::optional<QFont>(f) : std::nullopt;
+        const QFont chosen = QFontDialog::getFont(&ok, initial, parent, QStringLiteral("Font"));
+        return ok ? std::optional<QFont>(chosen) : std::nullopt;
     };
     dialogs.colour = [](const QColor &initial, QWidget *parent) -> std::optional<QColor> {
         const QColor c = QColorDialog::getColor(initial, parent);
@@ -689,9 +689,9 @@ bool Kinaeditor::printPictures(QPrinter &printer, const QList<QImage> &pictures)
 void Kinaeditor::fillCaptureWindow(PrintPage2 *capture, const QString &text)
 {
     const QFont docFont = TextBox3->font();
-    QFont font = capture->TextBox1->font();
-    font.setPointSizeF(docFont.pointSizeF());
-    capture->TextBox1->setFont(font);
+    QFont captureFont = capture->TextBox1->font();
+    captureFont.setPointSizeF(docFont.pointSizeF());
+    capture->TextBox1->setFont(captureFont);
     capture->TextBox1->setPlainText(text);
     // The text colour goes over unless it would vanish on the capture
     // window's own background: the document's design text colour is the
@@ -702,12 +702,12 @@ void Kinaeditor::fillCaptureWindow(PrintPage2 *capture, const QString &text)
     if (editors::readableOn(docText, pal.color(QPalette::Base)))
         pal.setColor(QPalette::Text, docText);
     capture->TextBox1->setPalette(pal);
-    font.setFamily(docFont.family());
-    capture->TextBox1->setFont(font);
-    font.setBold(docFont.bold());
-    capture->TextBox1->setFont(font);
-    font.setItalic(docFont.italic());
-    capture->TextBox1->setFont(font);
+    captureFont.setFamily(docFont.family());
+    capture->TextBox1->setFont(captureFont);
+    captureFont.setBold(docFont.bold());
+    capture->TextBox1->setFont(captureFont);
+    captureFont.setItalic(docFont.italic());
+    capture->TextBox1->setFont(captureFont);
 }
 
 void Kinaeditor::print_Click()

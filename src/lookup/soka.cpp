@@ -135,23 +135,22 @@ void Soka::Form_Load()
     savedTextColor = gSettings.raw(cedictTextColor);
     applyTextColor();
     // Place and size of the whole window, frame included (twips); a field
-    // without a number keeps the design value, and without a place the
-    // system places the window.
+    // without a number keeps the design value, and an edge without a number
+    // is where the system places it.
     const auto left = gSettings.int32(cedictLeft);
     const auto top = gSettings.int32(cedictTop);
     const auto width = gSettings.int32(cedictWidth);
     const auto height = gSettings.int32(cedictHeight);
     if (left || top || width || height) {
         shell::GeometryKeeper *keeper = shell::GeometryKeeper::of(this);
-        QSize size = keeper->frameSize();
+        QSize frameSize = keeper->frameSize();
         if (width && *width > 0)
-            size.setWidth(std::max(100, ui::fromTwips(*width)));
+            frameSize.setWidth(std::max(100, ui::fromTwips(*width)));
         if (height && *height > 0)
-            size.setHeight(std::max(60, ui::fromTwips(*height)));
-        std::optional<QPoint> place;
-        if (left || top)
-            place = QPoint(left ? ui::fromTwips(*left) : 0, top ? ui::fromTwips(*top) : 0);
-        keeper->restore(place, size);
+            frameSize.setHeight(std::max(60, ui::fromTwips(*height)));
+        // A blank edge is left to the window manager.
+        keeper->restore(left ? std::optional<int>(ui::fromTwips(*left)) : std::nullopt,
+                        top ? std::optional<int>(ui::fromTwips(*top)) : std::nullopt, frameSize);
     }
     // The box fills the window.
     Form_Resize();

@@ -18,6 +18,9 @@ namespace {
 // A move or resize is recorded once no other one follows for this long: the
 // window manager's steps of a maximize or restore come in quick succession.
 constexpr int kSettleMs = 200;
+// How many settle periods a window shown waits for the window manager to
+// report where it put the window.
+constexpr int kPlaceWaits = 15;
 
 // The frames last seen on the screen, by kind of window: window managers
 // draw a fixed-size window without the resizing edge.
@@ -62,6 +65,9 @@ GeometryKeeper::GeometryKeeper(QWidget *window) : QObject(window), m_window(wind
     m_return.setSingleShot(true);
     m_return.setInterval(kSettleMs);
     connect(&m_return, &QTimer::timeout, this, &GeometryKeeper::comeBack);
+    m_place.setSingleShot(true);
+    m_place.setInterval(kSettleMs);
+    connect(&m_place, &QTimer::timeout, this, &GeometryKeeper::finishPlacing);
     window->installEventFilter(this);
     watchHandle();
 }
@@ -159,16 +165,31 @@ void GeometryKeeper::watchHandle()
 
 void GeometryKeeper::restore(std::optional<QPoint> topLeft, const QSize &frameSize)
 {
-    m_wanted = Wanted{topLeft, frameSize};
-    const QMargins m = margins();
-    QRect frame(topLeft.value_or(currentFrame().topLeft()), frameSize);
-    if (topLeft)
+    restore(topLeft ? std::optional<int>(topLeft->x()) : std::nullopt,
+            topLeft ? std::optional<int>(topLeft->y()) : std::nullopt, frameSize);
+}
+
+void GeometryKeeper::restore(std::optional<int> left, std::optional<int> top, const QSize &frameSize)
+{
+    const QRect now = currentFrame();
+    QRect frame(QPoint(left.value_or(now.left()), top.value_or(now.top())), frameSize);
+    const bool onScreen = m_window->isVisible() && framed() && !m_placing;
+    if ((left && top) || (onScreen && (left || top))) {
         frame = fitInside(frame, screenFor(frame)->availableGeometry(), minimumFrame());
-    else
-        frame.setSize(frame.size().boundedTo(screenFor(currentFrame())->availableGeometry().size()));
-    m_window->resize(frame.size() - extent(m));
-    if (topLeft)
-        m_window->move(frame.topLeft());
+    } else {
+        // The window manager gives the edge not given once it places the
+        // window: until then only the size is known.
+        frame.setSize(frame.size().boundedTo(screenFor(now)->availableGeometry().size()));
+    }
+    if (onScreen) {
+        m_wanted.reset();
+        apply(frame);
+    } else {
+        m_wanted = Wanted{left, top, frameSize};
+        m_window->resize(frame.size() - extent(margins()));
+        if (left && top)
+            m_window->move(frame.topLeft());
+    }
     if (isNormal())
         m_normal = frame;
 }
@@ -207,14 +228,16 @@ void GeometryKeeper::fitBeforeShow()
     // The window manager places a window that the program did not place;
     // it only needs to fit. One placed by the program is moved inside too.
     watchHandle();
-    if (!isNormal())
-        return;
-    const QRect now = currentFrame();
-    const bool placed = m_wanted ? m_wanted->topLeft.has_value() : m_window->testAttribute(Qt::WA_Moved);
-    QRect fitted = fitInside(now, screenFor(now)->availableGeometry(), minimumFrame());
-    if (!placed)
-        fitted.moveTopLeft(now.topLeft());
-    apply(fitted);
+    m_placeWaits = 0;
+    if (isNormal()) {
+        const QRect now = currentFrame();
+        const bool placed = m_wanted ? (m_wanted->left && m_wanted->top) : m_window->testAttribute(Qt::WA_Moved);
+        QRect fitted = fitInside(now, screenFor(now)->availableGeometry(), minimumFrame());
+        if (!placed)
+            fitted.moveTopLeft(now.topLeft());
+        apply(fitted);
+    }
+    m_shownAt = m_window->pos();
 }
 
 void GeometryKeeper::placeShown()
@@ -222,28 +245,56 @@ void GeometryKeeper::placeShown()
     m_mapped = true;
     if (!(m_window->windowFlags() & Qt::FramelessWindowHint))
         seenFrames().insert(int(kindOf(m_window)), m_handle->frameMargins());
+    // The window system can report the window on the screen before it
+    // reports where the window manager put it (a busy window manager tells
+    // late): the window is placed once the reports have settled.
+    if (m_placing)
+        m_place.start();
+}
+
+void GeometryKeeper::finishPlacing()
+{
     if (!m_placing)
         return;
+    if (!m_window->isVisible() || !isNormal()) {
+        m_placing = false;
+        m_wanted.reset();
+        return;
+    }
+    // A window that the program did not place stands where the window
+    // manager put it; until the window system has reported that place, the
+    // place the window had before it was shown is not the window's: it is
+    // neither kept nor moved from.
+    const bool placed = (m_wanted && m_wanted->left && m_wanted->top) || m_window->testAttribute(Qt::WA_Moved);
+    const bool reported = m_window->pos() != m_shownAt;
+    if (!placed && !reported && ++m_placeWaits < kPlaceWaits) {
+        m_place.start();
+        return;
+    }
     m_placing = false;
     const std::optional<Wanted> wanted = std::exchange(m_wanted, std::nullopt);
-    if (!isNormal())
-        return;
     // Now that the frame is known: the size that was asked for, frame
     // included, inside the available area.
     QRect target = currentFrame();
     if (wanted) {
-        if (wanted->topLeft)
-            target.moveTopLeft(*wanted->topLeft);
+        if (wanted->left)
+            target.moveLeft(*wanted->left);
+        if (wanted->top)
+            target.moveTop(*wanted->top);
         target.setSize(wanted->size);
     }
-    target = fitInside(target, screenFor(target)->availableGeometry(), minimumFrame());
-    apply(target);
+    QRect fitted = fitInside(target, screenFor(target)->availableGeometry(), minimumFrame());
+    if (!placed && !reported && !(wanted && wanted->placed()))
+        fitted.moveTopLeft(currentFrame().topLeft());
+    apply(fitted);
     m_settle.start();
 }
 
 void GeometryKeeper::refit()
 {
-    if (!m_window->isVisible() || !isNormal() || m_returning)
+    // (A window on its way to its place is fitted once it is there: until
+    // the window manager has reported the place, the one known is not it.)
+    if (!m_window->isVisible() || !isNormal() || m_returning || m_placing)
         return;
     const QRect now = currentFrame();
     apply(fitInside(now, screenFor(now)->availableGeometry(), minimumFrame()));
@@ -285,6 +336,7 @@ bool GeometryKeeper::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Hide:
             record();
             m_placing = false;
+            m_place.stop();
             break;
         case QEvent::WindowStateChange: {
             const Qt::WindowStates old = static_cast<QWindowStateChangeEvent *>(event)->oldState();
@@ -298,6 +350,13 @@ bool GeometryKeeper::eventFilter(QObject *watched, QEvent *event)
                 m_settle.stop();
                 m_return.stop();
                 m_returning = false;
+                // Minimized before it was placed: it comes back where the
+                // window system has it.
+                if (m_placing) {
+                    m_placing = false;
+                    m_place.stop();
+                    m_wanted.reset();
+                }
             } else if (!minimized && (old & Qt::WindowMinimized)) {
                 // Back from minimized: once the window manager has done
                 // its moves (the screen may have changed meanwhile too).
@@ -313,6 +372,8 @@ bool GeometryKeeper::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Resize:
             if (m_returning)
                 m_return.start();
+            else if (m_placing && m_place.isActive())
+                m_place.start();
             else if (!m_placing)
                 m_settle.start();
             break;

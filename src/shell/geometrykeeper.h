@@ -23,7 +23,9 @@ QRect fitInside(const QRect &frame, const QRect &area, const QSize &minimum = QS
 // - records the window's place and size while the window is in its normal
 //   state (never minimized, maximized or full screen), once a move or resize
 //   has settled; normalFrame() is what a window saves;
-// - on every show, and when the window's screen or that screen's available
+// - on every show, once the window manager has placed the window (its moves
+//   have settled: a place reported before the window manager's own is not
+//   the window's), and when the window's screen or that screen's available
 //   area changes, fits the window into the available area and moves it inside;
 // - brings a window back from minimized (shown while minimized too) where it
 //   was, fitted into the available area, once the window manager's moves
@@ -44,12 +46,19 @@ public:
     // size with the frame, in pixels; applied now and made exact once the
     // window is on the screen.
     void restore(std::optional<QPoint> topLeft, const QSize &frameSize);
+    // The same with each edge on its own: a left or top edge not given is
+    // the one the window manager gives the window.
+    void restore(std::optional<int> left, std::optional<int> top, const QSize &frameSize);
     // The window's size with its frame; before the window was first on the
     // screen, with the frame a window of its kind had.
     QSize frameSize() const;
     // The place and size, frame included, that the window had in its normal
     // state most recently (also while it is minimized or maximized).
     QRect normalFrame();
+    // True while the window is on its way to its place: shown and not yet
+    // placed (the window manager's reports have not settled), or coming back
+    // from minimized.
+    bool placing() const { return m_placing || m_returning; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -66,6 +75,7 @@ private:
     void watchHandle();
     void fitBeforeShow();
     void placeShown();
+    void finishPlacing();
     void refit();
     void comeBack();
     void apply(const QRect &frame);
@@ -76,14 +86,19 @@ private:
     QPointer<QScreen> m_screen;
     QTimer m_settle;
     QTimer m_return;
+    QTimer m_place;
     QRect m_normal;
     struct Wanted
     {
-        std::optional<QPoint> topLeft;
+        std::optional<int> left;
+        std::optional<int> top;
         QSize size;
+        bool placed() const { return left || top; }
     };
     std::optional<Wanted> m_wanted; // given to restore(), until the window is shown so
     bool m_placing = false;         // shown, not yet placed on the screen
+    QPoint m_shownAt;               // its place as it was shown, before the window manager's
+    int m_placeWaits = 0;           // settle periods waited for the window manager's place
     bool m_mapped = false;          // its native window has been on the screen
     bool m_returning = false;       // on its way back from minimized
 };

@@ -20,14 +20,18 @@ inline QString run(const QString &program, const QStringList &args)
 
 inline void xdotool(const QStringList &args) { run(QStringLiteral("xdotool"), args); }
 
+// Moves the real pointer to a point of the screen; back once it is there.
+inline void pointTo(QPoint at)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y())});
+}
+
 // Clicks with the real pointer at a point of a widget.
 inline void click(QWidget *w, QPoint at = QPoint(-1, -1))
 {
     if (at.x() < 0)
         at = w->rect().center();
-    const QPoint global = w->mapToGlobal(at);
-    xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
-    QTest::qWait(100);
+    pointTo(w->mapToGlobal(at));
     xdotool({QStringLiteral("click"), QStringLiteral("1")});
 }
 

@@ -8,8 +8,8 @@
 #include "app/mainwindow.h"
 #include "editors/kinaeditor.h"
 #include "shell/programend.h"
-#include "desktoptools.h"
-#include "fixtures.h"
+#include "desktopfixture.h"
+#include "pinyinindex/pinyinindex.h"
 #include "mainwindowcontrols.h"
 
 #include <QApplication>
@@ -56,34 +56,21 @@ double blackShare(QWidget *w)
 class TestDesktop : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestProgramFolder> m_folder;
+    DesktopFixture m_desktop;
 
 private slots:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        if (!DesktopFixture::available())
             QSKIP("needs an X desktop (run by desktop-test.sh)");
-        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
-        m_folder = std::make_unique<TestProgramFolder>();
-        QVERIFY(makeProgramDatabases(*m_folder));
-        QVERIFY(QFile::remove(m_folder->file(QStringLiteral("Qordata.db"))));
-        QVERIFY(m_folder->copyFromBuilt(QStringLiteral("Qordata.db")));
+        QVERIFY(m_desktop.setUp());
         gUiLanguage = English;
     }
-    void cleanupTestCase() { m_folder.reset(); }
-    // What a test that failed half-way left open goes, without its
-    // questions: the next test starts on an empty desktop (a main window
-    // left open would keep the program running at the next one's end).
-    void cleanup()
-    {
-        QList<QPointer<QWidget>> left;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMainWindow *>(w) || qobject_cast<Hemsidan *>(w) || shell::keepsTheProgramRunning(w))
-                left << w;
-        for (const QPointer<QWidget> &w : std::as_const(left))
-            delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void cleanupTestCase() { m_desktop.tearDown(); }
+    // What a test that failed half-way left open goes: the next test starts
+    // on an empty desktop (a main window left open would keep the program
+    // running at the next one's end).
+    void cleanup() { DesktopFixture::closeWindowsLeftOpen(); }
 
     // Minimized by the window manager (its title-bar button, or a request
     // to it), the window leaves the screen and the task list, stays so, and
@@ -123,7 +110,7 @@ private slots:
             w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
         QTRY_COMPARE(w->isMaximized(), maximized);
-        QTest::qWait(500);
+        QVERIFY(waitPlaced(w));
         const QRect place = w->geometry();
         const WId id = w->winId();
         QCOMPARE(mapState(id), QStringLiteral("IsViewable"));
@@ -136,27 +123,24 @@ private slots:
             // (A maximized window's buttons lie under the tray's panel.)
             const QRect frame = w->frameGeometry();
             const int fromRight = 43;
-            xdotool({QStringLiteral("mousemove"), QString::number(frame.right() - fromRight),
-                     QString::number(frame.top() + 8)});
-            QTest::qWait(100);
+            pointTo(QPoint(frame.right() - fromRight, frame.top() + 8));
             xdotool({QStringLiteral("click"), QStringLiteral("1")});
         }
         QTRY_VERIFY(!w->isVisible());
         other.reset();
-        QTest::qWait(1000); // long enough for a stray map to show
+        QTRY_COMPARE(mapState(id), QStringLiteral("IsUnMapped"));
+        QTRY_VERIFY(!inTaskList(id));
+        // A stray map would show within a second.
+        QVERIFY(holdsFor([&] { return !w->isVisible() && mapState(id) == QLatin1String("IsUnMapped"); }, 1000));
         screenshot(QStringLiteral("tray-hidden-%1-%2.png").arg(how, w->objectName()));
-        QCOMPARE(mapState(id), QStringLiteral("IsUnMapped"));
-        QVERIFY(!inTaskList(id));
 
         // A left click on the icon.
         const QRect icon = w->trayIcon()->geometry();
         QVERIFY(icon.isValid());
-        xdotool({QStringLiteral("mousemove"), QString::number(icon.center().x()), QString::number(icon.center().y())});
-        QTest::qWait(100);
+        pointTo(icon.center());
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
         QTRY_VERIFY(w->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
-        QTest::qWait(1000); // long enough for a stray move to show
         // What follows waits for the window manager to have done its part:
         // on a busy machine it maps, lists and places the window late.
         QTRY_COMPARE_WITH_TIMEOUT(mapState(id), QStringLiteral("IsViewable"), 10000);
@@ -176,7 +160,7 @@ private slots:
                                                  .arg(place.y())),
                                   10000);
         screenshot(QStringLiteral("tray-back-%1-%2.png").arg(how, w->objectName()));
-        QVERIFY2(blackShare(w) < 0.3, "the window came back as an empty frame");
+        QTRY_VERIFY2(blackShare(w) < 0.3, "the window came back as an empty frame");
         w->close();
         QTRY_VERIFY(w.isNull());
     }
@@ -184,17 +168,17 @@ private slots:
     // Enter typed on the keyboard in the address box opens the address.
     void helpBrowserAddressTakesEnter()
     {
-        QVERIFY(m_folder->write(QStringLiteral("start.html"), "<html><head><title>Start page</title></head></html>"));
-        QVERIFY(m_folder->write(QStringLiteral("typed.html"), "<html><head><title>Typed page</title></head></html>"));
-        QPointer<Hemsidan> b = Hemsidan::showWindow(m_folder->file(QStringLiteral("start.html")));
+        QVERIFY(m_desktop.folder().write(QStringLiteral("start.html"), "<html><head><title>Start page</title></head></html>"));
+        QVERIFY(m_desktop.folder().write(QStringLiteral("typed.html"), "<html><head><title>Typed page</title></head></html>"));
+        QPointer<Hemsidan> b = Hemsidan::showWindow(m_desktop.folder().file(QStringLiteral("start.html")));
         QVERIFY(QTest::qWaitForWindowExposed(b.data()));
         QTRY_COMPARE(b->windowTitle(), QStringLiteral("Start page"));
         click(b->cboAddress->lineEdit());
         QTRY_VERIFY(b->cboAddress->lineEdit()->hasFocus());
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
-                 m_folder->file(QStringLiteral("typed.html"))});
-        QTRY_COMPARE(b->cboAddress->currentText(), m_folder->file(QStringLiteral("typed.html")));
+                 m_desktop.folder().file(QStringLiteral("typed.html"))});
+        QTRY_COMPARE(b->cboAddress->currentText(), m_desktop.folder().file(QStringLiteral("typed.html")));
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         QTRY_COMPARE(b->windowTitle(), QStringLiteral("Typed page"));
         QCOMPARE(b->cboAddress->count(), 1);
@@ -212,7 +196,7 @@ private slots:
         w->move(200, 150);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
-        QTest::qWait(300);
+        QVERIFY(waitPlaced(w));
         click(ui(w).Text6);
         QTRY_VERIFY(ui(w).Text6->hasFocus());
         // As after a search that showed 中.
@@ -245,7 +229,6 @@ private slots:
         click(ui(w).command10);
         QTRY_VERIFY(ui(w).TextBox1->isVisible());
         QVERIFY(ui(w).TextBox1->toPlainText().startsWith(QString(QChar(0x4E2D))));
-        QTest::qWait(300);
         screenshot(QStringLiteral("reading-list.png"));
         w->close();
         QTRY_VERIFY(w.isNull());
@@ -268,7 +251,8 @@ private slots:
         QMessageBox *box = w->findChildren<QMessageBox *>().first();
         QTRY_VERIFY(box->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(box));
-        QTest::qWait(500);
+        QVERIFY(waitPlaced(box));
+        QVERIFY(waitPlaced(w));
         screenshot(QStringLiteral("startup-message.png"));
         QCOMPARE(w->findChildren<QMessageBox *>().size(), 1);
         const QPoint middle = box->frameGeometry().center();
@@ -308,14 +292,16 @@ private slots:
         QPointer<Kinaeditor> editor = Kinaeditor::existing();
         QVERIFY(editor);
         QVERIFY(QTest::qWaitForWindowExposed(editor.data()));
-        QTest::qWait(300);
+        QVERIFY(waitPlaced(editor));
         click(editor->TextBox2);
         QTRY_VERIFY(editor->TextBox2->hasFocus());
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("ni hao ")});
         QTRY_COMPARE(editor->documentText().size(), 2);
         const QString text = editor->documentText();
+        // The first Ctrl+Space loads the traditional tables, the second
+        // hides the window.
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+space")});
-        QTest::qWait(300);
+        QTRY_VERIFY(gTraditionalLoaded != 0);
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+space")});
         QTRY_VERIFY(!editor->isVisible());
         QCOMPARE(Kinaeditor::existing(), editor.data());
@@ -342,7 +328,7 @@ private slots:
         auto press = [](QMessageBox *box, const char *button) {
             auto *b = box->findChild<QPushButton *>(QLatin1String(button));
             const QPoint at = b->mapToGlobal(b->rect().center());
-            xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+            pointTo(at);
             xdotool({QStringLiteral("click"), QStringLiteral("1")});
         };
         for (const QWidget *other : QApplication::topLevelWidgets())

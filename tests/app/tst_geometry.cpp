@@ -4,8 +4,7 @@
 // available area, and a window opened again from its menu comes back from
 // minimized, in front and active.
 #include "app/mainwindow.h"
-#include "desktoptools.h"
-#include "fixtures.h"
+#include "desktopfixture.h"
 #include "lookup/lookupwindows.h"
 #include "lookup/soka.h"
 #include "printing/printbild.h"
@@ -95,28 +94,23 @@ void minimizeByWindowManager(QWidget *w)
 class TestGeometry : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<TestProgramFolder> m_folder;
+    DesktopFixture m_desktop;
 
     MainWindow *openMainWindow(UiLanguage language)
     {
         auto *w = qobject_cast<MainWindow *>(shell::showMainWindow(language));
-        if (w && QTest::qWaitForWindowExposed(w))
-            QTest::qWait(300);
-        return w;
+        return w && waitPlaced(w) ? w : nullptr;
     }
 
 private slots:
     void initTestCase()
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        if (!DesktopFixture::available())
             QSKIP("needs an X desktop (run by desktop-test.sh)");
-        QVERIFY(QSystemTrayIcon::isSystemTrayAvailable());
-        m_folder = std::make_unique<TestProgramFolder>();
-        QVERIFY(makeProgramDatabases(*m_folder));
-        QVERIFY(QFile::remove(m_folder->file(QStringLiteral("Qordata.db"))));
-        for (const char *name : {"Qordata.db", "cedict.b5", "libhalvexthumb.so", "2.gif", "radtrad.gif", "radsimp.gif",
-                                 "radalt1.gif", "radalt2.gif", "helpeng.html"})
-            QVERIFY2(m_folder->copyFromBuilt(QString::fromLatin1(name)), name);
+        QVERIFY(m_desktop.setUp({QStringLiteral("cedict.b5"), QStringLiteral("libhalvexthumb.so"),
+                                 QStringLiteral("2.gif"), QStringLiteral("radtrad.gif"), QStringLiteral("radsimp.gif"),
+                                 QStringLiteral("radalt1.gif"), QStringLiteral("radalt2.gif"),
+                                 QStringLiteral("helpeng.html")}));
         printing::PrintBild::showMessage = [](QWidget *, const QString &text) { qWarning() << text; };
         MainWindow::registerCreator();
         gUiLanguage = English;
@@ -125,24 +119,11 @@ private slots:
     }
     void init()
     {
-        QFile::remove(m_folder->file(QStringLiteral("inst.ini")));
+        QFile::remove(m_desktop.folder().file(QStringLiteral("inst.ini")));
         gSettings = SettingsRecord();
     }
-    void cleanup()
-    {
-        // Closing a main window hides its tray icon, which deletes a
-        // top-level widget of the icon's own: hold the windows by QPointer.
-        QList<QPointer<QWidget>> open;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() || w->isMinimized())
-                open << w;
-        for (const QPointer<QWidget> &w : std::as_const(open))
-            if (w)
-                w->close();
-        QTest::qWait(300);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    void cleanupTestCase() { m_folder.reset(); }
+    void cleanup() { DesktopFixture::closeWindowsLeftOpen(); }
+    void cleanupTestCase() { m_desktop.tearDown(); }
 
     // Opened and closed five times, the CEDICT window keeps the size it was
     // saved with, whatever the main window does meanwhile.
@@ -175,7 +156,7 @@ private slots:
         for (int round = 1; round <= 5; ++round) {
             QPointer<QWidget> s = lookup::showSoka();
             QVERIFY(QTest::qWaitForWindowExposed(s.data()));
-            QTest::qWait(400);
+            QVERIFY(waitPlaced(s));
             if (saved)
                 QCOMPARE(describe(s->frameGeometry()), describe(place));
             QVERIFY2(inside(s), qPrintable(describe(s->frameGeometry())));
@@ -187,6 +168,92 @@ private slots:
             QVERIFY2(now == first, qPrintable(QStringLiteral("round %1: %2 after %3")
                                                    .arg(round)
                                                    .arg(now.join(QLatin1Char(' ')), first.join(QLatin1Char(' ')))));
+        }
+    }
+
+    // A saved place with one edge blank: that edge is where the window
+    // manager puts the window (as with no place saved), the other the saved
+    // one; the window is never pinned to the screen's edge.
+    void sokaBlankEdgeIsTheSystems_data()
+    {
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<bool>("top");
+        QTest::newRow("left edge only") << true << false;
+        QTest::newRow("top edge only") << false << true;
+    }
+    void sokaBlankEdgeIsTheSystems()
+    {
+        QFETCH(bool, left);
+        QFETCH(bool, top);
+        const QRect a = availableArea();
+        const QRect saved(a.left() + 40, a.top() + 30, 600, 400);
+        auto open = [this](const QRect &frame, bool withLeft, bool withTop) -> QRect {
+            if (!saveSokaPlace(frame))
+                return QRect();
+            if (!withLeft)
+                gSettings.set(cedictLeft, QString());
+            if (!withTop)
+                gSettings.set(cedictTop, QString());
+            if (!WriteSettingsRecordWhole())
+                return QRect();
+            QPointer<QWidget> s = lookup::showSoka();
+            if (!waitPlaced(s))
+                return QRect();
+            const QRect place = s->frameGeometry();
+            screenshot(QStringLiteral("soka-blank-edge-%1-%2.png").arg(int(withLeft)).arg(int(withTop)));
+            s->close();
+            return QTest::qWaitFor([&s] { return s.isNull(); }) ? place : QRect();
+        };
+        const QRect byManager = open(saved, false, false);
+        QVERIFY(byManager.isValid());
+        QCOMPARE(byManager.size(), saved.size());
+        QVERIFY2(byManager.left() != saved.left() && byManager.top() != saved.top(), qPrintable(describe(byManager)));
+        const QRect place = open(saved, left, top);
+        QCOMPARE(describe(place), describe(QRect(left ? saved.left() : byManager.left(),
+                                                 top ? saved.top() : byManager.top(), 600, 400)));
+    }
+
+    // Started again and again, every window opens at its place and stays
+    // there: the main window where the window manager puts it (never moved
+    // to the screen's corner after it was mapped), the CEDICT window at its
+    // saved place. QOR_GEOMETRY_ROUNDS sets the number of rounds
+    // (scripts/geometry-starts runs one a process, many processes, idle and
+    // under load).
+    void startsAtTheirPlaces()
+    {
+        const int rounds = qEnvironmentVariableIsSet("QOR_GEOMETRY_ROUNDS")
+                               ? qEnvironmentVariableIntValue("QOR_GEOMETRY_ROUNDS")
+                               : 3;
+        const QRect a = availableArea();
+        for (int round = 1; round <= rounds; ++round) {
+            const QRect sokaPlace(a.left() + 220 + 10 * round, a.top() + 160, 560, 380);
+            QVERIFY(saveSokaPlace(sokaPlace));
+            QPointer<QWidget> m = shell::showMainWindow(round % 2 ? English : Swedish);
+            QVERIFY(m);
+            QVERIFY(waitPlaced(m));
+            const QRect mainPlace = m->frameGeometry();
+            QVERIFY2(mainPlace.topLeft() != a.topLeft(),
+                     qPrintable(QStringLiteral("round %1: the main window went to the corner").arg(round)));
+            QVERIFY2(inside(m), qPrintable(describe(mainPlace)));
+            // The CEDICT window, as the clipboard poll shows it.
+            QPointer<QWidget> s = lookup::showSoka(false);
+            QVERIFY(waitPlaced(s));
+            QVERIFY2(s->frameGeometry() == sokaPlace,
+                     qPrintable(QStringLiteral("round %1: the CEDICT window at %2 instead of %3")
+                                    .arg(round)
+                                    .arg(describe(s->frameGeometry()), describe(sokaPlace))));
+            // And neither moves afterwards.
+            QVERIFY2(holdsFor([&] { return m && s && m->frameGeometry() == mainPlace
+                                           && s->frameGeometry() == sokaPlace; },
+                              500),
+                     qPrintable(QStringLiteral("round %1: main window %2, CEDICT window %3")
+                                    .arg(round)
+                                    .arg(m ? describe(m->frameGeometry()) : QString(),
+                                         s ? describe(s->frameGeometry()) : QString())));
+            s->close();
+            m->close();
+            QTRY_VERIFY(s.isNull() && m.isNull());
+            DesktopFixture::closeWindowsLeftOpen();
         }
     }
 
@@ -206,19 +273,20 @@ private slots:
         const QStringList saved = savedSokaPlace();
         QPointer<QWidget> s = lookup::showSoka();
         QVERIFY(QTest::qWaitForWindowExposed(s.data()));
-        QTest::qWait(400);
+        QVERIFY(waitPlaced(s));
         if (state == "maximized") {
             // A double click on the title bar maximizes it.
             const QRect frame = s->frameGeometry();
-            xdotool({QStringLiteral("mousemove"), QString::number(frame.x() + 60), QString::number(frame.y() + 8)});
-            QTest::qWait(100);
+            pointTo(QPoint(frame.x() + 60, frame.y() + 8));
             xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
             QTRY_VERIFY(s->isMaximized());
+            QVERIFY(waitPlaced(s));
+            QTRY_VERIFY(s->frameGeometry().size() != place.size());
         } else {
             minimizeByWindowManager(s);
             QTRY_VERIFY(s->isMinimized());
+            QTRY_COMPARE(mapState(s->winId()), QStringLiteral("IsUnMapped"));
         }
-        QTest::qWait(500);
         s->close();
         QTRY_VERIFY(s.isNull());
         QCOMPARE(savedSokaPlace(), saved);
@@ -242,7 +310,7 @@ private slots:
         QVERIFY(saveSokaPlace(saved));
         QPointer<QWidget> s = lookup::showSoka();
         QVERIFY(QTest::qWaitForWindowExposed(s.data()));
-        QTest::qWait(400);
+        QVERIFY(waitPlaced(s));
         screenshot(QStringLiteral("soka-saved-outside-%1.png").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
         QVERIFY2(inside(s), qPrintable(describe(s->frameGeometry())));
         QCOMPARE(s->frameGeometry().size(), saved.size().boundedTo(availableArea().size()));
@@ -285,7 +353,7 @@ private slots:
         QWidget *w = nullptr;
         QTRY_VERIFY((w = visibleWindow(window)));
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTest::qWait(500);
+        QVERIFY(waitPlaced(w));
         screenshot(QStringLiteral("opens-inside-%1.png").arg(window));
         QVERIFY2(inside(w), qPrintable(describe(w->frameGeometry()) + QStringLiteral(" in ") + describe(availableArea())));
     }
@@ -323,7 +391,7 @@ private slots:
         QPointer<QWidget> w;
         QTRY_VERIFY((w = visibleWindow(window)));
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
-        QTest::qWait(400);
+        QVERIFY(waitPlaced(w));
         const QRect area = w->screen()->availableGeometry();
         const QRect frame = w->frameGeometry();
         const QPoint halfOut(area.right() - frame.width() / 2, area.bottom() - frame.height() / 2);
@@ -332,7 +400,7 @@ private slots:
         minimizeByWindowManager(w);
         QTRY_VERIFY(w->isMinimized());
         QTRY_COMPARE(mapState(w->winId()), QStringLiteral("IsUnMapped"));
-        const int captures = QDir(m_folder->file(QStringLiteral("temp"))).entryList(QDir::Files).size();
+        const int captures = QDir(m_desktop.folder().file(QStringLiteral("temp"))).entryList(QDir::Files).size();
 
         a->trigger();
         QTRY_VERIFY(!w.isNull() && !w->isMinimized());
@@ -340,10 +408,10 @@ private slots:
         QTRY_COMPARE(activeWindow(), w->winId());
         QTRY_VERIFY2(inside(w), qPrintable(describe(w->frameGeometry())));
         QTRY_VERIFY2(blackShare(w) < 0.3, "the window came back as an empty frame");
-        QTest::qWait(500);
+        QVERIFY(waitPlaced(w));
         screenshot(QStringLiteral("opened-again-%1.png").arg(window));
         if (item == "printit")
-            QCOMPARE(QDir(m_folder->file(QStringLiteral("temp"))).entryList(QDir::Files).size(), captures + 1);
+            QCOMPARE(QDir(m_desktop.folder().file(QStringLiteral("temp"))).entryList(QDir::Files).size(), captures + 1);
     }
 };
 

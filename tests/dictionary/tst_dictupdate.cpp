@@ -1,4 +1,5 @@
 #include "dictfixtures.h"
+#include "ordinaryuser.h"
 #include "testfolder.h"
 
 #include "dictionary/dictionaryupdate.h"
@@ -267,8 +268,11 @@ private slots:
             QVERIFY(large.resize(256 * 1024 * 1024 + 1));
         }
         if (problem == "unreadable") {
-            if (geteuid() == 0)
-                QSKIP("the superuser reads every file");
+            // Read by an ordinary user (the superuser reads every file), who
+            // may work in the folder.
+            QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                     | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                     | QFileDevice::ExeOther);
             QFile::setPermissions(folder.file("cedict.b5"), QFileDevice::WriteOwner);
         }
         if (problem == "unwritable")
@@ -284,11 +288,16 @@ private slots:
                                                              "門口 [men2 kou3] /doorway/\n").toUtf8()));
         const QStringList before = folderFiles(folder);
 
-        const dictupdate::Result r = dictupdate::run(o, {}, &cancel);
-        QCOMPARE(int(r.status), status);
-        QVERIFY(!r.ok());
-        QVERIFY2(r.message.contains(messagePart), qPrintable(r.message));
-        QVERIFY2(!r.message.contains(QStringLiteral("Unknown error")), qPrintable(r.message));
+        auto failsAsExpected = [&] {
+            const dictupdate::Result r = dictupdate::run(o, {}, &cancel);
+            if (int(r.status) != status || r.ok() || !r.message.contains(messagePart)
+                || r.message.contains(QStringLiteral("Unknown error"))) {
+                qWarning() << "status" << int(r.status) << "message" << r.message;
+                return false;
+            }
+            return true;
+        };
+        QVERIFY(problem == "unreadable" ? asOrdinaryUser(failsAsExpected) : failsAsExpected());
         QCOMPARE(folder.read(worddb::kRebuiltFile), QByteArray("an earlier rebuilt database"));
         QCOMPARE(folder.read(worddb::kLiveFile), QByteArray("the live database"));
         QCOMPARE(folderFiles(folder), before);

@@ -17,7 +17,12 @@ the layers:
     (readelf -d);
   - a source includes Qt headers only of the Qt modules its target links;
   - no target reaches src/ as a whole through its include folders, and every
-    target of src/ and tools/ is entered.
+    target of src/ and tools/ is entered;
+  - each folder under src/ says in its README.md, on a line that begins with
+    "Uses:", the other folders of src/ it uses ("platform/, shell/"; a line
+    that names none says the folder uses nothing of ours): a folder that
+    includes a header of, or links a target of, a folder its line leaves out
+    is reported, and so is a folder named there that it does not use.
 
 Prints one line for each fault and exits with 1 when there is any.
 Usage: check_layers.py <build>/layers.txt
@@ -153,6 +158,22 @@ def needed_libraries(program):
     return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", out.stdout)
 
 
+USES_LINE = re.compile(r"^\s*Uses:(.*)$", re.MULTILINE)
+USED_FOLDER = re.compile(r"(?<![\w/])([a-z][a-z0-9_]*)/")
+
+
+def declared_uses(folder_dir):
+    """The folders that a folder's README.md names on its "Uses:" line (a set), or None when it has none."""
+    readme = os.path.join(folder_dir, "README.md")
+    if not os.path.isfile(readme):
+        return None
+    with open(readme, encoding="utf-8", errors="replace") as f:
+        found = USES_LINE.search(f.read())
+    if not found:
+        return None
+    return set(USED_FOLDER.findall(found.group(1)))
+
+
 def includes_of(path):
     with open(path, encoding="utf-8", errors="replace") as f:
         return INCLUDE.findall(f.read())
@@ -175,6 +196,13 @@ def check(layers_path):
     for t in targets.values():
         for s in t.sources:
             holders.setdefault(s, set()).add(t.name)
+
+    # What each folder of src/ uses of the others: (folder, used) -> the first evidence.
+    used = {}
+
+    def note_use(own_folder, other_folder, evidence):
+        if own_folder in src_folders and other_folder in src_folders and own_folder != other_folder:
+            used.setdefault((own_folder, other_folder), evidence)
 
     for name in unentered:
         faults.append(f"{name}: a target of src/ or tools/ that is not entered with qor_layer()")
@@ -199,6 +227,7 @@ def check(layers_path):
         for lib in t.links:
             if lib in targets:
                 lib_layer, lib_folder = layer_of(os.path.join(targets[lib].dir, "x"), root)
+                note_use(own_folder, lib_folder, f"{name} links {lib}")
                 if lib_layer > own_layer:
                     faults.append(f"{name}: links {lib} of {lib_folder}/, "
                                   f"but {own_folder}/ is {LAYER_NAMES[own_layer]}, below {LAYER_NAMES[lib_layer]}")
@@ -232,9 +261,26 @@ def check(layers_path):
                     faults.append(f"{name}: {shown(source)} includes {header} of {', '.join(sorted(owners))}, "
                                   f"which it does not link")
                 inc_layer, inc_folder = layer_of(path, root)
+                note_use(own_folder, inc_folder, f"{shown(source)} includes {header}")
                 if inc_layer > own_layer:
                     faults.append(f"{name}: {shown(source)} includes {header}, "
                                   f"but {own_folder}/ is {LAYER_NAMES[own_layer]}, below {LAYER_NAMES[inc_layer]}")
+    folders_with_targets = sorted({layer_of(os.path.join(t.dir, "x"), root)[1] for t in targets.values()}
+                                  & src_folders)
+    for folder in folders_with_targets:
+        declared = declared_uses(os.path.join(src, folder))
+        if declared is None:
+            faults.append(f"src/{folder}/README.md: no line \"Uses:\" that names the folders {folder}/ uses")
+            continue
+        for (own, other), evidence in sorted(used.items()):
+            if own == folder and other not in declared:
+                faults.append(f"{folder}/ uses {other}/ ({evidence}), "
+                              f"but the Uses line of src/{folder}/README.md does not name it")
+        for other in sorted(declared - {other for (own, other) in used if own == folder}):
+            if other in src_folders and other != folder:
+                faults.append(f"src/{folder}/README.md: its Uses line names {other}/, which {folder}/ does not use")
+            elif other not in src_folders:
+                faults.append(f"src/{folder}/README.md: its Uses line names {other}/, which is no folder of src/")
     return faults, targets
 
 

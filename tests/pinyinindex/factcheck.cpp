@@ -252,7 +252,7 @@ bool checkStats(const QJsonObject &f, const LoadedList &l, QString *why)
         if (f.contains(k.first) && !expectInt(st.value(k.second), f.value(k.first).toInt(), k.first, why))
             return false;
     }
-    auto sameHistogram = [](const QMap<int, int> &h, const QJsonObject &want, const QString &what, QString *why) {
+    auto sameHistogram = [](const QMap<int, int> &h, const QJsonObject &want, const QString &what, QString *reason) {
         QMap<int, int> w;
         for (auto it = want.begin(); it != want.end(); ++it)
             w.insert(it.key().toInt(), it.value().toInt());
@@ -261,7 +261,7 @@ bool checkStats(const QJsonObject &f, const LoadedList &l, QString *why)
         QStringList got;
         for (auto it = h.cbegin(); it != h.cend(); ++it)
             got << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
-        *why = what + " are " + got.join(", ");
+        *reason = what + " are " + got.join(", ");
         return false;
     };
     if (f.contains("repeatsWithin") && !sameHistogram(rep, f.value("repeatsWithin").toObject(), "repeats within the elements", why))

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 #include <QWidget>
 
 using shell::GeometryKeeper;
@@ -74,7 +75,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_COMPARE(w.frameGeometry(), place);
         QVERIFY(w.frameGeometry() != w.geometry()); // the frame is counted
-        QTest::qWait(300);
+        QTRY_VERIFY(!keeper->placing());
         if (state == "maximized")
             w.showMaximized();
         else if (state == "minimized")
@@ -83,8 +84,80 @@ private slots:
             w.showFullScreen();
         else if (state == "hidden")
             w.hide();
-        QTest::qWait(300);
-        QCOMPARE(keeper->normalFrame(), place);
+        // What it keeps stays the place, also once the state's moves settle.
+        QVERIFY(!QTest::qWaitFor([&] { return keeper->normalFrame() != place; }, 400));
+    }
+
+    // The size given to restore() is the frame's: the window itself is that
+    // less the frame, before it is shown (what it will save), once shown, and
+    // when a window on the screen is given a place.
+    void restoredSizeIsTheFrames_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("before it is shown") << "before";
+        QTest::newRow("then shown") << "shown";
+        QTest::newRow("while on the screen") << "on the screen";
+    }
+    void restoredSizeIsTheFrames()
+    {
+        QFETCH(QString, when);
+        // A window on the screen before makes the frame known.
+        QWidget first;
+        GeometryKeeper::keep(&first);
+        first.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        const QMargins frame = first.windowHandle()->frameMargins();
+        QVERIFY(!frame.isNull());
+        QWidget w;
+        GeometryKeeper *keeper = GeometryKeeper::keep(&w);
+        if (when == "on the screen") {
+            w.setGeometry(300, 260, 200, 150);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QTRY_VERIFY(!keeper->placing());
+        }
+        const QRect place(120, 140, 420, 280);
+        keeper->restore(place.topLeft(), place.size());
+        QCOMPARE(keeper->frameSize(), place.size());
+        if (when == "before") {
+            QCOMPARE(w.size(), place.size().shrunkBy(frame));
+            QCOMPARE(keeper->normalFrame(), place);
+            return;
+        }
+        if (when == "shown") {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+        }
+        QTRY_VERIFY(!keeper->placing());
+        QCOMPARE(w.frameGeometry(), place);
+        QCOMPARE(w.size(), place.size().shrunkBy(frame));
+    }
+
+    // An edge that restore() is not given is the one the window system
+    // gives: the window is neither pinned to the screen's edge nor moved
+    // along that edge.
+    void blankEdgeIsTheSystems_data()
+    {
+        QTest::addColumn<int>("left"); // -1: not given
+        QTest::addColumn<int>("top");
+        QTest::newRow("left only") << 100 << -1;
+        QTest::newRow("top only") << -1 << 90;
+        QTest::newRow("neither") << -1 << -1;
+        QTest::newRow("both") << 100 << 90;
+    }
+    void blankEdgeIsTheSystems()
+    {
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QWidget w;
+        GeometryKeeper *keeper = GeometryKeeper::keep(&w);
+        w.move(300, 250); // where the window system has it
+        keeper->restore(left < 0 ? std::nullopt : std::optional<int>(left), top < 0 ? std::nullopt : std::optional<int>(top),
+                        QSize(400, 300));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(!keeper->placing());
+        QCOMPARE(w.frameGeometry(), QRect(left < 0 ? 300 : left, top < 0 ? 250 : top, 400, 300));
     }
 
     // A move or resize in the normal state is what the window saves once it
@@ -98,12 +171,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.move(70, 90);
         w.resize(320, 240);
+        QTRY_VERIFY(!keeper->placing());
         QTRY_COMPARE(keeper->normalFrame(), w.frameGeometry());
-        QTest::qWait(300);
         const QRect moved = w.frameGeometry();
         w.showMaximized();
-        QTest::qWait(300);
-        QCOMPARE(keeper->normalFrame(), moved);
+        QTRY_VERIFY(w.isMaximized());
+        QVERIFY(!QTest::qWaitFor([&] { return keeper->normalFrame() != moved; }, 400));
     }
 
     // Back from minimized, a window comes back where it was, whatever place
@@ -130,11 +203,11 @@ private slots:
         QFETCH(QString, place);
         QFETCH(QString, reported);
         QWidget w;
-        GeometryKeeper::keep(&w);
+        GeometryKeeper *keeper = GeometryKeeper::keep(&w);
         w.setGeometry(100, 120, 400, 300);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTest::qWait(300);
+        QTRY_VERIFY(!keeper->placing());
         const QRect area = w.screen()->availableGeometry();
         if (place == "half outside") {
             w.move(area.right() - w.frameGeometry().width() / 2, area.top() + 50);
@@ -158,8 +231,8 @@ private slots:
         else if (reported == "across")
             w.move(area.center().x(), area.bottom() - 100);
         QTRY_COMPARE(w.frameGeometry(), expected);
-        QTest::qWait(600);
-        QCOMPARE(w.frameGeometry(), expected);
+        QTRY_VERIFY(!keeper->placing());
+        QVERIFY(!QTest::qWaitFor([&] { return w.frameGeometry() != expected; }, 600));
     }
 
     // A place that is not on the screen, or a size larger than it, opens

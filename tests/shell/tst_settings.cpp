@@ -324,15 +324,16 @@ private slots:
 
     void unwritableFileIsReported()
     {
-        if (geteuid() == 0)
-            QSKIP("root writes into read-only folders");
+        // (Run as an ordinary user: the superuser writes into read-only folders.)
         TestProgramFolder folder;
         QVERIFY(folder.write(QStringLiteral("inst.ini"), QByteArray(836, ' ')));
-        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        QFile::setPermissions(folder.file(QStringLiteral("inst.ini")), QFileDevice::ReadOwner);
+        QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                 | QFileDevice::ExeOther);
+        QFile::setPermissions(folder.file(QStringLiteral("inst.ini")), QFileDevice::ReadOwner | QFileDevice::ReadOther);
         gSettings.set(fontName, QStringLiteral("X"));
-        QVERIFY(!WriteSettingsRecord({fontName}));
+        const bool refused = asOrdinaryUser([] { return !WriteSettingsRecord({fontName}); });
         QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY(refused);
         QCOMPARE(folder.read(QStringLiteral("inst.ini")), QByteArray(836, ' '));
     }
 
