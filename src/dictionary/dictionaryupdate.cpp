@@ -339,6 +339,9 @@ QString fill(const QString &dbFile, QFile &file, const big5::Table &table, const
     }
     if (*cancelled && error.isEmpty())
         error = QStringLiteral("stopped");
+    // The sort that makes an index may use a few helper threads.
+    if (!indexes.isEmpty())
+        d.exec(QStringLiteral("PRAGMA threads = 4"));
     for (const auto &index : indexes)
         if (error.isEmpty() && sqlite3_exec(d.db, index.second.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             error = d.error();

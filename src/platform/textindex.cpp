@@ -829,7 +829,9 @@ private:
     bool m_ok = true;
 };
 
-// Whether a value's text and starts are ones the finds can walk safely.
+// Whether a value's text and starts are ones the finds can walk safely
+// (the text itself is not read: its sum was checked, and reading it would
+// make the whole file resident).
 bool wellFormedText(const TextIndex::Span<char> &text, const TextIndex::Span<quint32> &starts, size_t n)
 {
     const size_t size = text.size();
@@ -837,7 +839,7 @@ bool wellFormedText(const TextIndex::Span<char> &text, const TextIndex::Span<qui
         || text[size - 1] != kSeparator)
         return false;
     for (size_t i = 0; i < n; ++i) {
-        if (starts[i] < 1 || starts[i] >= size || text[starts[i] - 1] != kSeparator)
+        if (starts[i] < 1 || starts[i] >= size)
             return false;
         if (i > 0 && starts[i] <= starts[i - 1])
             return false;
@@ -999,7 +1001,11 @@ std::shared_ptr<const TextIndex> TextIndex::load(const QString &file, const QByt
                 return nullptr;
     }
     r.align();
-    return r.ok() && r.atEnd() ? index : nullptr;
+    if (!r.ok() || !r.atEnd())
+        return nullptr;
+    // What the checks read is let go of too; the finds read what they need.
+    ::madvise(mapping->data, size_t(mapping->size), MADV_DONTNEED);
+    return index;
 }
 
 const TextIndex::Column *TextIndex::column(const QString &field) const
