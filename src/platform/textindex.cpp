@@ -660,7 +660,25 @@ std::shared_ptr<const TextIndex> TextIndex::build(const std::vector<sqlite3 *> &
     });
     if (stopped())
         return nullptr;
+    for (Column &col : full->m_columns)
+        col.mapKeys();
     return full;
+}
+
+void TextIndex::Column::mapKeys()
+{
+    keySegments.clear();
+    keyBytes = 0;
+    if (!usable || segments.empty())
+        return;
+    for (const Segment &seg : segments)
+        if (!seg.lists)
+            return;
+    keyBytes = (segments.size() + 7) / 8;
+    keySegments.assign(kKeyCount * keyBytes, 0);
+    for (size_t i = 0; i < segments.size(); ++i)
+        for (quint16 key : segments[i].lists->keys)
+            keySegments[size_t(key) * keyBytes + i / 8] |= uchar(1u << (i % 8));
 }
 
 namespace {
@@ -1003,6 +1021,8 @@ std::shared_ptr<const TextIndex> TextIndex::load(const QString &file, const QByt
     r.align();
     if (!r.ok() || !r.atEnd())
         return nullptr;
+    for (Column &col : index->m_columns)
+        col.mapKeys();
     // What the checks read is let go of too; the finds read what they need.
     ::madvise(mapping->data, size_t(mapping->size), MADV_DONTNEED);
     return index;
@@ -1022,7 +1042,7 @@ qsizetype TextIndex::memoryBytes() const
 {
     qsizetype total = qsizetype(sizeof(TextIndex));
     for (const Column &col : m_columns) {
-        total += qsizetype(sizeof(Column) + col.segments.capacity() * sizeof(Segment));
+        total += qsizetype(sizeof(Column) + col.segments.capacity() * sizeof(Segment) + col.keySegments.capacity());
         for (const Segment &seg : col.segments)
             total += bytesOf(*seg.values) + (seg.lists ? bytesOf(*seg.lists) : 0);
     }
@@ -1080,12 +1100,28 @@ std::optional<qint64> TextIndex::find(const Criterion &c, qint64 afterRowId) con
     if (pinEnd)
         pattern.append(kSeparator);
 
+    // The segments that hold every byte triple of the pattern (each of
+    // them is in the lists of such a segment); all while there are no lists.
+    std::vector<uchar> candidates;
+    if (col->keyBytes > 0 && pattern.size() >= 3) {
+        candidates.assign(col->keyBytes, 0xFF);
+        const auto *p = reinterpret_cast<const uchar *>(pattern.constData());
+        for (qsizetype i = 0; i + 2 < pattern.size(); ++i) {
+            const uchar *bits = col->keySegments.data() + size_t(keyOf(p + i)) * col->keyBytes;
+            for (size_t b = 0; b < col->keyBytes; ++b)
+                candidates[b] &= bits[b];
+        }
+    }
     // The segments from the one that holds the first value after afterRowId.
     auto seg = std::partition_point(col->segments.begin(), col->segments.end(), [afterRowId](const Segment &s) {
         return s.rowid(s.values->rows.size() - 1) <= afterRowId;
     });
     for (; seg != col->segments.end(); ++seg) {
         const Values &val = *seg->values;
+        const bool foldedText = !ascii && !val.folded.empty();
+        const size_t number = size_t(seg - col->segments.begin());
+        if (!candidates.empty() && !foldedText && !(candidates[number / 8] & (1u << (number % 8))))
+            continue;
         size_t from = 0;
         if (afterRowId >= val.base) {
             const quint64 after = quint64(afterRowId) - quint64(val.base);
@@ -1099,8 +1135,7 @@ std::optional<qint64> TextIndex::find(const Criterion &c, qint64 afterRowId) con
             return seg->rowid(from);
         // A run where some letter folds into ASCII keeps the values as Qt
         // folds them beside its text.
-        const qsizetype v = !ascii && !val.folded.empty() ? seg->findFolded(pattern, pinStart, from)
-                                                          : seg->find(pattern, pinStart, from);
+        const qsizetype v = foldedText ? seg->findFolded(pattern, pinStart, from) : seg->find(pattern, pinStart, from);
         if (v >= 0)
             return seg->rowid(size_t(v));
     }

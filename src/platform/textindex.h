@@ -139,6 +139,13 @@ private:
         bool validUtf8 = true; // every value is valid UTF-8
         qsizetype longest = 0; // at least the UTF-16 length of the longest value
         std::vector<Segment> segments; // in rowid order, each with values
+        // For each byte triple key, one bit per segment whose lists hold it
+        // (`keyBytes` bytes a key), so that a find passes over the segments
+        // that cannot hold its text without looking into them. Empty while
+        // the segments have no lists.
+        std::vector<uchar> keySegments;
+        size_t keyBytes = 0;
+        void mapKeys();
     };
     const Column *column(const QString &field) const;
 
