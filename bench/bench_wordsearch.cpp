@@ -410,10 +410,14 @@ Scale measureScale(const QString &label, const QString &file, const QString &fts
     // Single calls, each search in turn and each side in turn, as a user
     // enters them (caches as they are between searches); then each search
     // in a loop of its own (hot caches).
+    // 41 rounds, fewer where a round takes long (FTS5 walks the table for
+    // a text of fewer than three characters): at least 5, and no new round
+    // after 30 s.
     const int rounds = 41;
     std::vector<std::vector<double>> singleOurs(size_t(searches.size())), singleTheirs(size_t(searches.size()));
-    QElapsedTimer t;
-    for (int round = 0; round < rounds; ++round)
+    QElapsedTimer t, all;
+    all.start();
+    for (int round = 0; round < rounds && (round < 5 || all.elapsed() < 30000); ++round)
         for (qsizetype i = 0; i < searches.size(); ++i) {
             const Search &s = searches[i];
             place(indexed, s);
@@ -433,9 +437,12 @@ Scale measureScale(const QString &label, const QString &file, const QString &fts
         place(indexed, s);
         const qint64 a = run(indexed, s);
         std::printf("%s -> %s\n", qPrintable(s.name), a < 0 ? "not found" : qPrintable(QStringLiteral("record %1").arg(a)));
-        const bench::Figures ours = bench::measure(200, [&] { place(indexed, s); }, [&] { run(indexed, s); });
-        const bench::Figures theirs = bench::measure(200, [&] { fts.run(s); });
         const double oursOnce = medianOf(singleOurs[size_t(i)]), theirsOnce = medianOf(singleTheirs[size_t(i)]);
+        // 200 calls in a loop; 5 for a search whose single call takes over 20 ms.
+        auto loopRuns = [](double us) { return us > 20000 ? 5 : 200; };
+        const bench::Figures ours =
+            bench::measure(loopRuns(oursOnce), [&] { place(indexed, s); }, [&] { run(indexed, s); }, 2);
+        const bench::Figures theirs = bench::measure(loopRuns(theirsOnce), [&] { fts.run(s); }, 2);
         bench::print(QStringLiteral("with the index, in a loop"), ours);
         bench::print(QStringLiteral("FTS5 trigram, in a loop"), theirs);
         std::printf("  %-56s median %10.1f us\n", "with the index, single calls interleaved", oursOnce);
