@@ -350,7 +350,8 @@ void MainWindow::buildControls()
     Command17 = button("Command17");
     place(Command17, 630, 542, 142, 30);
 
-    Image3->setPixmap(QPixmap(platform::programFile(QStringLiteral("banner.gif"))));
+    // The list area's picture names the two scripts in the window's language.
+    Image3->setPixmap(QPixmap(platform::programFile(isEnglish() ? QStringLiteral("banner.gif") : QStringLiteral("bannersv.gif"))));
     Image15->lower();
 
     // Design places of the visible controls, for the sizable window.
