@@ -7,6 +7,7 @@
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
 #include "shell/fieldbinder.h"
+#include "shell/textfit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -343,6 +344,7 @@ void MainWindow::buildControls()
     place(Label5, 12, 522, 206, 18);
     Text21 = named(new QLineEdit(c), QStringLiteral("Text21"));
     place(Text21, 12, 542, 206, 30);
+    shell::keepTextWhole(Text21); // a count message shows whole, its number and radical too
     Command11 = button("Command11");
     place(Command11, 226, 542, 206, 30);
     Command9 = button("Command9");

@@ -11,6 +11,8 @@
 #include "mainwindowcontrols.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
+#include <QStyle>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +66,15 @@ QString lines(const QString &crlf)
     QString t = crlf;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return t;
+}
+
+// Whether the radical box shows its whole text: the text's width in the
+// box's font within the box, less its frame and the two pixels a line edit
+// keeps free at either side.
+bool showsWhole(const QLineEdit *box)
+{
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    return QFontMetricsF(box->font()).horizontalAdvance(box->text()) <= box->width() - 2 * frame - 4;
 }
 
 bool listMode(MainWindow *w)
@@ -254,6 +265,7 @@ private slots:
             button == 9 ? w->Command9_Click() : button == 11 ? w->Command11_Click() : w->Command17_Click();
             QCOMPARE(ui(w).TextBox1->toPlainText(), lines(list));
             QCOMPARE(ui(w).Text21->text(), message); // Swedish in both windows
+            QVERIFY2(showsWhole(ui(w).Text21), qPrintable(QString::number(ui(w).Text21->font().pointSizeF())));
             QVERIFY(listMode(w.get()));
             QVERIFY(ui(w).Image3->pixmap().isNull());
             QVERIFY(!ui(w).Image3->isHidden());
@@ -308,6 +320,7 @@ private slots:
         QVERIFY(listMode(sv.get()));
         QVERIFY(ui(sv).Image3->pixmap().isNull());
         QCOMPARE(ui(sv).Text21->text(), QString("Hittade 5 tecken med radikal N.r: 85"));
+        QVERIFY(showsWhole(ui(sv).Text21));
         QCOMPARE(ui(sv).radnr[3]->text(), QString("85.0")); // slots untouched
         QTRY_VERIFY(characters::Forenklad::existing() == nullptr);
 
