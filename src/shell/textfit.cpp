@@ -41,12 +41,14 @@ bool fitsIn(const QLabel *label, const QFont &font)
 }
 
 // Watches one box and sets its font size whenever its text or size changes.
+// The box is held as a QObject: while it is being destroyed it is no
+// longer a Box, and events that still reach the filter then are let pass.
 template <class Box>
 class TextFitter : public QObject
 {
 public:
     TextFitter(Box *box, qreal minimumPointSize)
-        : QObject(box), m_box(box), m_designFont(box->font()), m_minimum(minimumPointSize)
+        : QObject(box), m_watched(box), m_designFont(box->font()), m_minimum(minimumPointSize)
     {
         box->installEventFilter(this);
         fit();
@@ -54,32 +56,33 @@ public:
 
     void fit()
     {
-        if (!m_box || m_fitting)
+        Box *box = qobject_cast<Box *>(m_watched.data());
+        if (!box || m_fitting)
             return;
         m_fitting = true;
         QFont f = m_designFont;
         qreal size = m_designFont.pointSizeF();
         if (size > 0) {
-            while (size - 0.5 >= m_minimum && !fitsIn(m_box.data(), f)) {
+            while (size - 0.5 >= m_minimum && !fitsIn(box, f)) {
                 size -= 0.5;
                 f.setPointSizeF(size);
             }
         }
-        if (m_box->font() != f)
-            m_box->setFont(f);
+        if (box->font() != f)
+            box->setFont(f);
         m_fitting = false;
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == m_box && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && watched == m_watched.data())
             fit();
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QPointer<Box> m_box;
+    QPointer<QObject> m_watched;
     QFont m_designFont;
     qreal m_minimum;
     bool m_fitting = false;
