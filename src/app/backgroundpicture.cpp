@@ -3,7 +3,7 @@
 #include "app/logging.h"
 #include "platform/ansitext.h"
 #include "platform/programfolder.h"
-#include "shell/filemessages.h"
+#include "platform/files.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 #include "shell/tiling.h"
@@ -61,7 +61,7 @@ BackgroundPicture::Change BackgroundPicture::change(const QString &chosenFile) c
     QImage picture;
     const platform::FileResult read = readPicture(path, &picture);
     if (!read.ok() || picture.isNull()) {
-        const QString why = read.ok() ? QString() : QStringLiteral(" (%1)").arg(shell::fileReason(read, m_language));
+        const QString why = read.ok() ? QString() : QStringLiteral(" (%1)").arg(read.reason(m_language));
         return {false, (english ? QStringLiteral("\"%1\" is not a picture that can be shown%2. The background is "
                                                  "unchanged.")
                                 : QStringLiteral("\"%1\" är ingen bild som kan visas%2. Bakgrunden är oförändrad."))

@@ -86,17 +86,19 @@ PendingSwap installPendingWordDatabase(QString *problem)
     if (!reason.isEmpty()) {
         if (problem)
             *problem = reason;
-        const QByteArray aside = QFile::encodeName(platform::programFile(setAsideName()));
-        if (std::rename(QFile::encodeName(pending).constData(), aside.constData()) != 0)
+        if (const platform::FileResult aside = platform::replaceFile(pending, platform::programFile(setAsideName()));
+            !aside.ok()) {
+            qCWarning(lcApp).noquote() << "the damaged rebuilt word database could not be set aside:" << aside.reason();
             return PendingSwap::Failed;
+        }
         return PendingSwap::SetAside;
     }
-    // rename() replaces the target in one step; QFile::rename would refuse an
-    // existing target and fall back to copying.
-    const QByteArray from = QFile::encodeName(pending);
-    const QByteArray to = QFile::encodeName(live);
-    if (std::rename(from.constData(), to.constData()) != 0)
+    if (const platform::FileResult installed = platform::replaceFile(pending, live); !installed.ok()) {
+        if (problem)
+            *problem = installed.reason();
+        qCWarning(lcApp).noquote() << "the rebuilt word database could not replace the live one:" << installed.reason();
         return PendingSwap::Failed;
+    }
     return PendingSwap::Installed;
 }
 

@@ -22,8 +22,9 @@ enum class PendingSwap {
 // the old or the new database, never a half-copied one. Only a file that
 // passes the word database's check goes in place; a damaged one is renamed
 // once to setAsideName() (SetAside, with the reason in `problem`), so it is
-// neither used nor tried again. Stale temporary files of a killed update are
-// removed first.
+// neither used nor tried again. A replace that fails (Failed, the reason in
+// `problem` and the log) leaves both files as they were. Stale temporary
+// files of a killed update are removed first.
 PendingSwap installPendingWordDatabase(QString *problem = nullptr);
 
 // The name under which a damaged rebuilt word database is kept.

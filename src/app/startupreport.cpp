@@ -3,7 +3,7 @@
 #include "app/logging.h"
 #include "dictionary/worddatabase.h"
 #include "platform/programfolder.h"
-#include "shell/filemessages.h"
+#include "platform/files.h"
 #include "shell/messagebox.h"
 #include "shell/settings.h"
 
@@ -94,7 +94,7 @@ void StartupReport::noteUnusableSettingsFile(const platform::FileResult &problem
                                      "default settings and saves no settings into that file.")
                     : QStringLiteral("Inställningsfilen \"%1\" kan inte användas: %2. Programmet startar med sina "
                                      "grundinställningar och sparar inga inställningar i den filen."))
-                   .arg(native(file), shell::fileReason(problem, m_language));
+                   .arg(native(file), problem.reason(m_language));
 }
 
 QString StartupReport::finish()

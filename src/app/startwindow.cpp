@@ -1,5 +1,6 @@
 #include "app/startwindow.h"
 
+#include "app/editorwiring.h"
 #include "app/logging.h"
 #include "app/mainwindow.h"
 #include "dictionary/worddatabase.h"
@@ -181,6 +182,7 @@ StartWindow *Main()
 
 StartWindow *StartProgram()
 {
+    wireEditorServices();
     QApplication::setApplicationName(QStringLiteral("Qorlexikon"));
     QApplication::setOrganizationName(QStringLiteral("Taverlin"));
     // The word index is kept between runs in the user's cache folder, and

@@ -35,7 +35,8 @@ CharacterDatabase::Index readIndex(const QString &file, const QString &table)
     CharacterDatabase::Index out;
     platform::SqliteHandle handle;
     if (!handle.open(file)) {
-        qCWarning(characters::lcCharacters) << "cannot open" << file << ":" << handle.error();
+        out.error = handle.error();
+        qCWarning(characters::lcCharacters) << "cannot open" << file << ":" << out.error;
         return out;
     }
     sqlite3 *db = handle.get();
@@ -62,9 +63,12 @@ CharacterDatabase::Index readIndex(const QString &file, const QString &table)
         }
         out.ok = rc == SQLITE_DONE;
     }
-    sqlite3_finalize(stmt);
-    if (!out.ok)
+    if (!out.ok) {
+        out.error = QString::fromUtf8(sqlite3_errmsg(db));
         out.first.clear();
+        qCWarning(characters::lcCharacters) << "cannot read the character index of" << file << ":" << out.error;
+    }
+    sqlite3_finalize(stmt);
     return out;
 }
 
@@ -93,8 +97,11 @@ bool CharacterDatabase::ensureIndex()
         prepare();
     }
     Index built = m_pending.get();
-    if (!built.ok)
+    if (!built.ok) {
+        m_error = built.error.isEmpty() ? QStringLiteral("the character index could not be read") : built.error;
         return false;
+    }
+    m_error.clear();
     m_first = std::move(built.first);
     m_indexedConnection = m_pendingConnection;
     return true;

@@ -58,13 +58,17 @@ public:
     {
         QHash<QString, Entry> first; // upper-case code -> its first record
         bool ok = false;
+        QString error; // why it could not be read (when !ok)
     };
     // Starts reading the index of the view's table on a worker thread, so
     // that the first look-up finds it read (or waits only for the rest).
     void prepare();
     // The first record of the code, without moving the view; nullopt when the
-    // code has no record or the view has no open table.
+    // code has no record or the view has no open table, or when the index
+    // could not be read (indexFailed(), lastError() says why, and it is logged).
     std::optional<Entry> lookUp(const QString &code);
+    bool indexFailed() const { return !m_error.isEmpty(); }
+    QString lastError() const { return m_error; }
     // Makes a record that lookUp() gave the current record of the view.
     bool moveTo(const Entry &entry);
 
@@ -85,5 +89,6 @@ private:
     QHash<QString, Entry> m_first; // upper-case code -> its first record
     std::future<Index> m_pending;  // the index being read for m_pendingConnection
     QString m_pendingConnection;
+    QString m_error;
     bool m_noMatch = false;
 };

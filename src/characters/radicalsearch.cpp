@@ -154,8 +154,11 @@ Walk walk(platform::DataView &view, const platform::Criterion &criterion, FirstL
         ++w.count;
         w.lastRowId = r.rowid;
     }
-    if (w.lastRowId >= 0)
-        view.moveTo(w.lastRowId);
+    // A read that stopped early is no shorter list: it failed.
+    if (q.lastError().isValid())
+        return failed(q.lastError().text());
+    if (w.lastRowId >= 0 && !view.moveTo(w.lastRowId))
+        return failed(QStringLiteral("the last listed record could not be read (%1)").arg(view.lastError()));
     return w;
 }
 

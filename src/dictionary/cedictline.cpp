@@ -1,29 +1,11 @@
 #include "dictionary/cedictline.h"
 
 #include "dictionary/big5.h"
+#include "dictionary/charcode.h"
 #include "dictionary/worddatabase.h"
 #include "platform/ansitext.h"
 
 namespace cedict {
-
-QList<QByteArrayView> splitLines(QByteArrayView bytes)
-{
-    QList<QByteArrayView> lines;
-    qsizetype start = 0;
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines << bytes.sliced(start, i - start);
-        if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines << bytes.sliced(start);
-    return lines;
-}
 
 LineReader::LineReader(const big5::Table &table, bool shortcuts)
     : m_table(table), m_shortcuts(shortcuts), m_pairs(shortcuts ? 0x10000 : 0)
@@ -100,10 +82,8 @@ std::string_view trimmedAscii(std::string_view s)
 
 void appendCharCode(std::string &out, char16_t ch)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    const char code[6] = {'&', 'H', digits[(ch >> 12) & 15], digits[(ch >> 8) & 15], digits[(ch >> 4) & 15],
-                          digits[ch & 15]};
-    out.append(code, 6);
+    const std::array<char, charcode::kLength> code = charcode::codeBytes(ch);
+    out.append(code.data(), code.size());
 }
 
 } // namespace

@@ -30,10 +30,6 @@ struct Entry
     bool malformed = false; // no "[pinyin]" or no gloss
 };
 
-// Splits a file's bytes into lines at CR LF, LF or CR. The last line needs
-// no line end; an empty tail after the last line end is no line.
-QList<QByteArrayView> splitLines(QByteArrayView bytes);
-
 // An entry as UTF-8 text, as the update binds it: each field a piece of one
 // buffer that the reader reuses from line to line. An empty piece is a field
 // without a value.

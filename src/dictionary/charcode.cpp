@@ -4,7 +4,8 @@ namespace charcode {
 
 QString CharCode(QChar ch)
 {
-    return QStringLiteral("&H") + QStringLiteral("%1").arg(ch.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    const std::array<char, kLength> code = codeBytes(ch.unicode());
+    return QString::fromLatin1(code.data(), kLength);
 }
 
 QString CharCodeString(const QString &word)

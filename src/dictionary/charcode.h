@@ -2,6 +2,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 // How the databases store characters.
@@ -11,6 +12,13 @@
 namespace charcode {
 
 constexpr int kLength = 6;
+
+// The one way a CharCode is written: "&H" and four upper-case hex digits.
+constexpr std::array<char, kLength> codeBytes(char16_t ch)
+{
+    constexpr char digits[] = "0123456789ABCDEF";
+    return {'&', 'H', digits[(ch >> 12) & 15], digits[(ch >> 8) & 15], digits[(ch >> 4) & 15], digits[ch & 15]};
+}
 
 QString CharCode(QChar ch);
 QString CharCodeString(const QString &word);

@@ -5,6 +5,7 @@
 #include "dictionary/worddatabase.h"
 #include "platform/dataview.h"
 #include "platform/files.h"
+#include "platform/lines.h"
 #include "platform/programfolder.h"
 #include "platform/sqlconnection.h"
 
@@ -100,21 +101,22 @@ QString copyTemplate(const QString &templateFile, const QString &outputFile, QSt
         return QString();
     }
     temp.close();
+    if (temp.error() != QFileDevice::NoError) {
+        *error = temp.errorString();
+        QFile::remove(name);
+        return QString();
+    }
     // A temporary file is private to its owner; the database gets the
     // template's permissions instead.
-    QFile::setPermissions(name, source.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!QFile::setPermissions(name, source.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = QStringLiteral("its permissions could not be set");
+        QFile::remove(name);
+        return QString();
+    }
     return name;
 }
 
-bool syncFile(const QString &file)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return ::fsync(f.handle()) == 0;
-}
-
-// The lines of a file read a piece at a time, split as cedict::splitLines
+// The lines of a file read a piece at a time, split as platform::splitLines
 // splits them (CR LF, LF or CR; an empty tail is no line), so that memory
 // holds a piece of the file and the line being read, never the whole file.
 class LineStream
@@ -126,15 +128,14 @@ public:
     bool next(QByteArrayView &line)
     {
         for (;;) {
-            const char *d = m_buffer.constData();
-            const qsizetype n = m_buffer.size();
-            qsizetype i = m_pos;
-            while (i < n && d[i] != '\r' && d[i] != '\n')
-                ++i;
+            const QByteArrayView read(m_buffer);
+            const char *d = read.data();
+            const qsizetype n = read.size();
+            const qsizetype i = platform::lineEnd(read, m_pos);
             // A CR at the end of the piece read so far may have its LF in the next one.
-            if (i < n && !(d[i] == '\r' && i + 1 == n && !m_end)) {
+            if (i < n && (m_end || !platform::mayBeHalfLineEnd(read, i))) {
                 line = QByteArrayView(d + m_pos, i - m_pos);
-                m_pos = i + 1 + ((d[i] == '\r' && i + 1 < n && d[i + 1] == '\n') ? 1 : 0);
+                m_pos = platform::nextLineStart(read, i);
                 return true;
             }
             if (m_end) {
@@ -217,31 +218,38 @@ QStringList wordColumns(sqlite3 *db, QString &table)
     return columns.size() == worddb::fieldNames().size() ? columns : QStringList();
 }
 
-// Fills the temporary database from the dictionary file, reading it line by
-// line. Returns an empty text on success, else the reason; `badTemplate`
-// tells a template without the word table, `unreadable` a file that could
-// not be read to its end, and `notDictionary` a file whose lines are mostly
-// not dictionary entries.
-QString fill(const QString &dbFile, QFile &file, const big5::Table &table, const Progress &progress,
-             const std::atomic<bool> *cancel, Result &result, bool *badTemplate, bool *cancelled, bool *unreadable,
-             bool *notDictionary)
+// How filling the temporary database ended: Ready, or the status of the
+// failure (a template without the word table, a stop, a file that could not
+// be read to its end, a file whose lines are mostly not dictionary entries,
+// a failed write) with its reason.
+struct FillOutcome
 {
+    Result::Status status = Result::Status::Ready;
+    QString reason;
+    bool ok() const { return status == Result::Status::Ready; }
+};
+
+FillOutcome fillFailed(Result::Status status, const QString &reason) { return FillOutcome{status, reason}; }
+
+// Fills the temporary database from the dictionary file, reading it line by line.
+FillOutcome fill(const QString &dbFile, QFile &file, const big5::Table &table, const Progress &progress,
+                 const std::atomic<bool> *cancel, Result &result)
+{
+    using Status = Result::Status;
     Database d;
     if (!d.open(dbFile))
-        return d.error();
+        return fillFailed(Status::WriteFailed, d.error());
     QString tableName;
     const QStringList columns = wordColumns(d.db, tableName);
-    if (columns.isEmpty()) {
-        *badTemplate = true;
-        return QStringLiteral("no table %1 with the word fields").arg(worddb::kTable);
-    }
+    if (columns.isEmpty())
+        return fillFailed(Status::BadTemplate, QStringLiteral("no table %1 with the word fields").arg(worddb::kTable));
     // The file is a private copy until it is complete: no journal needed.
     d.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
     d.exec(QStringLiteral("PRAGMA synchronous=OFF"));
     const QString quotedTable = platform::quoteIdentifier(tableName);
     if (!d.exec(QStringLiteral("BEGIN")) || !d.exec(QStringLiteral("DELETE FROM %1").arg(quotedTable))
         || !d.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable)))
-        return d.error();
+        return fillFailed(Status::WriteFailed, d.error());
     QStringList quoted, marks;
     for (const QString &c : columns) {
         quoted << platform::quoteIdentifier(c);
@@ -252,9 +260,9 @@ QString fill(const QString &dbFile, QFile &file, const big5::Table &table, const
                                .toUtf8();
     sqlite3_stmt *insert = nullptr;
     if (sqlite3_prepare_v2(d.db, sql.constData(), int(sql.size()), &insert, nullptr) != SQLITE_OK)
-        return d.error();
+        return fillFailed(Status::WriteFailed, d.error());
 
-    QString error;
+    FillOutcome outcome;
     int unreadableEntries = 0; // entries with damaged characters or without pinyin or gloss
     cedict::LineReader reader(table);
     cedict::EntryText e;
@@ -271,7 +279,7 @@ QString fill(const QString &dbFile, QFile &file, const big5::Table &table, const
     for (qint64 i = 0; lines.next(line); ++i) {
         if ((i & 1023) == 0) {
             if (cancel && cancel->load(std::memory_order_relaxed)) {
-                *cancelled = true;
+                outcome = fillFailed(Status::Cancelled, QStringLiteral("stopped"));
                 break;
             }
             if (progress)
@@ -292,33 +300,29 @@ QString fill(const QString &dbFile, QFile &file, const big5::Table &table, const
         const int rc = sqlite3_step(insert);
         sqlite3_reset(insert);
         if (rc != SQLITE_DONE) {
-            error = d.error();
+            outcome = fillFailed(Status::WriteFailed, d.error());
             break;
         }
         ++result.entries;
     }
     sqlite3_finalize(insert);
-    if (error.isEmpty() && !*cancelled && !lines.error().isEmpty()) {
-        *unreadable = true;
-        error = lines.error();
-    }
+    if (outcome.ok() && !lines.error().isEmpty())
+        outcome = fillFailed(Status::UnreadableFile, lines.error());
     // A file that is no CEDICT file in Big5 (another encoding, or no
     // dictionary at all) must not replace the dictionary.
-    if (error.isEmpty() && !*cancelled && (result.entries == 0 || unreadableEntries * 2 > result.entries)) {
-        *notDictionary = true;
-        error = result.entries == 0
-                    ? QStringLiteral("it holds no dictionary entries")
-                    : QStringLiteral("%1 of its %2 entries could not be read").arg(unreadableEntries).arg(result.entries);
-    }
-    if (*cancelled && error.isEmpty())
-        error = QStringLiteral("stopped");
-    if (error.isEmpty() && !d.exec(QStringLiteral("COMMIT")))
-        error = d.error();
-    if (!error.isEmpty())
+    if (outcome.ok() && (result.entries == 0 || unreadableEntries * 2 > result.entries))
+        outcome = fillFailed(Status::NotDictionary,
+                             result.entries == 0 ? QStringLiteral("it holds no dictionary entries")
+                                                 : QStringLiteral("%1 of its %2 entries could not be read")
+                                                       .arg(unreadableEntries)
+                                                       .arg(result.entries));
+    if (outcome.ok() && !d.exec(QStringLiteral("COMMIT")))
+        outcome = fillFailed(Status::WriteFailed, d.error());
+    if (!outcome.ok())
         d.exec(QStringLiteral("ROLLBACK"));
     else if (progress)
         progress(fileSize, fileSize);
-    return error;
+    return outcome;
 }
 
 } // namespace
@@ -424,16 +428,8 @@ Result run(const Options &options, const Progress &progress, const std::atomic<b
         return unreadable(QStringLiteral("no file was given"));
     QFile file;
     const platform::FileResult opened = platform::openRegularFile(options.cedictFile, kDictionaryFileLimit, file);
-    using Problem = platform::FileResult::Problem;
-    switch (opened.problem) {
-    case Problem::None: break;
-    case Problem::Missing: return unreadable(QStringLiteral("the file was not found"));
-    case Problem::NotRegular:
-        return unreadable(opened.kind == platform::FileKind::Folder ? QStringLiteral("it is a folder, not a file")
-                                                                    : QStringLiteral("it is not a regular file"));
-    case Problem::TooLarge: return unreadable(opened.reason());
-    case Problem::Failed: return unreadable(QStringLiteral("the file cannot be read (%1)").arg(opened.reason()));
-    }
+    if (!opened.ok())
+        return unreadable(opened.reason());
 
     if (!QFileInfo(options.templateFile).isFile())
         return failure(Result::Status::MissingTemplate,
@@ -452,30 +448,33 @@ Result run(const Options &options, const Progress &progress, const std::atomic<b
                        QStringLiteral("Could not write the new word database \"%1\": %2. The word database was not updated.")
                            .arg(nativePath(options.outputFile), error));
 
-    bool badTemplate = false, cancelled = false, unreadableFile = false, notDictionary = false;
-    error = fill(temp, file, table, progress, cancel, result, &badTemplate, &cancelled, &unreadableFile, &notDictionary);
-    if (error.isEmpty() && !syncFile(temp))
-        error = QStringLiteral("the file could not be saved to disk");
-    if (error.isEmpty() && std::rename(QFile::encodeName(temp).constData(),
-                                       QFile::encodeName(QFileInfo(options.outputFile).absoluteFilePath()).constData())
-                               != 0)
-        error = QString::fromLocal8Bit(std::strerror(errno));
-    if (!error.isEmpty()) {
+    FillOutcome filled = fill(temp, file, table, progress, cancel, result);
+    if (filled.ok()) {
+        const platform::FileResult replaced = platform::replaceFile(temp, QFileInfo(options.outputFile).absoluteFilePath());
+        if (!replaced.ok())
+            filled = fillFailed(Result::Status::WriteFailed, replaced.reason());
+    }
+    if (!filled.ok()) {
         QFile::remove(temp);
-        if (cancelled)
+        const QString &error = filled.reason;
+        switch (filled.status) {
+        case Result::Status::Cancelled:
             return failure(Result::Status::Cancelled,
                            QStringLiteral("The update was stopped. The word database was not changed."));
-        if (unreadableFile)
+        case Result::Status::UnreadableFile:
             return unreadable(error);
-        if (notDictionary)
+        case Result::Status::NotDictionary:
             return failure(Result::Status::NotDictionary,
                            QStringLiteral("\"%1\" is not a CEDICT file in Big5: %2. The word database was not changed.")
                                .arg(nativePath(options.cedictFile), error));
-        if (badTemplate)
+        case Result::Status::BadTemplate:
             return failure(Result::Status::BadTemplate,
                            QStringLiteral("The empty word database \"%1\" is damaged (%2), so the word database was "
                                           "not updated.")
                                .arg(nativePath(options.templateFile), error));
+        default:
+            break;
+        }
         return failure(Result::Status::WriteFailed,
                        QStringLiteral("Could not write the new word database \"%1\": %2. The word database was not "
                                       "updated.")

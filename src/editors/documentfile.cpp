@@ -1,7 +1,7 @@
 #include "editors/documentfile.h"
 
 #include "platform/files.h"
-#include "shell/filemessages.h"
+#include "platform/lines.h"
 #include "shell/globals.h"
 
 #include <QDir>
@@ -24,7 +24,7 @@ OpenedDocument openDocumentFile(const QString &path, UiLanguage language)
     OpenedDocument doc;
     const platform::FileContents read = platform::readRegularFile(path, kDocumentLimit);
     if (!read.result.ok()) {
-        doc.problem = couldNotOpen(path, shell::fileReason(read.result, language), language);
+        doc.problem = couldNotOpen(path, read.result.reason(language), language);
         return doc;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
@@ -38,9 +38,7 @@ OpenedDocument openDocumentFile(const QString &path, UiLanguage language)
     }
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    doc.text = text;
+    doc.text = platform::withLineFeeds(text);
     return doc;
 }
 
@@ -51,7 +49,7 @@ QString saveDocumentFile(const QString &path, const QString &text, UiLanguage la
         return QString();
     return (language == Swedish ? QStringLiteral("%1 kunde inte sparas: %2. Den sparade filen är oförändrad.")
                                 : QStringLiteral("%1 could not be saved: %2. The file on disk is unchanged."))
-        .arg(QDir::toNativeSeparators(path), shell::fileReason(written, language));
+        .arg(QDir::toNativeSeparators(path), written.reason(language));
 }
 
 } // namespace editors

@@ -1,5 +1,7 @@
 #include "editors/editorservices.h"
 
+#include "editors/logging.h"
+
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -10,6 +12,26 @@ EditorServices &editorServices()
 {
     static EditorServices services;
     return services;
+}
+
+QStringList EditorServices::missing() const
+{
+    QStringList names;
+    if (!showHelpPage)
+        names << QStringLiteral("showHelpPage");
+    if (!installPinyinFontOnFirstRun)
+        names << QStringLiteral("installPinyinFontOnFirstRun");
+    if (!markClipboardTextHandled)
+        names << QStringLiteral("markClipboardTextHandled");
+    if (!preparePrinter)
+        names << QStringLiteral("preparePrinter");
+    return names;
+}
+
+void missingService(const char *name)
+{
+    qCCritical(lcEditors, "the editor service %s was not wired at the program's start", name);
+    Q_ASSERT_X(false, "editors::missingService", name);
 }
 
 bool prepareDefaultPrinter(QPrinter &printer, QWidget *parent)

@@ -9,8 +9,9 @@ class QWidget;
 
 // What the editor windows need of the program around them that lives above
 // this folder (the help browser, the first-run font installation, the
-// clipboard poll's memory). The program sets these once at start; each one
-// left empty does nothing. Tests set their own.
+// clipboard poll's memory). The program sets these once at start
+// (wireEditorServices); one left empty there is a programming error, which a
+// window that needs it reports through missingService(). Tests set their own.
 namespace editors {
 
 struct FontInstallOutcome
@@ -18,6 +19,10 @@ struct FontInstallOutcome
     bool ran = false;        // the marker asked for the installation and it ran
     QStringList problems;    // one line per failed step
 };
+
+// The default printer step: the system's default printer, or, when none is
+// installed, the print dialog (print into a file); false when cancelled.
+bool prepareDefaultPrinter(QPrinter &printer, QWidget *parent);
 
 struct EditorServices
 {
@@ -33,13 +38,16 @@ struct EditorServices
     // Makes a printer ready for a print. The default takes the system's
     // default printer; when none is installed it shows the print dialog,
     // which can print into a PDF file (false: no print).
-    std::function<bool(QPrinter &, QWidget *parent)> preparePrinter;
+    std::function<bool(QPrinter &, QWidget *parent)> preparePrinter = prepareDefaultPrinter;
+
+    // The names of the services left empty.
+    QStringList missing() const;
 };
 
 EditorServices &editorServices();
 
-// The default printer step: the system's default printer, or, when none is
-// installed, the print dialog (print into a file); false when cancelled.
-bool prepareDefaultPrinter(QPrinter &printer, QWidget *parent);
+// A service the program did not wire at start is needed: logged as a
+// critical error, and a stop in a debug build.
+void missingService(const char *name);
 
 } // namespace editors

@@ -1,5 +1,7 @@
 #include "editors/editorvalues.h"
 
+#include "platform/twips.h"
+
 #include <cmath>
 
 namespace editors {
@@ -30,7 +32,7 @@ std::optional<int> fontSizeFromText(const QString &text, const QLocale &locale)
         v = QLocale::c().toDouble(t, &ok);
     if (!ok || !std::isfinite(v))
         return std::nullopt;
-    const double r = std::nearbyint(v); // the default rounding: half to even
+    const double r = platform::roundHalfEven(v);
     if (r <= 0 || r > kLargestFontSize)
         return std::nullopt;
     return int(r);

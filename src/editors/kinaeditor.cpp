@@ -720,8 +720,9 @@ void Kinaeditor::print_Click()
     Picture1->setPixmap(QPixmap::fromImage(picture));
 
     QPrinter printer;
-    const auto prepare = editors::editorServices().preparePrinter ? editors::editorServices().preparePrinter
-                                                                  : editors::prepareDefaultPrinter;
+    const auto &prepare = editors::editorServices().preparePrinter;
+    if (!prepare)
+        return editors::missingService("preparePrinter");
     if (!prepare(printer, this))
         return;
     if (!printPicture(printer, Picture1Image))
@@ -734,8 +735,10 @@ void Kinaeditor::selall_Click()
 {
     shell::disarmCurrentPoll();
     const QString text = documentText();
-    if (auto *services = &editors::editorServices(); services->markClipboardTextHandled)
-        services->markClipboardTextHandled(text);
+    if (const auto &handled = editors::editorServices().markClipboardTextHandled)
+        handled(text);
+    else
+        editors::missingService("markClipboardTextHandled");
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setText(text);
 }
@@ -811,8 +814,10 @@ void Kinaeditor::elp_Click()
 {
     const QString page = platform::programFile(shell::currentLanguage() == Swedish ? QStringLiteral("editorsv.html")
                                                                                     : QStringLiteral("editoreng.html"));
-    if (editors::editorServices().showHelpPage)
-        editors::editorServices().showHelpPage(page);
+    if (const auto &show = editors::editorServices().showHelpPage)
+        show(page);
+    else
+        editors::missingService("showHelpPage");
 }
 
 void Kinaeditor::showMessage(const QString &text, bool warning)

@@ -419,7 +419,9 @@ void PinyinEditor::Form_Load()
     tones.lastVowel = 0;
     if (m_twin == Form1) {
         const auto &install = editors::editorServices().installPinyinFontOnFirstRun;
-        if (install) {
+        if (!install) {
+            editors::missingService("installPinyinFontOnFirstRun");
+        } else {
             const editors::FontInstallOutcome outcome = install();
             if (outcome.ran) {
                 for (qsizetype i = 0; i < std::min<qsizetype>(outcome.problems.size(), 2); ++i) {
@@ -600,8 +602,9 @@ void PinyinEditor::print_Click()
     if (editors::printLines(text).isEmpty())
         return;
     QPrinter printer;
-    const auto prepare = editors::editorServices().preparePrinter ? editors::editorServices().preparePrinter
-                                                                  : editors::prepareDefaultPrinter;
+    const auto &prepare = editors::editorServices().preparePrinter;
+    if (!prepare)
+        return editors::missingService("preparePrinter");
     if (!prepare(printer, this))
         return;
     if (!printText(printer, text))

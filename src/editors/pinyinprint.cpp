@@ -1,5 +1,7 @@
 #include "editors/pinyinprint.h"
 
+#include "platform/lines.h"
+
 #include <QTextBoundaryFinder>
 
 namespace editors {
@@ -7,18 +9,8 @@ namespace editors {
 QStringList printLines(const QString &text)
 {
     QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.append(text.mid(start));
+    for (QStringView line : platform::splitLines(text))
+        lines.append(line.toString());
     return lines;
 }
 

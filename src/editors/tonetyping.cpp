@@ -69,7 +69,11 @@ bool ToneTyping::timerFired(int row, QString &text, int &caret)
 {
     bool changed = false;
     caret = qBound(0, caret, int(text.size()));
-    if (row >= 0 && row < kRows && lastVowel == kToneRows[row].vowel && isToneDigit(lastKey) && caret >= 2) {
+    // Only the vowel and the digit just typed are replaced: when the caret was
+    // moved between them, the two characters before it are something else
+    // and stay as they are.
+    if (row >= 0 && row < kRows && lastVowel == kToneRows[row].vowel && isToneDigit(lastKey) && caret >= 2
+        && text.at(caret - 2).unicode() == lastVowel && text.at(caret - 1).unicode() == lastKey) {
         const QChar tone = rowText(row).at(lastKey - '1');
         text.replace(caret - 2, 2, tone);
         caret -= 1;

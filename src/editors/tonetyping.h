@@ -26,10 +26,11 @@ public:
     int keyPress(int keyAscii);
 
     // A row's timer fires. When the remembered pair still asks for this row's
-    // vowel with a tone digit, the two characters just before the caret (the
-    // vowel and the digit as typed) become the tone character, and the caret
-    // stands right after it. Fewer than two characters before the caret:
-    // nothing is replaced. The remembered vowel is forgotten either way.
+    // vowel with a tone digit, and the two characters just before the caret
+    // are that vowel and that digit, they become the tone character, and the
+    // caret stands right after it. Anything else before the caret (fewer than
+    // two characters, or the caret moved between vowel and digit): nothing
+    // is replaced, the digit stays as typed. The remembered vowel is forgotten either way.
     // Returns true when the text was changed.
     bool timerFired(int row, QString &text, int &caret);
 

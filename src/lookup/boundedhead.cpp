@@ -12,9 +12,10 @@ QString boundedHead(const QString &text, int characters)
     if (text.size() <= characters)
         return text;
     // Boundaries found before the end of a prefix are those of the whole
-    // text (a boundary depends on what stands before it and on the next code
-    // unit), so a prefix is enough; it grows only for texts with long runs of
-    // combining marks.
+    // text (a boundary depends on what stands before it and on the next
+    // character, which may be a surrogate pair), so a prefix is enough as
+    // long as that character lies wholly inside it; it grows only for texts
+    // with long runs of combining marks.
     for (qsizetype prefix = qsizetype(characters) * 8 + 16;; prefix *= 2) {
         const bool whole = prefix >= text.size();
         const QString head = whole ? text : text.left(prefix);
@@ -27,7 +28,10 @@ QString boundedHead(const QString &text, int characters)
                 break;
             ++count;
         }
-        if (count == characters && (whole || pos < head.size()))
+        // The code unit after the boundary may be the first half of a
+        // combining mark outside the Basic Multilingual Plane: the boundary
+        // holds only when the code point after it is whole in the prefix.
+        if (count == characters && (whole || pos + 1 < head.size()))
             return pos >= text.size() ? text : text.left(pos) + QStringLiteral("…");
         if (whole)
             return text; // no more characters than the limit

@@ -5,6 +5,7 @@
 #include "lookup/logging.h"
 #include "lookup/traditionalforms.h"
 #include "platform/ansitext.h"
+#include "platform/lines.h"
 #include "platform/programfolder.h"
 
 #include <QFile>
@@ -52,7 +53,7 @@ bool CedictFile::refresh(QString *error)
     m_longestLine = 0;
     qsizetype run = 0;
     for (char c : std::as_const(m_bytes)) {
-        if (c == '\r' || c == '\n') {
+        if (platform::isLineEnd(platform::codeUnit(c))) {
             m_longestLine = std::max(m_longestLine, run);
             run = 0;
         } else {
@@ -71,26 +72,6 @@ bool CedictFile::refresh(QString *error)
 // ---- the search --------------------------------------------------------------
 
 namespace {
-
-inline bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-// Index of the first line-end byte at or after `from`, or `n`.
-qsizetype lineEndFrom(const char *d, qsizetype from, qsizetype n)
-{
-    while (from < n && !isLineEnd(d[from]))
-        ++from;
-    return from;
-}
-
-// Index of the line after a line end at `end`: CR LF is one line end.
-qsizetype nextLineStart(const char *d, qsizetype end, qsizetype n)
-{
-    if (end >= n)
-        return n;
-    if (d[end] == '\r' && end + 1 < n && d[end + 1] == '\n')
-        return end + 2;
-    return end + 1;
-}
 
 // Whether a match at `matchPos` (0-based) of a line starts on a character
 // boundary: a byte above 160 opens a two-byte character whose second byte,
@@ -176,10 +157,10 @@ QByteArray CedictSearch::gather(QByteArrayView data, QByteArrayView query)
     qsizetype pos = 0; // always the start of a line not yet looked at
     while (pos < n && total < kTakeLimit) {
         if (qlen == 0) {
-            const qsizetype end = lineEndFrom(d, pos, n);
+            const qsizetype end = platform::lineEnd(data, pos);
             if (end > pos)
                 consider(QByteArrayView(d + pos, end - pos), 0);
-            pos = nextLineStart(d, end, n);
+            pos = platform::nextLineStart(data, end);
             continue;
         }
         const void *hitPtr = ::memmem(d + pos, size_t(n - pos), query.data(), size_t(qlen));
@@ -195,9 +176,9 @@ QByteArray CedictSearch::gather(QByteArrayView data, QByteArrayView query)
             start = std::max(start, qsizetype(static_cast<const char *>(lf) - d) + 1);
         if (cr)
             start = std::max(start, qsizetype(static_cast<const char *>(cr) - d) + 1);
-        const qsizetype end = lineEndFrom(d, hit + qlen, n);
+        const qsizetype end = platform::lineEnd(data, hit + qlen);
         consider(QByteArrayView(d + start, end - start), hit - start);
-        pos = nextLineStart(d, end, n);
+        pos = platform::nextLineStart(data, end);
     }
 
     QByteArray out;

@@ -29,15 +29,12 @@ Dialogs &dialogs()
     return d;
 }
 
-qint32 toTwips(double pixels)
-{
-    return qint32(std::nearbyint(pixels * platform::kTwipsPerPixel));
-}
+qint32 toTwips(double pixels) { return platform::pixelsToTwips(pixels); }
 
 int fromTwips(qint32 twips)
 {
-    constexpr double kFar = 1 << 24;
-    return int(std::clamp(std::round(double(twips) / platform::kTwipsPerPixel), -kFar, kFar));
+    constexpr int kFar = 1 << 24;
+    return std::clamp(platform::twipsToPixels(twips), -kFar, kFar);
 }
 
 void tileWindow(QWidget *window) { TileBackground(window, platform::programFile(QStringLiteral("2.gif"))); }

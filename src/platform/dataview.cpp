@@ -457,14 +457,31 @@ bool DataView::sqlFind(const QString &field, const Criterion &c, qint64 afterRow
     return true;
 }
 
-bool DataView::moveFirst()
+FindOutcome DataView::moveFirst()
 {
-    if (!isBound())
-        return false;
+    if (!isBound()) {
+        m_error = QStringLiteral("no database is open");
+        return FindOutcome::Error;
+    }
     QSqlQuery q(m_db->database());
-    if (!q.exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT 1").arg(quoteIdentifier(m_table))) || !q.next())
-        return false;
-    return load(q.value(0).toLongLong());
+    if (!q.exec(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid LIMIT 1").arg(quoteIdentifier(m_table)))) {
+        m_error = q.lastError().text();
+        qCWarning(lcPlatform) << "cannot move to the first record of" << m_file << ":" << m_error;
+        return FindOutcome::Error;
+    }
+    if (!q.next()) {
+        if (q.lastError().isValid()) {
+            m_error = q.lastError().text();
+            qCWarning(lcPlatform) << "cannot move to the first record of" << m_file << ":" << m_error;
+            return FindOutcome::Error;
+        }
+        return FindOutcome::NoMatch;
+    }
+    if (!load(q.value(0).toLongLong())) {
+        qCWarning(lcPlatform) << "cannot read the first record of" << m_file << ":" << m_error;
+        return FindOutcome::Error;
+    }
+    return FindOutcome::Found;
 }
 
 bool DataView::moveTo(qint64 rowid) { return isBound() && load(rowid); }
@@ -495,26 +512,41 @@ QString DataView::text(const QString &field) const
     return v.isNull() ? QString() : v.toString();
 }
 
-int DataView::recordCount() const
+std::optional<qint64> DataView::recordCount()
 {
-    if (!isBound())
-        return 0;
+    if (!isBound()) {
+        m_error = QStringLiteral("no database is open");
+        return std::nullopt;
+    }
     QSqlQuery q(m_db->database());
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(m_table))) || !q.next())
-        return 0;
-    return q.value(0).toInt();
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(m_table))) || !q.next()) {
+        m_error = q.lastError().text();
+        qCWarning(lcPlatform) << "cannot count the records of" << m_file << ":" << m_error;
+        return std::nullopt;
+    }
+    return q.value(0).toLongLong();
+}
+
+bool DataView::refuseWrite(const QString &reason)
+{
+    m_error = reason;
+    qCWarning(lcPlatform) << "cannot write to" << m_file << ":" << reason;
+    return false;
 }
 
 bool DataView::addNew(const QVariantHash &values)
 {
-    if (!isBound() || values.isEmpty())
-        return false;
+    if (!isBound())
+        return refuseWrite(QStringLiteral("no database is open"));
+    if (values.isEmpty())
+        return refuseWrite(QStringLiteral("a record needs at least one field"));
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (declaredField(m_fields, it.key()).isEmpty())
+            return refuseWrite(QStringLiteral("the table %1 has no field %2").arg(m_table, it.key()));
     dropIndex();
     QStringList columns, marks;
     QVariantList params;
     for (auto it = values.begin(); it != values.end(); ++it) {
-        if (declaredField(m_fields, it.key()).isEmpty())
-            return false;
         columns << quoteIdentifier(it.key());
         marks << QStringLiteral("?");
         params << it.value();
@@ -524,23 +556,26 @@ bool DataView::addNew(const QVariantHash &values)
                   .arg(quoteIdentifier(m_table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     for (const QVariant &p : params)
         q.addBindValue(p);
-    if (!q.exec()) {
-        m_error = q.lastError().text();
-        return false;
-    }
+    if (!q.exec())
+        return refuseWrite(q.lastError().text());
     return load(q.lastInsertId().toLongLong());
 }
 
 bool DataView::update(const QVariantHash &values)
 {
-    if (!isBound() || !hasCurrent() || values.isEmpty())
-        return false;
+    if (!isBound())
+        return refuseWrite(QStringLiteral("no database is open"));
+    if (!hasCurrent())
+        return refuseWrite(QStringLiteral("there is no current record to change"));
+    if (values.isEmpty())
+        return refuseWrite(QStringLiteral("no field to change was given"));
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (declaredField(m_fields, it.key()).isEmpty())
+            return refuseWrite(QStringLiteral("the table %1 has no field %2").arg(m_table, it.key()));
     dropIndex();
     QStringList sets;
     QVariantList params;
     for (auto it = values.begin(); it != values.end(); ++it) {
-        if (declaredField(m_fields, it.key()).isEmpty())
-            return false;
         sets << quoteIdentifier(it.key()) + QStringLiteral(" = ?");
         params << it.value();
     }
@@ -549,10 +584,8 @@ bool DataView::update(const QVariantHash &values)
     for (const QVariant &p : params)
         q.addBindValue(p);
     q.addBindValue(m_rowid);
-    if (!q.exec()) {
-        m_error = q.lastError().text();
-        return false;
-    }
+    if (!q.exec())
+        return refuseWrite(q.lastError().text());
     return load(m_rowid);
 }
 

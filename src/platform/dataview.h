@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 struct sqlite3;
 class QSqlQuery;
@@ -81,8 +82,9 @@ public:
     FindOutcome lastFind() const { return m_lastFind; }
     bool findFailed() const { return m_lastFind == FindOutcome::Error; }
 
-    // Moves to the first record of the table; false when it is empty.
-    bool moveFirst();
+    // Moves to the first record of the table: Found, NoMatch when it is
+    // empty, Error when it cannot be read (lastError() says why).
+    FindOutcome moveFirst();
     // Makes a record current by its rowid (for walks that found it otherwise).
     bool moveTo(qint64 rowid);
 
@@ -91,11 +93,16 @@ public:
     QVariant value(const QString &field) const;
     // The field as its bound box shows it: empty for NULL.
     QString text(const QString &field) const;
-    int recordCount() const;
+    // The number of records; nullopt when they cannot be counted
+    // (lastError() says why).
+    std::optional<qint64> recordCount();
 
-    // Adds a record with these field values and makes it current.
+    // Adds a record with these field values and makes it current. False
+    // (nothing written, lastError() says why) for a field the table lacks,
+    // no field at all, or a failed write.
     [[nodiscard]] bool addNew(const QVariantHash &values);
-    // Changes fields of the current record.
+    // Changes fields of the current record; false as addNew, and without a
+    // current record.
     [[nodiscard]] bool update(const QVariantHash &values);
 
     // Keeps an in-memory copy of these text fields (TextIndex) so that finds
@@ -148,6 +155,7 @@ signals:
 private:
     bool find(const Criterion &c, qint64 afterRowId);
     bool fail(const QString &error);
+    bool refuseWrite(const QString &reason);
     bool sqlFind(const QString &field, const Criterion &c, qint64 afterRowId, bool budgeted, qint64 &rowid,
                  bool &interrupted);
     void startIndexBuild();

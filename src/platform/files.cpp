@@ -243,42 +243,66 @@ FileResult writeInPlace(const QByteArray &target, const QByteArray &bytes)
 
 } // namespace
 
-QString FileResult::reason() const
+QString megabytes(qint64 bytes, UiLanguage language)
 {
+    // Rounded up to a tenth, so a size just over a limit never reads as the limit.
+    QString t = QString::number(std::ceil(double(bytes) / (1024.0 * 1024.0) * 10.0) / 10.0, 'f', 1);
+    if (t.endsWith(QLatin1String(".0")))
+        t.chop(2);
+    if (language == UiLanguage::Swedish)
+        t.replace(QLatin1Char('.'), QLatin1Char(','));
+    return t + QStringLiteral(" MB");
+}
+
+QString FileResult::reason(UiLanguage language) const
+{
+    const bool sv = language == UiLanguage::Swedish;
+    auto say = [sv](const char *english, const char *swedish) {
+        return QString::fromUtf8(sv ? swedish : english);
+    };
     switch (problem) {
     case Problem::None:
         return QString();
     case Problem::Missing:
-        return QStringLiteral("the file was not found");
+        return say("the file was not found", "filen finns inte");
     case Problem::NotRegular:
         switch (kind) {
         case FileKind::Folder:
-            return QStringLiteral("it is a folder, not a file");
+            return say("it is a folder, not a file", "det är en mapp, inte en fil");
         case FileKind::Pipe:
-            return QStringLiteral("it is a named pipe, not a regular file");
+            return say("it is a named pipe, not a regular file", "det är en namngiven pipe, inte en vanlig fil");
         case FileKind::Device:
-            return QStringLiteral("it is a device, not a regular file");
+            return say("it is a device, not a regular file", "det är en enhet, inte en vanlig fil");
         case FileKind::Socket:
-            return QStringLiteral("it is a socket, not a regular file");
+            return say("it is a socket, not a regular file", "det är en socket, inte en vanlig fil");
         case FileKind::BrokenLink:
-            return QStringLiteral("it is a link to a file that does not exist");
+            return say("it is a link to a file that does not exist", "det är en länk till en fil som inte finns");
         case FileKind::Regular:
         case FileKind::Other:
             break;
         }
-        return QStringLiteral("it is not a regular file");
-    case Problem::TooLarge: {
-        // Sizes are rounded up to a tenth, so a file just over the limit
-        // never reads as the limit itself.
-        auto mb = [](qint64 n) {
-            QString t = QString::number(std::ceil(double(n) / (1024.0 * 1024.0) * 10.0) / 10.0, 'f', 1);
-            if (t.endsWith(QLatin1String(".0")))
-                t.chop(2);
-            return t + QStringLiteral(" MB");
-        };
-        return QStringLiteral("it is %1, more than the %2 allowed").arg(mb(size), mb(limit));
-    }
+        return say("it is not a regular file", "det är ingen vanlig fil");
+    case Problem::TooLarge:
+        return say("it is %1, more than the %2 allowed", "den är %1, mer än de %2 som tillåts")
+            .arg(megabytes(size, language), megabytes(limit, language));
     case Problem::Failed:
+        if (sv) {
+            switch (error) {
+            case ENOSPC: return say("", "disken är full");
+            case EDQUOT: return say("", "diskkvoten är slut");
+            case EACCES:
+            case EPERM: return say("", "åtkomst nekas");
+            case EROFS: return say("", "filsystemet är skrivskyddat");
+            case ENOENT:
+            case ENOTDIR: return say("", "mappen eller filen finns inte");
+            case EISDIR: return say("", "det är en mapp");
+            case EIO: return say("", "läs- eller skrivfel på disken");
+            case ENAMETOOLONG: return say("", "namnet är för långt");
+            case EFBIG: return say("", "filen är för stor");
+            case EEXIST: return say("", "filen finns redan");
+            default: break;
+            }
+        }
         return QString::fromLocal8Bit(std::strerror(error));
     }
     return QString();
@@ -463,6 +487,36 @@ FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMod
     if (!putInPlace(temp, target, mode == WriteMode::CreateNew))
         return giveUp(false);
     syncFolder(folder);
+    return FileResult();
+}
+
+FileResult replaceFile(const QString &complete, const QString &target)
+{
+    if (complete.isEmpty() || target.isEmpty())
+        return missing();
+    const QByteArray from = QFile::encodeName(complete);
+    const QByteArray to = QFile::encodeName(target);
+    struct stat st;
+    // Nothing but a regular file replaces a file, and only a file is replaced.
+    if (::lstat(from.constData(), &st) != 0)
+        return errno == ENOENT ? missing() : failed(errno);
+    if (!S_ISREG(st.st_mode))
+        return notRegular(S_ISLNK(st.st_mode) ? FileKind::Other : kindOf(st.st_mode));
+    if (::stat(to.constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return notRegular(kindOf(st.st_mode));
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return failed(errno);
+    if (!syncFile(fd)) {
+        const int e = errno;
+        ::close(fd);
+        return failed(e);
+    }
+    if (!closeFile(fd))
+        return failed(errno);
+    if (!putInPlace(from, to, false))
+        return failed(errno);
+    syncFolder(QFile::encodeName(QFileInfo(target).absolutePath()));
     return FileResult();
 }
 

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QString>
 
+#include "platform/uilanguage.h"
+
 // Every file the program reads on a user's word or writes goes through
 // here. Reading takes only a regular file within a size limit, never
 // blocking on a named pipe or a device. Writing checks each step (write,
@@ -31,10 +33,15 @@ struct FileResult
     qint64 limit = 0;
 
     bool ok() const { return problem == Problem::None; }
-    // The reason in a few English words, for logs and English windows:
-    // "No space left on device", "it is a named pipe, not a regular file".
-    QString reason() const;
+    // The reason in a few words of a window's language (English for logs):
+    // "No space left on device", "it is a named pipe, not a regular file";
+    // they fit after "could not be saved: ".
+    QString reason(UiLanguage language = UiLanguage::English) const;
 };
+
+// A size in megabytes as a window shows it ("16 MB", "134,5 MB" in Swedish),
+// rounded up to a tenth.
+QString megabytes(qint64 bytes, UiLanguage language = UiLanguage::English);
 
 struct FileContents
 {
@@ -69,6 +76,14 @@ enum class WriteMode {
 // file keeps its permissions, a new one gets the usual ones. On any failure
 // the new file is removed and the name stays as it was.
 FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMode mode = WriteMode::Replace);
+
+// Puts a complete file that was written beside `target` by other means (a
+// database written through SQLite) in place of `target`: flushed to disk,
+// renamed over it in one step, the folder flushed. Only a regular file
+// replaces, and only a regular file (or nothing) is replaced. On a failure
+// `target` stays exactly as it was and `complete` is left for the caller
+// to keep or remove.
+FileResult replaceFile(const QString &complete, const QString &target);
 
 // Adds `bytes` to the end of a regular file (made when missing). On a
 // failure the file is cut back to its old length, so it never ends in a

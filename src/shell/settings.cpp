@@ -3,6 +3,7 @@
 #include "platform/ansitext.h"
 #include "platform/files.h"
 #include "platform/programfolder.h"
+#include "platform/twips.h"
 #include "shell/logging.h"
 
 #include <QDir>
@@ -40,7 +41,7 @@ std::optional<qint64> roundEven(double v)
 {
     if (!std::isfinite(v))
         return std::nullopt;
-    const double r = std::nearbyint(v);
+    const double r = platform::roundHalfEven(v);
     // Only doubles in [-2^63, 2^63) convert to a 64-bit integer.
     constexpr double kLimit = 9223372036854775808.0;
     if (r < -kLimit || r >= kLimit)

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include "platform/twips.h"
+
 namespace halvexthumb {
 
 // The kind of a file from its name: everything after the FIRST dot, in lower
@@ -20,18 +22,11 @@ inline QString GetExtension(const QString &fileName)
     return fileName.mid(dot + 1).toLower();
 }
 
-// Rounding to the nearest whole number, halves to the even neighbour.
-inline double roundHalfEven(double v)
-{
-    return std::nearbyint(v); // the default rounding mode rounds halves to even
-}
-
-// Twips (1/1440 inch) and pixels: 15 twips to the pixel.
-inline constexpr double kTwipsPerPixel = 15.0;
-inline int twipsToPixels(double twips)
-{
-    return static_cast<int>(roundHalfEven(twips / kTwipsPerPixel));
-}
+// Rounding to the nearest whole number, halves to the even neighbour, and
+// twips (1/1440 inch) to pixels, 15 twips to the pixel: the program's one rule.
+using platform::kTwipsPerPixel;
+using platform::roundHalfEven;
+using platform::twipsToPixels;
 
 // Where a picture of w x h (any unit) is drawn in a box of sw x sh: fitted by
 // the picture's orientation only (a tall picture fills the box's height, a

@@ -393,7 +393,7 @@ private slots:
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("kinesiskBIG5kod1.db"))));
         QCOMPARE(folder.read(QStringLiteral("kinesiskBIG5kod.db")), rebuilt);
         QVERIFY(ui(w).Data2->isBound());
-        QVERIFY(ui(w).Data2->moveFirst());
+        QCOMPARE(ui(w).Data2->moveFirst(), platform::FindOutcome::Found);
         QCOMPARE(ui(w).Text3->text(), QStringLiteral("rebuilt"));
         QVERIFY(w->messages().isEmpty());
         // The next opening has nothing to do.
@@ -458,7 +458,7 @@ private slots:
         w->Form_Load();
         QCOMPARE(folder.read(QStringLiteral("kinesiskBIG5kod.db")), live);
         QVERIFY(ui(w).Data2->isBound());
-        QVERIFY(ui(w).Data2->moveFirst());
+        QCOMPARE(ui(w).Data2->moveFirst(), platform::FindOutcome::Found);
         QCOMPARE(ui(w).Text3->text(), QStringLiteral("live"));
         QVERIFY(!QFile::exists(pending));
         QCOMPARE(folder.read(firstrun::setAsideName()), damaged);
@@ -496,7 +496,7 @@ private slots:
         const QStringList files = QDir(folder.path()).entryList({QStringLiteral("kinesisk*")}, QDir::Files, QDir::Name);
         QCOMPARE(files, (QStringList{"kinesiskBIG5kod.db", "kinesiskBIG5kod.db.aB3xY9", "kinesiskBIG5kod1-damaged.db",
                                      "kinesiskBIG5kod1.db.Zz9Zz9", "kinesiskBIG5kod1.db.running"}));
-        QVERIFY(ui(w).Data2->moveFirst());
+        QCOMPARE(ui(w).Data2->moveFirst(), platform::FindOutcome::Found);
         QCOMPARE(ui(w).Text3->text(), QStringLiteral("rebuilt"));
     }
 

@@ -2,7 +2,9 @@
 #include "shell/mainwindowinterface.h"
 #include "shell/programend.h"
 #include "shell/settings.h"
+#include "app/editorwiring.h"
 #include "app/startwindow.h"
+#include "editors/editorservices.h"
 #include "logcapture.h"
 #include "printing/capturewindow.h"
 #include "testfolder.h"
@@ -23,6 +25,17 @@ class TestStartWindow : public QObject
     QStringList m_opened; // languages in the order their windows were created
 
 private slots:
+    // The program's start wires every service the editors need, before any
+    // editor can open.
+    void startWiresTheEditorServices()
+    {
+        editors::editorServices() = editors::EditorServices();
+        editors::editorServices().showHelpPage = nullptr;
+        QVERIFY(!editors::editorServices().missing().isEmpty());
+        wireEditorServices();
+        QCOMPARE(editors::editorServices().missing(), QStringList());
+    }
+
     void initTestCase()
     {
         QCoreApplication::setApplicationVersion(QStringLiteral("3.4.0"));

@@ -7,6 +7,8 @@
 #include "displayfixture.h"
 #include "qordatafixture.h"
 #include "testfolder.h"
+#include "databasefile.h"
+#include "logcapture.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -126,6 +128,31 @@ private slots:
         QFETCH(QString, characters);
         CharacterDatabase db(&m_view);
         QCOMPARE(characterdisplay::show(codes, Form::Traditional, true, db).characters, characters);
+    }
+
+    // An index that cannot be read is no "no match": the look-up says why
+    // (SQLite's own words) and logs it.
+    void unreadableIndexSaysWhy()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Qordata.db"));
+        QVERIFY(fixtures::exec(file, QStringLiteral("CREATE TABLE Tabell1 (teckenkod TEXT, forenklaform TEXT, "
+                                                     "kinesisktradikal TEXT)")));
+        platform::DataView view;
+        QVERIFY(view.open(file));
+        // The table goes away under the open view (another program's doing).
+        QVERIFY(fixtures::exec(file, QStringLiteral("ALTER TABLE Tabell1 RENAME TO Gone")));
+        CharacterDatabase db(&view);
+        LogCapture log;
+        QVERIFY(!db.lookUp(QStringLiteral("&H4E2D")));
+        QVERIFY(db.indexFailed());
+        QVERIFY2(db.lastError().contains(QStringLiteral("Tabell1")), qPrintable(db.lastError()));
+        QVERIFY(log.warnings(QStringLiteral("qorlexikon.characters")).join(u'\n').contains(QStringLiteral("Tabell1")));
+        QVERIFY(!db.findCode(QStringLiteral("&H4E2D")));
+
+        CharacterDatabase good(&m_view);
+        QVERIFY(good.lookUp(QStringLiteral("&H4E2D")));
+        QVERIFY(!good.indexFailed());
     }
 
     void viewAndHoldersFollowTheLookUps()

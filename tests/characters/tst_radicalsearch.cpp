@@ -127,10 +127,10 @@ private slots:
                                 : kind == 1 ? radicalStrokesCriterion(text)
                                             : *strokeCriterion(text);
         const FirstLine first = kind == 2 ? FirstLine::Wide : FirstLine::Plain;
-        QVERIFY(m_view->moveFirst());
+        QCOMPARE(m_view->moveFirst(), platform::FindOutcome::Found);
         const Walk byFind = walkByFind(*m_view, c, first);
         const qint64 afterFind = m_view->currentRowId();
-        QVERIFY(m_view->moveFirst());
+        QCOMPARE(m_view->moveFirst(), platform::FindOutcome::Found);
         const Walk fast = walk(*m_view, c, first);
         QCOMPARE(fast.lines, byFind.lines);
         QCOMPARE(fast.count, byFind.count);

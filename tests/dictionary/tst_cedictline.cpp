@@ -1,5 +1,6 @@
 #include "dictionary/big5.h"
 #include "dictionary/cedictline.h"
+#include "platform/lines.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -224,7 +225,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QList<QByteArray>, lines);
         QList<QByteArray> got;
-        for (QByteArrayView v : cedict::splitLines(bytes))
+        for (QByteArrayView v : platform::splitLines(bytes))
             got << v.toByteArray();
         QCOMPARE(got, lines);
     }

@@ -217,13 +217,13 @@ private slots:
         QTest::newRow("folder for a file") << "folder" << int(dictupdate::Result::Status::UnreadableFile)
                                            << "Could not read the dictionary file";
         QTest::newRow("FIFO") << "fifo" << int(dictupdate::Result::Status::UnreadableFile)
-                              << "it is not a regular file";
+                              << "it is a named pipe, not a regular file";
         QTest::newRow("/dev/zero") << "device" << int(dictupdate::Result::Status::UnreadableFile)
-                                   << "it is not a regular file";
+                                   << "it is a device, not a regular file";
         QTest::newRow("larger than 256 MB") << "large" << int(dictupdate::Result::Status::UnreadableFile)
                                            << "more than the 256 MB allowed";
         QTest::newRow("unreadable") << "unreadable" << int(dictupdate::Result::Status::UnreadableFile)
-                                    << "the file cannot be read";
+                                    << "Permission denied";
         QTest::newRow("cannot write") << "unwritable" << int(dictupdate::Result::Status::WriteFailed)
                                       << "Could not write the new word database";
         QTest::newRow("stopped") << "cancel" << int(dictupdate::Result::Status::Cancelled) << "stopped";

@@ -45,7 +45,7 @@ class TestWordSearch : public QObject
     void openView(platform::DataView &view, bool indexed)
     {
         QVERIFY(view.open(m_file));
-        QVERIFY(view.moveFirst());
+        QCOMPARE(view.moveFirst(), platform::FindOutcome::Found);
         if (indexed) {
             view.setIndexedFields(wordsearch::searchedFields());
             QVERIFY(view.waitForTextIndex());

@@ -907,6 +907,21 @@ private slots:
                                            m_folder->file(QStringLiteral("editoreng.html"))}));
     }
 
+    // A service the program did not wire is a programming error that shows
+    // in the log, never a help item that silently does nothing.
+    void unwiredServiceIsLogged()
+    {
+        Kinaeditor *w = open();
+        editors::EditorServices &s = editors::editorServices();
+        s.showHelpPage = nullptr;
+        QVERIFY(s.missing().contains(QStringLiteral("showHelpPage")));
+        LogCapture log;
+        w->elp->trigger();
+        QVERIFY(m_helpPages.isEmpty());
+        const QStringList logged = log.warnings(QStringLiteral("qorlexikon.editors"));
+        QVERIFY2(logged.join(u'\n').contains(QStringLiteral("showHelpPage was not wired")), qPrintable(logged.join(u'\n')));
+    }
+
     void printsTheCapture()
     {
         Kinaeditor *w = open();

@@ -57,6 +57,35 @@ private slots:
         QCOMPARE(f.line.text(), QString());
     }
 
+    // Eleven candidates are two pages: ten, then the eleventh alone, which
+    // is reachable with ">" and picked with "1".
+    void elevenCandidatesMakeTwoPages_data()
+    {
+        QTest::addColumn<QString>("syllable");
+        QTest::addColumn<bool>("traditional");
+        for (const char *s : {"cai", "cao", "hun", "kuai", "ne", "que", "zong"})
+            QTest::newRow(qPrintable(QStringLiteral("simplified %1").arg(QLatin1String(s)))) << QString::fromLatin1(s) << false;
+        for (const char *s : {"cen", "chai", "kao", "shun"})
+            QTest::newRow(qPrintable(QStringLiteral("traditional %1").arg(QLatin1String(s)))) << QString::fromLatin1(s) << true;
+    }
+    void elevenCandidatesMakeTwoPages()
+    {
+        QFETCH(QString, syllable);
+        QFETCH(bool, traditional);
+        if (traditional)
+            LoadTraditionalTables();
+        const SyllableRange r = FindSyllable(syllable);
+        QCOMPARE(r.last - r.first + 1, 11);
+        Fixture f;
+        type(f.line, syllable);
+        QCOMPARE(f.line.candidateLine(), page(r.first, r.last, r.first, r.first + 9));
+        QVERIFY(f.line.candidateLine().endsWith(QStringLiteral("  >")));
+        type(f.line, QStringLiteral(">"));
+        QCOMPARE(f.line.candidateLine(), page(r.first, r.last, r.last, r.last));
+        type(f.line, QStringLiteral("1"));
+        QCOMPARE(f.document, gChars.at(r.last));
+    }
+
     void fullPageEndsWithTwoBlanksBeforeTheArrow()
     {
         Fixture f;

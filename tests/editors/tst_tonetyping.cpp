@@ -8,7 +8,8 @@ namespace {
 
 // A box with a caret: keys are inserted at the caret after the key handler
 // ran; "<" moves the caret to the start, "#" is Backspace, "~" is Delete (no
-// character event), "|" lets every armed timer fire (20 ms passing).
+// character event), "{" and "}" move the caret left and right (no character
+// event), "|" lets every armed timer fire (20 ms passing).
 struct Box
 {
     ToneTyping tones;
@@ -29,6 +30,10 @@ struct Box
                 fire();
             } else if (c == u'<') {
                 caret = 0;
+            } else if (c == u'{') {
+                caret = std::max(0, caret - 1);
+            } else if (c == u'}') {
+                caret = std::min(int(text.size()), caret + 1);
             } else if (c == u'~') {
                 if (caret < text.size())
                     text.remove(caret, 1);
@@ -114,11 +119,26 @@ private slots:
         QTest::newRow("a Enter 1") << "a\r1|" << "a\r1" << 3;
         QTest::newRow("a 1 n within 20 ms") << "a1n|" << "a1n" << 3;
         QTest::newRow("a 1 e within 20 ms") << "a1e|" << "a1e" << 3;
-        QTest::newRow("a 1 2 within 20 ms") << "a12|" << QStringLiteral("a\u00e0") << 2;
+        // The digit 2 follows the digit 1, not the vowel: the "1" is no vowel
+        // and is never replaced.
+        QTest::newRow("a 1 2 within 20 ms") << "a12|" << "a12" << 3;
         // The pair is replaced where it was typed, before the caret.
         QTest::newRow("in the middle") << "mn<a1|" << QStringLiteral("\u00e1mn") << 1;
         QTest::newRow("caret at the start") << "ma|a<1|" << "1maa" << 1;
         QTest::newRow("two pairs within 20 ms") << "a1e2|" << "a1e2" << 4;
+        // The caret moved before the digit: only the vowel and the digit
+        // just typed are ever replaced, never what stands before the caret.
+        // "<" is Home, "{" Left, "}" Right.
+        QTest::newRow("x a Left 1") << "xa{1|" << "x1a" << 2;
+        QTest::newRow("x a Left Left 1") << "xa{{1|" << "1xa" << 1;
+        QTest::newRow("a Left 1") << "a{1|" << "1a" << 1;
+        QTest::newRow("m a Left Right 1") << "ma{}1|" << QStringLiteral("m\u00e1") << 2;
+        // Two characters before the caret that are the vowel and the digit
+        // typed are replaced wherever the caret went between the keys.
+        QTest::newRow("a a Left 1") << "aa{1|" << QStringLiteral("\u00e1a") << 1;
+        QTest::newRow("a 1 Left a 1") << "a1{a1|" << QStringLiteral("a\u00e11") << 2;
+        QTest::newRow("b a Home 1") << "ba<1|" << "1ba" << 1;
+        QTest::newRow("e x a Left 2") << "exa{2|" << "ex2a" << 3;
     }
     void typing()
     {

@@ -4,6 +4,7 @@
 
 #include "dictionary/big5.h"
 #include "dictionary/cedictline.h"
+#include "platform/lines.h"
 #include "dictionary/charcode.h"
 #include "dictionary/worddatabase.h"
 #include "platform/ansitext.h"
@@ -42,7 +43,7 @@ bool isUpperHex(const QString &s)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray file = fuzz::bytes(data, size);
-    const QList<QByteArrayView> lines = cedict::splitLines(file);
+    const QList<QByteArrayView> lines = platform::splitLines(file);
     // One reader for the whole file, as the update reads it.
     cedict::LineReader shared(table());
     for (const QByteArrayView line : lines) {

@@ -4,6 +4,7 @@
 
 #include "dictionary/big5.h"
 #include "dictionary/cedictline.h"
+#include "platform/lines.h"
 #include "dictionary/dictfixtures.h"
 #include "dictionary/dictionaryupdate.h"
 #include "dictionary/worddatabase.h"
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QList<fixtures::Record> expected{fixtures::record({}, {}, {}, {})};
     int skipped = 0, damaged = 0, malformed = 0, unreadable = 0;
     cedict::LineReader reader(f.table);
-    for (const QByteArrayView line : cedict::splitLines(file)) {
+    for (const QByteArrayView line : platform::splitLines(file)) {
         const std::optional<cedict::Entry> e = reader.read(line);
         if (!e) {
             ++skipped;

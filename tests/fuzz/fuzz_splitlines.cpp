@@ -1,14 +1,15 @@
-// The file splitter of the dictionary update: lines at CR LF, LF or CR.
+// The one line rule (platform/lines.h): lines at CR LF, LF or CR, for bytes
+// and for text alike.
 #include "fuzzutil.h"
 
-#include "dictionary/cedictline.h"
+#include "platform/lines.h"
 
 #include <QList>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray file = fuzz::bytes(data, size);
-    const QList<QByteArrayView> lines = cedict::splitLines(file);
+    const QList<QByteArrayView> lines = platform::splitLines(file);
 
     // Reference: byte by byte, a line end closes the line; CR LF is one end.
     QList<QByteArray> expected;
@@ -42,5 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         FUZZ_CHECK(!lines[i].contains('\r') && !lines[i].contains('\n'));
     }
+    // The same lines from the text the bytes spell (one character a byte).
+    const QString text = QString::fromLatin1(file);
+    const QList<QStringView> textLines = platform::splitLines(text);
+    FUZZ_CHECK(textLines.size() == lines.size());
+    for (qsizetype i = 0; i < textLines.size(); ++i)
+        FUZZ_CHECK(textLines[i] == QString::fromLatin1(lines[i]));
     return 0;
 }

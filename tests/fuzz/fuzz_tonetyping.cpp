@@ -82,7 +82,17 @@ void runToneTyping(const uint8_t *data, size_t size)
         const uint8_t b = data[i];
         if (b >= 0xF0) { // a timer fires
             int c = caret;
-            tones.timerFired(b - 0xF0, text, c);
+            const QString before = text;
+            const int vowel = tones.lastVowel, digit = tones.lastKey;
+            if (tones.timerFired(b - 0xF0, text, c)) {
+                // Only the vowel and the digit typed, just before the caret,
+                // become one character; everything else stays.
+                check(caret >= 2 && c == caret - 1 && text.size() == before.size() - 1);
+                check(before.at(caret - 2).unicode() == vowel && before.at(caret - 1).unicode() == digit);
+                check(text.left(caret - 2) == before.left(caret - 2) && text.mid(c) == before.mid(caret));
+            } else {
+                check(text == before);
+            }
             check(c >= 0 && c <= text.size());
             caret = c;
         } else if (b >= 0xE0) { // caret move

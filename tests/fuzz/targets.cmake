@@ -6,7 +6,7 @@
 # The library that holds the settings reader (settings.cpp).
 set(QOR_SETTINGS_LIB qorshellcore)
 
-qor_fuzz_target(fuzz_splitlines SOURCES fuzz_splitlines.cpp LIBS qordictionary)
+qor_fuzz_target(fuzz_splitlines SOURCES fuzz_splitlines.cpp LIBS qorplatform)
 qor_fuzz_target(fuzz_cedictline SOURCES fuzz_cedictline.cpp LIBS qordictionary)
 qor_fuzz_target(fuzz_big5 SOURCES fuzz_big5.cpp LIBS qordictionary qorplatform)
 qor_fuzz_target(fuzz_ansi SOURCES fuzz_ansi.cpp LIBS qorplatform)

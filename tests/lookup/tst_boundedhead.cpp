@@ -37,6 +37,15 @@ void TestBoundedHead::head_data()
     // One character of 2,001 code units: the head reaches past it.
     const QString heavy = "a" + QString(2000, QChar(0x0301));
     QTest::newRow("long run of marks") << heavy + QString(200, QLatin1Char('b')) << 100 << heavy + QString(99, 'b') + u"…"_qs;
+    QTest::newRow("marks stay with the last character") << u"abc\u0301\u0302d"_qs << 3 << u"abc\u0301\u0302…"_qs;
+    // A combining mark outside the Basic Multilingual Plane (a surrogate
+    // pair) just where the examined head of the text ends: it belongs to the
+    // character before it and is never cut off.
+    const QString tremolo = u"\U0001D167"_qs; // musical symbol combining tremolo-1
+    QCOMPARE(tremolo.size(), 2);
+    const QString longMarked = u"b"_qs + QString(715, QChar(0x0301)) + tremolo;
+    QTest::newRow("a mark in two code units where the head ends")
+        << QString(99, QLatin1Char('a')) + longMarked + u"cd"_qs << 100 << QString(99, 'a') + longMarked + u"…"_qs;
     QTest::newRow("a line end counts as one") << u"ab\r\ncd"_qs << 3 << u"ab\r\n…"_qs;
 }
 

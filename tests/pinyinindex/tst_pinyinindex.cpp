@@ -239,6 +239,10 @@ void TestPinyinIndex::likePattern_data()
     QTest::newRow("question needs one") << "?*" << "" << true << false;
     QTest::newRow("star matches empty") << "*" << "" << true << true;
     QTest::newRow("digit") << "a#*" << "a7x" << true << true;
+    QTest::newRow("digit 0") << "a#" << "a0" << true << true;
+    QTest::newRow("digit 9") << "a#" << "a9" << true << true;
+    QTest::newRow("digit, not the colon after 9") << "a#" << "a:" << true << false;
+    QTest::newRow("digit, not the slash before 0") << "a#" << "a/" << true << false;
     QTest::newRow("digit not letter") << "a#*" << "ab" << true << false;
     QTest::newRow("set") << "[nm]*" << "ma" << true << true;
     QTest::newRow("set range") << "[a-c]u*" << "bu" << true << true;

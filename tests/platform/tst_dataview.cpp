@@ -305,14 +305,69 @@ private slots:
         QVERIFY(QFile::copy(m_file, copy));
         platform::DataView v;
         QVERIFY(v.open(copy));
-        const int before = v.recordCount();
+        const std::optional<qint64> before = v.recordCount();
+        QVERIFY(before);
         QVERIFY(v.addNew({{QStringLiteral("word"), QStringLiteral("new")}, {QStringLiteral("n"), 42}}));
         QCOMPARE(v.text("word"), QStringLiteral("new"));
         QVERIFY(v.update({{QStringLiteral("word"), QStringLiteral("newer")}}));
-        QCOMPARE(v.recordCount(), before + 1);
+        QCOMPARE(v.recordCount(), std::optional<qint64>(*before + 1));
         QVERIFY(v.findFirst(platform::Criterion::equals(QStringLiteral("n"), 42)));
         QCOMPARE(v.text("word"), QStringLiteral("newer"));
         QVERIFY(!v.addNew({{QStringLiteral("bogus"), 1}}));
+    }
+
+    // A write that is refused says why, and writes nothing.
+    void refusedWritesSayWhy_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QVariantHash>("values");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("add, unknown field") << true << QVariantHash{{QStringLiteral("word"), QStringLiteral("x")},
+                                                                    {QStringLiteral("bogus"), 1}}
+                                            << "has no field bogus";
+        QTest::newRow("add, no field") << true << QVariantHash{} << "at least one field";
+        QTest::newRow("update, unknown field") << false << QVariantHash{{QStringLiteral("bogus"), 1}}
+                                               << "has no field bogus";
+        QTest::newRow("update, no field") << false << QVariantHash{} << "no field to change";
+    }
+    void refusedWritesSayWhy()
+    {
+        QFETCH(bool, adding);
+        QFETCH(QVariantHash, values);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.db"));
+        QVERIFY(QFile::copy(m_file, copy));
+        platform::DataView v;
+        QVERIFY(v.open(copy));
+        QCOMPARE(v.moveFirst(), platform::FindOutcome::Found);
+        const std::optional<qint64> before = v.recordCount();
+        const QString firstWord = v.text("word");
+        QVERIFY(!(adding ? v.addNew(values) : v.update(values)));
+        QVERIFY2(v.lastError().contains(reason), qPrintable(v.lastError()));
+        QCOMPARE(v.recordCount(), before);
+        QCOMPARE(v.moveFirst(), platform::FindOutcome::Found);
+        QCOMPARE(v.text("word"), firstWord);
+    }
+
+    // Moving to the first record and counting tell an empty table from one
+    // that cannot be read.
+    void moveFirstAndCountTellFailureApart()
+    {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.db"));
+        QVERIFY(QFile::copy(m_file, copy));
+        platform::DataView v;
+        QVERIFY(v.open(copy));
+        QCOMPARE(v.moveFirst(), platform::FindOutcome::Found);
+        QVERIFY(fixtures::exec(copy, QStringLiteral("DELETE FROM Tabell1")));
+        QCOMPARE(v.moveFirst(), platform::FindOutcome::NoMatch);
+        QCOMPARE(v.recordCount(), std::optional<qint64>(0));
+        QVERIFY(fixtures::exec(copy, QStringLiteral("DROP TABLE Tabell1")));
+        QCOMPARE(v.moveFirst(), platform::FindOutcome::Error);
+        QVERIFY2(v.lastError().contains(QStringLiteral("Tabell1")), qPrintable(v.lastError()));
+        QCOMPARE(v.recordCount(), std::nullopt);
+        QVERIFY(v.lastError().contains(QStringLiteral("Tabell1")));
     }
 
     // An index read ahead, before any view opened the file, goes only to a

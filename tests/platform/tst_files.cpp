@@ -129,6 +129,100 @@ private slots:
         QCOMPARE(readPlain(file), QByteArray("new"));
     }
 
+    // A database written beside its target replaces it in one checked step;
+    // on a failed step the target stays as it was and the new file is kept
+    // for the caller.
+    void replaceFile_data()
+    {
+        QTest::addColumn<int>("failingStep"); // -1: none
+        QTest::newRow("replaced") << -1;
+        QTest::newRow("flush to disk fails") << int(WriteStep::Sync);
+        QTest::newRow("close fails") << int(WriteStep::Close);
+        QTest::newRow("rename fails") << int(WriteStep::Rename);
+    }
+    void replaceFile()
+    {
+        QFETCH(int, failingStep);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("kinesiskBIG5kod.db");
+        const QString complete = dir.filePath("kinesiskBIG5kod1.db");
+        QVERIFY(writePlain(target, "the live database"));
+        QVERIFY(writePlain(complete, "the rebuilt database"));
+        if (failingStep >= 0)
+            platform::failNextWriteForTesting(WriteStep(failingStep), EIO);
+        const FileResult r = platform::replaceFile(complete, target);
+        if (failingStep < 0) {
+            QVERIFY2(r.ok(), qPrintable(r.reason()));
+            QCOMPARE(readPlain(target), QByteArray("the rebuilt database"));
+            QVERIFY(!QFile::exists(complete));
+        } else {
+            QCOMPARE(r.problem, FileResult::Problem::Failed);
+            QCOMPARE(r.error, EIO);
+            QCOMPARE(readPlain(target), QByteArray("the live database"));
+            QCOMPARE(readPlain(complete), QByteArray("the rebuilt database"));
+        }
+    }
+
+    void replaceFileRefusesWhatIsNoFile()
+    {
+        QTemporaryDir dir;
+        const QString complete = dir.filePath("new.db");
+        QVERIFY(writePlain(complete, "new"));
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        FileResult r = platform::replaceFile(complete, dir.filePath("folder"));
+        QCOMPARE(r.problem, FileResult::Problem::NotRegular);
+        QCOMPARE(r.kind, FileKind::Folder);
+        QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
+        r = platform::replaceFile(dir.filePath("missing.db"), dir.filePath("target.db"));
+        QCOMPARE(r.problem, FileResult::Problem::Missing);
+        QVERIFY(!QFile::exists(dir.filePath("target.db")));
+        QCOMPARE(readPlain(complete), QByteArray("new"));
+    }
+
+    // One table of reasons serves both languages.
+    void reasonsInBothLanguages_data()
+    {
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("swedish");
+        using P = FileResult::Problem;
+        QTest::newRow("missing") << int(P::Missing) << 0 << 0 << "the file was not found" << "filen finns inte";
+        QTest::newRow("folder") << int(P::NotRegular) << int(FileKind::Folder) << 0 << "it is a folder, not a file"
+                                << "det är en mapp, inte en fil";
+        QTest::newRow("pipe") << int(P::NotRegular) << int(FileKind::Pipe) << 0
+                              << "it is a named pipe, not a regular file"
+                              << "det är en namngiven pipe, inte en vanlig fil";
+        QTest::newRow("full disk") << int(P::Failed) << 0 << ENOSPC << "No space left on device" << "disken är full";
+        QTest::newRow("denied") << int(P::Failed) << 0 << EACCES << "Permission denied" << "åtkomst nekas";
+    }
+    void reasonsInBothLanguages()
+    {
+        QFETCH(int, problem);
+        QFETCH(int, kind);
+        QFETCH(int, error);
+        QFETCH(QString, english);
+        QFETCH(QString, swedish);
+        FileResult r;
+        r.problem = FileResult::Problem(problem);
+        r.kind = FileKind(kind);
+        r.error = error;
+        QCOMPARE(r.reason(), english);
+        QCOMPARE(r.reason(UiLanguage::English), english);
+        QCOMPARE(r.reason(UiLanguage::Swedish), swedish);
+    }
+
+    void sizesInBothLanguages()
+    {
+        FileResult r;
+        r.problem = FileResult::Problem::TooLarge;
+        r.size = qint64(134.45 * 1024 * 1024);
+        r.limit = 16 * 1024 * 1024;
+        QCOMPARE(r.reason(UiLanguage::Swedish), QStringLiteral("den är 134,5 MB, mer än de 16 MB som tillåts"));
+        QCOMPARE(platform::megabytes(16 * 1024 * 1024 + 1), QStringLiteral("16.1 MB"));
+    }
+
     // A named pipe, a folder or a device is never replaced by a file.
     void nothingIsWrittenOverWhatIsNoFile_data()
     {

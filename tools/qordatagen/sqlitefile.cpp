@@ -7,7 +7,7 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include <cstdio>
+#include "platform/files.h"
 
 bool sameContents(const QString &a, const QString &b)
 {
@@ -112,9 +112,8 @@ bool SqliteFile::commit()
         m_done = true;
         return true;
     }
-    // rename(2) replaces the target in one step.
-    if (std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0) {
-        m_error = QStringLiteral("cannot rename %1 to %2").arg(m_temp, m_target);
+    if (const platform::FileResult replaced = platform::replaceFile(m_temp, m_target); !replaced.ok()) {
+        m_error = QStringLiteral("cannot put %1 in place of %2: %3").arg(m_temp, m_target, replaced.reason());
         return false;
     }
     m_done = true;
