@@ -9,7 +9,10 @@
 // peak resident memory of each, which must stay flat as the file grows.
 //
 // Prints "update-vs-import: program X s, alternative Y s, ratio Z" for the
-// scale where the ratio is the larger.
+// scale where the ratio is the larger, and "update-growth-10x: program X
+// times, alternative Y times, ratio Z": how many times longer each takes
+// on ten times the rows (the update's goal: at most 11). Each side runs
+// seven times, alternately; medians.
 //
 // Usage: bench_dictupdate <program folder>
 #include "benchutil.h"
@@ -35,6 +38,9 @@
 extern char **environ;
 
 namespace {
+
+// Runs of each side, alternately.
+constexpr int kRuns = 7;
 
 struct Run
 {
@@ -165,7 +171,7 @@ Scale measure(const QString &label, const QString &cedict, const QString &folder
     const std::vector<std::string> import{sqlite3, "-cmd", "PRAGMA journal_mode=OFF", "-cmd", "PRAGMA synchronous=OFF",
                                           imported.toStdString(), ".import --csv " + csv.toStdString() + " Tabell1"};
     std::vector<double> ours, theirs, oursMB, theirsMB;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kRuns; ++i) {
         QFile::remove(out);
         const Run a = runProcess(update);
         QFile::remove(imported);
@@ -192,9 +198,9 @@ Scale measure(const QString &label, const QString &cedict, const QString &folder
     sc.alternativeMB = median(theirsMB);
     std::printf("\n%s: %s, %.1f MB (rows, text: %s)\n", qPrintable(label), qPrintable(cedict),
                 QFileInfo(cedict).size() / 1e6, mine.c_str());
-    std::printf("  %-44s %8.2f s   peak resident %6.1f MB\n", "the update (dictupdate), median of 3", sc.program,
+    std::printf("  %-44s %8.2f s   peak resident %6.1f MB\n", "the update (dictupdate), median of 7", sc.program,
                 sc.programMB);
-    std::printf("  %-44s %8.2f s   peak resident %6.1f MB\n", "sqlite3 .import of the same rows, median of 3",
+    std::printf("  %-44s %8.2f s   peak resident %6.1f MB\n", "sqlite3 .import of the same rows, median of 7",
                 sc.alternative, sc.alternativeMB);
     std::printf("  ratio %.2f (goal: at most 2); the same rows: %s\n", sc.program / sc.alternative, sc.ok ? "yes" : "NO");
     return sc;
@@ -226,7 +232,12 @@ int main(int argc, char **argv)
     const bool flat = ten.programMB < one.programMB * 1.5;
     std::printf("\nPeak resident memory of the update: %.1f MB at 1x, %.1f MB at 10x: flat: %s\n", one.programMB,
                 ten.programMB, flat ? "yes" : "NO");
+    // Time grows with the rows: ten times the rows within eleven times the time.
+    const double growth = ten.program / one.program, importGrowth = ten.alternative / one.alternative;
+    std::printf("Ten times the rows take %.1f times the time (goal at most 11): %s; the import's %.1f times\n", growth,
+                growth <= 11 ? "met" : "NOT MET", importGrowth);
     const Scale &worse = one.program / one.alternative >= ten.program / ten.alternative ? one : ten;
     bench::summary("update-vs-import", worse.program, worse.alternative, "s");
+    bench::summary("update-growth-10x", growth, importGrowth, "times");
     return 0;
 }

@@ -3,7 +3,8 @@
 // and the switch between the scripts. Then the window (offscreen): a key
 // event sent to the pinyin line until the candidate line is painted, with a
 // 30,000-character paragraph in the document and, as the alternative, the
-// same keys in an empty document.
+// same keys typed into a plain QPlainTextEdit holding the same paragraph
+// (and, for reference, the program's keys with an empty document).
 // Argument: the program folder (its fonts are the ones a run of the program
 // draws with).
 #include "benchutil.h"
@@ -152,6 +153,53 @@ KeyFigures typeKeys(Kinaeditor *w, const QString &document, int count)
     return f;
 }
 
+// The same keys typed into a plain QPlainTextEdit of the window's size
+// holding the same paragraph, each timed until the editor has painted.
+KeyFigures typePlain(const QString &document, QSize size, int count)
+{
+    const QString keys = QStringLiteral("zhuang shi a ni lue xiong ");
+    QPlainTextEdit edit;
+    edit.resize(size);
+    edit.show();
+    auto reset = [&] {
+        edit.setPlainText(document);
+        edit.moveCursor(QTextCursor::End);
+        QApplication::processEvents();
+    };
+    reset();
+    std::vector<double> us;
+    us.reserve(count);
+    QElapsedTimer burst, key;
+    qint64 burstNs = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0 && i % (keys.size() * 10) == 0) {
+            burstNs += burst.nsecsElapsed();
+            reset();
+        }
+        if (i % (keys.size() * 10) == 0)
+            burst.start();
+        const QChar c = keys.at(i % keys.size());
+        const int qtKey = c == u' ' ? int(Qt::Key_Space) : int(Qt::Key_A) + (c.unicode() - u'a');
+        key.start();
+        QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&edit, &down);
+        QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&edit, &up);
+        edit.viewport()->repaint();
+        us.push_back(key.nsecsElapsed() / 1000.0);
+        QApplication::processEvents();
+    }
+    QApplication::processEvents();
+    burstNs += burst.nsecsElapsed();
+    KeyFigures f;
+    f.mean = std::accumulate(us.begin(), us.end(), 0.0) / double(us.size());
+    std::sort(us.begin(), us.end());
+    f.median = us[us.size() / 2];
+    f.p90 = us[us.size() * 9 / 10];
+    f.burstMs = burstNs / 1e6;
+    return f;
+}
+
 void windowFigures()
 {
     std::printf("Word processor window (offscreen)\n");
@@ -161,13 +209,16 @@ void windowFigures()
 
     constexpr int kKeys = 2600;
     constexpr int kParagraph = 30000;
-    const KeyFigures alternative = typeKeys(w, QString(), kKeys);
+    const KeyFigures empty = typeKeys(w, QString(), kKeys);
     const KeyFigures program = typeKeys(w, longParagraph(kParagraph), kKeys);
+    const KeyFigures alternative = typePlain(longParagraph(kParagraph), w->size(), kKeys);
     std::printf("keystroke-long-paragraph: program %.0f us, alternative %.0f us, ratio %.2f\n", program.mean,
                 alternative.mean, program.mean / alternative.mean);
-    std::printf("  (key event to candidate line painted, mean of %d keys \"zhuang shi a ni lue xiong \"; program: a\n"
-                "   %d-character paragraph in the document, alternative: an empty document)\n",
+    std::printf("  (key event to painted, mean of %d keys \"zhuang shi a ni lue xiong \"; program: the pinyin line's\n"
+                "   candidate line with a %d-character paragraph in the document; alternative: the keys typed into\n"
+                "   a plain QPlainTextEdit of the window's size holding the same paragraph)\n",
                 kKeys, kParagraph);
+    std::printf("  the program with an empty document: mean %.0f us, median %.0f us\n", empty.mean, empty.median);
     std::printf("  median: program %.0f us, alternative %.0f us; p90: program %.0f us, alternative %.0f us\n",
                 program.median, alternative.median, program.p90, alternative.p90);
     std::printf("  the %d keys with the event loop between them: program %.0f ms, alternative %.0f ms\n", kKeys,

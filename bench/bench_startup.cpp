@@ -20,9 +20,11 @@
 //    changed), once with none kept.
 //
 // Prints "startup:", "startup-memory:", "first-search:" and
-// "first-search-cold:" summary lines (the slowest of the found and not-found
-// medians for the first searches). Without Xvfb the startup figures are
-// skipped and the first searches run offscreen.
+// "first-search-cold:" summary lines (for the first searches the slowest of
+// the found and not-found words, each timed from Enter to the result
+// painted: the median with the index kept, the worst of five without).
+// Without Xvfb the startup figures are skipped and the first searches run
+// offscreen.
 //
 // Usage: bench_startup <program folder> [--startup-only]
 //        bench_startup --search <private program folder> <word>   (one child run)
@@ -112,6 +114,9 @@ private:
         t.start();
         int key = 13;
         w->Text6_KeyPress(key);
+        // To the result painted: the window's pending paint, as the event
+        // loop would run it next.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         return t.nsecsElapsed() / 1e6;
     }
     void search(MainWindow *w)
@@ -640,14 +645,17 @@ int main(int argc, char **argv)
     double worstAtOnce = 0, worstReady = 0, coldAtOnce = 0, coldReady = 0;
     bool searched = true;
     for (const bool cold : {false, true}) {
-        std::printf("\nEnter in the English box as the main window first shows (%s), %s, %d runs, medians:\n",
+        std::printf("\nEnter in the English box as the main window first shows (%s), %s, %d runs, %s:\n",
                     onScreen ? "on Xvfb" : "offscreen",
                     cold ? "the word index kept from no earlier start" : "the word index kept from the start before",
-                    runs);
+                    cold ? 5 : runs, cold ? "the worst of them at once, medians otherwise" : "medians");
         for (const QString &word : {QStringLiteral("water"), QStringLiteral("qzxjvwk")}) {
             std::vector<double> atOnce, ready, exposed;
             QString line;
-            for (int i = -1; i < runs && searched; ++i) {
+            // Without a kept index the run's worse of five counts (every
+            // first start after an update is such a start).
+            const int tries = cold ? 5 : runs;
+            for (int i = -1; i < tries && searched; ++i) {
                 if (cold)
                     QDir(kept).removeRecursively();
                 double a = 0, r = 0, e = 0;
@@ -662,9 +670,12 @@ int main(int argc, char **argv)
                 break;
             std::printf("  \"%s\" (%s)\n", qPrintable(word), qPrintable(line));
             std::printf("    %-46s %8.1f ms\n", "window first shown, from the process start", median(exposed));
-            std::printf("    %-46s %8.1f ms\n", "Enter at once", median(atOnce));
+            const double counted = cold ? *std::max_element(atOnce.begin(), atOnce.end()) : median(atOnce);
+            std::printf("    %-46s %8.1f ms\n", cold ? "Enter at once, to the result painted (worst)"
+                                                    : "Enter at once, to the result painted",
+                        counted);
             std::printf("    %-46s %8.1f ms\n", "Enter once the index is whole", median(ready));
-            (cold ? coldAtOnce : worstAtOnce) = std::max(cold ? coldAtOnce : worstAtOnce, median(atOnce));
+            (cold ? coldAtOnce : worstAtOnce) = std::max(cold ? coldAtOnce : worstAtOnce, counted);
             (cold ? coldReady : worstReady) = std::max(cold ? coldReady : worstReady, median(ready));
         }
     }

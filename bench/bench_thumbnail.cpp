@@ -211,7 +211,7 @@ int main(int argc, char **argv)
         return 1;
     std::printf("thumbnails %d x %d twips, captions below the pictures\n", host.c->ThumbXSize(),
                 host.c->ThumbYSize());
-    compare("thumbnails-2000", host, large.path(), 2000, 3);
+    compare("thumbnails-2000", host, large.path(), 2000, 7);
 
     // Paging through the 2,000: page down from the top, then up again. The
     // pause between two steps is the event loop running for 50 ms (a held

@@ -2,18 +2,23 @@
 // records again nine times, every ASCII letter of the searched fields
 // shifted by 1 to 9): Enter for a common English word, for a word found only
 // in a late translation field, for words found nowhere, a pinyin search,
-// "Search more" and "Exact spelling", each through the word view with its
-// in-memory index, as the window runs them. The alternative, measured in the
-// same run on the same rows: SQLite FTS5 with its trigram tokenizer (an
-// external-content table over the word table, one prepared phrase query per
-// field, the record then read as the view reads it). Also the time to build
-// each index and the memory ours holds beside the disk space FTS5 takes; and
-// at 1x the plain LIKE scan of each field. Every way must give the same
-// entries; the benchmark checks that it does.
+// "Search more" and "Exact spelling", and texts beyond ASCII (Swedish words,
+// accented letters, Chinese characters, tone-marked pinyin), each through
+// the word view with its index, as the window runs them. The alternative,
+// measured in the same run on the same rows: SQLite FTS5 with its trigram
+// tokenizer in its fastest form (one query over every searched field, the
+// first field and row picked in code; see FtsSearch), the record then read
+// as the view reads it. Each search is timed as single calls, the searches
+// and the two sides interleaved, and in a loop of its own; a search counts
+// with the slower of the two medians. Also the time to build each index and
+// the memory ours holds beside the disk space FTS5 takes; and at 1x the
+// database's own scan of each field. Every way must give the same entries;
+// the benchmark checks that it does.
 //
-// Prints the summary line "search-10x: program X ms, alternative Y ms,
-// ratio Z": the slowest of the late-field and not-found medians at 10x,
-// ours and FTS5's.
+// Prints the summary lines "search-10x: program X ms, alternative Y ms,
+// ratio Z" (the slowest of the late-field and not-found searches at 10x),
+// "search-nonascii:" and "search-nonascii-10x:" (the slowest of the texts
+// beyond ASCII at 1x and 10x), ours and FTS5's.
 //
 // Usage: bench_wordsearch <program folder>
 #include "benchutil.h"
@@ -34,6 +39,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <strings.h>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -52,6 +59,7 @@ struct Search
     QString text;
     qint64 startRow; // the current entry before the search (for "Search more")
     bool slow;       // a late-field or not-found search: counted in the summary
+    bool nonAscii = false; // a text with letters beyond ASCII: counted in its own summary
 };
 
 // The current entry before the search (not timed).
@@ -71,12 +79,29 @@ qint64 run(platform::DataView &view, const Search &s)
     return o == Outcome::Found ? view.currentRowId() : -1;
 }
 
-// The same searches through an FTS5 trigram table: per field one prepared
-// query for the first rowid after a given one whose field holds the text (a
-// phrase of its triples, the fastest way FTS5 offers: it uses the index
-// where LIKE scans), "=" checked by LIKE without wildcards on what the
-// phrase found; then the record. A search of the translation fields first
-// asks all of them at once, so that a text found nowhere costs one query.
+// Whether a field's text holds the search text (or is it, for "=")
+// ignoring letter case, as the program compares: A-Z for a plain ASCII
+// text, every letter as Qt folds it for any other.
+bool holds(const char *value, int size, const QString &text, const QByteArray &ascii, bool isAscii, bool exact)
+{
+    if (!value)
+        return false;
+    if (isAscii)
+        return exact ? size == ascii.size() && qstrnicmp(value, ascii.constData(), size_t(size)) == 0
+                     : strcasestr(value, ascii.constData()) != nullptr;
+    const QString v = QString::fromUtf8(value, size);
+    return exact ? v.compare(text, Qt::CaseInsensitive) == 0 : v.contains(text, Qt::CaseInsensitive);
+}
+
+// The same searches through an FTS5 trigram table, in the fastest form it
+// offers: one prepared query over every searched field at once for the
+// rows after a given one that hold the text somewhere (a phrase of its
+// triples: it uses the index where LIKE scans), the rows in rowid order
+// with their fields; the first field that holds the text, and its first
+// row, picked in code (a row whose first field holds it ends the walk).
+// A text of fewer than three characters has no triple; FTS5 answers no
+// MATCH for it, so its rows are walked in the table itself. Then the
+// record, read as the view reads it.
 class FtsSearch
 {
 public:
@@ -84,85 +109,79 @@ public:
     {
         if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             return false;
-        for (const QString &f : wordsearch::searchedFields()) {
-            for (bool exact : {false, true}) {
-                sqlite3_stmt *st = nullptr;
-                const QByteArray sql = QStringLiteral("SELECT rowid FROM fts WHERE fts MATCH ?1 AND rowid > ?2%1 "
-                                                      "ORDER BY rowid LIMIT 1")
-                                           .arg(exact ? QStringLiteral(" AND %1 LIKE ?3").arg(f) : QString())
-                                           .toUtf8();
-                if (sqlite3_prepare_v3(m_db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
-                    return false;
-                (exact ? m_exact : m_find).push_back(st);
-            }
-        }
-        return sqlite3_prepare_v3(m_db, "SELECT 1 FROM fts WHERE fts MATCH ?1 AND rowid > ?2 LIMIT 1", -1,
-                                  SQLITE_PREPARE_PERSISTENT, &m_any, nullptr)
-                   == SQLITE_OK
-               && sqlite3_prepare_v3(m_db, "SELECT * FROM Tabell1 WHERE rowid = ?1", -1, SQLITE_PREPARE_PERSISTENT,
-                                     &m_record, nullptr)
-                      == SQLITE_OK;
+        const QStringList fields = wordsearch::searchedFields();
+        const QStringList translations = fields.mid(0, 10);
+        auto prepare = [this](const QString &sql, sqlite3_stmt **st) {
+            const QByteArray utf8 = sql.toUtf8();
+            return sqlite3_prepare_v3(m_db, utf8.constData(), -1, SQLITE_PREPARE_PERSISTENT, st, nullptr) == SQLITE_OK;
+        };
+        return prepare(QStringLiteral("SELECT rowid, %1 FROM fts WHERE fts MATCH ?1 AND rowid > ?2 ORDER BY rowid")
+                           .arg(translations.join(QLatin1Char(','))),
+                       &m_translations)
+               && prepare(QStringLiteral("SELECT rowid, %1 FROM fts WHERE fts MATCH ?1 AND rowid > ?2 ORDER BY rowid")
+                              .arg(fields[10]),
+                          &m_pinyin)
+               && prepare(QStringLiteral("SELECT rowid, %1 FROM Tabell1 WHERE rowid > ?1 ORDER BY rowid")
+                              .arg(translations.join(QLatin1Char(','))),
+                          &m_walkTranslations)
+               && prepare(QStringLiteral("SELECT rowid, %1 FROM Tabell1 WHERE rowid > ?1 ORDER BY rowid").arg(fields[10]),
+                          &m_walkPinyin)
+               && prepare(QStringLiteral("SELECT * FROM Tabell1 WHERE rowid = ?1"), &m_record);
     }
     ~FtsSearch()
     {
-        for (sqlite3_stmt *st : m_find)
+        for (sqlite3_stmt *st : {m_translations, m_pinyin, m_walkTranslations, m_walkPinyin, m_record})
             sqlite3_finalize(st);
-        for (sqlite3_stmt *st : m_exact)
-            sqlite3_finalize(st);
-        sqlite3_finalize(m_any);
-        sqlite3_finalize(m_record);
         sqlite3_close(m_db);
     }
     // The rowid the search ends on, -1 when it finds nothing.
     qint64 run(const Search &s)
     {
-        const QByteArray text = s.text.toLower().toUtf8();
-        QByteArray phrase = text;
-        phrase.replace('"', "\"\"");
-        const QStringList fields = wordsearch::searchedFields();
+        const QString text = s.text.toLower();
+        const QByteArray utf8 = text.toUtf8();
+        const bool isAscii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+        const bool exact = s.kind == Kind::Exact;
         const qint64 after = s.kind == Kind::More ? s.startRow : 0;
-        const int first = s.pinyin ? 10 : 0, last = s.pinyin ? 10 : 9;
-        if (first != last) {
-            // One query over all the fields first: a text found nowhere ends there.
-            QStringList all;
-            for (int f = first; f <= last; ++f)
-                all << fields[f];
-            const QByteArray any = "{" + all.join(' ').toUtf8() + "} : \"" + phrase + "\"";
-            sqlite3_bind_text(m_any, 1, any.constData(), int(any.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(m_any, 2, after);
-            const bool some = sqlite3_step(m_any) == SQLITE_ROW;
-            sqlite3_reset(m_any);
-            if (!some)
-                return -1;
-        }
-        for (int f = first; f <= last; ++f) {
-            const QByteArray match = fields[f].toUtf8() + " : \"" + phrase + "\"";
-            sqlite3_stmt *st = (s.kind == Kind::Exact ? m_exact : m_find)[size_t(f)];
-            sqlite3_bind_text(st, 1, match.constData(), int(match.size()), SQLITE_STATIC);
+        const bool walk = text.size() < 3;
+        sqlite3_stmt *st = s.pinyin ? (walk ? m_walkPinyin : m_pinyin) : (walk ? m_walkTranslations : m_translations);
+        QByteArray phrase = utf8;
+        phrase.replace('"', "\"\"");
+        phrase = "\"" + phrase + "\"";
+        if (walk) {
+            sqlite3_bind_int64(st, 1, after);
+        } else {
+            sqlite3_bind_text(st, 1, phrase.constData(), int(phrase.size()), SQLITE_STATIC);
             sqlite3_bind_int64(st, 2, after);
-            if (s.kind == Kind::Exact)
-                sqlite3_bind_text(st, 3, text.constData(), int(text.size()), SQLITE_STATIC);
-            qint64 rowid = -1;
-            if (sqlite3_step(st) == SQLITE_ROW)
-                rowid = sqlite3_column_int64(st, 0);
-            sqlite3_reset(st);
-            if (rowid >= 0) {
-                // The record, every field read as a bound box would show it.
-                sqlite3_bind_int64(m_record, 1, rowid);
-                if (sqlite3_step(m_record) == SQLITE_ROW)
-                    for (int i = 0; i < sqlite3_column_count(m_record); ++i)
-                        m_read += sqlite3_column_bytes16(m_record, i);
-                sqlite3_reset(m_record);
-                return rowid;
+        }
+        const int fields = sqlite3_column_count(st) - 1;
+        qint64 best = -1;
+        int bestField = fields;
+        while (bestField > 0 && sqlite3_step(st) == SQLITE_ROW) {
+            for (int f = 0; f < bestField; ++f) {
+                const auto *v = reinterpret_cast<const char *>(sqlite3_column_text(st, f + 1));
+                if (holds(v, sqlite3_column_bytes(st, f + 1), text, utf8, isAscii, exact)) {
+                    best = sqlite3_column_int64(st, 0);
+                    bestField = f;
+                    break;
+                }
             }
         }
-        return -1;
+        sqlite3_reset(st);
+        if (best >= 0) {
+            // The record, every field read as a bound box would show it.
+            sqlite3_bind_int64(m_record, 1, best);
+            if (sqlite3_step(m_record) == SQLITE_ROW)
+                for (int i = 0; i < sqlite3_column_count(m_record); ++i)
+                    m_read += sqlite3_column_bytes16(m_record, i);
+            sqlite3_reset(m_record);
+        }
+        return best;
     }
 
 private:
     sqlite3 *m_db = nullptr;
-    std::vector<sqlite3_stmt *> m_find, m_exact;
-    sqlite3_stmt *m_any = nullptr, *m_record = nullptr;
+    sqlite3_stmt *m_translations = nullptr, *m_pinyin = nullptr, *m_walkTranslations = nullptr, *m_walkPinyin = nullptr,
+                 *m_record = nullptr;
     qint64 m_read = 0;
 };
 
@@ -322,6 +341,7 @@ struct Scale
 {
     QString label;
     double slowProgram = 0, slowAlternative = 0; // ms, the slowest of the late and not-found medians
+    double nonAsciiProgram = 0, nonAsciiAlternative = 0; // ms, the slowest of the texts beyond ASCII
     bool allUnder1ms = true, allAhead = true, buildFifth = false, memoryWithin = false, same = true;
 };
 
@@ -382,25 +402,68 @@ Scale measureScale(const QString &label, const QString &file, const QString &fts
         const qint64 b = fts.run(s);
         place(plain, s);
         const qint64 c = run(plain, s); // once, to check
-        std::printf("%s -> %s\n", qPrintable(s.name), a < 0 ? "not found" : qPrintable(QStringLiteral("record %1").arg(a)));
         if (a != b || a != c) {
             sc.same = false;
-            std::printf("  MISMATCH: index %lld, FTS5 %lld, plain %lld\n", a, b, c);
+            std::printf("  MISMATCH for %s: index %lld, FTS5 %lld, plain %lld\n", qPrintable(s.name), a, b, c);
         }
-        const bench::Figures ours = bench::measure(200, [&] { place(indexed, s); }, [&] { run(indexed, s); });
-        const bench::Figures theirs = bench::measure(200, [&] { fts.run(s); });
-        bench::print(QStringLiteral("with the index"), ours);
-        bench::print(QStringLiteral("FTS5 trigram"), theirs);
+    }
+    // Single calls, each search in turn and each side in turn, as a user
+    // enters them (caches as they are between searches); then each search
+    // in a loop of its own (hot caches).
+    // 41 rounds, fewer where a round takes long (FTS5 walks the table for
+    // a text of fewer than three characters): at least 5, and no new round
+    // after 30 s.
+    const int rounds = 41;
+    std::vector<std::vector<double>> singleOurs(size_t(searches.size())), singleTheirs(size_t(searches.size()));
+    QElapsedTimer t, all;
+    all.start();
+    for (int round = 0; round < rounds && (round < 5 || all.elapsed() < 30000); ++round)
+        for (qsizetype i = 0; i < searches.size(); ++i) {
+            const Search &s = searches[i];
+            place(indexed, s);
+            t.start();
+            run(indexed, s);
+            singleOurs[size_t(i)].push_back(t.nsecsElapsed() / 1000.0);
+            t.start();
+            fts.run(s);
+            singleTheirs[size_t(i)].push_back(t.nsecsElapsed() / 1000.0);
+        }
+    auto medianOf = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    for (qsizetype i = 0; i < searches.size(); ++i) {
+        const Search &s = searches[i];
+        place(indexed, s);
+        const qint64 a = run(indexed, s);
+        std::printf("%s -> %s\n", qPrintable(s.name), a < 0 ? "not found" : qPrintable(QStringLiteral("record %1").arg(a)));
+        const double oursOnce = medianOf(singleOurs[size_t(i)]), theirsOnce = medianOf(singleTheirs[size_t(i)]);
+        // 200 calls in a loop; 5 for a search whose single call takes over 20 ms.
+        auto loopRuns = [](double us) { return us > 20000 ? 5 : 200; };
+        const bench::Figures ours =
+            bench::measure(loopRuns(oursOnce), [&] { place(indexed, s); }, [&] { run(indexed, s); }, 2);
+        const bench::Figures theirs = bench::measure(loopRuns(theirsOnce), [&] { fts.run(s); }, 2);
+        bench::print(QStringLiteral("with the index, in a loop"), ours);
+        bench::print(QStringLiteral("FTS5 trigram, in a loop"), theirs);
+        std::printf("  %-56s median %10.1f us\n", "with the index, single calls interleaved", oursOnce);
+        std::printf("  %-56s median %10.1f us\n", "FTS5 trigram, single calls interleaved", theirsOnce);
         if (plainToo) {
             const bench::Figures slow = bench::measure(5, [&] { place(plain, s); }, [&] { run(plain, s); }, 1);
-            bench::print(QStringLiteral("plain LIKE scan per field"), slow);
+            bench::print(QStringLiteral("plain scan per field (the database alone)"), slow);
         }
-        std::printf("  %-52s %.2f\n", "ratio (index / FTS5, medians)", ours.median / theirs.median);
-        sc.allUnder1ms = sc.allUnder1ms && ours.median < 1000.0;
-        sc.allAhead = sc.allAhead && ours.median < theirs.median;
+        // The worse of the two ways on each side.
+        const double program = std::max(ours.median, oursOnce), alternative = std::max(theirs.median, theirsOnce);
+        std::printf("  %-52s %.2f (loop %.2f, single %.2f)\n", "ratio (index / FTS5, medians)", program / alternative,
+                    ours.median / theirs.median, oursOnce / theirsOnce);
+        sc.allUnder1ms = sc.allUnder1ms && program < 1000.0;
+        sc.allAhead = sc.allAhead && ours.median < theirs.median && oursOnce < theirsOnce;
         if (s.slow) {
-            sc.slowProgram = std::max(sc.slowProgram, ours.median / 1e3);
-            sc.slowAlternative = std::max(sc.slowAlternative, theirs.median / 1e3);
+            sc.slowProgram = std::max(sc.slowProgram, program / 1e3);
+            sc.slowAlternative = std::max(sc.slowAlternative, alternative / 1e3);
+        }
+        if (s.nonAscii) {
+            sc.nonAsciiProgram = std::max(sc.nonAsciiProgram, program / 1e3);
+            sc.nonAsciiAlternative = std::max(sc.nonAsciiAlternative, alternative / 1e3);
         }
     }
     std::printf("Same entries from the index, FTS5 and the plain scan: %s\n", sc.same ? "yes" : "NO");
@@ -436,7 +499,7 @@ int main(int argc, char **argv)
         return 1;
     const qint64 firstWater = run(first, {QString(), false, Kind::First, QStringLiteral("water"), 0, false});
     first.close();
-    const QList<Search> searches = {
+    QList<Search> searches = {
         {QStringLiteral("Enter \"water\""), false, Kind::First, QStringLiteral("water"), 0, false},
         {QStringLiteral("Enter \"%1\" (late field)").arg(late), false, Kind::First, late, 0, true},
         {QStringLiteral("Enter \"qzxjvwk\" (found nowhere)"), false, Kind::First, QStringLiteral("qzxjvwk"), 0, true},
@@ -447,6 +510,13 @@ int main(int argc, char **argv)
          firstWater, false},
         {QStringLiteral("\"Exact spelling\" \"water\""), false, Kind::Exact, QStringLiteral("water"), 0, false},
     };
+    // Texts beyond ASCII, as a learner types them into the boxes.
+    for (const QString &word : {QStringLiteral("äta"), QStringLiteral("smörgås"), QStringLiteral("kärlek"),
+                                QStringLiteral("öl"), QStringLiteral("Café"), QStringLiteral("über"),
+                                QStringLiteral("水"), QStringLiteral("中文")})
+        searches.append({QStringLiteral("Enter \"%1\"").arg(word), false, Kind::First, word, 0, false, true});
+    searches.append({QStringLiteral("Enter \"shuǐ\" in the pinyin box"), true, Kind::First, QStringLiteral("shuǐ"), 0,
+                     false, true});
 
     const Scale x1 = measureScale(QStringLiteral("1x"), one, dir.filePath(QStringLiteral("one-fts.db")), searches, true);
     const Scale x10 = measureScale(QStringLiteral("10x"), ten, dir.filePath(QStringLiteral("ten-fts.db")), searches, false);
@@ -492,5 +562,7 @@ int main(int argc, char **argv)
                     qPrintable(s.label), s.allUnder1ms ? "yes" : "NO", s.allAhead ? "yes" : "NO",
                     s.buildFifth ? "yes" : "NO", s.memoryWithin ? "yes" : "NO");
     bench::summary("search-10x", x10.slowProgram, x10.slowAlternative, "ms");
+    bench::summary("search-nonascii", x1.nonAsciiProgram, x1.nonAsciiAlternative, "ms");
+    bench::summary("search-nonascii-10x", x10.nonAsciiProgram, x10.nonAsciiAlternative, "ms");
     return same && longFast ? 0 : 1;
 }

@@ -71,7 +71,7 @@ def output_names():
     names = [f"r{n:03d}.gif" for n in range(1, 215)]
     names += [f"rs{r:03d}.gif" for r, _s, _t in SIMPLIFIED_RADICALS]
     names += ["radtrad.gif", "radsimp.gif", "radalt1.gif", "radalt2.gif",
-              "2.gif", "logo.gif", "start.gif", "banner.gif", "qorlexikon.png", "qorlexikon.ico"]
+              "2.gif", "logo.gif", "start.gif", "banner.gif", "bannersv.gif", "qorlexikon.png", "qorlexikon.ico"]
     return names
 
 
@@ -309,7 +309,20 @@ def make_start(p, out):
     save(img.convert("P", palette=Image.ADAPTIVE, colors=64), os.path.join(out, "start.gif"))
 
 
-def make_banner(p, out):
+# The names under the two scripts of the list-area picture, by the language
+# of the main window that shows it.
+BANNERS = {
+    "banner.gif": ("traditional", "simplified"),
+    "bannersv.gif": ("traditionell", "f\u00f6renklad"),
+}
+
+
+def make_banners(p, out):
+    for name, (traditional, simplified) in BANNERS.items():
+        make_banner(p, os.path.join(out, name), traditional, simplified)
+
+
+def make_banner(p, path, traditional, simplified):
     """The main window's list-area picture: 漢字 · 汉字 with both names."""
     from PIL import Image, ImageDraw
     w, h = BANNER_SIZE
@@ -320,10 +333,10 @@ def make_banner(p, out):
     d.text((70, 42), "\u6f22\u5b57", font=font, fill=INK, anchor="mm")
     d.text((w - 70, 42), "\u6c49\u5b57", font=font, fill=SEAL, anchor="mm")
     small = p.font(p.serif, 13)
-    d.text((70, 80), "traditional", font=small, fill=INK, anchor="mm")
-    d.text((w - 70, 80), "simplified", font=small, fill=SEAL, anchor="mm")
+    d.text((70, 80), traditional, font=small, fill=INK, anchor="mm")
+    d.text((w - 70, 80), simplified, font=small, fill=SEAL, anchor="mm")
     d.line([(w // 2, 18), (w // 2, h - 18)], fill=LINE, width=2)
-    save(img.convert("P", palette=Image.ADAPTIVE, colors=64), os.path.join(out, "banner.gif"))
+    save(img.convert("P", palette=Image.ADAPTIVE, colors=64), path)
 
 
 def make_icon(p, out):
@@ -358,7 +371,7 @@ def main():
     make_tile(a.out_dir)
     make_logo(p, a.out_dir)
     make_start(p, a.out_dir)
-    make_banner(p, a.out_dir)
+    make_banners(p, a.out_dir)
     make_icon(p, a.out_dir)
     print(f"make_pictures: {len(output_names())} pictures")
 

@@ -8,6 +8,7 @@
 #include "characters/pinyinfont.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
+#include "shell/textfit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -273,6 +274,7 @@ void MainWindow::buildControls()
     place(Label5, 12, 522, 206, 18);
     Text21 = named(new QLineEdit(c), QStringLiteral("Text21"));
     place(Text21, 12, 542, 206, 30);
+    shell::keepTextWhole(Text21); // a count message shows whole, its number and radical too
     Command11 = button("Command11");
     place(Command11, 226, 542, 206, 30);
     Command9 = button("Command9");
@@ -281,7 +283,8 @@ void MainWindow::buildControls()
     place(Command17, 630, 542, 142, 30);
 
     startupStep("main window: radical slots and buttons");
-    Image3->setPixmap(QPixmap(platform::programFile(QStringLiteral("banner.gif"))));
+    // The list area's picture names the two scripts in the window's language.
+    Image3->setPixmap(QPixmap(platform::programFile(isEnglish() ? QStringLiteral("banner.gif") : QStringLiteral("bannersv.gif"))));
     startupStep("main window: banner");
     Image15->lower();
 

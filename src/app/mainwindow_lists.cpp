@@ -153,14 +153,18 @@ void MainWindow::Command17_Click()
         characters::strokeCountMessage(0, characters::trimBlanks(typed)));
 }
 
-// The characters of a radical, picked in a radical picker.
+// The characters of a radical, picked in a radical picker; the radical box
+// tells their count, so that no earlier search's message stays beside them.
 void MainWindow::RadikalLista(int radical)
 {
     Image3->clear();
     TextBox1->clear();
     showListBox();
-    if (Data4)
-        TextBox1->setPlainText(characters::radicalList(*Data4, radical));
+    const characters::SearchResult r = Data4 ? characters::searchPickedRadical(*Data4, radical)
+                                             : characters::SearchResult{{}, characters::radicalCountMessage(0, QString::number(radical)), 0};
+    TextBox1->setPlainText(r.list);
+    Text21->setText(r.message);
+    Text21->setCursorPosition(0); // the message reads from its start
     caretToStart(TextBox1);
 }
 

@@ -255,10 +255,16 @@ SearchResult searchRadicalStrokes(platform::DataView &view, const QString &typed
     return r;
 }
 
-QString radicalList(platform::DataView &view, int radical)
+SearchResult searchPickedRadical(platform::DataView &view, int radical)
 {
-    const Walk w = walk(view, radicalCriterion(QString::number(radical)));
-    return w.failed() ? w.lines + searchFailedMessage(w.error) : w.lines;
+    SearchResult r;
+    const QString number = QString::number(radical);
+    const Walk w = walk(view, radicalCriterion(number));
+    r.list = w.failed() ? w.lines + searchFailedMessage(w.error) : w.lines;
+    r.message = w.failed() ? searchFailedMessage(w.error) : radicalCountMessage(w.count, number);
+    return r;
 }
+
+QString radicalList(platform::DataView &view, int radical) { return searchPickedRadical(view, radical).list; }
 
 } // namespace characters

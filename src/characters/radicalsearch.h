@@ -107,7 +107,13 @@ SearchResult searchRadicalStrokes(platform::DataView &view, const QString &typed
 
 // ---- the list of a picked radical (`RadikalLista`) ---------------------------------
 
-// Every character of the radical, lines as the searches write them, no count.
+// Every character of the radical, lines as the searches write them, with
+// the count message that the search on a specific radical writes for the
+// radical's number ("Hittade 67 tecken med radikal N.r: 85"), so that the
+// radical box speaks of the list shown.
+SearchResult searchPickedRadical(platform::DataView &view, int radical);
+
+// The list of searchPickedRadical() alone.
 QString radicalList(platform::DataView &view, int radical);
 
 } // namespace characters

@@ -218,6 +218,25 @@ QStringList wordColumns(sqlite3 *db, QString &table)
     return columns.size() == worddb::fieldNames().size() ? columns : QStringList();
 }
 
+// The names and statements of the indexes the template declares on a table
+// (those SQLite makes itself for constraints have no statement and stay).
+QList<QPair<QString, QByteArray>> declaredIndexes(sqlite3 *db, const QString &table)
+{
+    QList<QPair<QString, QByteArray>> out;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND tbl_name = ?1",
+                           -1, &st, nullptr)
+        == SQLITE_OK) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.append({QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))),
+                        QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))});
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
 // How filling the temporary database ended: Ready, or the status of the
 // failure (a template without the word table, a stop, a file that could not
 // be read to its end, a file whose lines are mostly not dictionary entries,
@@ -250,6 +269,14 @@ FillOutcome fill(const QString &dbFile, QFile &file, const big5::Table &table, c
     if (!d.exec(QStringLiteral("BEGIN")) || !d.exec(QStringLiteral("DELETE FROM %1").arg(quotedTable))
         || !d.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable)))
         return fillFailed(Status::WriteFailed, d.error());
+    // An index kept up to date row by row while the rows arrive costs more
+    // per row the larger it grows (each row lands at a random place in it);
+    // made once over all the rows it is one sort. The template's indexes are
+    // dropped here and made again, as they were declared, before the commit.
+    const QList<QPair<QString, QByteArray>> indexes = declaredIndexes(d.db, tableName);
+    for (const auto &index : indexes)
+        if (!d.exec(QStringLiteral("DROP INDEX %1").arg(platform::quoteIdentifier(index.first))))
+            return fillFailed(Status::WriteFailed, d.error());
     QStringList quoted, marks;
     for (const QString &c : columns) {
         quoted << platform::quoteIdentifier(c);
@@ -316,6 +343,12 @@ FillOutcome fill(const QString &dbFile, QFile &file, const big5::Table &table, c
                                                  : QStringLiteral("%1 of its %2 entries could not be read")
                                                        .arg(unreadableEntries)
                                                        .arg(result.entries));
+    // The sort that makes an index may use a few helper threads.
+    if (outcome.ok() && !indexes.isEmpty())
+        d.exec(QStringLiteral("PRAGMA threads = 4"));
+    for (const auto &index : indexes)
+        if (outcome.ok() && sqlite3_exec(d.db, index.second.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            outcome = fillFailed(Status::WriteFailed, d.error());
     if (outcome.ok() && !d.exec(QStringLiteral("COMMIT")))
         outcome = fillFailed(Status::WriteFailed, d.error());
     if (!outcome.ok())

@@ -2,6 +2,7 @@
 
 #include "shell/defaultinstance.h"
 #include "shell/geometrykeeper.h"
+#include "shell/textfit.h"
 #include "shell/tiling.h"
 
 #include "platform/programfolder.h"
@@ -86,6 +87,10 @@ Form4::Form4(QWidget *parent) : QWidget(parent, Qt::Window)
     blue.setColor(QPalette::WindowText, QColor(0, 0, 64));
     Label1->setPalette(blue);
     place(Label1, 0, 2160, 6495, 4695);
+    // The text keeps clear of the window's edges, in line with the box and
+    // the progress bar, and shows whole.
+    Label1->setContentsMargins(platform::twipsToPixels(240), 0, platform::twipsToPixels(120), 0);
+    shell::keepTextWhole(Label1);
 
     progress = new QProgressBar(this);
     progress->setObjectName(QStringLiteral("progress"));

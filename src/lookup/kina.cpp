@@ -19,8 +19,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lookup {
 
@@ -49,7 +51,8 @@ Box *resultBox(QWidget *parent, const QString &name, double points)
 }
 
 // The readings of a character or a word's gloss can be longer than one line
-// of the box: they wrap, and the box scrolls down to the rest.
+// of the box: they wrap, the box grows (see Kina::placeReadings) and, past
+// its largest size, scrolls down to the rest.
 QPlainTextEdit *readingsBox(QWidget *parent, const QString &name, double points)
 {
     auto *box = resultBox<QPlainTextEdit>(parent, name, points);
@@ -185,6 +188,7 @@ Kina::Kina(QWidget *parent)
     Text4->setObjectName(QStringLiteral("Text4"));
     Text4->hide();
     connect(Command4, &QPushButton::clicked, this, &Kina::Command4_Click);
+    connect(TextBox3, &QPlainTextEdit::textChanged, this, &Kina::placeReadings);
 
     resize(twipsToPixels(11460), twipsToPixels(7695));
     layoutControls();
@@ -201,10 +205,53 @@ void Kina::layoutControls()
     const int rowHeight = twipsToPixels(615);
     const int rowTop = std::max(0, height() - (twipsToPixels(7695) - twipsToPixels(kRowTop)));
     TextBox2->setGeometry(0, rowTop, twipsToPixels(2775), rowHeight);
-    TextBox3->setGeometry(twipsToPixels(2760), rowTop, twipsToPixels(3855), rowHeight);
     Command4->setGeometry(twipsToPixels(6600), rowTop, twipsToPixels(4815), rowHeight);
     page->setGeometry(0, 0, width(), rowTop);
+    placeReadings();
     fitCells();
+}
+
+// The readings box stands in the result row at its design width and keeps
+// its bottom there; a text longer than its design height makes it grow
+// upwards over the page until the whole text shows, up to half the window,
+// past which it scrolls. A learner sees a long meaning whole without moving
+// the mouse off the character (which would show another one).
+void Kina::placeReadings()
+{
+    const int rowHeight = twipsToPixels(615);
+    const int rowTop = std::max(0, height() - (twipsToPixels(7695) - twipsToPixels(kRowTop)));
+    const int h = readingsHeight();
+    TextBox3->setGeometry(twipsToPixels(2760), rowTop + rowHeight - h, twipsToPixels(3855), h);
+    TextBox3->raise();
+}
+
+int Kina::readingsHeight() const
+{
+    const int rowHeight = twipsToPixels(615);
+    const int largest = std::max(rowHeight, height() / 2);
+    const QString text = TextBox3->toPlainText();
+    if (text.isEmpty())
+        return rowHeight;
+    // The text laid out as the box lays it out, at the width of its view.
+    const qreal margin = TextBox3->document()->documentMargin();
+    const int frame = TextBox3->frameWidth();
+    const int viewWidth = twipsToPixels(3855) - 2 * frame - TextBox3->verticalScrollBar()->sizeHint().width();
+    const qreal lineWidth = std::max(10.0, viewWidth - 2 * margin);
+    QTextOption option = TextBox3->document()->defaultTextOption();
+    option.setWrapMode(TextBox3->wordWrapMode());
+    qreal textHeight = 0;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, TextBox3->font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(lineWidth);
+            textHeight += line.height();
+        }
+        layout.endLayout();
+    }
+    const int needed = int(std::ceil(textHeight + 2 * margin)) + 2 * frame + 2;
+    return std::clamp(needed, rowHeight, largest);
 }
 
 void Kina::fitCells()

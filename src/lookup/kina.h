@@ -77,7 +77,7 @@ public:
 
     CharCells *Label1 = nullptr;   // Label1(0) .. the page's cells
     QLineEdit *TextBox2 = nullptr; // the word or character under the mouse
-    QPlainTextEdit *TextBox3 = nullptr; // its pinyin and first gloss, or readings; wraps and scrolls
+    QPlainTextEdit *TextBox3 = nullptr; // its pinyin and first gloss, or readings; grows up to show them whole
     QPushButton *Command4 = nullptr;
     QLineEdit *TextBox1 = nullptr; // hidden: the character and a blank
     QLineEdit *Text4 = nullptr;    // hidden: its readings
@@ -101,6 +101,8 @@ protected:
 private:
     void layoutControls();
     void fitCells();
+    void placeReadings();
+    int readingsHeight() const;
 
     std::unique_ptr<LookupDatabases> m_db;
     PageTranslator m_page;

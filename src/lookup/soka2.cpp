@@ -59,7 +59,9 @@ Soka2::Soka2(QWidget *parent) : QMainWindow(parent), m_db(std::make_unique<Looku
     auto *central = new QWidget(this);
     setCentralWidget(central);
     TextBox1 = named(new QPlainTextEdit(central), QStringLiteral("TextBox1"));
-    TextBox1->setLineWrapMode(QPlainTextEdit::NoWrap); // both scroll bars
+    // A long copy (paragraphs from a word processor) wraps at the window's
+    // edge; the box scrolls down to the rest.
+    TextBox1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     TextBox1->setFont(QFont(ui::kResultFace, ui::kResultPointSize));
     setBoxColor(QPalette::Base, QColor(0, 0, 128));
     setBoxColor(QPalette::Text, QColor(255, 255, 0));

@@ -105,7 +105,7 @@ public:
     // current record.
     [[nodiscard]] bool update(const QVariantHash &values);
 
-    // Keeps an in-memory copy of these text fields (TextIndex) so that finds
+    // Keeps a copy of these text fields (TextIndex) so that finds
     // on them need not scan the table; the finds give the same records
     // either way. The copy is read on a worker thread, from the file the
     // view opened, as soon as the view opens (set the fields first) or at

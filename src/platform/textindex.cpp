@@ -16,25 +16,29 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
 
 constexpr char kSeparator = '\0';
-// A byte triple's key: each byte by its class, five bits a class. Letters,
-// the blank and the separator have classes of their own; digits, other
-// signs and bytes beyond ASCII share a few (a shared key only adds values
-// to look at, never hides one).
+// A byte triple's key: each byte by its class. Letters, the blank and the
+// separator have classes of their own; digits and other signs share a few;
+// a byte beyond ASCII has one of 32 classes by its low five bits. A triple
+// of ASCII classes (five bits each) is its own key below 32768; a triple
+// with a byte beyond ASCII is hashed into the keys from 32768 on (a shared
+// key only adds values to look at, never hides one).
 constexpr int kClassBits = 5;
-constexpr quint32 kKeyCount = quint32(1) << (3 * kClassBits);
+constexpr quint32 kKeyCount = quint32(1) << 16;
 // More segments than this make each one cover more rowids.
 constexpr quint64 kMaxSegments = 4096;
 
 struct ByteTables
 {
-    std::array<uchar, 256> cls{};   // class of a folded byte
+    std::array<uchar, 256> cls{};   // class of a folded byte (32 and up: beyond ASCII)
     std::array<char, 256> fold{};   // A-Z to a-z, every other byte itself
-    std::array<uchar, 256> units{}; // UTF-16 units a UTF-8 byte adds
 };
 
 constexpr ByteTables makeTables()
@@ -54,9 +58,7 @@ constexpr ByteTables makeTables()
         else if (folded < 0x80)
             t.cls[b] = uchar(29 + folded % 2);
         else
-            t.cls[b] = 31;
-        // One unit per character, two for a four-byte one.
-        t.units[b] = uchar(((b & 0xC0) != 0x80 ? 1 : 0) + (b >= 0xF0 ? 1 : 0));
+            t.cls[b] = uchar(32 + (b & 31));
     }
     return t;
 }
@@ -64,8 +66,11 @@ constexpr ByteTables kBytes = makeTables();
 
 inline quint16 keyOf(const uchar *t)
 {
-    return quint16((quint32(kBytes.cls[t[0]]) << (2 * kClassBits)) | (quint32(kBytes.cls[t[1]]) << kClassBits)
-                   | kBytes.cls[t[2]]);
+    const quint32 a = kBytes.cls[t[0]], b = kBytes.cls[t[1]], c = kBytes.cls[t[2]];
+    if ((a | b | c) < 32)
+        return quint16((a << (2 * kClassBits)) | (b << kClassBits) | c);
+    const quint32 v = (a << 12) | (b << 6) | c;
+    return quint16(0x8000 | ((v * 2654435761u) >> 17));
 }
 
 inline char foldAscii(char c) { return kBytes.fold[uchar(c)]; }
@@ -76,6 +81,120 @@ bool plainAscii(const QString &s)
         if (c.unicode() >= 0x80 || c.unicode() == 0)
             return false;
     return true;
+}
+
+// Letters folded as Qt folds them when it compares ignoring case (one code
+// point for one, QChar::toCaseFolded): a table for the basic plane.
+const char16_t *bmpFolds()
+{
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> t(0x10000);
+        for (char32_t c = 0; c < 0x10000; ++c)
+            t[c] = (c >= 0xD800 && c <= 0xDFFF) ? char16_t(c) : char16_t(QChar::toCaseFolded(c));
+        return t;
+    }();
+    return table.data();
+}
+
+inline char32_t foldCodePoint(char32_t c, const char16_t *bmp)
+{
+    return c < 0x10000 ? char32_t(bmp[c]) : QChar::toCaseFolded(c);
+}
+
+// One UTF-8 character (shortest form, no surrogate, at most U+10FFFF) at
+// `s`: its length, or 0 when the bytes there are no such character.
+inline int decodeUtf8(const uchar *s, size_t left, char32_t &cp)
+{
+    const uchar b = s[0];
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    }
+    auto cont = [&](size_t i) { return i < left && (s[i] & 0xC0) == 0x80; };
+    if (b >= 0xC2 && b <= 0xDF) {
+        if (!cont(1))
+            return 0;
+        cp = (char32_t(b & 0x1F) << 6) | (s[1] & 0x3F);
+        return 2;
+    }
+    if (b >= 0xE0 && b <= 0xEF) {
+        if (!cont(1) || !cont(2) || (b == 0xE0 && s[1] < 0xA0) || (b == 0xED && s[1] > 0x9F))
+            return 0;
+        cp = (char32_t(b & 0x0F) << 12) | (char32_t(s[1] & 0x3F) << 6) | (s[2] & 0x3F);
+        return 3;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3) || (b == 0xF0 && s[1] < 0x90) || (b == 0xF4 && s[1] > 0x8F))
+            return 0;
+        cp = (char32_t(b & 0x07) << 18) | (char32_t(s[1] & 0x3F) << 12) | (char32_t(s[2] & 0x3F) << 6) | (s[3] & 0x3F);
+        return 4;
+    }
+    return 0;
+}
+
+inline void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// What folding a value told about it.
+struct Folding
+{
+    qsizetype units = 0;     // at least its UTF-16 length
+    bool valid = true;       // valid UTF-8
+    bool intoAscii = false;  // a letter beyond ASCII that folds into ASCII is kept as it is
+};
+
+// Appends a value to a segment's text: A-Z as a-z; a letter beyond ASCII
+// as Qt folds it, unless it folds into ASCII (SQLite's comparison of an
+// ASCII text must not find it there), then as it is; bytes that are no
+// UTF-8 as they are. With `full`, letters that fold into ASCII fold too.
+Folding foldValue(std::string &out, const uchar *v, size_t size, bool full, const char16_t *bmp)
+{
+    Folding f;
+    size_t k = 0;
+    while (k < size) {
+        const uchar b = v[k];
+        if (b < 0x80) {
+            out += kBytes.fold[b];
+            ++f.units;
+            ++k;
+            continue;
+        }
+        char32_t cp;
+        const int n = decodeUtf8(v + k, size - k, cp);
+        if (n == 0) {
+            out += char(b);
+            ++f.units; // an upper bound: the decoder makes at most one unit of a byte
+            f.valid = false;
+            ++k;
+            continue;
+        }
+        const char32_t folded = foldCodePoint(cp, bmp);
+        if (folded < 0x80 && !full) {
+            out.append(reinterpret_cast<const char *>(v + k), size_t(n));
+            f.intoAscii = true;
+        } else {
+            appendUtf8(out, folded);
+        }
+        f.units += cp >= 0x10000 ? 2 : 1;
+        k += size_t(n);
+    }
+    return f;
 }
 
 inline int varintSize(quint32 v) { return v < (1u << 7) ? 1 : v < (1u << 14) ? 2 : v < (1u << 21) ? 3 : v < (1u << 28) ? 4 : 5; }
@@ -155,9 +274,9 @@ struct Scratch
 std::shared_ptr<const TextIndex::Lists> buildLists(const TextIndex::Values &values, Scratch &s)
 {
     auto out = std::make_shared<TextIndex::Lists>();
-    const auto *t = reinterpret_cast<const uchar *>(values.text.constData());
+    const auto *t = reinterpret_cast<const uchar *>(values.text.data);
     const size_t n = values.starts.size();
-    const size_t textSize = size_t(values.text.size());
+    const size_t textSize = values.text.size();
     s.keys.resize(textSize);
     for (size_t p = 0; p + 2 < textSize; ++p)
         s.keys[p] = keyOf(t + p);
@@ -180,20 +299,20 @@ std::shared_ptr<const TextIndex::Lists> buildLists(const TextIndex::Values &valu
         k.last = mark;
     });
     std::sort(s.touched.begin(), s.touched.end());
-    out->keys.assign(s.touched.begin(), s.touched.end());
-    out->lists.resize(s.touched.size() + 1);
+    out->keyStore.assign(s.touched.begin(), s.touched.end());
+    out->listStore.resize(s.touched.size() + 1);
     quint32 total = 0;
     for (size_t j = 0; j < s.touched.size(); ++j) {
         Scratch::Key &k = s.state[s.touched[j]];
-        out->lists[j] = total;
+        out->listStore[j] = total;
         const quint32 bytes = k.size;
         k.size = total;
         total += bytes;
         k.last = 0;
     }
-    out->lists.back() = total;
-    out->postings.resize(total);
-    uchar *postings = out->postings.data();
+    out->listStore.back() = total;
+    out->postingStore.resize(total);
+    uchar *postings = out->postingStore.data();
     forEachKey([&](Scratch::Key &k, quint16, quint32 mark) {
         if (k.last == mark)
             return;
@@ -203,6 +322,7 @@ std::shared_ptr<const TextIndex::Lists> buildLists(const TextIndex::Values &valu
     for (quint16 key : s.touched)
         s.state[key] = {};
     s.touched.clear();
+    out->seal();
     return out;
 }
 
@@ -210,37 +330,72 @@ std::shared_ptr<const TextIndex::Lists> buildLists(const TextIndex::Values &valu
 struct ColumnFacts
 {
     bool usable = true;
+    bool validUtf8 = true;
     qsizetype longest = 0;
 };
 
 qsizetype bytesOf(const TextIndex::Values &v)
 {
-    return qsizetype(sizeof(v)) + qsizetype(v.rows.capacity() + v.starts.capacity()) * 4 + v.text.capacity();
+    return qsizetype(sizeof(v) + (v.rows.size() + v.starts.size() + v.foldedStarts.size()) * 4 + v.text.size()
+                     + v.folded.size());
 }
 
 qsizetype bytesOf(const TextIndex::Lists &l)
 {
-    return qsizetype(sizeof(l)) + qsizetype(l.keys.capacity()) * 2 + qsizetype(l.lists.capacity()) * 4
-           + qsizetype(l.postings.capacity());
+    return qsizetype(sizeof(l) + l.keys.size() * 2 + l.lists.size() * 4 + l.postings.size());
+}
+
+template<typename T, typename Store>
+TextIndex::Span<T> spanOf(const Store &store)
+{
+    return {reinterpret_cast<const T *>(store.data()), store.size()};
+}
+
+// The first value from `fromValue` on whose text holds the pattern, by a
+// plain search of the text; -1 if none.
+qsizetype scanText(const TextIndex::Span<char> &text, const TextIndex::Span<quint32> &starts, const QByteArray &pattern,
+                   bool pinStart, size_t fromValue)
+{
+    const size_t from = starts[fromValue] - (pinStart ? 1 : 0);
+    const void *hit = memmem(text.data + from, text.size() - from, pattern.constData(), size_t(pattern.size()));
+    if (!hit)
+        return -1;
+    // The value that holds the hit (the one after the leading separator).
+    const quint32 offset = quint32(static_cast<const char *>(hit) - text.data + (pinStart ? 1 : 0));
+    return std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin() - 1;
 }
 
 } // namespace
 
+void TextIndex::Values::seal()
+{
+    rows = spanOf<quint32>(rowStore);
+    starts = spanOf<quint32>(startStore);
+    text = spanOf<char>(textStore);
+    foldedStarts = spanOf<quint32>(foldedStartStore);
+    folded = spanOf<char>(foldedStore);
+}
+
+void TextIndex::Lists::seal()
+{
+    keys = spanOf<quint16>(keyStore);
+    lists = spanOf<quint32>(listStore);
+    postings = spanOf<uchar>(postingStore);
+}
+
+qsizetype TextIndex::Segment::findFolded(const QByteArray &pattern, bool pinStart, size_t fromValue) const
+{
+    return scanText(values->folded, values->foldedStarts, pattern, pinStart, fromValue);
+}
+
 qsizetype TextIndex::Segment::find(const QByteArray &pattern, bool pinStart, size_t fromValue) const
 {
     const Values &val = *values;
-    const char *t = val.text.constData();
+    const char *t = val.text.data;
     const size_t n = val.starts.size();
-    const size_t textSize = size_t(val.text.size());
-    if (pattern.size() < 3 || !lists) {
-        const size_t from = val.starts[fromValue] - (pinStart ? 1 : 0);
-        const void *hit = memmem(t + from, textSize - from, pattern.constData(), size_t(pattern.size()));
-        if (!hit)
-            return -1;
-        // The value that holds the hit (the one after the leading separator).
-        const quint32 offset = quint32(static_cast<const char *>(hit) - t + (pinStart ? 1 : 0));
-        return std::upper_bound(val.starts.begin(), val.starts.end(), offset) - val.starts.begin() - 1;
-    }
+    const size_t textSize = val.text.size();
+    if (pattern.size() < 3 || !lists)
+        return scanText(val.text, val.starts, pattern, pinStart, fromValue);
 
     // The lists of the pattern's triples; a triple no value holds ends it.
     const Lists &l = *lists;
@@ -258,7 +413,7 @@ qsizetype TextIndex::Segment::find(const QByteArray &pattern, bool pinStart, siz
         if (at == l.keys.end() || *at != key)
             return -1;
         const size_t j = size_t(at - l.keys.begin());
-        readers.emplace_back(l.postings.data() + l.lists[j], l.postings.data() + l.lists[j + 1]);
+        readers.emplace_back(l.postings.data + l.lists[j], l.postings.data + l.lists[j + 1]);
     }
     // The shortest list names the values to look at; the next two shortest
     // leave out those they lack; the text decides.
@@ -359,6 +514,7 @@ std::shared_ptr<const TextIndex> TextIndex::build(const std::vector<sqlite3 *> &
     };
 
     // First the text: each thread reads whole runs of records.
+    const char16_t *bmp = bmpFolds();
     onThreads([&](size_t w) {
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(handles[w], sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
@@ -379,8 +535,9 @@ std::shared_ptr<const TextIndex> TextIndex::build(const std::vector<sqlite3 *> &
                 values[c][s] = std::make_shared<Values>();
                 segs[c] = values[c][s].get();
                 segs[c]->base = first;
-                segs[c]->text.append(kSeparator);
+                segs[c]->textStore += kSeparator;
             }
+            std::vector<char> intoAscii(columnCount, 0);
             int rc;
             quint32 rows = 0;
             while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -400,23 +557,32 @@ std::shared_ptr<const TextIndex> TextIndex::build(const std::vector<sqlite3 *> &
                     ColumnFacts &f = mine[c];
                     if (size > 0 && std::memchr(value, kSeparator, size))
                         f.usable = false;
+                    // A folded letter takes at most one byte more than it did.
                     if (offset > std::numeric_limits<quint32>::max()
-                        || quint64(seg.text.size()) + quint64(size) + 1 > std::numeric_limits<quint32>::max()) {
+                        || quint64(seg.textStore.size()) + 2 * quint64(size) + 1 > std::numeric_limits<quint32>::max()) {
                         f.usable = false;
                         continue;
                     }
-                    seg.rows.push_back(quint32(offset));
-                    seg.starts.push_back(quint32(seg.text.size()));
-                    const qsizetype at = seg.text.size();
-                    seg.text.resize(at + size + 1);
-                    char *out = seg.text.data() + at;
-                    qsizetype units = 0;
-                    for (int k = 0; k < size; ++k) {
-                        const uchar ch = uchar(value[k]);
-                        out[k] = kBytes.fold[ch];
-                        units += kBytes.units[ch];
+                    seg.rowStore.push_back(quint32(offset));
+                    seg.startStore.push_back(quint32(seg.textStore.size()));
+                    const auto *bytes = reinterpret_cast<const uchar *>(value);
+                    bool ascii = true;
+                    for (int k = 0; k < size && ascii; ++k)
+                        ascii = bytes[k] < 0x80;
+                    qsizetype units = size;
+                    if (ascii) {
+                        const size_t at = seg.textStore.size();
+                        seg.textStore.resize(at + size_t(size));
+                        char *out = seg.textStore.data() + at;
+                        for (int k = 0; k < size; ++k)
+                            out[k] = kBytes.fold[bytes[k]];
+                    } else {
+                        const Folding folding = foldValue(seg.textStore, bytes, size_t(size), false, bmp);
+                        units = folding.units;
+                        f.validUtf8 = f.validUtf8 && folding.valid;
+                        intoAscii[c] = intoAscii[c] || folding.intoAscii;
                     }
-                    out[size] = kSeparator;
+                    seg.textStore += kSeparator;
                     f.longest = std::max(f.longest, units);
                 }
             }
@@ -425,10 +591,27 @@ std::shared_ptr<const TextIndex> TextIndex::build(const std::vector<sqlite3 *> &
                 good = false;
                 break;
             }
-            for (Values *seg : segs) {
-                seg->text.squeeze();
-                seg->rows.shrink_to_fit();
-                seg->starts.shrink_to_fit();
+            for (size_t c = 0; c < columnCount; ++c) {
+                Values *seg = segs[c];
+                // Where a letter folds into ASCII, the text as Qt folds it
+                // too (for the finds of texts beyond ASCII).
+                if (intoAscii[c]) {
+                    seg->foldedStore += kSeparator;
+                    const auto *t = reinterpret_cast<const uchar *>(seg->textStore.data());
+                    const size_t n = seg->startStore.size();
+                    for (size_t v = 0; v < n; ++v) {
+                        const size_t begin = seg->startStore[v];
+                        const size_t end = (v + 1 < n ? seg->startStore[v + 1] : seg->textStore.size()) - 1;
+                        seg->foldedStartStore.push_back(quint32(seg->foldedStore.size()));
+                        foldValue(seg->foldedStore, t + begin, end - begin, true, bmp);
+                        seg->foldedStore += kSeparator;
+                    }
+                    seg->foldedStore.shrink_to_fit();
+                }
+                seg->textStore.shrink_to_fit();
+                seg->rowStore.shrink_to_fit();
+                seg->startStore.shrink_to_fit();
+                seg->seal();
             }
         }
         sqlite3_finalize(stmt);
@@ -449,6 +632,7 @@ std::shared_ptr<const TextIndex> TextIndex::build(const std::vector<sqlite3 *> &
         col.name = fields[int(c)];
         for (const auto &f : facts) {
             col.usable = col.usable && f[c].usable;
+            col.validUtf8 = col.validUtf8 && f[c].validUtf8;
             col.longest = std::max(col.longest, f[c].longest);
         }
         // Runs without values need not be looked at.
@@ -480,7 +664,25 @@ std::shared_ptr<const TextIndex> TextIndex::build(const std::vector<sqlite3 *> &
     });
     if (stopped())
         return nullptr;
+    for (Column &col : full->m_columns)
+        col.mapKeys();
     return full;
+}
+
+void TextIndex::Column::mapKeys()
+{
+    keySegments.clear();
+    keyBytes = 0;
+    if (!usable || segments.empty())
+        return;
+    for (const Segment &seg : segments)
+        if (!seg.lists)
+            return;
+    keyBytes = (segments.size() + 7) / 8;
+    keySegments.assign(kKeyCount * keyBytes, 0);
+    for (size_t i = 0; i < segments.size(); ++i)
+        for (quint16 key : segments[i].lists->keys)
+            keySegments[size_t(key) * keyBytes + i / 8] |= uchar(1u << (i % 8));
 }
 
 namespace {
@@ -488,9 +690,12 @@ namespace {
 // The index as a file: a fixed head, the key, the body, and a check sum of
 // key and body. Numbers and arrays as this machine holds them in memory
 // (the head names the byte order and sizes, so another machine's file is
-// refused).
-constexpr char kMagic[8] = {'Q', 'o', 'r', 'T', 'x', 'I', '1', char(sizeof(void *))};
+// refused); every array starts at a multiple of eight bytes from the
+// file's start, so that the finds read it where the file is mapped.
+constexpr char kMagic[8] = {'Q', 'o', 'r', 'T', 'x', 'I', '2', char(sizeof(void *))};
 constexpr quint32 kByteOrder = 0x01020304;
+constexpr size_t kHead = 16; // magic, byte order, four bytes unused
+constexpr size_t kAlign = 8;
 
 // A fast 64-bit sum that any changed byte changes.
 quint64 checkSum(const char *data, size_t size)
@@ -508,24 +713,64 @@ quint64 checkSum(const char *data, size_t size)
     return h ^ (h >> 32);
 }
 
+// The same sum of a mapped file's body, a piece at a time, each piece let
+// go of after it is read: the pages come back from the file cache when a
+// find needs them, and the whole file is never resident at once for this.
+quint64 checkSumMapped(const char *data, size_t size, const char *mapStart)
+{
+    constexpr size_t kPiece = size_t(1) << 20; // a multiple of eight
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const uintptr_t page = pageSize > 0 ? uintptr_t(pageSize) : 0;
+    uintptr_t released = uintptr_t(mapStart); // pages below this are let go of
+    quint64 h = 0x9E3779B97F4A7C15ull ^ size;
+    size_t i = 0;
+    while (i < size) {
+        const size_t end = std::min(size, i + kPiece);
+        for (; i + 8 <= end; i += 8) {
+            quint64 w;
+            std::memcpy(&w, data + i, 8);
+            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 29;
+        }
+        if (end == size)
+            for (; i < size; ++i)
+                h = (h ^ uchar(data[i])) * 0xC4CEB9FE1A85EC53ull;
+        if (page) {
+            const uintptr_t upTo = uintptr_t(mapStart) + (uintptr_t(data + i) - uintptr_t(mapStart)) / page * page;
+            if (upTo > released) {
+                ::madvise(reinterpret_cast<void *>(released), upTo - released, MADV_DONTNEED);
+                released = upTo;
+            }
+        }
+    }
+    return h ^ (h >> 32);
+}
+
 class Writer
 {
 public:
-    QByteArray out;
+    QByteArray out; // the body; it starts at kHead in the file
     template<typename T>
     void number(T v)
     {
         out.append(reinterpret_cast<const char *>(&v), sizeof v);
     }
+    void align()
+    {
+        while ((kHead + size_t(out.size())) % kAlign != 0)
+            out.append('\0');
+    }
     void bytes(const char *data, size_t size)
     {
+        align();
         number(quint64(size));
         out.append(data, qsizetype(size));
+        align();
     }
     template<typename T>
-    void array(const std::vector<T> &v)
+    void array(const TextIndex::Span<T> &v)
     {
-        bytes(reinterpret_cast<const char *>(v.data()), v.size() * sizeof(T));
+        bytes(reinterpret_cast<const char *>(v.data), v.size() * sizeof(T));
     }
     void text(const QString &s)
     {
@@ -534,10 +779,11 @@ public:
     }
 };
 
+// Reads the body in place: arrays are spans into it.
 class Reader
 {
 public:
-    Reader(const char *data, size_t size) : m_at(data), m_end(data + size) {}
+    Reader(const char *fileStart, const char *data, size_t size) : m_file(fileStart), m_at(data), m_end(data + size) {}
     bool ok() const { return m_ok; }
     bool atEnd() const { return m_at == m_end; }
     template<typename T>
@@ -555,6 +801,7 @@ public:
     // A piece of known length; null when the data is shorter.
     const char *piece(size_t &size)
     {
+        skipPadding();
         size = size_t(number<quint64>());
         if (!m_ok || size > size_t(m_end - m_at)) {
             m_ok = false;
@@ -563,20 +810,19 @@ public:
         }
         const char *p = m_at;
         m_at += size;
+        skipPadding();
         return p;
     }
     template<typename T>
-    std::vector<T> array()
+    TextIndex::Span<T> array()
     {
         size_t size;
         const char *p = piece(size);
-        if (!p || size % sizeof(T) != 0) {
+        if (!p || size % sizeof(T) != 0 || uintptr_t(p) % alignof(T) != 0) {
             m_ok = false;
             return {};
         }
-        std::vector<T> v(size / sizeof(T));
-        std::memcpy(v.data(), p, size);
-        return v;
+        return {reinterpret_cast<const T *>(p), size / sizeof(T)};
     }
     QByteArray bytes()
     {
@@ -585,28 +831,55 @@ public:
         return p ? QByteArray(p, qsizetype(size)) : QByteArray();
     }
     QString text() { return QString::fromUtf8(bytes()); }
-    void fail() { m_ok = false; }
+
+    void align() { skipPadding(); }
 
 private:
+    void skipPadding()
+    {
+        while (m_ok && size_t(m_at - m_file) % kAlign != 0) {
+            if (m_at == m_end) {
+                m_ok = false;
+                return;
+            }
+            ++m_at;
+        }
+    }
+    const char *m_file;
     const char *m_at;
     const char *m_end;
     bool m_ok = true;
 };
 
+// Whether a value's text and starts are ones the finds can walk safely
+// (the text itself is not read: its sum was checked, and reading it would
+// make the whole file resident).
+bool wellFormedText(const TextIndex::Span<char> &text, const TextIndex::Span<quint32> &starts, size_t n)
+{
+    const size_t size = text.size();
+    if (starts.size() != n || size < 2 || size > std::numeric_limits<quint32>::max() || text[0] != kSeparator
+        || text[size - 1] != kSeparator)
+        return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (starts[i] < 1 || starts[i] >= size)
+            return false;
+        if (i > 0 && starts[i] <= starts[i - 1])
+            return false;
+    }
+    return true;
+}
+
 // Whether a segment read from a file is one the finds can walk safely.
 bool wellFormed(const TextIndex::Values &v, const TextIndex::Lists *l)
 {
     const size_t n = v.starts.size();
-    const size_t size = size_t(v.text.size());
-    if (n == 0 || v.rows.size() != n || size < 2 || size > std::numeric_limits<quint32>::max()
-        || v.text.at(0) != kSeparator || v.text.at(qsizetype(size - 1)) != kSeparator)
+    if (n == 0 || v.rows.size() != n || !wellFormedText(v.text, v.starts, n))
         return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (v.starts[i] < 1 || v.starts[i] >= size || v.text.at(v.starts[i] - 1) != kSeparator)
+    if ((!v.folded.empty() || !v.foldedStarts.empty()) && !wellFormedText(v.folded, v.foldedStarts, n))
+        return false;
+    for (size_t i = 1; i < n; ++i)
+        if (v.rows[i] <= v.rows[i - 1])
             return false;
-        if (i > 0 && (v.rows[i] <= v.rows[i - 1] || v.starts[i] <= v.starts[i - 1]))
-            return false;
-    }
     if (!l)
         return true;
     if (l->lists.size() != l->keys.size() + 1 || l->lists.back() != l->postings.size())
@@ -617,6 +890,19 @@ bool wellFormed(const TextIndex::Values &v, const TextIndex::Lists *l)
     return true;
 }
 
+// A file mapped for reading, for as long as an index points into it.
+struct Mapping
+{
+    QFile file;
+    uchar *data = nullptr;
+    qint64 size = 0;
+    ~Mapping()
+    {
+        if (data)
+            file.unmap(data);
+    }
+};
+
 } // namespace
 
 bool TextIndex::save(const QString &file, const QByteArray &key) const
@@ -626,18 +912,24 @@ bool TextIndex::save(const QString &file, const QByteArray &key) const
     w.text(m_table);
     w.number(qint32(m_segmentCount));
     w.number(quint8(m_lists));
+    w.align();
     w.number(quint64(m_columns.size()));
     for (const Column &col : m_columns) {
         w.text(col.name);
         w.number(quint8(col.usable));
+        w.number(quint8(col.validUtf8));
+        w.align();
         w.number(qint64(col.longest));
         w.number(quint64(col.segments.size()));
         for (const Segment &seg : col.segments) {
             const Values &v = *seg.values;
+            w.align();
             w.number(v.base);
             w.array(v.rows);
             w.array(v.starts);
-            w.bytes(v.text.constData(), size_t(v.text.size()));
+            w.array(v.text);
+            w.array(v.foldedStarts);
+            w.array(v.folded);
             w.number(quint8(seg.lists != nullptr));
             if (seg.lists) {
                 w.array(seg.lists->keys);
@@ -646,11 +938,13 @@ bool TextIndex::save(const QString &file, const QByteArray &key) const
             }
         }
     }
+    w.align();
     const quint64 sum = checkSum(w.out.constData(), size_t(w.out.size()));
     QByteArray all;
-    all.reserve(qsizetype(sizeof kMagic) + 4 + w.out.size() + 8);
+    all.reserve(qsizetype(kHead) + w.out.size() + 8);
     all.append(kMagic, sizeof kMagic);
     all.append(reinterpret_cast<const char *>(&kByteOrder), 4);
+    all.append(qsizetype(kHead - sizeof kMagic - 4), '\0');
     all.append(w.out);
     all.append(reinterpret_cast<const char *>(&sum), 8);
     const FileResult written = writeFileWhole(file, all);
@@ -661,28 +955,36 @@ bool TextIndex::save(const QString &file, const QByteArray &key) const
 
 std::shared_ptr<const TextIndex> TextIndex::load(const QString &file, const QByteArray &key, qint64 limit)
 {
-    // Only a regular file of a size an index can have is read: a FIFO would
-    // block, a device never end.
-    const FileContents read = readRegularFile(file, limit);
-    const QByteArray &all = read.bytes;
-    if (!read.result.ok() || all.size() < qsizetype(sizeof kMagic + 4 + 8)
-        || std::memcmp(all.constData(), kMagic, sizeof kMagic) != 0
-        || std::memcmp(all.constData() + sizeof kMagic, &kByteOrder, 4) != 0)
+    // Only a regular file of a size an index can have is mapped: a FIFO
+    // would block, a device never end.
+    auto mapping = std::make_shared<Mapping>();
+    if (!openRegularFile(file, limit, mapping->file).ok())
         return nullptr;
-    const char *body = all.constData() + sizeof kMagic + 4;
-    const size_t bodySize = size_t(all.size()) - sizeof kMagic - 4 - 8;
+    mapping->size = mapping->file.size();
+    if (mapping->size < qint64(kHead + 8) || (mapping->size - qint64(kHead)) % qint64(kAlign) != 0)
+        return nullptr;
+    mapping->data = mapping->file.map(0, mapping->size);
+    if (!mapping->data)
+        return nullptr;
+    const char *all = reinterpret_cast<const char *>(mapping->data);
+    if (std::memcmp(all, kMagic, sizeof kMagic) != 0 || std::memcmp(all + sizeof kMagic, &kByteOrder, 4) != 0)
+        return nullptr;
+    const char *body = all + kHead;
+    const size_t bodySize = size_t(mapping->size) - kHead - 8;
     quint64 sum;
     std::memcpy(&sum, body + bodySize, 8);
-    Reader r(body, bodySize);
+    Reader r(all, body, bodySize);
     // The key first: a file of another database (or of this one changed) is
     // refused before its sum is even worked out.
-    if (r.bytes() != key || !r.ok() || checkSum(body, bodySize) != sum)
+    if (r.bytes() != key || !r.ok() || checkSumMapped(body, bodySize, all) != sum)
         return nullptr;
 
     auto index = std::make_shared<TextIndex>();
+    index->m_mapping = mapping;
     index->m_table = r.text();
     index->m_segmentCount = r.number<qint32>();
     index->m_lists = r.number<quint8>() != 0;
+    r.align();
     const quint64 columns = r.number<quint64>();
     if (!r.ok() || columns > 4096)
         return nullptr;
@@ -690,16 +992,21 @@ std::shared_ptr<const TextIndex> TextIndex::load(const QString &file, const QByt
     for (Column &col : index->m_columns) {
         col.name = r.text();
         col.usable = r.number<quint8>() != 0;
+        col.validUtf8 = r.number<quint8>() != 0;
+        r.align();
         col.longest = qsizetype(r.number<qint64>());
         const quint64 segments = r.number<quint64>();
         if (!r.ok() || segments > kMaxSegments)
             return nullptr;
         for (quint64 i = 0; i < segments; ++i) {
             auto values = std::make_shared<Values>();
+            r.align();
             values->base = r.number<qint64>();
             values->rows = r.array<quint32>();
             values->starts = r.array<quint32>();
-            values->text = r.bytes();
+            values->text = r.array<char>();
+            values->foldedStarts = r.array<quint32>();
+            values->folded = r.array<char>();
             std::shared_ptr<Lists> lists;
             if (r.number<quint8>() != 0) {
                 lists = std::make_shared<Lists>();
@@ -715,7 +1022,14 @@ std::shared_ptr<const TextIndex> TextIndex::load(const QString &file, const QByt
             if (col.segments[i].values->base <= col.segments[i - 1].rowid(col.segments[i - 1].values->rows.size() - 1))
                 return nullptr;
     }
-    return r.ok() && r.atEnd() ? index : nullptr;
+    r.align();
+    if (!r.ok() || !r.atEnd())
+        return nullptr;
+    for (Column &col : index->m_columns)
+        col.mapKeys();
+    // What the checks read is let go of too; the finds read what they need.
+    ::madvise(mapping->data, size_t(mapping->size), MADV_DONTNEED);
+    return index;
 }
 
 const TextIndex::Column *TextIndex::column(const QString &field) const
@@ -732,7 +1046,7 @@ qsizetype TextIndex::memoryBytes() const
 {
     qsizetype total = qsizetype(sizeof(TextIndex));
     for (const Column &col : m_columns) {
-        total += qsizetype(sizeof(Column) + col.segments.capacity() * sizeof(Segment));
+        total += qsizetype(sizeof(Column) + col.segments.capacity() * sizeof(Segment) + col.keySegments.capacity());
         for (const Segment &seg : col.segments)
             total += bytesOf(*seg.values) + (seg.lists ? bytesOf(*seg.lists) : 0);
     }
@@ -750,9 +1064,29 @@ std::optional<qint64> TextIndex::find(const Criterion &c, qint64 afterRowId) con
     // is in no record.
     if (literal.size() > col->longest || literal.contains(QChar(u'\0')))
         return qint64(-1);
-    // Other texts beyond plain ASCII go to the database.
-    if (!plainAscii(literal))
-        return std::nullopt;
+    // A text beyond ASCII is compared as Qt folds letters: the text is
+    // folded the same way (code point by code point, which keeps its
+    // length) and looked for in the folded values. A lone surrogate or a
+    // replacement character (which the database's decoder makes of bytes
+    // that are no UTF-8) goes to the database, and so does any such text on
+    // a field where some value is no valid UTF-8.
+    const bool ascii = plainAscii(literal);
+    std::string folded;
+    if (!ascii) {
+        if (!col->validUtf8)
+            return std::nullopt;
+        const char16_t *bmp = bmpFolds();
+        const qsizetype n = literal.size();
+        folded.reserve(size_t(n) * 3);
+        for (qsizetype i = 0; i < n; ++i) {
+            char32_t c = literal.at(i).unicode();
+            if (QChar::isHighSurrogate(c) && i + 1 < n && literal.at(i + 1).isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), literal.at(++i).unicode());
+            else if (QChar::isSurrogate(c) || c == 0xFFFD)
+                return std::nullopt;
+            appendUtf8(folded, foldCodePoint(c, bmp));
+        }
+    }
 
     // The pattern to look for in the folded text: the separators stand for
     // the ends of a value where the criterion pins the literal to them.
@@ -762,17 +1096,36 @@ std::optional<qint64> TextIndex::find(const Criterion &c, qint64 afterRowId) con
     pattern.reserve(literal.size() + 2);
     if (pinStart)
         pattern.append(kSeparator);
-    for (QChar ch : literal)
-        pattern.append(foldAscii(char(ch.unicode())));
+    if (ascii)
+        for (QChar ch : literal)
+            pattern.append(foldAscii(char(ch.unicode())));
+    else
+        pattern.append(folded.data(), qsizetype(folded.size()));
     if (pinEnd)
         pattern.append(kSeparator);
 
+    // The segments that hold every byte triple of the pattern (each of
+    // them is in the lists of such a segment); all while there are no lists.
+    std::vector<uchar> candidates;
+    if (col->keyBytes > 0 && pattern.size() >= 3) {
+        candidates.assign(col->keyBytes, 0xFF);
+        const auto *p = reinterpret_cast<const uchar *>(pattern.constData());
+        for (qsizetype i = 0; i + 2 < pattern.size(); ++i) {
+            const uchar *bits = col->keySegments.data() + size_t(keyOf(p + i)) * col->keyBytes;
+            for (size_t b = 0; b < col->keyBytes; ++b)
+                candidates[b] &= bits[b];
+        }
+    }
     // The segments from the one that holds the first value after afterRowId.
     auto seg = std::partition_point(col->segments.begin(), col->segments.end(), [afterRowId](const Segment &s) {
         return s.rowid(s.values->rows.size() - 1) <= afterRowId;
     });
     for (; seg != col->segments.end(); ++seg) {
         const Values &val = *seg->values;
+        const bool foldedText = !ascii && !val.folded.empty();
+        const size_t number = size_t(seg - col->segments.begin());
+        if (!candidates.empty() && !foldedText && !(candidates[number / 8] & (1u << (number % 8))))
+            continue;
         size_t from = 0;
         if (afterRowId >= val.base) {
             const quint64 after = quint64(afterRowId) - quint64(val.base);
@@ -784,7 +1137,9 @@ std::optional<qint64> TextIndex::find(const Criterion &c, qint64 afterRowId) con
             continue;
         if (pattern.isEmpty()) // "like '**'": any value, the empty one included
             return seg->rowid(from);
-        const qsizetype v = seg->find(pattern, pinStart, from);
+        // A run where some letter folds into ASCII keeps the values as Qt
+        // folds them beside its text.
+        const qsizetype v = foldedText ? seg->findFolded(pattern, pinStart, from) : seg->find(pattern, pinStart, from);
         if (v >= 0)
             return seg->rowid(size_t(v));
     }

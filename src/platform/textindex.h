@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -15,19 +16,23 @@ namespace platform {
 
 struct Criterion;
 
-// An in-memory copy of some text fields of one table, for a data view whose
-// finds scan the whole table. It answers the same finds as the view's SQL
-// (same records, same table order) for the criteria it can take: "like"
-// and "=" on an indexed field with a plain ASCII text (letter case ignored
-// for A-Z only, exactly as the database compares), and any text that no
-// value can hold (one with a NUL, or longer than the longest value).
-// Anything else it leaves to the database.
+// A copy of some text fields of one table, for a data view whose finds
+// scan the whole table. It answers the same finds as the view's SQL (same
+// records, same table order) for the criteria it can take: "like" and "="
+// on an indexed field with any text, letter case ignored as the view's SQL
+// ignores it: for a plain ASCII text A-Z only (as SQLite compares), for any
+// other text every letter as Qt folds it for a comparison that ignores
+// case. A text that no value can hold (one with a NUL, or longer than the
+// longest value) is answered at once. It leaves to the database only a
+// text with a lone surrogate or a replacement character, and texts beyond
+// ASCII on a field where some value is no valid UTF-8.
 //
 // The records are read in runs of rowids (segments), several runs at once,
 // one thread per database handle. In each segment every field keeps its
-// values' text (folded to lower-case ASCII) and, for each triple of bytes,
-// the list of values that hold it, so that a find looks only at the values
-// that hold every triple of its text.
+// values' text (folded) and, for each triple of bytes, the list of values
+// that hold it, so that a find looks only at the values that hold every
+// triple of its text. An index kept in a file is used in place, through a
+// mapping of the file, rather than copied into memory.
 class TextIndex
 {
 public:
@@ -73,20 +78,47 @@ public:
     // Number of runs of rowids the table was read in.
     int segmentCount() const { return m_segmentCount; }
 
+    // A run of numbers or bytes, owned by the index (its own storage or its
+    // file's mapping).
+    template<typename T>
+    struct Span
+    {
+        const T *data = nullptr;
+        size_t count = 0;
+        size_t size() const { return count; }
+        bool empty() const { return count == 0; }
+        const T &operator[](size_t i) const { return data[i]; }
+        const T *begin() const { return data; }
+        const T *end() const { return data + count; }
+        const T &back() const { return data[count - 1]; }
+    };
     // One field's values in one run of rowids.
     struct Values
     {
-        qint64 base = 0;             // rowid that `rows` count from
-        std::vector<quint32> rows;   // rowid - base of each value; ascending
-        std::vector<quint32> starts; // offset of each value's first byte in text
-        QByteArray text;             // "\0" v0 "\0" v1 "\0" ... "\0": values folded to lower-case ASCII
+        qint64 base = 0;     // rowid that `rows` count from
+        Span<quint32> rows;  // rowid - base of each value; ascending
+        Span<quint32> starts; // offset of each value's first byte in text
+        Span<char> text;     // "\0" v0 "\0" v1 "\0" ... "\0": values folded (see textindex.cpp)
+        // The same values with every letter folded as Qt folds it, for the
+        // few runs where that differs from `text` (a letter beyond ASCII
+        // that folds into ASCII, such as the Kelvin sign); empty elsewhere.
+        Span<quint32> foldedStarts;
+        Span<char> folded;
+        // Storage of a segment read from the database.
+        std::vector<quint32> rowStore, startStore, foldedStartStore;
+        std::string textStore, foldedStore;
+        void seal();
     };
     // For each byte triple (as a key) of those values, the values that hold it.
     struct Lists
     {
-        std::vector<quint16> keys;   // the keys present, ascending
-        std::vector<quint32> lists;  // keys.size() + 1 offsets into postings
-        std::vector<uchar> postings; // per key: the numbers of the values holding it, delta-coded
+        Span<quint16> keys;    // the keys present, ascending
+        Span<quint32> lists;   // keys.size() + 1 offsets into postings
+        Span<uchar> postings;  // per key: the numbers of the values holding it, delta-coded
+        std::vector<quint16> keyStore;
+        std::vector<quint32> listStore;
+        std::vector<uchar> postingStore;
+        void seal();
     };
     struct Segment
     {
@@ -95,6 +127,8 @@ public:
         qint64 rowid(size_t value) const { return values->base + qint64(values->rows[value]); }
         // The first value from `fromValue` on that holds the pattern; -1 if none.
         qsizetype find(const QByteArray &pattern, bool pinStart, size_t fromValue) const;
+        // The same in the text folded as Qt folds (no lists).
+        qsizetype findFolded(const QByteArray &pattern, bool pinStart, size_t fromValue) const;
     };
 
 private:
@@ -102,8 +136,16 @@ private:
     {
         QString name;
         bool usable = true;    // false when a value holds the separator byte or does not fit
-        qsizetype longest = 0; // UTF-16 length of the longest value
+        bool validUtf8 = true; // every value is valid UTF-8
+        qsizetype longest = 0; // at least the UTF-16 length of the longest value
         std::vector<Segment> segments; // in rowid order, each with values
+        // For each byte triple key, one bit per segment whose lists hold it
+        // (`keyBytes` bytes a key), so that a find passes over the segments
+        // that cannot hold its text without looking into them. Empty while
+        // the segments have no lists.
+        std::vector<uchar> keySegments;
+        size_t keyBytes = 0;
+        void mapKeys();
     };
     const Column *column(const QString &field) const;
 
@@ -111,6 +153,7 @@ private:
     std::vector<Column> m_columns;
     int m_segmentCount = 0;
     bool m_lists = false;
+    std::shared_ptr<const void> m_mapping; // the file the spans point into, while they do
 };
 
 } // namespace platform

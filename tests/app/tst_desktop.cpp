@@ -9,6 +9,7 @@
 #include "editors/kinaeditor.h"
 #include "shell/programend.h"
 #include "desktopfixture.h"
+#include "unsavedtextscene.h"
 #include "pinyinindex/pinyinindex.h"
 #include "mainwindowcontrols.h"
 
@@ -283,28 +284,13 @@ private slots:
         bool quitting = false;
         connect(qApp, &QCoreApplication::aboutToQuit, this, [&quitting] { quitting = true; });
 
-        QPointer<MainWindow> w = new MainWindow(English);
-        w->Form_Load();
-        w->move(100, 120);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
-        w->teed_Click();
-        QPointer<Kinaeditor> editor = Kinaeditor::existing();
-        QVERIFY(editor);
-        QVERIFY(QTest::qWaitForWindowExposed(editor.data()));
-        QVERIFY(waitPlaced(editor));
-        click(editor->TextBox2);
-        QTRY_VERIFY(editor->TextBox2->hasFocus());
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("ni hao ")});
-        QTRY_COMPARE(editor->documentText().size(), 2);
-        const QString text = editor->documentText();
-        // The first Ctrl+Space loads the traditional tables, the second
-        // hides the window.
-        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+space")});
-        QTRY_VERIFY(gTraditionalLoaded != 0);
-        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+space")});
-        QTRY_VERIFY(!editor->isVisible());
-        QCOMPARE(Kinaeditor::existing(), editor.data());
+        HiddenWordProcessor scene;
+        openHiddenWordProcessor(scene);
+        if (QTest::currentTestFailed())
+            return;
+        QPointer<MainWindow> w = scene.main;
+        QPointer<Kinaeditor> editor = scene.editor;
+        const QString text = scene.text;
 
         // The steps run from a timer inside the program's event loop: the
         // question is a modal box in a loop of its own.
@@ -321,16 +307,6 @@ private slots:
         };
         const WId mainId = w->winId();
         auto closeMain = [&closeWindow, mainId] { closeWindow(mainId); };
-        auto question = []() -> QMessageBox * {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            return box && box->objectName() == QLatin1String("unsavedQuestion") && box->isVisible() ? box : nullptr;
-        };
-        auto press = [](QMessageBox *box, const char *button) {
-            auto *b = box->findChild<QPushButton *>(QLatin1String(button));
-            const QPoint at = b->mapToGlobal(b->rect().center());
-            pointTo(at);
-            xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        };
         for (const QWidget *other : QApplication::topLevelWidgets())
             QVERIFY2(other == w || other == editor || !shell::keepsTheProgramRunning(other),
                      qPrintable(other->objectName() + QStringLiteral(" is open too")));
@@ -345,18 +321,17 @@ private slots:
                 since.start();
                 break;
             case AnswerCancel:
-                if (QMessageBox *box = question(); box && box->windowHandle() && box->windowHandle()->isExposed()
-                                                   && since.elapsed() > 500) {
+                if (QMessageBox *box = unsavedQuestionInSight(); box && since.elapsed() > 500) {
                     seen.firstQuestion = true;
                     seen.editorInSight = editor && editor->isVisible();
                     screenshot(QStringLiteral("quit-question.png"));
-                    press(box, "cancel");
+                    pressWithPointer(box, "cancel");
                     step = AfterCancel;
                     since.start();
                 }
                 break;
             case AfterCancel:
-                if (!question() && since.elapsed() > 1500) {
+                if (!unsavedQuestion() && since.elapsed() > 1500) {
                     seen.stillRunning = !quitting;
                     seen.mainOpen = w && w->isVisible();
                     seen.textKept = editor && editor->isVisible() && editor->documentText() == text;
@@ -368,7 +343,7 @@ private slots:
                 break;
             case MainGone:
                 if (!w && since.elapsed() > 500) {
-                    seen.mainClosedAlone = !question() && !quitting && editor && editor->isVisible();
+                    seen.mainClosedAlone = !unsavedQuestion() && !quitting && editor && editor->isVisible();
                     closeWindow(editor->winId());
                     step = AnswerDiscard;
                     since.start();
@@ -377,12 +352,11 @@ private slots:
                 }
                 break;
             case AnswerDiscard:
-                if (QMessageBox *box = question(); box && box->windowHandle() && box->windowHandle()->isExposed()
-                                                   && since.elapsed() > 500) {
+                if (QMessageBox *box = unsavedQuestionInSight(); box && since.elapsed() > 500) {
                     seen.secondQuestion = true;
                     seen.windowQuestion = box->text().endsWith(QLatin1String("before the window closes?"));
                     screenshot(QStringLiteral("close-question.png"));
-                    press(box, "discard");
+                    pressWithPointer(box, "discard");
                     step = Ending;
                 }
                 break;

@@ -6,8 +6,7 @@
 #include "app/mainwindow.h"
 #include "editors/kinaeditor.h"
 #include "shell/programend.h"
-#include "desktoptools.h"
-#include "fixtures.h"
+#include "unsavedtextscene.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -55,25 +54,13 @@ private slots:
         bool quitting = false;
         connect(qApp, &QCoreApplication::aboutToQuit, this, [&quitting] { quitting = true; });
 
-        QPointer<MainWindow> w = new MainWindow(English);
-        w->Form_Load();
-        w->move(100, 120);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.data()));
-        w->teed_Click();
-        QPointer<Kinaeditor> editor = Kinaeditor::existing();
-        QVERIFY(editor);
-        QVERIFY(QTest::qWaitForWindowExposed(editor.data()));
-        QTest::qWait(300);
-        click(editor->TextBox2);
-        QTRY_VERIFY(editor->TextBox2->hasFocus());
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("ni hao ")});
-        QTRY_COMPARE(editor->documentText().size(), 2);
-        const QString text = editor->documentText();
-        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+space")});
-        QTest::qWait(300);
-        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+space")});
-        QTRY_VERIFY(!editor->isVisible());
+        HiddenWordProcessor scene;
+        openHiddenWordProcessor(scene);
+        if (QTest::currentTestFailed())
+            return;
+        QPointer<MainWindow> w = scene.main;
+        QPointer<Kinaeditor> editor = scene.editor;
+        const QString text = scene.text;
         QVERIFY(w->isVisible());
         // Nothing saved yet: the settings file is written by the end.
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("inst.ini"))));
@@ -87,16 +74,6 @@ private slots:
             bool firstQuestion = false, programEnds = false, editorInSight = false, stillRunning = false,
                  mainOpen = false, textKept = false, secondQuestion = false;
         } seen;
-        auto question = []() -> QMessageBox * {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            return box && box->objectName() == QLatin1String("unsavedQuestion") && box->isVisible() ? box : nullptr;
-        };
-        auto press = [](QMessageBox *box, const char *button) {
-            auto *b = box->findChild<QPushButton *>(QLatin1String(button));
-            const QPoint at = b->mapToGlobal(b->rect().center());
-            xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
-            xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        };
         QTimer script;
         script.setInterval(100);
         connect(&script, &QTimer::timeout, this, [&] {
@@ -107,19 +84,18 @@ private slots:
                 since.start();
                 break;
             case AnswerCancel:
-                if (QMessageBox *box = question(); box && box->windowHandle() && box->windowHandle()->isExposed()
-                                                   && since.elapsed() > 500) {
+                if (QMessageBox *box = unsavedQuestionInSight(); box && since.elapsed() > 500) {
                     seen.firstQuestion = true;
                     seen.programEnds = box->text().endsWith(QLatin1String("before the program ends?"));
                     seen.editorInSight = editor && editor->isVisible();
                     screenshot(QStringLiteral("sigterm-question.png"));
-                    press(box, "cancel");
+                    pressWithPointer(box, "cancel");
                     step = AfterCancel;
                     since.start();
                 }
                 break;
             case AfterCancel:
-                if (!question() && since.elapsed() > 1500) {
+                if (!unsavedQuestion() && since.elapsed() > 1500) {
                     seen.stillRunning = !quitting;
                     seen.mainOpen = w && w->isVisible();
                     seen.textKept = editor && editor->documentText() == text;
@@ -129,10 +105,9 @@ private slots:
                 }
                 break;
             case AnswerDiscard:
-                if (QMessageBox *box = question(); box && box->windowHandle() && box->windowHandle()->isExposed()
-                                                   && since.elapsed() > 500) {
+                if (QMessageBox *box = unsavedQuestionInSight(); box && since.elapsed() > 500) {
                     seen.secondQuestion = true;
-                    press(box, "discard");
+                    pressWithPointer(box, "discard");
                     step = Ending;
                 }
                 break;

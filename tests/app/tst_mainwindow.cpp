@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSystemTrayIcon>
 #include <QTime>
 #include <QTimer>
@@ -173,6 +175,116 @@ private slots:
         std::unique_ptr<MainWindow> w(open(English));
         QCOMPARE(gBackgroundPath, folder.file(QStringLiteral("tile.png")));
         QCOMPARE(ui(w).Image15->pixmap().size(), QSize(7, 5));
+    }
+
+    // What the help pages say of the window's layout is where the window
+    // has its parts: each sentence is in the page, and the first part named
+    // lies as the sentence says from the second.
+    void helpPagesDescribeTheWindow_data()
+    {
+        QTest::addColumn<UiLanguage>("language");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("where"); // above, below, rightOf
+        QTest::addColumn<QString>("other");
+        const QString en = QStringLiteral("The result line under the search buttons, above the characters, shows every "
+                                          "English meaning");
+        const QString sv = QStringLiteral("Resultatraden under sökknapparna, ovanför tecknen, visar ordets alla engelska "
+                                          "betydelser");
+        QTest::newRow("en result line above the characters") << English << en << "Text11" << "above" << "TextBox2";
+        QTest::newRow("en result line under the buttons") << English << en << "Text11" << "below" << "Command5";
+        QTest::newRow("sv result line above the characters") << Swedish << sv << "Text11" << "above" << "TextBox2";
+        QTest::newRow("sv result line under the buttons") << Swedish << sv << "Text11" << "below" << "Command5";
+        QTest::newRow("en pinyin below the result line")
+            << English << QStringLiteral("the line below it shows the pinyin with tone numbers") << "Text25" << "below"
+            << "Text11";
+        QTest::newRow("sv pinyin below the result line")
+            << Swedish << QStringLiteral("raden under den visar uttalet med tonsiffror") << "Text25" << "below" << "Text11";
+        QTest::newRow("en tone marks to its right")
+            << English << QStringLiteral("the box to its right shows the same pinyin with tone marks") << "Text12"
+            << "rightOf" << "Text25";
+        QTest::newRow("sv tone marks to its right")
+            << Swedish << QStringLiteral("rutan till höger om den samma pinyin med tonmärken") << "Text12" << "rightOf"
+            << "Text25";
+        QTest::newRow("en characters below the result line")
+            << English << QStringLiteral("drawn large in the panel in the middle of the window, below the result line and the pinyin")
+            << "TextBox2" << "below" << "Text25";
+        QTest::newRow("sv characters below the result line")
+            << Swedish << QStringLiteral("visas ordet stort i rutan mitt i fönstret, under resultatraden och uttalet")
+            << "TextBox2" << "below" << "Text25";
+        QTest::newRow("en radical slots below the panel")
+            << English << QStringLiteral("in the row of ten slots below the panel") << "rad1_0" << "below" << "TextBox2";
+        QTest::newRow("sv radical slots below the characters")
+            << Swedish << QStringLiteral("i raden med tio rutor under tecknen") << "rad1_0" << "below" << "TextBox2";
+        QTest::newRow("en reading buttons beside their label")
+            << English << QStringLiteral("The buttons beside Translate all to:, below the radical slots") << "command10"
+            << "rightOf" << "Label3";
+        QTest::newRow("en reading buttons below the slots")
+            << English << QStringLiteral("The buttons beside Translate all to:, below the radical slots") << "command10"
+            << "below" << "radnr_0";
+        QTest::newRow("sv reading buttons beside their label")
+            << Swedish << QStringLiteral("Knapparna bredvid Sök alla tecken, under radikalrutorna") << "command10"
+            << "rightOf" << "Label3";
+        QTest::newRow("sv reading buttons below the slots")
+            << Swedish << QStringLiteral("Knapparna bredvid Sök alla tecken, under radikalrutorna") << "command10"
+            << "below" << "radnr_0";
+        QTest::newRow("en radical box under its label")
+            << English << QStringLiteral("In the box under Search on radicals/strokes, at the bottom left") << "Text21"
+            << "below" << "Label5";
+        QTest::newRow("sv radical box under its label")
+            << Swedish << QStringLiteral("I rutan under Sök på radikal/streck, längst ner till vänster") << "Text21"
+            << "below" << "Label5";
+    }
+    void helpPagesDescribeTheWindow()
+    {
+        QFETCH(UiLanguage, language);
+        QFETCH(QString, sentence);
+        QFETCH(QString, part);
+        QFETCH(QString, where);
+        QFETCH(QString, other);
+        QFile page(qEnvironmentVariable("QOR_SOURCE_DIR") + QStringLiteral("/tools/help/")
+                   + (language == English ? QStringLiteral("helpeng.html") : QStringLiteral("help.html")));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        // The page's text as a reader sees it: without tags, blanks and line ends as one blank.
+        QString text = QString::fromUtf8(page.readAll());
+        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        text = text.simplified();
+        QVERIFY2(text.contains(sentence), qPrintable(sentence));
+
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        std::unique_ptr<MainWindow> w(open(language));
+        const QWidget *a = w->centralWidget()->findChild<QWidget *>(part);
+        const QWidget *b = w->centralWidget()->findChild<QWidget *>(other);
+        QVERIFY(a && b);
+        const QRect ra = a->geometry(), rb = b->geometry();
+        const QString says = part + QLatin1Char(' ') + where + QLatin1Char(' ') + other;
+        if (where == QLatin1String("above"))
+            QVERIFY2(ra.bottom() < rb.top(), qPrintable(says));
+        else if (where == QLatin1String("below"))
+            QVERIFY2(ra.top() > rb.bottom(), qPrintable(says));
+        else
+            QVERIFY2(ra.left() > rb.right(), qPrintable(says));
+    }
+
+    // The list area's picture names the two scripts in the window's language.
+    void listPictureSpeaksTheWindowsLanguage_data()
+    {
+        QTest::addColumn<UiLanguage>("language");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("English") << English << QSize(7, 5);
+        QTest::newRow("Swedish") << Swedish << QSize(9, 4);
+    }
+    void listPictureSpeaksTheWindowsLanguage()
+    {
+        QFETCH(UiLanguage, language);
+        QFETCH(QSize, shown);
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        QVERIFY(markedTile(7, 5).save(folder.file(QStringLiteral("banner.gif")), "PNG"));
+        QVERIFY(markedTile(9, 4).save(folder.file(QStringLiteral("bannersv.gif")), "PNG"));
+        std::unique_ptr<MainWindow> w(open(language));
+        QCOMPARE(ui(w).Image3->pixmap().size(), shown);
     }
 
     // A missing database names its file once, and the window still opens.

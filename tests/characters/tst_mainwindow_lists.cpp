@@ -11,6 +11,8 @@
 #include "mainwindowcontrols.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
+#include <QStyle>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +66,15 @@ QString lines(const QString &crlf)
     QString t = crlf;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return t;
+}
+
+// Whether the radical box shows its whole text: the text's width in the
+// box's font within the box, less its frame and the two pixels a line edit
+// keeps free at either side.
+bool showsWhole(const QLineEdit *box)
+{
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    return QFontMetricsF(box->font()).horizontalAdvance(box->text()) <= box->width() - 2 * frame - 4;
 }
 
 bool listMode(MainWindow *w)
@@ -254,6 +265,7 @@ private slots:
             button == 9 ? w->Command9_Click() : button == 11 ? w->Command11_Click() : w->Command17_Click();
             QCOMPARE(ui(w).TextBox1->toPlainText(), lines(list));
             QCOMPARE(ui(w).Text21->text(), message); // Swedish in both windows
+            QVERIFY2(showsWhole(ui(w).Text21), qPrintable(QString::number(ui(w).Text21->font().pointSizeF())));
             QVERIFY(listMode(w.get()));
             QVERIFY(ui(w).Image3->pixmap().isNull());
             QVERIFY(!ui(w).Image3->isHidden());
@@ -288,12 +300,13 @@ private slots:
 
     // The list goes to the window that opened the picker (here the Swedish
     // one while the language is English), which is shown; a second pick
-    // replaces the list.
+    // replaces the list. The radical box then tells the count of the list
+    // shown, never an earlier search's message.
     void pickerListsIntoItsOpener()
     {
         std::unique_ptr<MainWindow> sv(open(Swedish));
         fillPanel(sv.get());
-        ui(sv).Text21->setText("typed");
+        ui(sv).Text21->setText("Hittade 67 tecken med 3 streck");
         gUiLanguage = English;
         sv->forrad_Click();
         auto *picker = characters::Forenklad::existing();
@@ -306,13 +319,15 @@ private slots:
                                                     "江,  jiang1,  river, \r\n池,  chi2,  pool, \r\n汁,  zhi1,  juice, \r\n"));
         QVERIFY(listMode(sv.get()));
         QVERIFY(ui(sv).Image3->pixmap().isNull());
-        QCOMPARE(ui(sv).Text21->text(), QString("typed"));    // no count message
+        QCOMPARE(ui(sv).Text21->text(), QString("Hittade 5 tecken med radikal N.r: 85"));
+        QVERIFY(showsWhole(ui(sv).Text21));
         QCOMPARE(ui(sv).radnr[3]->text(), QString("85.0")); // slots untouched
         QTRY_VERIFY(characters::Forenklad::existing() == nullptr);
 
         sv->tradrad_Click();
         QTest::mouseClick(characters::Traditionell::existing()->radikal[4], Qt::LeftButton, {}, QPoint(4, 4));
         QCOMPARE(ui(sv).TextBox1->toPlainText(), lines("乙,  yi3,  second, \r\n乞,  qi3,  beg, \r\n"));
+        QCOMPARE(ui(sv).Text21->text(), QString("Hittade 2 tecken med radikal N.r: 5"));
         QTRY_VERIFY(characters::Traditionell::existing() == nullptr);
         sv->hide();
     }
@@ -326,6 +341,7 @@ private slots:
         en->forrad_Click();
         QTest::mouseClick(characters::Forenklad::existing()->del4.value(170), Qt::LeftButton, {}, QPoint(4, 4));
         QCOMPARE(ui(en).TextBox1->toPlainText(), QString());
+        QCOMPARE(ui(en).Text21->text(), QString("Hittade 0 tecken med radikal N.r: 170"));
         QVERIFY(listMode(en.get()));
         QTRY_VERIFY(characters::Forenklad::existing() == nullptr);
         en->hide();

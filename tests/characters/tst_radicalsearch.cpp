@@ -289,6 +289,17 @@ private slots:
         QCOMPARE(characters::radicalList(*m_view, 42), QString());
     }
 
+    // A picked radical's list comes with the count message of the search on
+    // that radical's number.
+    void pickedRadicalMessage()
+    {
+        const characters::SearchResult picked = characters::searchPickedRadical(*m_view, 85);
+        const characters::SearchResult searched = characters::searchRadical(*m_view, "85");
+        QCOMPARE(picked.list, searched.list);
+        QCOMPARE(picked.message, searched.message);
+        QCOMPARE(characters::searchPickedRadical(*m_view, 42).message, QString("Hittade 0 tecken med radikal N.r: 42"));
+    }
+
     // No table to search: the search says it failed (never "0 found"), no crash.
     void unboundView()
     {
@@ -298,6 +309,7 @@ private slots:
         QCOMPARE(characters::searchRadicalStrokes(none, "85.3").message, failed);
         QCOMPARE(characters::searchStrokes(none, "5").message, failed);
         QCOMPARE(characters::radicalList(none, 85), failed);
+        QCOMPARE(characters::searchPickedRadical(none, 85).message, failed);
         QString error;
         QCOMPARE(characters::readingList(none, characters::Reading::Mandarin, "&H6C34", true, &error), QString());
         QVERIFY(!error.isEmpty());

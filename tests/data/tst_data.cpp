@@ -271,12 +271,13 @@ private slots:
     }
 
     // In the order of a dictionary's radical index: by radical, then by the
-    // strokes beyond it, then by code.
+    // strokes beyond it (within a stroke count the most common characters
+    // first, see tst_datashown).
     void qordataIsOrderedWithoutDuplicates()
     {
         QSqlQuery q(database("Qordata.db"));
         QVERIFY(q.exec("SELECT teckenkod, nummer, kinesisktradikal FROM Tabell1 ORDER BY rowid"));
-        std::tuple<int, int, int> previous{0, -99, -1};
+        std::tuple<int, int> previous{0, -99};
         int count = 0;
         static const QRegularExpression rs(QStringLiteral("^([0-9]{1,3})\\.(-?[0-9]+)$"));
         while (q.next()) {
@@ -285,8 +286,8 @@ private slots:
             QCOMPARE(code, charcode::CharCode(QChar(char16_t(number))));
             const auto m = rs.match(q.value(2).toString());
             QVERIFY2(m.hasMatch(), qPrintable(code + " " + q.value(2).toString()));
-            const std::tuple<int, int, int> key{m.captured(1).toInt(), m.captured(2).toInt(), number};
-            QVERIFY2(key > previous, qPrintable(code + " " + q.value(2).toString() + " out of radical order or twice"));
+            const std::tuple<int, int> key{m.captured(1).toInt(), m.captured(2).toInt()};
+            QVERIFY2(key >= previous, qPrintable(code + " " + q.value(2).toString() + " out of radical order"));
             previous = key;
             ++count;
         }
@@ -481,6 +482,7 @@ private slots:
         QTest::newRow("start logo") << "logo.gif" << QSize(81, 112);
         QTest::newRow("start picture") << "start.gif" << QSize(201, 108);
         QTest::newRow("list area picture") << "banner.gif" << QSize(369, 99);
+        QTest::newRow("list area picture, Swedish") << "bannersv.gif" << QSize(369, 99);
         QTest::newRow("icon") << "qorlexikon.png" << QSize(64, 64);
     }
     void picturesHaveTheirSizes()

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -102,6 +104,27 @@ private slots:
         QTest::newRow("accents Big5 cannot hold")
             << QStringLiteral("咖啡館 咖啡馆 [ka1 fei1 guan3] /café/Lü Xun's favourite/")
             << QStringLiteral("咖啡館 [ka1 fei1 guan3] /cafe/Lu: Xun's favourite/");
+        QTest::newRow("letters without a decomposition as their base letters")
+            << QStringLiteral("哥本哈根 哥本哈根 [Ge1 ben3 ha1 gen1] /Copenhagen or København/Białystok/Maria Skłodowska-Curie/")
+            << QStringLiteral("哥本哈根 [Ge1 ben3 ha1 gen1] /Copenhagen or Kobenhavn/Bialystok/Maria Sklodowska-Curie/");
+        QTest::newRow("capitals, ligatures and other stroked letters")
+            << QStringLiteral("羅茲 罗兹 [Luo2 zi1] /Łódź/Ørsta/Steinkjær/Straße/Œuvre/Đà Nẵng/Çanakkale Boğazı/")
+            << QStringLiteral("羅茲 [Luo2 zi1] /Lodz/Orsta/Steinkjaer/Strasse/OEuvre/Da Nang/Canakkale Bogazi/");
+        QTest::newRow("a modifier letter as its apostrophe, ng as its letters")
+            << QStringLiteral("奧陌陌 奥陌陌 [Ao4 mo4 mo4] /ʻOumuamua/consonant ng or ŋ/")
+            << QStringLiteral("奧陌陌 [Ao4 mo4 mo4] /'Oumuamua/consonant ng or ng/");
+        QTest::newRow("combining accents after their letters")
+            << QStringLiteral("喇舌 喇舌 [la3 ji1] /(from Taiwanese, Tai-lo pr. [l\u0101-tsi\u030Dh], [ka\u0301ng])/")
+            << QStringLiteral("喇舌 [la3 ji1] /(from Taiwanese, Tai-lo pr. [la-tsih], [kang])/");
+        QTest::newRow("signs between letters as their Big5 kin")
+            << QStringLiteral("本益比 本益比 [ben3 yi4 bi3] /P\u2044E ratio/N\u22C5m/")
+            << QStringLiteral("本益比 [ben3 yi4 bi3] /P\u2215E ratio/N\u00B7m/");
+        QTest::newRow("a compatibility form that Big5 holds")
+            << QStringLiteral("微秒 微秒 [wei1 miao3] /microsecond, µs/")
+            << QStringLiteral("微秒 [wei1 miao3] /microsecond, μs/");
+        QTest::newRow("a character without any letter stays a question mark")
+            << QStringLiteral("阿列夫 阿列夫 [a1 lie4 fu1] /aleph (first letter א of Hebrew alphabet)/")
+            << QStringLiteral("阿列夫 [a1 lie4 fu1] /aleph (first letter ? of Hebrew alphabet)/");
         QTest::newRow("middle dot is Big5")
             << QStringLiteral("愛因斯坦·阿爾伯特 爱因斯坦·阿尔伯特 [Ai4 yin1 si1 tan3 · A1 er3 bo2 te4] /Albert Einstein/")
             << QStringLiteral("愛因斯坦·阿爾伯特 [Ai4 yin1 si1 tan3 · A1 er3 bo2 te4] /Albert Einstein/");
@@ -206,6 +229,51 @@ private slots:
         QVERIFY(!readFile(asIs).contains("# Entries are ordered for learners"));
     }
 
+    // Within one radical and stroke count the character database lists the
+    // most common characters first, counted in either script (東 by 东);
+    // characters without a count follow by code. Without the word counts
+    // the records of a stroke count keep the order of their codes.
+    void qordataCommonCharactersFirst()
+    {
+        QTemporaryDir dir;
+        const QString unihan = dir.filePath("unihan"), cedict = dir.filePath("cedict.u8"), words = dir.filePath("dict.txt");
+        QVERIFY(QDir().mkpath(unihan));
+        // 75.4: 東 U+6771, 杳 U+6773, 杵 U+6775, 林 U+6797, 枚 U+679A; 75.0: 木 U+6728; 1.4: 东 U+4E1C.
+        QVERIFY(writeBzip2(unihan + "/Unihan_IRGSources.txt.bz2",
+                           "U+6771\tkRSUnicode\t75.4\nU+6773\tkRSUnicode\t75.4\nU+6775\tkRSUnicode\t75.4\n"
+                           "U+6797\tkRSUnicode\t75.4\nU+679A\tkRSUnicode\t75.4\nU+6728\tkRSUnicode\t75.0\n"
+                           "U+4E1C\tkRSUnicode\t1.4\n"));
+        QVERIFY(writeBzip2(unihan + "/Unihan_Readings.txt.bz2", "U+6797\tkMandarin\tl\xc3\xadn\n"));
+        QVERIFY(writeBzip2(unihan + "/Unihan_Variants.txt.bz2",
+                           "U+6771\tkSimplifiedVariant\tU+4E1C\nU+4E1C\tkTraditionalVariant\tU+6771\n"));
+        QVERIFY(writeFile(cedict, "# CC-CEDICT\n"));
+        // 林 is written 8581 + 300 times, 東 as 东 18279 + 1000 times, 枚 100 times.
+        QVERIFY(writeFile(words, QStringLiteral("东 18279 ns\n林 8581 ng\n东西 1000 n\n树林 300 n\n枚 100 q\n").toUtf8()));
+
+        const auto order = [&](const QStringList &args) {
+            QStringList out;
+            const Run r = generate(args);
+            if (r.exitCode != 0)
+                return QStringList{r.err};
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("order"));
+            db.setDatabaseName(args.at(3));
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("SELECT nummer, kinesisktradikal FROM Tabell1 ORDER BY rowid"));
+                while (q.next())
+                    out << QString(QChar(char16_t(q.value(0).toInt()))) + q.value(1).toString();
+            }
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("order"));
+            return out;
+        };
+        QCOMPARE(order({"qordata", unihan, cedict, dir.filePath("counted.db"), words}),
+                 (QStringList{"东1.4", "木75.0", "東75.4", "林75.4", "枚75.4", "杳75.4", "杵75.4"}));
+        QCOMPARE(order({"qordata", unihan, cedict, dir.filePath("bycode.db")}),
+                 (QStringList{"东1.4", "木75.0", "東75.4", "杳75.4", "杵75.4", "林75.4", "枚75.4"}));
+    }
+
     void badInputLeavesNoFile_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -216,6 +284,8 @@ private slots:
         QTest::newRow("unknown command") << QStringList{"frobnicate", "@x.db"} << "x.db";
         QTest::newRow("missing word counts")
             << QStringList{"cedict", "@missing.u8", "@cedict.b5", "@nowords.txt", "@nounihan"} << "cedict.b5";
+        QTest::newRow("missing character counts")
+            << QStringList{"qordata", "@nounihan", "@missing.u8", "@Qordata.db", "@nowords.txt"} << "Qordata.db";
     }
     void badInputLeavesNoFile()
     {

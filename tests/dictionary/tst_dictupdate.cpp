@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <csignal>
@@ -119,6 +121,46 @@ private slots:
         QVERIFY(dictupdate::run(dictupdate::programFolderOptions(folder.file("b.b5"))).ok());
         QCOMPARE(fixtures::readWordDatabase(folder.file(worddb::kRebuiltFile)),
                  (QList<Record>{record({}, {}, {}, {}), record("A4F4", "&H6C34", "shui3", {"water"})}));
+    }
+
+    // The template's indexes are in the rebuilt file as declared, holding
+    // every row (they are made after the rows, in one go).
+    void theTemplatesIndexesAreKept()
+    {
+        TestProgramFolder folder;
+        setUp(folder);
+        const QString declared = QStringLiteral("CREATE INDEX teckenkoder_index ON Tabell1 (teckenkoder COLLATE NOCASE)");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("templ"));
+            db.setDatabaseName(folder.file(worddb::kTemplateFile));
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(declared));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("templ"));
+        QVERIFY(folder.write("cedict.b5", cedict("\r\n")));
+        const dictupdate::Result r = dictupdate::run(dictupdate::programFolderOptions(folder.file("cedict.b5")));
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QCOMPARE(dictupdate::checkRebuiltDatabase(folder.file(worddb::kRebuiltFile)), QString());
+        QStringList indexes;
+        qint64 inIndex = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rebuilt"));
+            db.setDatabaseName(folder.file(worddb::kRebuiltFile));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index'")));
+            while (q.next())
+                indexes << q.value(0).toString();
+            QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM Tabell1 INDEXED BY teckenkoder_index "
+                                          "WHERE teckenkoder >= '' COLLATE NOCASE")));
+            QVERIFY(q.next());
+            inIndex = q.value(0).toLongLong();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("rebuilt"));
+        QCOMPARE(indexes, QStringList{declared});
+        QCOMPARE(inIndex, 4); // the empty first record has no codes
     }
 
     void aFewBadLinesAreStillStored()

@@ -45,6 +45,25 @@ private slots:
         QCOMPARE(w.size(), QSize(442, 469));
     }
 
+    // The instruction keeps clear of the window's left edge, in line with
+    // the box above it and the progress bar below, and shows whole.
+    void instructionFitsInsideTheWindow()
+    {
+        TestProgramFolder folder;
+        Form4 w;
+        w.Form_Load();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect area = w.Label1->contentsRect().translated(w.Label1->pos());
+        QVERIFY2(area.left() >= w.text1->x(), qPrintable(QString::number(area.left())));
+        QVERIFY(area.right() < w.width() - 4);
+        const QRect needed = QFontMetrics(w.Label1->font())
+                                 .boundingRect(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, w.Label1->text());
+        QVERIFY2(needed.bottom() <= area.bottom(), qPrintable(QString::number(needed.bottom())));
+        QVERIFY(needed.bottom() < w.progress->y());
+        QVERIFY(w.Label1->font().pointSizeF() >= 9);
+    }
+
     void cancelInTheDialogChangesNothing()
     {
         TestProgramFolder folder;

@@ -392,7 +392,8 @@ private slots:
         // A text the index leaves to the database, and one the index finds
         // (then the entry cannot be read).
         ui(w).Text6->setFocus();
-        ui(w).Text6->setText(QString::fromUtf8("wätér")); // (typed keys are ASCII only here)
+        // (a replacement character: typed keys are ASCII only here)
+        ui(w).Text6->setText(QStringLiteral("w") + QChar(0xFFFD) + QStringLiteral("ter"));
         QTest::keyClick(ui(w).Text6, Qt::Key_Return);
         QVERIFY2(ui(w).Text11->toPlainText().startsWith(QStringLiteral("The search failed: ")),
                  qPrintable(ui(w).Text11->toPlainText()));

@@ -107,6 +107,7 @@ private slots:
     void longCopyIsShownByItsHead_data();
     void longCopyIsShownByItsHead();
     void soka2FailingDatabaseIsOneLineAndNoRetry();
+    void soka2LongCopyWraps();
     void studyList_data();
     void studyList();
     void studyListThatCannotBeWrittenIsReported();
@@ -507,6 +508,29 @@ void TestLookupWindows::longCopyIsShownByItsHead()
     QVERIFY(clipboardHolds(rtf, text));
 }
 
+// A long copy (paragraphs from a word processor) wraps at the window's edge
+// instead of running on one line past it; the box scrolls down to the rest.
+void TestLookupWindows::soka2LongCopyWraps()
+{
+    FakeMainWindow *main = english();
+    FakeClock clock;
+    addTimers(clock, main);
+    showSoka2();
+    Soka2 *w = Soka2::existing();
+    w->resize(500, 300);
+    copy(rtfOf(QString(90, u'中') + u"，"_qs + QString(90, u'文')), QString());
+    clock.advance(50);
+    QApplication::processEvents();
+    QVERIFY(w->resultText().size() > 90);
+    const QTextBlock first = w->TextBox1->document()->firstBlock();
+    QVERIFY2(first.layout()->lineCount() > 2, qPrintable(QString::number(first.layout()->lineCount())));
+    QCOMPARE(w->TextBox1->horizontalScrollBar()->maximum(), 0);
+    for (int i = 0; i < first.layout()->lineCount(); ++i)
+        QVERIFY(first.layout()->lineAt(i).naturalTextWidth() <= w->TextBox1->viewport()->width());
+    w->close();
+    deleteClosed();
+}
+
 void TestLookupWindows::soka2FailingDatabaseIsOneLineAndNoRetry()
 {
     std::optional<TestProgramFolder> empty(std::in_place); // no databases here
@@ -825,13 +849,28 @@ void TestLookupWindows::kinaHover()
                      Qt::NoModifier);
     QCoreApplication::sendEvent(w->Label1, &move);
     QCOMPARE(w->TextBox2->text(), u"中文"_qs);
-    // Readings longer than the box wrap, and the rest is a scroll away.
+    // Readings longer than the box's design height wrap, and the box grows
+    // upwards from the result row until they show whole: the learner reads
+    // them without moving the mouse off the character.
+    const int designHeight = w->Command4->height();
+    QCOMPARE(w->TextBox3->height(), designHeight);
     const QString many = u"xíng ,  go ,  walk ,  move, travel ,  circulate ,  Kangxi radical 144 ,  "_qs.repeated(2);
     w->TextBox3->setPlainText(many);
     QApplication::processEvents();
     QCOMPARE(w->TextBox3->toPlainText(), many);
     QVERIFY(w->TextBox3->document()->firstBlock().layout()->lineCount() > 2);
+    QVERIFY(w->TextBox3->height() > designHeight);
+    QCOMPARE(w->TextBox3->geometry().bottom(), w->Command4->geometry().bottom());
+    QCOMPARE(w->TextBox3->verticalScrollBar()->maximum(), 0);
+    // Past half the window it scrolls to the rest.
+    w->TextBox3->setPlainText(many.repeated(20));
+    QApplication::processEvents();
+    QCOMPARE(w->TextBox3->height(), w->height() / 2);
     QVERIFY(w->TextBox3->verticalScrollBar()->maximum() > 0);
+    // A short text: the design height again.
+    w->Label1_MouseMove(0);
+    QCOMPARE(w->TextBox3->toPlainText(), u"xue2 xi2, to learn"_qs);
+    QCOMPARE(w->TextBox3->height(), designHeight);
 }
 
 void TestLookupWindows::kinaLongPageScrolls()

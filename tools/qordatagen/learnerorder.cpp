@@ -84,6 +84,15 @@ QHash<QString, double> wordCounts(const QByteArray &text)
     return out;
 }
 
+QHash<char32_t, double> characterCounts(const QHash<QString, double> &words)
+{
+    QHash<char32_t, double> out;
+    for (auto it = words.constBegin(); it != words.constEnd(); ++it)
+        for (char32_t c : it.key().toUcs4())
+            out[c] += it.value();
+    return out;
+}
+
 QHash<QString, double> readingCounts(const QString &value)
 {
     static const QRegularExpression one(QStringLiteral("(\\S+?)\\((\\d+)\\)"));

@@ -35,6 +35,10 @@ QString numberedPinyin(const QString &toneMarked);
 
 // Reads "word count [tag]" lines (jieba's dict.txt).
 QHash<QString, double> wordCounts(const QByteArray &text);
+// How often each character is written: the counts of the words it is part
+// of, each word's count taken once for each time the character is in it.
+QHash<char32_t, double> characterCounts(const QHash<QString, double> &words);
+
 // Reads a kHanyuPinlu value ("le(30101) liǎo(654) liào(19)").
 QHash<QString, double> readingCounts(const QString &value);
 

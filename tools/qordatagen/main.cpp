@@ -5,7 +5,7 @@
 //   qordatagen big5 OUT.db
 //   qordatagen template OUT.db
 //   qordatagen cedict CEDICT.u8 OUT.b5 [WORDS.txt UNIHAN_DIR]
-//   qordatagen qordata UNIHAN_DIR CEDICT.u8 OUT.db
+//   qordatagen qordata UNIHAN_DIR CEDICT.u8 OUT.db [WORDS.txt]
 #include "dictionary/charcode.h"
 #include "learnerorder.h"
 #include "platform/ansitext.h"
@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -164,10 +165,60 @@ std::optional<QByteArray> big5Exact(const QString &text)
     return bytes;
 }
 
+// Letters that no decomposition takes to a base letter, written as the
+// letters a reader without them types instead (Bodø -> Bodo, Łódź -> Lodz,
+// Steinkjær -> Steinkjaer); and two signs between letters as their Big5
+// kin (P⁄E -> P∕E, N⋅m -> N·m; never "/", which ends a gloss).
+const QHash<char32_t, QString> &baseLetters()
+{
+    static const QHash<char32_t, QString> letters = {
+        {U'\u00F8', QStringLiteral("o")},  {U'\u00D8', QStringLiteral("O")},  {U'\u0142', QStringLiteral("l")},
+        {U'\u0141', QStringLiteral("L")},  {U'\u00E6', QStringLiteral("ae")}, {U'\u00C6', QStringLiteral("AE")},
+        {U'\u0153', QStringLiteral("oe")}, {U'\u0152', QStringLiteral("OE")}, {U'\u00DF', QStringLiteral("ss")},
+        {U'\u0111', QStringLiteral("d")},  {U'\u0110', QStringLiteral("D")},  {U'\u00F0', QStringLiteral("d")},
+        {U'\u00D0', QStringLiteral("D")},  {U'\u00FE', QStringLiteral("th")}, {U'\u00DE', QStringLiteral("Th")},
+        {U'\u0131', QStringLiteral("i")},  {U'\u0127', QStringLiteral("h")},  {U'\u0126', QStringLiteral("H")},
+        {U'\u0167', QStringLiteral("t")},  {U'\u0166', QStringLiteral("T")},  {U'\u014B', QStringLiteral("ng")},
+        {U'\u014A', QStringLiteral("Ng")}, {U'\u0251', QStringLiteral("a")},  {U'\u0138', QStringLiteral("k")},
+        {U'\u0180', QStringLiteral("b")},  {U'\u0268', QStringLiteral("i")},  {U'\u0289', QStringLiteral("u")},
+        {U'\u02BB', QStringLiteral("'")},  {U'\u02BC', QStringLiteral("'")},  {U'\u02BF', QStringLiteral("'")},
+        {U'\u02BE', QStringLiteral("'")},
+        {U'\u2044', QStringLiteral("\u2215")}, {U'\u22C5', QStringLiteral("\u00B7")},
+    };
+    return letters;
+}
+
+// What a character Big5 cannot hold is written as: its letters without
+// their accents and strokes (café -> cafe, ø -> o, ł -> l), or its
+// compatibility form when Big5 holds that (µ -> μ); an accent of its own
+// (a combining mark after its letter, as in "tsi̍h") is left out; nothing
+// when there is none of these.
+std::optional<QByteArray> big5Replacement(char32_t cp)
+{
+    if (QChar::category(cp) == QChar::Mark_NonSpacing)
+        return QByteArray();
+    QString plain;
+    for (char32_t c : QString::fromUcs4(&cp, 1).normalized(QString::NormalizationForm_KD).toUcs4()) {
+        if (QChar::category(c) == QChar::Mark_NonSpacing)
+            continue; // an accent
+        plain += baseLetters().value(c, QString::fromUcs4(&c, 1));
+    }
+    bool ascii = !plain.isEmpty();
+    for (QChar c : std::as_const(plain))
+        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7F;
+    if (ascii)
+        return plain.toLatin1();
+    if (!plain.isEmpty() && plain != QString::fromUcs4(&cp, 1))
+        if (auto exact = big5Exact(plain))
+            return *exact;
+    return std::nullopt;
+}
+
 // Big5 bytes of a gloss or a pinyin text. A character Big5 cannot hold is
-// written as its unaccented letter when it has one (café -> cafe; ü as
-// "u:", as CC-CEDICT writes it in pinyin), else as "?". *changed tells
-// whether anything was replaced.
+// written as its base letter or letters when it has them (café -> cafe,
+// København -> Kobenhavn, Białystok -> Bialystok; ü as "u:", as CC-CEDICT
+// writes it in pinyin), else as "?". *changed tells whether anything was
+// replaced.
 QByteArray big5Lenient(const QString &text, bool *changed)
 {
     bool ascii = true;
@@ -189,11 +240,7 @@ QByteArray big5Lenient(const QString &text, bool *changed)
             } else if (cp == U'\u00FC' || cp == U'\u00DC') {
                 bytes = QByteArray(cp == U'\u00FC' ? "\0u:" : "\0U:", 3); // CC-CEDICT's own way to write ü
             } else {
-                QString plain;
-                for (QChar c : one.normalized(QString::NormalizationForm_KD))
-                    if (c.unicode() >= 0x20 && c.unicode() < 0x7F)
-                        plain += c;
-                bytes = plain.isEmpty() ? QByteArray("?") : plain.toLatin1();
+                bytes = big5Replacement(cp).value_or(QByteArray("?"));
                 bytes.prepend('\0'); // marks a replacement in the cache
             }
             it = cache.insert(cp, bytes);
@@ -411,8 +458,41 @@ QList<char32_t> allCodes(const QString &variants)
     return out;
 }
 
-int makeQordata(const QString &unihanDir, const QString &cedictFile, const QString &out)
+// How common each character is, in either script: how often it is written
+// (the words of WORDS that it is part of, jieba's dict.txt, which counts
+// simplified text) together with how often its forms in the other script
+// are written (東 counts as 东; 东 as 東).
+QHash<char32_t, double> commonness(const QHash<char32_t, double> &written, const QList<char32_t> &characters,
+                                   const QHash<char32_t, UnihanChar> &unihan)
 {
+    QHash<char32_t, double> out;
+    for (const char32_t cp : characters) {
+        const UnihanChar u = unihan.value(cp);
+        QSet<char32_t> forms;
+        for (const QString *variants : {&u.simplified, &u.traditional})
+            for (const char32_t other : allCodes(*variants))
+                if (other != cp)
+                    forms.insert(other);
+        double n = written.value(cp);
+        for (const char32_t other : std::as_const(forms))
+            n += written.value(other);
+        if (n > 0)
+            out.insert(cp, n);
+    }
+    return out;
+}
+
+int makeQordata(const QString &unihanDir, const QString &cedictFile, const QString &out, const QString &wordsFile)
+{
+    // Word counts, read first so that a missing file leaves nothing written.
+    QHash<char32_t, double> written;
+    if (!wordsFile.isEmpty()) {
+        QFile words(wordsFile);
+        if (!words.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read %1").arg(wordsFile));
+        written = learnerorder::characterCounts(learnerorder::wordCounts(words.readAll()));
+    }
+
     QHash<char32_t, UnihanChar> unihan;
     const auto take = [&](char32_t cp, QStringView key, const QString &value) {
         static const QHash<QString, QString UnihanChar::*> fields = {
@@ -530,11 +610,17 @@ int makeQordata(const QString &unihanDir, const QString &cedictFile, const QStri
         return fail(db.error());
 
     // Records in the order of a dictionary's radical index: by radical, then
-    // by the strokes beyond it, then by code, so that the radical and stroke
-    // searches, which list records in table order, read like one.
+    // by the strokes beyond it, so that the radical and stroke searches,
+    // which list records in table order, read like one; among the characters
+    // of one radical and stroke count the most common first (林 and 東 before
+    // 㭎), those without a count last, each group by code.
     QList<char32_t> byRadical = chosen.keys();
-    std::stable_sort(byRadical.begin(), byRadical.end(),
-                     [&](char32_t a, char32_t b) { return radicalKey(unihan.value(a).rs, a) < radicalKey(unihan.value(b).rs, b); });
+    const QHash<char32_t, double> common = commonness(written, byRadical, unihan);
+    const auto sortKey = [&](char32_t cp) {
+        const auto [radical, strokes, code] = radicalKey(unihan.value(cp).rs, cp);
+        return std::make_tuple(radical, strokes, -common.value(cp), code);
+    };
+    std::stable_sort(byRadical.begin(), byRadical.end(), [&](char32_t a, char32_t b) { return sortKey(a) < sortKey(b); });
 
     const auto nth = [](const QStringList &list, int i) { return i < list.size() ? list.at(i) : QString(); };
     int fromCedict = 0, noMeaning = 0;
@@ -584,9 +670,12 @@ int makeQordata(const QString &unihanDir, const QString &cedictFile, const QStri
         || !db.exec(QStringLiteral("CREATE INDEX nummer_index ON Tabell1 (nummer)")) || !db.commit())
         return fail(db.error());
     say(QStringLiteral("Qordata.db: %1 records (%2 Big5 ideographs, %3 simplified forms); meanings from CC-CEDICT "
-                       "for %4, none for %5; simplified form from CC-CEDICT for %6")
+                       "for %4, none for %5; simplified form from CC-CEDICT for %6; %7")
             .arg(chosen.size()).arg(chosen.size() - simplifiedOnly).arg(simplifiedOnly).arg(fromCedict).arg(noMeaning)
-            .arg(fromCedictForms));
+            .arg(fromCedictForms)
+            .arg(wordsFile.isEmpty() ? QStringLiteral("by code within a stroke count")
+                                     : QStringLiteral("the most common first within a stroke count (%1 with a count)")
+                                           .arg(common.size())));
     return 0;
 }
 
@@ -610,8 +699,8 @@ int main(int argc, char **argv)
             return fail(error);
         return makeCedict(args[1], args[2], frequencies);
     }
-    if (what == QLatin1String("qordata") && args.size() == 4)
-        return makeQordata(args[1], args[2], args[3]);
+    if (what == QLatin1String("qordata") && (args.size() == 4 || args.size() == 5))
+        return makeQordata(args[1], args[2], args[3], args.value(4));
     return fail(QStringLiteral("usage: qordatagen big5 OUT.db | template OUT.db | cedict IN.u8 OUT.b5 [WORDS.txt UNIHAN_DIR] | "
-                               "qordata UNIHAN_DIR CEDICT.u8 OUT.db"));
+                               "qordata UNIHAN_DIR CEDICT.u8 OUT.db [WORDS.txt]"));
 }
