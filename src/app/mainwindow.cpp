@@ -291,20 +291,18 @@ void MainWindow::Ladda()
 
 void MainWindow::Form_Unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    m_tray->TrayRemove();
-    Ladda();
-    Timer1->stop();
-    Timer2->stop();
-    Timer3->stop();
+    m_closingStep.run([this] {
+        m_tray->TrayRemove();
+        Ladda();
+        Timer1->stop();
+        Timer2->stop();
+        Timer3->stop();
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    Form_Unload();
-    event->accept();
+    m_closingStep.close(event, [this] { Form_Unload(); });
 }
 
 // ---- the search boxes' events ------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 #include "dictionary/shownword.h"
+#include "shell/closingstep.h"
 #include "shell/globals.h"
 #include "shell/mainwindowinterface.h"
 
@@ -336,7 +337,7 @@ private:
     ShownWord m_word;              // the found entry and what the panel shows of it
     QStringList m_messages;
     QList<QPair<QWidget *, QRect>> m_designGeometry;
-    bool m_unloaded = false;
+    shell::ClosingStep m_closingStep;
     StartupReport *m_report;                         // what the opening has to tell (a child)
     MainWindowTray *m_tray;                          // the icon in the tray (a child)
     std::unique_ptr<BackgroundPicture> m_background; // the picture behind the controls

@@ -136,7 +136,7 @@ void StartWindow::Form_Load()
 void StartWindow::showStart()
 {
     Form_Load();
-    if (!m_unloaded)
+    if (!m_closingStep.ran())
         show();
 }
 
@@ -164,11 +164,10 @@ void StartWindow::choose(UiLanguage language)
 
 void StartWindow::unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    hide();
-    deleteLater();
+    m_closingStep.run([this] {
+        hide();
+        deleteLater();
+    });
 }
 
 StartWindow *Main()

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/uilanguage.h"
+#include "shell/closingstep.h"
 
 #include <QWidget>
 
@@ -19,7 +20,7 @@ public:
 
     // Runs the load and then shows the window unless the load unloaded it.
     void showStart();
-    bool isUnloaded() const { return m_unloaded; }
+    bool isUnloaded() const { return m_closingStep.ran(); }
 
     QLabel *versionLabel() const { return lblversion; }
     QLabel *logoPicture() const { return picLogo; }
@@ -49,7 +50,7 @@ private:
     QLabel *Image1 = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *Command2 = nullptr;
-    bool m_unloaded = false;
+    shell::ClosingStep m_closingStep;
     bool m_picturesShown = false;
 };
 

@@ -416,34 +416,28 @@ void Kinaeditor::showEvent(QShowEvent *event)
 
 void Kinaeditor::closeEvent(QCloseEvent *event)
 {
-    if (!m_unloaded && !m_document.mayClose()) {
-        event->ignore();
-        return;
-    }
-    Form_Unload();
-    event->accept();
+    m_closingStep.close(event, [this] { Form_Unload(); }, [this] { return m_document.mayClose(); });
 }
 
 bool Kinaeditor::hasUnsavedText() const { return m_document.hasUnsavedText(); }
 
 void Kinaeditor::Form_Unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    Timer1->stop();
-    gSettings.setColour(editorBackColor, TextBox2->palette().color(QPalette::Base));
-    gSettings.setColour(editorForeColor, TextBox2->palette().color(QPalette::Text));
-    gSettings.setColour(charLineBackColor, Label2->palette().color(QPalette::Window));
-    gSettings.setColour(charLineForeColor, Label2->palette().color(QPalette::WindowText));
-    gSettings.set(editorScript, wer->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
-    if (!WriteSettingsRecord({editorFontName, editorForeColor, editorBackColor, editorScript, charLineForeColor,
-                              charLineBackColor}))
-        qCWarning(lcEditors) << "the word processor's settings could not be saved";
-    // The clipboard poll of the current language's main window runs again
-    // when its "Auto lookup on" is ticked. The user's clipboard is left as
-    // it is: what "Select all" put there is marked as handled already.
-    shell::armCurrentPoll(shell::PollArming::WhenTicked);
+    m_closingStep.run([this] {
+        Timer1->stop();
+        gSettings.setColour(editorBackColor, TextBox2->palette().color(QPalette::Base));
+        gSettings.setColour(editorForeColor, TextBox2->palette().color(QPalette::Text));
+        gSettings.setColour(charLineBackColor, Label2->palette().color(QPalette::Window));
+        gSettings.setColour(charLineForeColor, Label2->palette().color(QPalette::WindowText));
+        gSettings.set(editorScript, wer->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+        if (!WriteSettingsRecord({editorFontName, editorForeColor, editorBackColor, editorScript, charLineForeColor,
+                                  charLineBackColor}))
+            qCWarning(lcEditors) << "the word processor's settings could not be saved";
+        // The clipboard poll of the current language's main window runs again
+        // when its "Auto lookup on" is ticked. The user's clipboard is left as
+        // it is: what "Select all" put there is marked as handled already.
+        shell::armCurrentPoll(shell::PollArming::WhenTicked);
+    });
 }
 
 // ---- the pinyin line --------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 #include "editors/documentitems.h"
 #include "editors/pinyinline.h"
+#include "shell/closingstep.h"
 #include "shell/programend.h"
 
 #include <QColor>
@@ -178,7 +179,7 @@ private:
 
     editors::DocumentItems m_document;
     QStringList m_messages;
-    bool m_unloaded = false;
+    shell::ClosingStep m_closingStep;
     bool m_placed = false;
     QPointer<QWidget> m_mirror;
     int m_mirroredRevision = -1;

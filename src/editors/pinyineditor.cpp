@@ -441,12 +441,7 @@ void PinyinEditor::Form_Load()
 
 void PinyinEditor::closeEvent(QCloseEvent *event)
 {
-    if (!m_unloaded && !m_document.mayClose()) {
-        event->ignore();
-        return;
-    }
-    Form_Unload();
-    event->accept();
+    m_closingStep.close(event, [this] { Form_Unload(); }, [this] { return m_document.mayClose(); });
 }
 
 bool PinyinEditor::hasUnsavedText() const { return m_document.hasUnsavedText(); }
@@ -464,17 +459,16 @@ void PinyinEditor::save_Click() { m_document.saveWithDialog(); }
 
 void PinyinEditor::Form_Unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    for (QTimer *t : toneTimers)
-        t->stop();
-    if (m_twin != Pinyinedit)
-        return;
-    gSettings.setColour(pinyinBackColor, Text2->palette().color(QPalette::Base));
-    gSettings.setColour(pinyinForeColor, Text2->palette().color(QPalette::Text));
-    if (!WriteSettingsRecord({pinyinBackColor, pinyinForeColor}))
-        qCWarning(lcEditors) << "the pinyin editor's colours could not be saved";
+    m_closingStep.run([this] {
+        for (QTimer *t : toneTimers)
+            t->stop();
+        if (m_twin != Pinyinedit)
+            return;
+        gSettings.setColour(pinyinBackColor, Text2->palette().color(QPalette::Base));
+        gSettings.setColour(pinyinForeColor, Text2->palette().color(QPalette::Text));
+        if (!WriteSettingsRecord({pinyinBackColor, pinyinForeColor}))
+            qCWarning(lcEditors) << "the pinyin editor's colours could not be saved";
+    });
 }
 
 void PinyinEditor::Timer12_Timer()

@@ -1,6 +1,7 @@
 #pragma once
 #include "editors/documentitems.h"
 #include "editors/tonetyping.h"
+#include "shell/closingstep.h"
 #include "shell/programend.h"
 
 #include <QColor>
@@ -114,7 +115,7 @@ private:
 
     Twin m_twin;
     QStringList m_messages;
-    bool m_unloaded = false;
+    shell::ClosingStep m_closingStep;
     QString m_fileFolder; // where the file dialogs start
     editors::DocumentItems m_document;
 };

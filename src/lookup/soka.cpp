@@ -311,32 +311,30 @@ void Soka::report(const QString &text)
 
 void Soka::Form_Unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    Timer1->stop();
-    gSettings.setColour(cedictBackColor, text1->palette().color(QPalette::Base));
-    gSettings.set(cedictFontName, cdsoka.face);
-    gSettings.set(cedictFontSize, QString::number(cdsoka.size));
-    gSettings.set(cedictBold, text1->font().bold() ? QStringLiteral("1") : QStringLiteral("0"));
-    gSettings.set(cedictItalic, text1->font().italic() ? QStringLiteral("1") : QStringLiteral("0"));
-    if (!savedTextColor.trimmed().isEmpty())
-        gSettings.set(cedictTextColor, savedTextColor);
-    // The normal place and size, also when the window is minimized or maximized.
-    const QRect frame = shell::GeometryKeeper::of(this)->normalFrame();
-    gSettings.setNumber(cedictLeft, ui::toTwips(frame.left()));
-    gSettings.setNumber(cedictTop, ui::toTwips(frame.top()));
-    gSettings.setNumber(cedictWidth, ui::toTwips(frame.width()));
-    gSettings.setNumber(cedictHeight, ui::toTwips(frame.height()));
-    if (!WriteSettingsRecord(kOwnFields))
-        qCWarning(lcLookup) << "the CEDICT window's settings could not be saved";
-    shell::armCurrentPoll(shell::PollArming::WhenTicked);
+    m_closingStep.run([this] {
+        Timer1->stop();
+        gSettings.setColour(cedictBackColor, text1->palette().color(QPalette::Base));
+        gSettings.set(cedictFontName, cdsoka.face);
+        gSettings.set(cedictFontSize, QString::number(cdsoka.size));
+        gSettings.set(cedictBold, text1->font().bold() ? QStringLiteral("1") : QStringLiteral("0"));
+        gSettings.set(cedictItalic, text1->font().italic() ? QStringLiteral("1") : QStringLiteral("0"));
+        if (!savedTextColor.trimmed().isEmpty())
+            gSettings.set(cedictTextColor, savedTextColor);
+        // The normal place and size, also when the window is minimized or maximized.
+        const QRect frame = shell::GeometryKeeper::of(this)->normalFrame();
+        gSettings.setNumber(cedictLeft, ui::toTwips(frame.left()));
+        gSettings.setNumber(cedictTop, ui::toTwips(frame.top()));
+        gSettings.setNumber(cedictWidth, ui::toTwips(frame.width()));
+        gSettings.setNumber(cedictHeight, ui::toTwips(frame.height()));
+        if (!WriteSettingsRecord(kOwnFields))
+            qCWarning(lcLookup) << "the CEDICT window's settings could not be saved";
+        shell::armCurrentPoll(shell::PollArming::WhenTicked);
+    });
 }
 
 void Soka::closeEvent(QCloseEvent *event)
 {
-    Form_Unload();
-    QMainWindow::closeEvent(event);
+    m_closingStep.close(event, [this] { Form_Unload(); });
 }
 
 } // namespace lookup

@@ -2,6 +2,7 @@
 #include "lookup/cedictsearch.h"
 #include "lookup/clipboardcycle.h"
 #include "lookup/lookupui.h"
+#include "shell/closingstep.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -87,7 +88,7 @@ private:
     CedictSearch m_search;
     ClipboardWatchState m_watch;
     QStringList m_messages;
-    bool m_unloaded = false;
+    shell::ClosingStep m_closingStep;
 };
 
 } // namespace lookup

@@ -247,17 +247,15 @@ void Soka2::forecolor_Click()
 
 void Soka2::Form_Unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    Timer1->stop();
-    shell::armCurrentPoll(shell::PollArming::WhenTicked);
+    m_closingStep.run([this] {
+        Timer1->stop();
+        shell::armCurrentPoll(shell::PollArming::WhenTicked);
+    });
 }
 
 void Soka2::closeEvent(QCloseEvent *event)
 {
-    Form_Unload();
-    QMainWindow::closeEvent(event);
+    m_closingStep.close(event, [this] { Form_Unload(); });
 }
 
 } // namespace lookup

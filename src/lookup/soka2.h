@@ -4,6 +4,7 @@
 #include "lookup/lookupdatabases.h"
 #include "lookup/rtfunicode.h"
 #include "lookup/traditionalforms.h"
+#include "shell/closingstep.h"
 
 #include <QMainWindow>
 
@@ -79,7 +80,7 @@ private:
     // The font dialog's values between uses.
     std::optional<QFont> m_dialogFont;
     std::optional<QColor> m_dialogColor;
-    bool m_unloaded = false;
+    shell::ClosingStep m_closingStep;
 };
 
 } // namespace lookup

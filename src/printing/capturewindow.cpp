@@ -173,8 +173,7 @@ QString CaptureWindow::capture()
         emit captured(saved);
     }
     // Unloads the window: the next use loads it with its design values.
-    m_unloaded = true;
-    close();
+    m_closingStep.run([this] { close(); });
     return saved;
 }
 
@@ -186,7 +185,7 @@ void CaptureWindow::releaseUnloaded(CaptureWindow *window)
 {
     // Its deletion is due once the handler that unloaded it has returned;
     // when that handler still runs, the window stays until then.
-    if (window && window->m_unloaded)
+    if (window && window->unloaded())
         QCoreApplication::sendPostedEvents(window, QEvent::DeferredDelete);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/uilanguage.h"
+#include "shell/closingstep.h"
 
 #include <QString>
 #include <QWidget>
@@ -58,7 +59,7 @@ public:
     // The last file a capture of this window saved.
     QString lastCaptureFile() const { return m_lastFile; }
     // Whether a capture has unloaded the window (it waits for its deletion).
-    bool unloaded() const { return m_unloaded; }
+    bool unloaded() const { return m_closingStep.ran(); }
 
 public slots:
     // The capture, as the button and the callers start it.
@@ -79,7 +80,7 @@ protected:
 private:
     QImage m_capture;
     QString m_lastFile;
-    bool m_unloaded = false;
+    shell::ClosingStep m_closingStep;
 };
 
 // `printpage`: 385 × 214 pixels (5775 × 3210 twips), at the window system's

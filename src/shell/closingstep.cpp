@@ -1,0 +1,29 @@
+#include "closingstep.h"
+
+#include <QCloseEvent>
+
+namespace shell {
+
+bool ClosingStep::run(const std::function<void()> &step)
+{
+    if (m_ran)
+        return false;
+    m_ran = true;
+    if (step)
+        step();
+    return true;
+}
+
+void ClosingStep::close(QCloseEvent *event, const std::function<void()> &unload,
+                        const std::function<bool()> &mayClose) const
+{
+    if (!m_ran && mayClose && !mayClose()) {
+        event->ignore();
+        return;
+    }
+    if (unload)
+        unload();
+    event->accept();
+}
+
+} // namespace shell
