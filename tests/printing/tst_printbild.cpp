@@ -178,8 +178,8 @@ class TestPrintBild : public QObject
     // started has loaded every picture (the load goes on after the call).
     static PrintBild *settled(PrintBild *w)
     {
-        if (w)
-            QTest::qWaitFor([w] { return !w->rebuilding(); }, 60000);
+        if (w && !QTest::qWaitFor([w] { return !w->rebuilding(); }, 60000))
+            qWarning("the rebuild did not end within a minute");
         return w;
     }
 
