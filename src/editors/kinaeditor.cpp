@@ -4,6 +4,7 @@
 #include "editors/editorservices.h"
 #include "editors/editorvalues.h"
 #include "editors/logging.h"
+#include "editors/windowcolours.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
 #include "printing/capturewindow.h"
@@ -54,6 +55,7 @@ using enum shell::SettingsField;
 namespace {
 
 using editors::lcEditors;
+using editors::setColours;
 
 using platform::twipsToPixels;
 
@@ -97,17 +99,6 @@ QFont designFont(const QString &family, double points, bool bold)
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;
-}
-
-void setColours(QWidget *w, QPalette::ColorRole backRole, const std::optional<QColor> &back,
-                QPalette::ColorRole textRole, const std::optional<QColor> &text)
-{
-    QPalette pal = w->palette();
-    if (back)
-        pal.setColor(backRole, *back);
-    if (text)
-        pal.setColor(textRole, *text);
-    w->setPalette(pal);
 }
 
 const QString kTitle = QStringLiteral("Chinese word processor");

@@ -4,6 +4,7 @@
 #include "editors/editorservices.h"
 #include "editors/editorvalues.h"
 #include "editors/logging.h"
+#include "editors/windowcolours.h"
 #include "editors/pinyinprint.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
@@ -44,6 +45,7 @@ using enum shell::SettingsField;
 namespace {
 
 using editors::lcEditors;
+using editors::setColours;
 
 QPointer<PinyinEditor> gForm1;
 QPointer<PinyinEditor> gPinyinedit;
@@ -196,17 +198,6 @@ int characterEvent(const shell::KeyPress &k)
     if (!(k.shift & (shell::CtrlMask | shell::AltMask)) && k.keyCode == shell::VK_ESCAPE)
         return 27;
     return 0;
-}
-
-void setColours(QWidget *w, QPalette::ColorRole backRole, const std::optional<QColor> &back,
-                QPalette::ColorRole textRole, const std::optional<QColor> &text)
-{
-    QPalette pal = w->palette();
-    if (back)
-        pal.setColor(backRole, *back);
-    if (text)
-        pal.setColor(textRole, *text);
-    w->setPalette(pal);
 }
 
 } // namespace

@@ -531,15 +531,22 @@ bool DataView::refuseWrite(const QString &reason)
     return false;
 }
 
+QString DataView::unknownField(const QVariantHash &values) const
+{
+    for (auto it = values.begin(); it != values.end(); ++it)
+        if (declaredField(m_fields, it.key()).isEmpty())
+            return it.key();
+    return QString();
+}
+
 bool DataView::addNew(const QVariantHash &values)
 {
     if (!isBound())
         return refuseWrite(QStringLiteral("no database is open"));
     if (values.isEmpty())
         return refuseWrite(QStringLiteral("a record needs at least one field"));
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (declaredField(m_fields, it.key()).isEmpty())
-            return refuseWrite(QStringLiteral("the table %1 has no field %2").arg(m_table, it.key()));
+    if (const QString unknown = unknownField(values); !unknown.isEmpty())
+        return refuseWrite(QStringLiteral("the table %1 has no field %2").arg(m_table, unknown));
     dropIndex();
     QStringList columns, marks;
     QVariantList params;
@@ -566,9 +573,8 @@ bool DataView::update(const QVariantHash &values)
         return refuseWrite(QStringLiteral("there is no current record to change"));
     if (values.isEmpty())
         return refuseWrite(QStringLiteral("no field to change was given"));
-    for (auto it = values.begin(); it != values.end(); ++it)
-        if (declaredField(m_fields, it.key()).isEmpty())
-            return refuseWrite(QStringLiteral("the table %1 has no field %2").arg(m_table, it.key()));
+    if (const QString unknown = unknownField(values); !unknown.isEmpty())
+        return refuseWrite(QStringLiteral("the table %1 has no field %2").arg(m_table, unknown));
     dropIndex();
     QStringList sets;
     QVariantList params;

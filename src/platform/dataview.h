@@ -156,6 +156,9 @@ private:
     bool find(const Criterion &c, qint64 afterRowId);
     bool fail(const QString &error);
     bool refuseWrite(const QString &reason);
+    // The first of the given fields that the table does not have; empty
+    // when it has them all.
+    QString unknownField(const QVariantHash &values) const;
     bool sqlFind(const QString &field, const Criterion &c, qint64 afterRowId, bool budgeted, qint64 &rowid,
                  bool &interrupted);
     void startIndexBuild();

@@ -1079,12 +1079,12 @@ std::optional<qint64> TextIndex::find(const Criterion &c, qint64 afterRowId) con
         const qsizetype n = literal.size();
         folded.reserve(size_t(n) * 3);
         for (qsizetype i = 0; i < n; ++i) {
-            char32_t c = literal.at(i).unicode();
-            if (QChar::isHighSurrogate(c) && i + 1 < n && literal.at(i + 1).isLowSurrogate())
-                c = QChar::surrogateToUcs4(char16_t(c), literal.at(++i).unicode());
-            else if (QChar::isSurrogate(c) || c == 0xFFFD)
+            char32_t code = literal.at(i).unicode();
+            if (QChar::isHighSurrogate(code) && i + 1 < n && literal.at(i + 1).isLowSurrogate())
+                code = QChar::surrogateToUcs4(char16_t(code), literal.at(++i).unicode());
+            else if (QChar::isSurrogate(code) || code == 0xFFFD)
                 return std::nullopt;
-            appendUtf8(folded, foldCodePoint(c, bmp));
+            appendUtf8(folded, foldCodePoint(code, bmp));
         }
     }
 
