@@ -884,8 +884,10 @@ bool wellFormed(const TextIndex::Values &v, const TextIndex::Lists *l)
         return true;
     if (l->lists.size() != l->keys.size() + 1 || l->lists.back() != l->postings.size())
         return false;
+    // Every 16-bit key is one of the kKeyCount keys; they must rise.
+    static_assert(kKeyCount == quint32(std::numeric_limits<quint16>::max()) + 1);
     for (size_t j = 0; j < l->keys.size(); ++j)
-        if (l->keys[j] >= kKeyCount || (j > 0 && l->keys[j] <= l->keys[j - 1]) || l->lists[j] > l->lists[j + 1])
+        if ((j > 0 && l->keys[j] <= l->keys[j - 1]) || l->lists[j] > l->lists[j + 1])
             return false;
     return true;
 }
