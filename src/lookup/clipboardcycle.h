@@ -59,13 +59,15 @@ PollAction pollAction(const ClipboardContent &content);
 // asks for it again. The next change of the clipboard is a new copy, also
 // when it holds the same text.
 // One exception: on X11 the notice of a change can come just after a watch
-// has read the new copy already. A change whose owner is the same known
-// window, whose content is the same (or whose owner again gives no answer),
-// within kLateNoticeMs of the read, is that late notice, not a new copy.
+// has read the new copy already, later still on a busy machine. A change
+// whose owner is the same known window, whose content is the same (or whose
+// owner again gives no answer), within kLateNoticeMs of the read, is that
+// late notice, not a new copy. (A copy from another window, or of another
+// text, is always new.)
 class HandledCopy
 {
 public:
-    static constexpr qint64 kLateNoticeMs = 300;
+    static constexpr qint64 kLateNoticeMs = 2000;
     // Milliseconds from any fixed start; tests replace it.
     using Clock = std::function<qint64()>;
 
