@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -100,28 +101,23 @@ struct KeyFigures
     double burstMs = 0;                   // every key and all the event loop's work between them
 };
 
-// Types the keys into the pinyin line, one key event at a time, each timed
-// until the candidate line has been painted. Between two keys the event loop
+// Types the keys into `target`, one key event at a time, each timed until
+// `painted` has painted what the key changed. Between two keys the event loop
 // runs (untimed here, counted in the burst), as it does between two keys of a
-// user: paints, timers, whatever the window left for later.
-KeyFigures typeKeys(Kinaeditor *w, const QString &document, int count)
+// user: paints, timers, whatever the window left for later. `reset` puts the
+// document back now and then, so that the empty one stays nearly empty and
+// the long one near its length (not timed); `finish` takes what the last keys
+// left for later.
+KeyFigures timeKeys(QWidget *target, const std::function<void()> &reset, const std::function<void()> &painted,
+                    const std::function<void()> &finish, int count)
 {
     const QString keys = QStringLiteral("zhuang shi a ni lue xiong ");
-    auto reset = [&] {
-        w->TextBox2->clear();
-        w->TextBox2_Change();
-        w->TextBox3->setPlainText(document);
-        w->TextBox3->moveCursor(QTextCursor::End);
-        QApplication::processEvents();
-    };
     reset();
     std::vector<double> us;
     us.reserve(count);
     QElapsedTimer burst, key;
     qint64 burstNs = 0;
     for (int i = 0; i < count; ++i) {
-        // A fresh document now and then, so that the empty one stays nearly
-        // empty and the long one near its length (not timed).
         if (i > 0 && i % (keys.size() * 10) == 0) {
             burstNs += burst.nsecsElapsed();
             reset();
@@ -132,15 +128,14 @@ KeyFigures typeKeys(Kinaeditor *w, const QString &document, int count)
         const int qtKey = c == u' ' ? int(Qt::Key_Space) : int(Qt::Key_A) + (c.unicode() - u'a');
         key.start();
         QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w->TextBox2, &down);
+        QApplication::sendEvent(target, &down);
         QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w->TextBox2, &up);
-        w->Label2->repaint();
+        QApplication::sendEvent(target, &up);
+        painted();
         us.push_back(key.nsecsElapsed() / 1000.0);
         QApplication::processEvents();
     }
-    // What the last keys left for later belongs to the burst too.
-    w->documentText();
+    finish();
     QApplication::processEvents();
     burstNs += burst.nsecsElapsed();
 
@@ -153,51 +148,37 @@ KeyFigures typeKeys(Kinaeditor *w, const QString &document, int count)
     return f;
 }
 
+// The keys typed into the word processor's pinyin line, each timed until the
+// candidate line has been painted.
+KeyFigures typeKeys(Kinaeditor *w, const QString &document, int count)
+{
+    return timeKeys(
+        w->TextBox2,
+        [&] {
+            w->TextBox2->clear();
+            w->TextBox2_Change();
+            w->TextBox3->setPlainText(document);
+            w->TextBox3->moveCursor(QTextCursor::End);
+            QApplication::processEvents();
+        },
+        [&] { w->Label2->repaint(); }, [&] { w->documentText(); }, count);
+}
+
 // The same keys typed into a plain QPlainTextEdit of the window's size
 // holding the same paragraph, each timed until the editor has painted.
 KeyFigures typePlain(const QString &document, QSize size, int count)
 {
-    const QString keys = QStringLiteral("zhuang shi a ni lue xiong ");
     QPlainTextEdit edit;
     edit.resize(size);
     edit.show();
-    auto reset = [&] {
-        edit.setPlainText(document);
-        edit.moveCursor(QTextCursor::End);
-        QApplication::processEvents();
-    };
-    reset();
-    std::vector<double> us;
-    us.reserve(count);
-    QElapsedTimer burst, key;
-    qint64 burstNs = 0;
-    for (int i = 0; i < count; ++i) {
-        if (i > 0 && i % (keys.size() * 10) == 0) {
-            burstNs += burst.nsecsElapsed();
-            reset();
-        }
-        if (i % (keys.size() * 10) == 0)
-            burst.start();
-        const QChar c = keys.at(i % keys.size());
-        const int qtKey = c == u' ' ? int(Qt::Key_Space) : int(Qt::Key_A) + (c.unicode() - u'a');
-        key.start();
-        QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(&edit, &down);
-        QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(&edit, &up);
-        edit.viewport()->repaint();
-        us.push_back(key.nsecsElapsed() / 1000.0);
-        QApplication::processEvents();
-    }
-    QApplication::processEvents();
-    burstNs += burst.nsecsElapsed();
-    KeyFigures f;
-    f.mean = std::accumulate(us.begin(), us.end(), 0.0) / double(us.size());
-    std::sort(us.begin(), us.end());
-    f.median = us[us.size() / 2];
-    f.p90 = us[us.size() * 9 / 10];
-    f.burstMs = burstNs / 1e6;
-    return f;
+    return timeKeys(
+        &edit,
+        [&] {
+            edit.setPlainText(document);
+            edit.moveCursor(QTextCursor::End);
+            QApplication::processEvents();
+        },
+        [&] { edit.viewport()->repaint(); }, [] {}, count);
 }
 
 void windowFigures()
