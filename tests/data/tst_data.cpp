@@ -5,6 +5,7 @@
 #include "dictionary/charcode.h"
 #include "platform/ansitext.h"
 #include "platform/twips.h"
+#include "qordatagen/otherforms.h"
 
 #include <QDir>
 #include <QFile>
@@ -246,6 +247,20 @@ private slots:
         QTest::newRow("zhong kun") << "&H4E2D" << "japanskkun2" << QVariant("UCHI");
         QTest::newRow("tong simplified") << "&H7D71" << "forenklaform" << QVariant("&H7EDF");
         QTest::newRow("tong (simplified) traditional") << "&H7EDF" << "traditionellform" << QVariant("&H7D71");
+        // The form in the other script that text uses, never a rare reading's
+        // character or a character of its own.
+        QTest::newRow("me: no simplified form") << "&H4E48" << "forenklaform" << QVariant("");
+        QTest::newRow("me traditional") << "&H4E48" << "traditionellform" << QVariant("&H9EBC");
+        QTest::newRow("zhi traditional") << "&H53EA" << "traditionellform" << QVariant("&H96BB");
+        QTest::newRow("zhi (traditional) simplified") << "&H96BB" << "forenklaform" << QVariant("&H53EA");
+        QTest::newRow("zhi (U+6220) no simplified form") << "&H6220" << "forenklaform" << QVariant("");
+        QTest::newRow("tai traditional") << "&H53F0" << "traditionellform" << QVariant("&H81FA");
+        QTest::newRow("le no traditional form") << "&H4E86" << "traditionellform" << QVariant("");
+        QTest::newRow("mian no traditional form") << "&H9762" << "traditionellform" << QVariant("");
+        QTest::newRow("gan traditional") << "&H5E72" << "traditionellform" << QVariant("&H5E79");
+        QTest::newRow("gan (dry) simplified") << "&H4E7E" << "forenklaform" << QVariant("&H5E72");
+        QTest::newRow("jing traditional") << "&H51C0" << "traditionellform" << QVariant("&H6DE8");
+        QTest::newRow("jing (traditional) simplified") << "&H6DE8" << "forenklaform" << QVariant("&H51C0");
         QTest::newRow("men radical") << "&H9580" << "kinesisktradikal" << QVariant("169.0");
         QTest::newRow("men on 1") << "&H9580" << "japanskon1" << QVariant("MON");
         QTest::newRow("men on 2 in the third field") << "&H9580" << "japanskon3" << QVariant("BON");
@@ -317,6 +332,40 @@ private slots:
             QVERIFY2(s.isEmpty() || codes.contains(s), qPrintable(code + " -> " + s));
         }
         QVERIFY(ideographs > 13000);
+    }
+
+    // Where A's traditional form is B, B's simplified form is A, apart from
+    // the pairs the generator lists with their reasons; each listed pair is
+    // still such a pair. Every form is another character than the record's.
+    void otherFormsGoBothWays()
+    {
+        QHash<QString, std::pair<QString, QString>> forms;
+        QSqlQuery q(database("Qordata.db"));
+        QVERIFY(q.exec("SELECT teckenkod, forenklaform, traditionellform FROM Tabell1"));
+        while (q.next())
+            forms.insert(q.value(0).toString(), {q.value(1).toString(), q.value(2).toString()});
+        QVERIFY(forms.size() > 13000);
+        QSet<std::pair<QString, QString>> listed;
+        for (const auto &e : otherforms::roundTripExceptions)
+            listed.insert({charcode::CharCode(QChar(e.character)), charcode::CharCode(QChar(e.traditional))});
+        QStringList unlisted;
+        int pairs = 0;
+        for (auto it = forms.cbegin(); it != forms.cend(); ++it) {
+            const auto &[simplified, traditional] = it.value();
+            QVERIFY2(simplified != it.key() && traditional != it.key(), qPrintable(it.key()));
+            if (traditional.isEmpty() || !forms.contains(traditional))
+                continue;
+            ++pairs;
+            const bool back = forms.value(traditional).first == it.key();
+            if (listed.remove({it.key(), traditional}))
+                QVERIFY2(!back, qPrintable(charcode::decode(it.key()) + " is listed but goes both ways"));
+            else if (!back)
+                unlisted << charcode::decode(it.key()) + QStringLiteral(" -> ") + charcode::decode(traditional) + QStringLiteral(" -> ")
+                                + charcode::decode(forms.value(traditional).first);
+        }
+        QVERIFY2(unlisted.isEmpty(), qPrintable(unlisted.join(QStringLiteral(", "))));
+        QVERIFY2(listed.isEmpty(), "a listed pair is not in the table");
+        QVERIFY(pairs > 2000);
     }
 
     void meaningsComeFromUnihanOrCedict()

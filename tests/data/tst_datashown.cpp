@@ -285,6 +285,10 @@ private slots:
         QTest::newRow("痊癒") << QStringLiteral("痊癒") << QStringLiteral("痊愈");
         QTest::newRow("起鬨") << QStringLiteral("起鬨") << QStringLiteral("起哄");
         QTest::newRow("Unihan's own: 電話") << QStringLiteral("電話") << QStringLiteral("电话");
+        // 么 is the simplified form of 麼, and stays as it is (never 幺).
+        QTest::newRow("什麼") << QStringLiteral("什麼") << QStringLiteral("什么");
+        QTest::newRow("什么 as it is") << QStringLiteral("什么") << QStringLiteral("什么");
+        QTest::newRow("一隻") << QStringLiteral("一隻") << QStringLiteral("一只");
     }
     void simplifiedWordsFollowCedict()
     {

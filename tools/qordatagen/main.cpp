@@ -8,6 +8,7 @@
 //   qordatagen qordata UNIHAN_DIR CEDICT.u8 OUT.db [WORDS.txt]
 #include "dictionary/charcode.h"
 #include "learnerorder.h"
+#include "otherforms.h"
 #include "platform/ansitext.h"
 #include "platform/files.h"
 #include "sqlitefile.h"
@@ -21,6 +22,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <opencc.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -410,6 +414,55 @@ int makeCedict(const QString &in, const QString &out, const std::optional<learne
 }
 
 // ---------------------------------------------------------------------------
+// OpenCC, for a character's form in the other script: one configuration
+// ("s2tw.json", "tw2s.json") of the folder QOR_OPENCC_DIR names.
+
+class OpenccConversion
+{
+public:
+    explicit OpenccConversion(const QString &name)
+        : m_file(QStringLiteral(QOR_OPENCC_DIR "/") + name),
+          m_handle(opencc_open(QFile::encodeName(m_file).constData()))
+    {
+        if (!ok()) {
+            const char *why = opencc_error();
+            m_error = QStringLiteral("OpenCC cannot load %1: %2 (install libopencc-data)")
+                          .arg(m_file, QString::fromUtf8(why ? why : "unknown error"));
+        }
+    }
+    ~OpenccConversion()
+    {
+        if (ok())
+            opencc_close(m_handle);
+    }
+    OpenccConversion(const OpenccConversion &) = delete;
+    OpenccConversion &operator=(const OpenccConversion &) = delete;
+
+    bool ok() const { return m_handle != reinterpret_cast<opencc_t>(-1); }
+    QString error() const { return m_error; }
+
+    // The text converted; nullopt (and error() says why) when OpenCC fails.
+    std::optional<QString> convert(const QString &text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        char *out = opencc_convert_utf8(m_handle, utf8.constData(), size_t(utf8.size()));
+        if (!out) {
+            const char *why = opencc_error();
+            m_error = QStringLiteral("OpenCC (%1) failed on %2: %3").arg(m_file, text, QString::fromUtf8(why ? why : "unknown error"));
+            return std::nullopt;
+        }
+        const QString converted = QString::fromUtf8(out);
+        opencc_convert_utf8_free(out);
+        return converted;
+    }
+
+private:
+    QString m_file;
+    opencc_t m_handle;
+    QString m_error;
+};
+
+// ---------------------------------------------------------------------------
 // The character database from Unihan.
 
 struct UnihanChar
@@ -492,6 +545,11 @@ int makeQordata(const QString &unihanDir, const QString &cedictFile, const QStri
             return fail(QStringLiteral("cannot read %1").arg(wordsFile));
         written = learnerorder::characterCounts(learnerorder::wordCounts(words.readAll()));
     }
+    // OpenCC's conversions of one character, for its form in the other script.
+    OpenccConversion toTraditional(QStringLiteral("s2tw.json")), toSimplified(QStringLiteral("tw2s.json"));
+    for (const OpenccConversion *c : {&toTraditional, &toSimplified})
+        if (!c->ok())
+            return fail(c->error());
 
     QHash<char32_t, UnihanChar> unihan;
     const auto take = [&](char32_t cp, QStringView key, const QString &value) {
@@ -562,12 +620,15 @@ int makeQordata(const QString &unihanDir, const QString &cedictFile, const QStri
             continue;
         chosen[cp] = true;
     }
+    // What Unihan itself names, before CC-CEDICT's forms are added.
+    const QHash<char32_t, UnihanChar> ownVariants = unihan;
     // Where Unihan names no simplified form in the Basic Multilingual Plane
     // other than the character itself, CC-CEDICT's one-character entries give
     // it when they agree on one form other than the character (遊 -> 游,
     // 週 -> 周, 讚 -> 赞); a character that some entry keeps as it is stays
-    // without one.
-    int fromCedictForms = 0;
+    // without one. Such a form joins the record set and counts in the order;
+    // whether the record shows it is decided with OpenCC below.
+    QHash<char32_t, char32_t> cedictSimplified;
     for (auto it = chosen.constBegin(); it != chosen.constEnd(); ++it) {
         UnihanChar &u = unihan[it.key()];
         const QSet<char32_t> forms = cedictForms.value(it.key());
@@ -577,7 +638,7 @@ int makeQordata(const QString &unihanDir, const QString &cedictFile, const QStri
         if (s == it.key() || s > 0xFFFF || unihan.value(s).rs.isEmpty())
             continue;
         u.simplified = QStringLiteral("U+%1").arg(uint(s), 4, 16, QLatin1Char('0')).toUpper();
-        ++fromCedictForms;
+        cedictSimplified.insert(it.key(), s);
     }
 
     int simplifiedOnly = 0;
@@ -622,6 +683,54 @@ int makeQordata(const QString &unihanDir, const QString &cedictFile, const QStri
     };
     std::stable_sort(byRadical.begin(), byRadical.end(), [&](char32_t a, char32_t b) { return sortKey(a) < sortKey(b); });
 
+    // Each record's form in the other script: where Unihan names one, the
+    // one OpenCC gives for the character alone. Where Unihan names no
+    // simplified form, CC-CEDICT's form (above) is taken when OpenCC gives
+    // the same, unless the character is itself a simplified form (么, which
+    // Unihan names the simplified form of 麼, is 幺 only in Taiwan's
+    // writing). CC-CEDICT's forms still count in the record set and the
+    // order above, as Unihan's other forms do.
+    const auto namesOther = [](const QString &variants, char32_t self) {
+        const QList<char32_t> codes = allCodes(variants);
+        return std::any_of(codes.cbegin(), codes.cend(), [&](char32_t c) { return c != self; });
+    };
+    QHash<char32_t, std::pair<char16_t, char16_t>> otherForm; // simplified, traditional (0: none)
+    int fromCedictForms = 0;
+    for (const char32_t cp : std::as_const(byRadical)) {
+        const UnihanChar own = ownVariants.value(cp);
+        const QString self = QString::fromUcs4(&cp, 1);
+        const std::optional<QString> traditional = toTraditional.convert(self), simplified = toSimplified.convert(self);
+        if (!traditional || !simplified)
+            return fail(traditional ? toSimplified.error() : toTraditional.error());
+        const bool namesTraditional = namesOther(own.traditional, cp);
+        const char32_t cedict = cedictSimplified.value(cp);
+        const bool cedictAgrees = cedict != 0 && !namesTraditional && *simplified == QString::fromUcs4(&cedict, 1);
+        const auto s = otherforms::chosenForm(cp, namesOther(own.simplified, cp) || cedictAgrees, *simplified);
+        const auto t = otherforms::chosenForm(cp, namesTraditional, *traditional);
+        otherForm.insert(cp, {s.value_or(0), t.value_or(0)});
+        fromCedictForms += cedictAgrees && s ? 1 : 0;
+    }
+    // Where A's traditional form is B, B's simplified form is A, except for
+    // the pairs listed with their reasons.
+    QStringList unlisted;
+    for (auto it = otherForm.constBegin(); it != otherForm.constEnd(); ++it) {
+        const char16_t t = it->second;
+        if (t == 0 || !otherForm.contains(t) || otherForm.value(t).first == it.key())
+            continue;
+        const bool listed = std::any_of(otherforms::roundTripExceptions.cbegin(), otherforms::roundTripExceptions.cend(),
+                                        [&](const otherforms::RoundTripException &e) {
+                                            return e.character == it.key() && e.traditional == t;
+                                        });
+        if (!listed)
+            unlisted << QString::fromUcs4(&it.key(), 1) + QStringLiteral(" -> ") + QChar(t);
+    }
+    if (!unlisted.isEmpty()) {
+        unlisted.sort();
+        std::fprintf(stderr, "qordatagen: warning: traditional forms whose simplified form is another character, "
+                             "not listed as exceptions: %s\n", qPrintable(unlisted.join(QStringLiteral(", "))));
+    }
+    const auto code = [](char16_t c) { return c == 0 ? QString() : charcode::CharCode(QChar(c)); };
+
     const auto nth = [](const QStringList &list, int i) { return i < list.size() ? list.at(i) : QString(); };
     int fromCedict = 0, noMeaning = 0;
     for (const char32_t cp : std::as_const(byRadical)) {
@@ -649,8 +758,8 @@ int makeQordata(const QString &unihanDir, const QString &cedictFile, const QStri
         const QString firstStrokes = words(u.strokes).value(0);
 
         QVariantList row;
-        row << charcode::CharCode(QChar(char16_t(cp))) << int(cp) << firstOtherCode(u.simplified, cp)
-            << firstOtherCode(u.traditional, cp) << words(u.rs).value(0).remove(QLatin1Char('\''))
+        row << charcode::CharCode(QChar(char16_t(cp))) << int(cp) << code(otherForm.value(cp).first)
+            << code(otherForm.value(cp).second) << words(u.rs).value(0).remove(QLatin1Char('\''))
             << (firstStrokes.isEmpty() ? QVariant() : QVariant(firstStrokes.toInt())) << words(u.mandarin).value(0);
         for (int i = 0; i < 10; ++i)
             row << nth(meanings, i);
@@ -670,12 +779,14 @@ int makeQordata(const QString &unihanDir, const QString &cedictFile, const QStri
         || !db.exec(QStringLiteral("CREATE INDEX nummer_index ON Tabell1 (nummer)")) || !db.commit())
         return fail(db.error());
     say(QStringLiteral("Qordata.db: %1 records (%2 Big5 ideographs, %3 simplified forms); meanings from CC-CEDICT "
-                       "for %4, none for %5; simplified form from CC-CEDICT for %6; %7")
+                       "for %4, none for %5; simplified form from CC-CEDICT for %6; %7; %8 traditional forms whose "
+                       "simplified form is another character outside the listed exceptions")
             .arg(chosen.size()).arg(chosen.size() - simplifiedOnly).arg(simplifiedOnly).arg(fromCedict).arg(noMeaning)
             .arg(fromCedictForms)
             .arg(wordsFile.isEmpty() ? QStringLiteral("by code within a stroke count")
                                      : QStringLiteral("the most common first within a stroke count (%1 with a count)")
-                                           .arg(common.size())));
+                                           .arg(common.size()))
+            .arg(unlisted.size()));
     return 0;
 }
 
