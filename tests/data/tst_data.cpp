@@ -251,7 +251,7 @@ private slots:
         // character or a character of its own.
         QTest::newRow("me: no simplified form") << "&H4E48" << "forenklaform" << QVariant("");
         QTest::newRow("me traditional") << "&H4E48" << "traditionellform" << QVariant("&H9EBC");
-        QTest::newRow("zhi traditional") << "&H53EA" << "traditionellform" << QVariant("&H96BB");
+        QTest::newRow("zhi: no traditional form (OpenCC keeps it)") << "&H53EA" << "traditionellform" << QVariant("");
         QTest::newRow("zhi (traditional) simplified") << "&H96BB" << "forenklaform" << QVariant("&H53EA");
         QTest::newRow("zhi (U+6220) no simplified form") << "&H6220" << "forenklaform" << QVariant("");
         QTest::newRow("tai traditional") << "&H53F0" << "traditionellform" << QVariant("&H81FA");
@@ -261,6 +261,9 @@ private slots:
         QTest::newRow("gan (dry) simplified") << "&H4E7E" << "forenklaform" << QVariant("&H5E72");
         QTest::newRow("jing traditional") << "&H51C0" << "traditionellform" << QVariant("&H6DE8");
         QTest::newRow("jing (traditional) simplified") << "&H6DE8" << "forenklaform" << QVariant("&H51C0");
+        // OpenCC's 碱, where Unihan names 硷; 碱 has its own record.
+        QTest::newRow("jian (alkali) simplified") << "&H9E7C" << "forenklaform" << QVariant("&H78B1");
+        QTest::newRow("jian (simplified) radical") << "&H78B1" << "kinesisktradikal" << QVariant("112.9");
         QTest::newRow("men radical") << "&H9580" << "kinesisktradikal" << QVariant("169.0");
         QTest::newRow("men on 1") << "&H9580" << "japanskon1" << QVariant("MON");
         QTest::newRow("men on 2 in the third field") << "&H9580" << "japanskon3" << QVariant("BON");

@@ -277,11 +277,12 @@ private slots:
     }
 
     // A character's form in the other script is the one OpenCC gives for
-    // the character alone where Unihan names several (只: 戠 and 隻; 面:
-    // 麵), none where OpenCC keeps the character; CC-CEDICT's form where
-    // Unihan names none is kept only where OpenCC agrees (淨 净) and the
-    // character is no simplified form itself (么, CC-CEDICT's 幺). The rows
-    // are Unihan's and CC-CEDICT's own.
+    // the character alone where Unihan names several (台: 檯, 臺 and 颱),
+    // none where OpenCC keeps the character (只: Unihan's 戠 and 隻; 面: 麵).
+    // CC-CEDICT's form where Unihan names none is kept only where OpenCC
+    // agrees (淨 净) and the character is no simplified form itself (么,
+    // CC-CEDICT's 幺). A form only OpenCC gives gets its own record (碱).
+    // The rows are Unihan's and CC-CEDICT's own.
     void qordataFormsInTheOtherScript_data()
     {
         QTest::addColumn<QString>("character");
@@ -289,7 +290,7 @@ private slots:
         QTest::addColumn<QString>("traditional"); // traditionellform
         QTest::newRow("么: 麼, no simplified form") << "么" << "" << "麼";
         QTest::newRow("麼") << "麼" << "么" << "";
-        QTest::newRow("只: 隻, not 戠") << "只" << "" << "隻";
+        QTest::newRow("只 stays 只 (OpenCC), not 戠") << "只" << "" << "";
         QTest::newRow("隻") << "隻" << "只" << "";
         QTest::newRow("戠 is a character of its own") << "戠" << "" << "";
         QTest::newRow("台: 臺, not 檯") << "台" << "" << "臺";
@@ -306,6 +307,8 @@ private slots:
         QTest::newRow("淨 from CC-CEDICT, as OpenCC gives") << "淨" << "净" << "";
         QTest::newRow("凈") << "凈" << "净" << "";
         QTest::newRow("一 has none") << "一" << "" << "";
+        QTest::newRow("鹼: OpenCC's 碱, not Unihan's 硷") << "鹼" << "碱" << "";
+        QTest::newRow("碱 has its record") << "碱" << "" << "";
     }
     void qordataFormsInTheOtherScript()
     {
@@ -324,7 +327,8 @@ private slots:
                                "U+6AAF\tkRSUnicode\t75.14\nU+6DE8\tkRSUnicode\t85.8\nU+77AD\tkRSUnicode\t109.12\n"
                                "U+81FA\tkRSUnicode\t133.8\nU+96BB\tkRSUnicode\t172.2\nU+9762\tkRSUnicode\t176.0\n"
                                "U+98B1\tkRSUnicode\t182.5\nU+9EB5\tkRSUnicode\t199.9\nU+9EBC\tkRSUnicode\t200.3\n"
-                               "U+9EBD\tkRSUnicode\t200.3\n"));
+                               "U+9EBD\tkRSUnicode\t200.3\nU+9E7C\tkRSUnicode\t197.13\nU+7877\tkRSUnicode\t112.7\n"
+                               "U+78B1\tkRSUnicode\t112.9\n"));
             QVERIFY(writeBzip2(unihan + "/Unihan_Readings.txt.bz2", "U+4E00\tkMandarin\ty\xc4\xab\n"));
             QVERIFY(writeBzip2(unihan + "/Unihan_Variants.txt.bz2",
                                "U+4E48\tkSimplifiedVariant\tU+4E48\nU+4E48\tkTraditionalVariant\tU+4E48 U+5E7A U+9EBC U+9EBD\n"
@@ -341,7 +345,8 @@ private slots:
                                "U+96BB\tkSimplifiedVariant\tU+53EA\nU+9762\tkSimplifiedVariant\tU+9762\n"
                                "U+9762\tkTraditionalVariant\tU+9762 U+9EB5\nU+98B1\tkSimplifiedVariant\tU+53F0 U+310D7\n"
                                "U+9EB5\tkSimplifiedVariant\tU+9762\nU+9EBC\tkSimplifiedVariant\tU+4E48\n"
-                               "U+9EBD\tkSimplifiedVariant\tU+4E48\n"));
+                               "U+9EBD\tkSimplifiedVariant\tU+4E48\nU+7877\tkTraditionalVariant\tU+7906 U+9E7C\n"
+                               "U+9E7C\tkSimplifiedVariant\tU+7877\n"));
             QVERIFY(writeFile(cedict, QStringLiteral("# CC-CEDICT\n么 幺 [yao1] /youngest/\n淨 净 [jing4] /clean/\n"
                                                      "麼 么 [me5] /suffix/\n")
                                           .toUtf8()));
