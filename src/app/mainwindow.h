@@ -245,6 +245,7 @@ private:
     void showWord(characterdisplay::Form form);
     // The list box (mainwindow_lists.cpp).
     void clearRadicalSlots();
+    void showRadicalPicture(int radical);
     void showListBox();
     void showReadingList(characters::Reading kind);
     std::optional<characters::SearchResult>

@@ -49,6 +49,17 @@ void MainWindow::clearRadicalSlots()
     }
 }
 
+// The picture of the radical listed, in the first radical slot; none when
+// the number names no radical or its picture cannot be read.
+void MainWindow::showRadicalPicture(int radical)
+{
+    if (characters::radicalPictureName(radical).isEmpty())
+        return;
+    const QPixmap picture(platform::programFile(characters::radicalPictureName(radical)));
+    if (!picture.isNull())
+        rad1[0]->setPixmap(picture);
+}
+
 // List mode of the panel: the list box in place of the characters and the
 // result line.
 void MainWindow::showListBox()
@@ -127,12 +138,8 @@ void MainWindow::Command11_Click()
     const auto r = runRadicalBoxSearch(
         [&](platform::DataView &v) { return characters::searchRadical(v, typed); },
         characters::radicalCountMessage(0, typed));
-    // The picture of the radical searched for; none when the text names no radical.
-    if (r && r->pictureRadical > 0) {
-        const QPixmap picture(platform::programFile(characters::radicalPictureName(r->pictureRadical)));
-        if (!picture.isNull())
-            rad1[0]->setPixmap(picture);
-    }
+    if (r)
+        showRadicalPicture(r->pictureRadical); // none when the text names no radical
 }
 
 // "Search on radical/strokes"
@@ -154,15 +161,20 @@ void MainWindow::Command17_Click()
 }
 
 // The characters of a radical, picked in a radical picker; the radical box
-// tells their count, so that no earlier search's message stays beside them.
+// tells their count and the first radical slot shows the radical's picture,
+// as after a search on the radical, so that nothing of an earlier search
+// (its message, its radical's picture) stays beside them.
 void MainWindow::RadikalLista(int radical)
 {
+    clearRadicalSlots();
     Image3->clear();
     TextBox1->clear();
     showListBox();
-    const characters::SearchResult r = Data4 ? characters::searchPickedRadical(*Data4, radical)
-                                             : characters::SearchResult{{}, characters::radicalCountMessage(0, QString::number(radical)), 0};
+    const characters::SearchResult r =
+        Data4 ? characters::searchPickedRadical(*Data4, radical)
+              : characters::SearchResult{{}, characters::radicalCountMessage(0, QString::number(radical)), 0};
     TextBox1->setPlainText(r.list);
+    showRadicalPicture(radical);
     Text21->setText(r.message);
     Text21->setCursorPosition(0); // the message reads from its start
     caretToStart(TextBox1);

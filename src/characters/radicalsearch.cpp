@@ -262,6 +262,7 @@ SearchResult searchPickedRadical(platform::DataView &view, int radical)
     const Walk w = walk(view, radicalCriterion(number));
     r.list = w.failed() ? w.lines + searchFailedMessage(w.error) : w.lines;
     r.message = w.failed() ? searchFailedMessage(w.error) : radicalCountMessage(w.count, number);
+    r.pictureRadical = radical >= 1 && radical <= 214 ? radical : 0;
     return r;
 }
 

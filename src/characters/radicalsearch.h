@@ -109,8 +109,9 @@ SearchResult searchRadicalStrokes(platform::DataView &view, const QString &typed
 
 // Every character of the radical, lines as the searches write them, with
 // the count message that the search on a specific radical writes for the
-// radical's number ("Hittade 67 tecken med radikal N.r: 85"), so that the
-// radical box speaks of the list shown.
+// radical's number ("Hittade 67 tecken med radikal N.r: 85") and the
+// radical's picture, so that the radical box and the first radical slot
+// speak of the list shown.
 SearchResult searchPickedRadical(platform::DataView &view, int radical);
 
 // The list of searchPickedRadical() alone.

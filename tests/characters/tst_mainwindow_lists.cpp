@@ -50,10 +50,11 @@ QList<QVariantHash> records()
     };
 }
 
-QByteArray gif()
+// A radical picture of one colour, which tells the pictures apart.
+QByteArray gif(QColor colour = Qt::white)
 {
     QImage img(32, 32, QImage::Format_RGB32);
-    img.fill(Qt::white);
+    img.fill(colour);
     QByteArray bytes;
     QBuffer buf(&bytes);
     buf.open(QIODevice::WriteOnly);
@@ -75,6 +76,13 @@ bool showsWhole(const QLineEdit *box)
 {
     const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     return QFontMetricsF(box->font()).horizontalAdvance(box->text()) <= box->width() - 2 * frame - 4;
+}
+
+// The colour of the picture in the first radical slot (invalid: none).
+QColor slotColour(MainWindow *w)
+{
+    const QPixmap p = ui(w).rad1[0]->pixmap();
+    return p.isNull() ? QColor() : p.toImage().pixelColor(0, 0);
 }
 
 bool listMode(MainWindow *w)
@@ -123,8 +131,8 @@ private slots:
         QVERIFY(makeProgramDatabases(*m_folder));
         QFile::remove(m_folder->file("Qordata.db"));
         QVERIFY(fixture::writeQordata(m_folder->file("Qordata.db"), records()));
-        QVERIFY(m_folder->write("r005.gif", gif()));
-        QVERIFY(m_folder->write("r085.gif", gif()));
+        QVERIFY(m_folder->write("r005.gif", gif(Qt::white)));
+        QVERIFY(m_folder->write("r085.gif", gif(Qt::black)));
         MainWindowTray::setAvailableOverride(0);
     }
 
@@ -321,15 +329,45 @@ private slots:
         QVERIFY(ui(sv).Image3->pixmap().isNull());
         QCOMPARE(ui(sv).Text21->text(), QString("Hittade 5 tecken med radikal N.r: 85"));
         QVERIFY(showsWhole(ui(sv).Text21));
-        QCOMPARE(ui(sv).radnr[3]->text(), QString("85.0")); // slots untouched
+        QCOMPARE(slotColour(sv.get()), QColor(Qt::black)); // r085.gif
+        QCOMPARE(ui(sv).radnr[3]->text(), QString()); // the shown word's slots are emptied
+        QVERIFY(ui(sv).rad1[3]->pixmap().isNull());
         QTRY_VERIFY(characters::Forenklad::existing() == nullptr);
 
         sv->tradrad_Click();
         QTest::mouseClick(characters::Traditionell::existing()->radikal[4], Qt::LeftButton, {}, QPoint(4, 4));
         QCOMPARE(ui(sv).TextBox1->toPlainText(), lines("乙,  yi3,  second, \r\n乞,  qi3,  beg, \r\n"));
         QCOMPARE(ui(sv).Text21->text(), QString("Hittade 2 tecken med radikal N.r: 5"));
+        QCOMPARE(slotColour(sv.get()), QColor(Qt::white)); // r005.gif
         QTRY_VERIFY(characters::Traditionell::existing() == nullptr);
         sv->hide();
+    }
+
+    // A search on one radical and then a pick of another: the first radical
+    // slot shows the picked radical, whose list and count are shown, never
+    // the searched one's picture; a picked radical without a picture file
+    // leaves the slot empty.
+    void pickAfterSearchShowsThePickedRadical()
+    {
+        for (UiLanguage language : {English, Swedish}) {
+            gUiLanguage = language;
+            std::unique_ptr<MainWindow> w(open(language));
+            ui(w).Text21->setText("5");
+            w->Command11_Click();
+            QCOMPARE(slotColour(w.get()), QColor(Qt::white)); // r005.gif
+            w->forrad_Click();
+            QTest::mouseClick(characters::Forenklad::existing()->radikal[84], Qt::LeftButton, {}, QPoint(4, 4));
+            QCOMPARE(ui(w).Text21->text(), QString("Hittade 5 tecken med radikal N.r: 85"));
+            QCOMPARE(slotColour(w.get()), QColor(Qt::black)); // r085.gif
+            QTRY_VERIFY(characters::Forenklad::existing() == nullptr);
+
+            w->tradrad_Click();
+            QTest::mouseClick(characters::Traditionell::existing()->radikal[99], Qt::LeftButton, {}, QPoint(4, 4));
+            QCOMPARE(ui(w).TextBox1->toPlainText(), lines("生,  sheng1,  life, \r\n"));
+            QVERIFY(ui(w).rad1[0]->pixmap().isNull()); // no r100.gif here
+            QTRY_VERIFY(characters::Traditionell::existing() == nullptr);
+            w->hide();
+        }
     }
 
     // An alternative form picks its radical; a radical without characters

@@ -289,15 +289,20 @@ private slots:
         QCOMPARE(characters::radicalList(*m_view, 42), QString());
     }
 
-    // A picked radical's list comes with the count message of the search on
-    // that radical's number.
+    // A picked radical's list comes with the count message and the picture
+    // of the search on that radical's number.
     void pickedRadicalMessage()
     {
         const characters::SearchResult picked = characters::searchPickedRadical(*m_view, 85);
         const characters::SearchResult searched = characters::searchRadical(*m_view, "85");
         QCOMPARE(picked.list, searched.list);
         QCOMPARE(picked.message, searched.message);
+        QCOMPARE(picked.pictureRadical, 85);
+        QCOMPARE(picked.pictureRadical, searched.pictureRadical);
         QCOMPARE(characters::searchPickedRadical(*m_view, 42).message, QString("Hittade 0 tecken med radikal N.r: 42"));
+        QCOMPARE(characters::searchPickedRadical(*m_view, 42).pictureRadical, 42); // a picture, though no character
+        QCOMPARE(characters::searchPickedRadical(*m_view, 0).pictureRadical, 0);
+        QCOMPARE(characters::searchPickedRadical(*m_view, 215).pictureRadical, 0);
     }
 
     // No table to search: the search says it failed (never "0 found"), no crash.
