@@ -10,10 +10,12 @@
 #include "platform/twips.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,6 +45,11 @@ constexpr int kBrowserTop = 1215;
 
 // No help page or picture is this large; a larger one is not read.
 constexpr qint64 kPageLimit = 16 * 1024 * 1024;
+// Nor does a help page's picture decode to more pixels than this (16 MB at
+// four bytes a pixel, 2048 x 2048): a small file can hold a picture of
+// thousands of pixels a side, which would stall the window while it is
+// decoded and fill the memory. Its size is read from its header first.
+constexpr qint64 kPicturePixelLimit = 2048 * 2048;
 
 // The text browser reads the page and everything the page names (pictures,
 // style sheets) itself. Here each of those goes through the same rule as an
@@ -79,11 +86,44 @@ public:
         // otherwise be opened again by its name, past the checks above.
         QPixmap picture;
         if (read.result.ok())
-            picture.loadFromData(read.bytes);
+            picture = decodedPicture(path, read.bytes);
         return picture.isNull() ? missingPicture() : picture;
     }
 
 private:
+    // The picture in a file's bytes, unless its size (read from its header
+    // before anything is decoded) is beyond the limit: then none, with the
+    // reason logged.
+    static QPixmap decodedPicture(const QString &path, const QByteArray &bytes)
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const auto refused = [&path](const QString &reason) {
+            qCWarning(lcApp).noquote() << "the help page's picture" << QDir::toNativeSeparators(path)
+                                       << "is not shown:" << reason;
+            return QPixmap();
+        };
+        const auto tooLarge = [](QSize s) { return qint64(s.width()) * s.height() > kPicturePixelLimit; };
+        const auto sizeReason = [](QSize s) {
+            return QStringLiteral("it is %1 x %2 pixels, more than the %3 pixels of a help page's picture")
+                .arg(s.width())
+                .arg(s.height())
+                .arg(kPicturePixelLimit);
+        };
+        const QSize size = reader.size();
+        if (size.isValid() && tooLarge(size))
+            return refused(sizeReason(size));
+        const QImage image = reader.read();
+        if (image.isNull())
+            return refused(reader.errorString());
+        // A format whose header does not tell the size is held to the same limit.
+        if (tooLarge(image.size()))
+            return refused(sizeReason(image.size()));
+        return QPixmap::fromImage(image);
+    }
+
     // A red cross on light grey.
     static QPixmap missingPicture()
     {

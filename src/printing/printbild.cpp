@@ -34,8 +34,11 @@
 #include <QStylePainter>
 
 #include <QFutureWatcher>
-#include <QPromise>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace printing {
 
@@ -502,28 +505,48 @@ void PrintBild::cmdPrint_Click()
     // its layout outlive it.
     m_job = ThumbPrintJob();
     auto failed = std::make_shared<bool>(false);
-    m_print = new QFutureWatcher<QImage>(this);
-    connect(m_print, &QFutureWatcher<QImage>::resultReadyAt, this, [this](int index) {
-        Picture1->setPixmap(QPixmap::fromImage(m_print->resultAt(index)));
-    });
-    connect(m_print, &QFutureWatcher<QImage>::finished, this,
+    // The picture being printed, handed to the window to show: only the
+    // newest one waits, and one call to show it is queued at a time, so the
+    // window holds one picture however far the job runs ahead of it.
+    struct Shown
+    {
+        QMutex lock;
+        QImage picture;
+        bool queued = false;
+    };
+    auto shown = std::make_shared<Shown>();
+    const QPointer<QLabel> box(Picture1);
+    const auto show = [shown, box] {
+        QImage picture;
+        {
+            QMutexLocker locked(&shown->lock);
+            picture = std::exchange(shown->picture, QImage());
+            shown->queued = false;
+        }
+        if (box && !picture.isNull())
+            box->setPixmap(QPixmap::fromImage(picture));
+    };
+    m_print = new QFutureWatcher<void>(this);
+    connect(m_print, &QFutureWatcher<void>::finished, this,
             [this, listRead = max.ok, failed] { printEnded(listRead, *failed); });
-    m_print->setFuture(QtConcurrent::run(
-        [job = &m_job, printer = m_printer.get(), files, failed](QPromise<QImage> &promise) {
-            PrinterSurface surface(*printer);
-            job->Choice = surface.choice();
-            job->readPicture = [job, &promise](const QString &path, double dpi, QSize *natural) {
-                QImage picture = loadPictureForCell(path, job->CellSize, dpi, natural);
-                promise.addResult(picture);
-                return picture;
-            };
-            job->SetupThumbPrint(surface);
-            for (const QString &file : files)
-                job->PrintThumbFile(surface, file);
-            job->FinishThumbPrint(surface);
-            job->readPicture = nullptr;
-            *failed = surface.failed();
-        }));
+    m_print->setFuture(QtConcurrent::run([this, job = &m_job, printer = m_printer.get(), files, failed, shown, show] {
+        PrinterSurface surface(*printer);
+        job->Choice = surface.choice();
+        job->readPicture = [this, job, shown, show](const QString &path, double dpi, QSize *natural) {
+            QImage picture = loadPictureForCell(path, job->CellSize, dpi, natural);
+            QMutexLocker locked(&shown->lock);
+            shown->picture = picture;
+            if (!std::exchange(shown->queued, true))
+                QMetaObject::invokeMethod(this, show, Qt::QueuedConnection);
+            return picture;
+        };
+        job->SetupThumbPrint(surface);
+        for (const QString &file : files)
+            job->PrintThumbFile(surface, file);
+        job->FinishThumbPrint(surface);
+        job->readPicture = nullptr;
+        *failed = surface.failed();
+    }));
 }
 
 void PrintBild::printEnded(bool listRead, bool failed)

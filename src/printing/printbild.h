@@ -145,7 +145,7 @@ private:
     bool m_rebuilding = false; // a rebuild's load runs
     bool m_loaded = false;
     bool m_displayed = false;
-    QFutureWatcher<QImage> *m_print = nullptr; // the print job while it runs
+    QFutureWatcher<void> *m_print = nullptr; // the print job while it runs
 };
 
 } // namespace printing

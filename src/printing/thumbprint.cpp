@@ -1,5 +1,7 @@
 #include "printing/thumbprint.h"
 
+#include "printing/logging.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -38,6 +40,19 @@ QImage loadPictureForCell(const QString &path, double cellCm, double dotsPerInch
     if (natural)
         *natural = size;
     return image;
+}
+
+QSize pictureSizeInFile(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return QSize();
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid())
+        return size;
+    // A format whose header does not tell the size: the picture is read to
+    // learn it, and let go at once.
+    return reader.read().size();
 }
 
 void ThumbPrintJob::SetupThumbPrint(const PrintSurface &target)
@@ -102,13 +117,21 @@ QImage ThumbPrintJob::read(const QString &path, double dotsPerInch, QSize *natur
                        : loadPictureForCell(path, CellSize, dotsPerInch, natural);
 }
 
+// Draws a cell, reading its file when the cell does not hold its picture
+// (a later copy, or a picture read only now that its page is drawn). A file
+// that cannot be read (any more) leaves its cell empty; false only when the
+// printer refuses the picture.
 bool ThumbPrintJob::drawCell(PrintSurface &target, const Cell &cell)
 {
-    // A later copy reads its file again; one that went meanwhile stays empty.
-    const QImage picture =
-        cell.picture.isNull() ? read(cell.path, target.pictureDotsPerInch(), nullptr) : cell.picture;
-    return !picture.isNull()
-           && target.drawPicture(picture, cell.rect.x(), cell.rect.y(), cell.rect.width(), cell.rect.height());
+    QImage picture = cell.picture;
+    if (picture.isNull()) {
+        picture = read(cell.path, target.pictureDotsPerInch(), nullptr);
+        if (picture.isNull()) {
+            qCWarning(lcPrinting) << "picture not read, its cell stays empty:" << cell.path;
+            return true;
+        }
+    }
+    return target.drawPicture(picture, cell.rect.x(), cell.rect.y(), cell.rect.width(), cell.rect.height());
 }
 
 bool ThumbPrintJob::drawPage(PrintSurface &target, const Page &page)
@@ -136,8 +159,22 @@ bool ThumbPrintJob::PrintThumbPicture(PrintSurface &target, const QImage &pictur
 {
     if (picture.isNull())
         return false;
-    const QSize size = natural.isEmpty() ? picture.size() : natural;
-    const Placement p = place(PrintCount, size.width(), size.height());
+    return printCell(target, natural.isEmpty() ? picture.size() : natural, path, picture);
+}
+
+bool ThumbPrintJob::PrintThumbFile(PrintSurface &target, const QString &path)
+{
+    // The header gives the cell; the picture itself is read only for a
+    // page that is drawn.
+    const QSize natural = pictureSizeInFile(path);
+    if (natural.isEmpty())
+        return false;
+    return printCell(target, natural, path, QImage());
+}
+
+bool ThumbPrintJob::printCell(PrintSurface &target, QSize natural, const QString &path, QImage picture)
+{
+    const Placement p = place(PrintCount, natural.width(), natural.height());
     if (!p.ok)
         return false;
     const int page = int(p.page) + 1;
@@ -147,9 +184,12 @@ bool ThumbPrintJob::PrintThumbPicture(PrintSurface &target, const QImage &pictur
         m_pageOpen = false;
     }
     if (wanted(page)) {
-        Cell cell{path, picture, QRectF(p.x, p.y, p.width, p.height)};
+        Cell cell{path, std::move(picture), QRectF(p.x, p.y, p.width, p.height)};
         const int copies = std::max(1, Choice.copies);
         if (copies > 1 && !Choice.collate) {
+            // The page holds its pictures until its copies are drawn.
+            if (cell.picture.isNull())
+                cell.picture = read(path, target.pictureDotsPerInch(), nullptr);
             m_waiting.push_back(std::move(cell));
         } else {
             // The first picture of a page starts it, after any page before.
@@ -172,13 +212,6 @@ bool ThumbPrintJob::PrintThumbPicture(PrintSurface &target, const QImage &pictur
     }
     ++PrintCount;
     return true;
-}
-
-bool ThumbPrintJob::PrintThumbFile(PrintSurface &target, const QString &path)
-{
-    QSize natural;
-    const QImage picture = read(path, target.pictureDotsPerInch(), &natural);
-    return PrintThumbPicture(target, picture, natural, path);
 }
 
 void ThumbPrintJob::FinishThumbPrint(PrintSurface &target)

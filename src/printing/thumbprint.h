@@ -52,12 +52,19 @@ struct PrintChoice
 // A null image when the file is missing, no regular file or no picture.
 QImage loadPictureForCell(const QString &path, double cellCm, double dotsPerInch, QSize *natural);
 
+// The size of the picture in a file as its header tells it, without
+// decoding the picture. Empty when the file is missing, no regular file or
+// no picture; invalid (-1 x -1) for a picture whose header does not tell.
+QSize pictureSizeInFile(const QString &path);
+
 // The page layout and the running count of one print of thumbnails: two
 // square cells a row, as many rows as fit, each picture fitted into its cell
 // with its proportions kept and centred in it. Pictures that fail take no
 // cell. Only the pages of Choice are drawn, each page or the whole set
 // Choice.copies times; pages are numbered over the whole layout, so a
-// picture keeps its place whatever pages are chosen.
+// picture keeps its place whatever pages are chosen. A picture file takes
+// its cell by the size its header tells; only the pictures of the chosen
+// pages are read, and only the page being drawn holds its pictures.
 class ThumbPrintJob
 {
 public:
@@ -81,7 +88,10 @@ public:
     void SetupThumbPrint(const PrintSurface &target);
     // Prints one picture file in the next free cell. False (and no cell
     // used) when the file is missing, no picture, of zero width, or the
-    // layout has no cell for it.
+    // layout has no cell for it. The picture is read only when its page is
+    // one of the chosen pages; one that its header announces but that then
+    // cannot be read keeps its cell, empty, so that the pages stay the same
+    // whichever of them are chosen.
     bool PrintThumbFile(PrintSurface &target, const QString &path);
     // The same for a picture already read; `natural` is its size in its
     // file (empty: the picture's own), `path` the file it can be read from
@@ -117,6 +127,9 @@ private:
 
     bool wanted(int page) const;
     QImage read(const QString &path, double dotsPerInch, QSize *natural) const;
+    // Puts a picture of `natural` size into the next cell; `picture` may be
+    // null for a file that is read only when its page is drawn.
+    bool printCell(PrintSurface &target, QSize natural, const QString &path, QImage picture);
     bool drawCell(PrintSurface &target, const Cell &cell);
     bool drawPage(PrintSurface &target, const Page &page);
     void pageComplete(PrintSurface &target);

@@ -592,6 +592,9 @@ private slots:
         QTest::newRow("named pipe, absolute") << "PIPE" << "it is a named pipe, not a regular file";
         QTest::newRow("endless device") << "/dev/zero" << "it is a device, not a regular file";
         QTest::newRow("style sheet from a device") << "/dev/urandom" << "it is a device, not a regular file";
+        // A small file that decodes to a huge picture (made below: one
+        // colour compresses to almost nothing) is refused by its size.
+        QTest::newRow("picture of huge size") << "huge.png" << "it is 5600 x 5600 pixels";
     }
     void helpPagePicturesAreReadOnlyFromFiles()
     {
@@ -605,6 +608,12 @@ private slots:
         QImage good(8, 8, QImage::Format_RGB32);
         good.fill(Qt::green);
         QVERIFY(good.save(folder.file(QStringLiteral("good.png"))));
+        if (picture == QLatin1String("huge.png")) {
+            QImage huge(5600, 5600, QImage::Format_Mono);
+            huge.fill(1);
+            QVERIFY(huge.save(folder.file(picture)));
+            QVERIFY(QFileInfo(folder.file(picture)).size() < 200 * 1024);
+        }
         const bool sheet = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("style sheet"));
         QVERIFY(folder.write(QStringLiteral("pictures.html"),
                              QStringLiteral("<html><head><title>Pictures</title>%1</head><body><p>Before</p>"

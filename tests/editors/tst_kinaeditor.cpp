@@ -50,8 +50,9 @@ int pdfPages(const QString &pdf)
 // The lines of "口" a captured picture shows, read from its ink: each band
 // of rows with ink is one line, each run of columns with ink in a band one
 // "口" (a closed box, with room on either side). `cut` is set when ink
-// reaches the bottom edge, where a line would be cut.
-QList<int> boxesPerLine(const QImage &image, bool *cut)
+// reaches the bottom edge, where a line would be cut; `tops` receives the
+// first row of each line.
+QList<int> boxesPerLine(const QImage &image, bool *cut, QList<int> *tops = nullptr)
 {
     const QImage picture = image.convertToFormat(QImage::Format_RGB32);
     const int ground = qGray(picture.pixel(0, 0));
@@ -82,6 +83,8 @@ QList<int> boxesPerLine(const QImage &image, bool *cut)
             inBox = column;
         }
         lines << boxes;
+        if (tops)
+            *tops << y;
         y = end;
     }
     return lines;
@@ -1041,15 +1044,31 @@ private slots:
 
         // Every box of the document is printed once, in its lines.
         QList<int> printed;
+        QList<int> firstTops; // where each capture's first line stands
+        int firstCaptureLines = 0;
         for (int i = 0; i < captures; ++i) {
             const QImage picture(CaptureWindow::captureFile(i));
             QCOMPARE(picture.size(), QSize(562, 400));
             bool cut = false;
-            const QList<int> shown = boxesPerLine(picture, &cut);
+            QList<int> tops;
+            const QList<int> shown = boxesPerLine(picture, &cut, &tops);
             QVERIFY2(!cut, qPrintable(QStringLiteral("capture %1").arg(i)));
             QVERIFY2(!shown.isEmpty(), qPrintable(QStringLiteral("capture %1").arg(i)));
             printed += shown;
+            firstTops << tops.first();
+            if (i == 0)
+                firstCaptureLines = int(shown.size());
         }
+        // A capture goes on with the line after the last one before it: in a
+        // document without empty lines, each capture's first line stands
+        // where the first capture's does (no blank line above it).
+        if (!lines.contains(QString()))
+            QCOMPARE(firstTops, QList<int>(captures, firstTops.first()));
+        // Lines that need no wrapping fill each capture as the first one is
+        // filled: as many captures as that takes, and no more.
+        if (!lines.contains(QString())
+            && std::all_of(lines.begin(), lines.end(), [](const QString &l) { return l.size() <= 4; }))
+            QCOMPARE(captures, int((lines.size() + firstCaptureLines - 1) / firstCaptureLines));
         int total = 0;
         for (const QString &line : lines)
             total += int(line.size());

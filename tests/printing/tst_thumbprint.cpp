@@ -217,6 +217,66 @@ private slots:
         QCOMPARE(job.pagesDrawn(), int(drawn.size()));
     }
 
+    // Only the pictures of the chosen pages are read: the others take their
+    // cells by the size their file's header tells. A picture whose header
+    // reads but whose picture then does not (here the fourth) keeps its
+    // cell, empty, so that every page holds the same pictures whatever pages
+    // are chosen.
+    void readsOnlyTheChosenPages_data()
+    {
+        QTest::addColumn<QString>("pages");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<QList<int>>("read");
+        QTest::addColumn<QStringList>("drawn");
+        const QList<int> page2{6, 7, 8, 9, 10, 11};
+        const QStringList drawn2{"p6", "p7", "p8", "p9", "p10", "p11"};
+        QTest::newRow("page 2 of 3") << "2" << 1 << true << page2 << drawn2;
+        QTest::newRow("page 2, two copies") << "2" << 2 << false << page2 << (drawn2 + QStringList{"page"} + drawn2);
+        QTest::newRow("page 3, two copies collated")
+            << "3" << 2 << true << QList<int>{12, 13, 12, 13} << QStringList{"p12", "p13", "page", "p12", "p13"};
+        QTest::newRow("pages 1 and 3") << "1,3" << 1 << true << QList<int>{0, 1, 2, 3, 4, 5, 12, 13}
+                                       << QStringList{"p0", "p1", "p2", "p4", "p5", "page", "p12", "p13"};
+        QTest::newRow("all") << "" << 1 << true << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}
+                             << (QStringList{"p0", "p1", "p2", "p4", "p5", "page"} + drawn2
+                                 + QStringList{"page", "p12", "p13"});
+    }
+    void readsOnlyTheChosenPages()
+    {
+        QFETCH(QString, pages);
+        QFETCH(int, copies);
+        QFETCH(bool, collate);
+        QFETCH(QList<int>, read);
+        QFETCH(QStringList, drawn);
+        TestProgramFolder folder;
+        QStringList files;
+        for (int i = 0; i < 14; ++i) {
+            QImage p(40, 30, QImage::Format_RGB32);
+            p.fill(QColor(i, 0, 0));
+            files << folder.file(QStringLiteral("%1.png").arg(i));
+            QVERIFY(p.save(files.last()));
+        }
+        PictureSurface s;
+        ThumbPrintJob job;
+        job.Choice.pages = QPageRanges::fromString(pages);
+        job.Choice.copies = copies;
+        job.Choice.collate = collate;
+        QList<int> reads;
+        job.readPicture = [&](const QString &path, double dpi, QSize *natural) {
+            const int index = files.indexOf(path);
+            reads << index;
+            return index == 3 ? QImage() : printing::loadPictureForCell(path, job.CellSize, dpi, natural);
+        };
+        job.SetupThumbPrint(s);
+        for (const QString &file : files)
+            QVERIFY(job.PrintThumbFile(s, file));
+        job.FinishThumbPrint(s);
+        QCOMPARE(reads, read);
+        QCOMPARE(s.log, drawn + QStringList{"end"});
+        QCOMPARE(job.PrintCount, qint16(14));
+        QCOMPARE(job.pagesInLayout(), 3);
+    }
+
     // A picture larger than its cell at the printer's resolution (300 dots
     // an inch here) goes to the printer at the size the cell needs; a
     // smaller one as it is. Its place comes from its size in the file.
