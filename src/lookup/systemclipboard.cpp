@@ -232,9 +232,7 @@ void SystemClipboard::take(const std::shared_ptr<Job> &job)
         tooLarge.problem = platform::FileResult::Problem::TooLarge;
         tooLarge.size = content.tooLarge;
         tooLarge.limit = kCopyLimit;
-        const QString reason = tooLarge.reason();
-        qCWarning(lcLookup).noquote() << "the copy is not looked up:" << reason;
-        emit copyRefused(reason);
+        qCWarning(lcLookup).noquote() << "the copy is not looked up:" << tooLarge.reason();
     }
     qCDebug(lcLookup) << "clipboard read: rich text" << content.rtf.size() << "text" << content.text.size();
     m_read = content;

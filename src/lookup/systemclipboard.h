@@ -46,11 +46,6 @@ public:
     // The rich-text formats, in the order they are asked for.
     static const QStringList &richTextFormats();
 
-signals:
-    // A copy of another program was refused for its size: the reason, in a
-    // few words ("it is 200 MB, more than the 16 MB allowed").
-    void copyRefused(const QString &reason);
-
 private:
     struct Job;
     class Reader;

@@ -327,15 +327,14 @@ void TestClipboardX11::tooLargeCopyIsRefused()
     main->autoseekon = true;
     main->show();
     main->Timer2->start();
-    QStringList refusals;
-    const auto watch = connect(&SystemClipboard::instance(), &SystemClipboard::copyRefused, this,
-                               [&refusals](const QString &reason) { refusals << reason; });
+    const auto refusals = [&log] {
+        return log.warnings(QStringLiteral("qorlexikon.lookup")).filter(u"the copy is not looked up"_qs);
+    };
 
     TestOwner owner;
     QVERIFY(owner.start({QStringLiteral("--huge"), QString::number(200 * 1024 * 1024)}));
-    QTRY_VERIFY_WITH_TIMEOUT(!refusals.isEmpty(), 15000);
-    QCOMPARE(refusals, QStringList{u"it is 200 MB, more than the 16 MB allowed"_qs});
-    QVERIFY(log.warnings(QStringLiteral("qorlexikon.lookup")).join('\n').contains(u"the copy is not looked up: it is 200 MB, more than the 16 MB allowed"_qs));
+    QTRY_VERIFY_WITH_TIMEOUT(!refusals().isEmpty(), 15000);
+    QCOMPARE(refusals(), QStringList{u"the copy is not looked up: it is 200 MB, more than the 16 MB allowed"_qs});
     QVERIFY(!Soka::existing());
     QVERIFY(main->Timer2->isActive());
     // The next copy is looked up; the large one was asked for once, and
@@ -345,8 +344,7 @@ void TestClipboardX11::tooLargeCopyIsRefused()
     QVERIFY(owner.ended());
     QCOMPARE(owner.count("sent UTF8_STRING"), 1);
     QVERIFY2(!owner.said.contains("piece"), owner.said.constData());
-    QCOMPARE(refusals.size(), 1);
-    disconnect(watch);
+    QCOMPARE(refusals().size(), 1);
     Soka::existing()->close();
     main->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -396,8 +394,12 @@ void TestClipboardX11::oneReadForAllWindows()
                              15000);
     QCOMPARE(owner.count("sent UTF8_STRING"), 1);
     QCOMPARE(Soka::existing()->text1->toPlainText().contains("/water/"), lookedUp);
+    // The owner goes; the next test starts once that change is known (a
+    // copy whose notice comes only after it was read is read again).
+    const quint64 changes = SystemClipboard::instance().changeCount();
     owner.process.kill();
     owner.process.waitForFinished(5000);
+    QTRY_VERIFY_WITH_TIMEOUT(SystemClipboard::instance().changeCount() > changes, 15000);
     Soka::existing()->close();
     Soka2::existing()->close();
     main->close();
