@@ -126,7 +126,7 @@ void TestClipboardX11::copyBeforeTheStartIsNotLookedUp()
     QObject counting; // the count ends with the test
     connect(main->Timer2, &QTimer::timeout, &counting, [&ticks] { ++ticks; });
     main->Timer2->start();
-    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20 || Soka::existing(), 15000);
     QVERIFY(!Soka::existing());
     QVERIFY(main->Timer2->isActive());
 
