@@ -38,10 +38,11 @@ void HandledCopy::mark(const ClipboardContent &content)
     m_at = now();
 }
 
-bool HandledCopy::isLateNoticeOfSilentOwner(quint64 change, quint64 owner) const
+bool HandledCopy::isLateNoticeOfSilentOwner(quint64 change, const std::function<quint64()> &owner) const
 {
-    return m_any && m_known && change > m_change && owner != 0 && owner == m_content.owner
-           && m_content.notRead() && recent();
+    if (!(m_any && m_known && change > m_change && m_content.owner != 0 && m_content.notRead() && recent()))
+        return false;
+    return owner() == m_content.owner;
 }
 
 bool HandledCopy::isLateNotice(const ClipboardContent &content) const
@@ -73,7 +74,7 @@ ClipboardWatchState::Look ClipboardWatchState::look(ClipboardSource &source)
         m_seen = count;
         return l; // looked up already, by this window or another one
     }
-    if (handled.isLateNoticeOfSilentOwner(count, source.owner())) {
+    if (handled.isLateNoticeOfSilentOwner(count, [&source] { return source.owner(); })) {
         m_seen = count;
         handled.takeLateNotice(count);
         return l;

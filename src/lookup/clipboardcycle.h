@@ -90,9 +90,10 @@ public:
     // The copy read as `content` was looked up, or its owner did not answer.
     void mark(const ClipboardContent &content);
     bool isHandled(quint64 change) const { return m_any && change == m_change; }
-    // Whether a change whose owner is `owner` is the late notice of the copy
-    // dealt with, known before any read: its owner gave no answer.
-    bool isLateNoticeOfSilentOwner(quint64 change, quint64 owner) const;
+    // Whether a change is the late notice of the copy dealt with, known
+    // before any read: its owner gave no answer, and `owner` (asked only
+    // then) gives the same owner.
+    bool isLateNoticeOfSilentOwner(quint64 change, const std::function<quint64()> &owner) const;
     // Whether content read for a change is the late notice of the copy
     // looked up.
     bool isLateNotice(const ClipboardContent &content) const;

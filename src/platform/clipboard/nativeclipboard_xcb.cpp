@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace platform {
@@ -267,7 +268,8 @@ private:
         // (A content too large is refused before the owner starts sending:
         // the property stays until the read's window is gone.)
         if (out.size() >= 4) {
-            const quint32 least = *reinterpret_cast<const quint32 *>(out.constData());
+            quint32 least = 0;
+            std::memcpy(&least, out.constData(), sizeof least);
             if (qint64(least) > limit) {
                 size = least;
                 return Answer::TooLarge;
