@@ -1,5 +1,6 @@
 #include "app/logging.h"
 #include "app/startwindow.h"
+#include "lookup/lookupwindows.h"
 #include "platform/clipboard/clipboardwatch.h"
 #include "shell/programend.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(QOR_VERSION));
     startupStep("application object");
     watchStartupExposes();
+    // What the clipboard holds as the program starts is not looked up.
+    lookup::watchClipboardFromStart();
     // A shutdown, `kill`, a closed terminal or the session's end asks the
     // program to end: its windows close in order, and unsaved text is asked about.
     shell::endProgramOnRequest(&app);

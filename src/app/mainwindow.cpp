@@ -471,14 +471,6 @@ void MainWindow::applyAlwaysOnTop(bool on)
 
 void MainWindow::overstalltid_Click() { applyAlwaysOnTop(overstalltid->isChecked()); }
 
-void MainWindow::autoseekon_Click()
-{
-    if (autoseekon->isChecked())
-        armClipboardPoll(shell::PollArming::Always);
-    else
-        disarmClipboardPoll();
-}
-
 void MainWindow::autoeng_Click() {}   // saved when the window closes
 void MainWindow::startasv_Click() {}  // saved when the window closes
 

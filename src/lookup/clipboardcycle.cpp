@@ -38,16 +38,17 @@ void HandledCopy::mark(const ClipboardContent &content)
     m_at = now();
 }
 
-bool HandledCopy::isLateNoticeOfSilentOwner(quint64 change, quint64 owner) const
+bool HandledCopy::isLateNoticeOfSilentOwner(quint64 change, const std::function<quint64()> &owner) const
 {
-    return m_any && m_known && change > m_change && owner != 0 && owner == m_content.owner
-           && m_content.unanswered && recent();
+    if (!(m_any && m_known && change > m_change && m_content.owner != 0 && m_content.notRead() && recent()))
+        return false;
+    return owner() == m_content.owner;
 }
 
 bool HandledCopy::isLateNotice(const ClipboardContent &content) const
 {
     return m_any && m_known && content.change > m_change && content.owner != 0 && content.owner == m_content.owner
-           && !content.unanswered && !m_content.unanswered && content == m_content && recent();
+           && !content.notRead() && !m_content.notRead() && content == m_content && recent();
 }
 
 qint64 HandledCopy::now() const
@@ -68,16 +69,22 @@ ClipboardWatchState::Look ClipboardWatchState::look(ClipboardSource &source)
     const quint64 count = source.changeCount();
     if (count == m_seen)
         return l;
-    m_seen = count;
     HandledCopy &handled = HandledCopy::instance();
-    if (handled.isHandled(count))
+    if (handled.isHandled(count)) {
+        m_seen = count;
         return l; // looked up already, by this window or another one
-    if (handled.isLateNoticeOfSilentOwner(count, source.owner())) {
+    }
+    if (handled.isLateNoticeOfSilentOwner(count, [&source] { return source.owner(); })) {
+        m_seen = count;
         handled.takeLateNotice(count);
         return l;
     }
-    l.content = source.read();
-    if (l.content.unanswered) {
+    std::optional<ClipboardContent> read = source.readSoon();
+    if (!read)
+        return l; // being read: looked at again at the next tick
+    m_seen = count;
+    l.content = std::move(*read);
+    if (l.content.notRead()) {
         // Asked once: no watch asks this owner again before the next copy.
         handled.mark(l.content);
         return l;
@@ -88,6 +95,14 @@ ClipboardWatchState::Look ClipboardWatchState::look(ClipboardSource &source)
     }
     l.fresh = !l.content.isEmpty() && !handled.isHandled(l.content.change);
     return l;
+}
+
+void ClipboardPoll::lookAtPresentCopy(const ClipboardSource &source)
+{
+    m_watch.reset();
+    HandledCopy &handled = HandledCopy::instance();
+    if (handled.isHandled(source.changeCount()))
+        handled.forget();
 }
 
 PollAction ClipboardPoll::tick(ClipboardSource &source)

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The hand-over of the clipboard between the main windows' poll (`Timer2`)
 // and the look-up windows, as plain logic fed with clipboard snapshots.
@@ -21,11 +22,17 @@ struct ClipboardContent
     // and the window that owned the clipboard then (0: not known).
     quint64 change = 0;
     quint64 owner = 0;
-    // The clipboard's owner gave no answer in time: the read counts as empty,
-    // and that copy is not asked for again. Not part of the content.
+    // The clipboard's owner did not send the copy in time: the read counts
+    // as empty, and that copy is not asked for again. Not part of the content.
     bool unanswered = false;
+    // The copy is larger than a read takes (its size in bytes, as far as
+    // known): refused, counts as empty, not asked for again. Not part of the
+    // content.
+    qint64 tooLarge = 0;
 
     bool isEmpty() const { return rtf.isEmpty() && text.isEmpty(); }
+    // The copy could not be read (no answer in time, or too large).
+    bool notRead() const { return unanswered || tooLarge > 0; }
     bool operator==(const ClipboardContent &o) const { return rtf == o.rtf && text == o.text; }
 };
 
@@ -40,8 +47,13 @@ public:
     // The window that owns the clipboard now, asked of the windowing system
     // (0: not known, or owned by this program).
     virtual quint64 owner() { return 0; }
-    // Fills `change` and `owner`.
+    // The present copy; fills `change` and `owner`. Waits for another
+    // program's answer (within the read's deadline).
     virtual ClipboardContent read() = 0;
+    // The present copy where it has been read already; otherwise its read
+    // starts (once for every watch) and nothing is returned yet: the watch
+    // looks again at its next tick. Where a read never waits, read().
+    virtual std::optional<ClipboardContent> readSoon() { return read(); }
 };
 
 // Rich text longer than this many characters goes to `Soka2`; shorter rich
@@ -78,9 +90,10 @@ public:
     // The copy read as `content` was looked up, or its owner did not answer.
     void mark(const ClipboardContent &content);
     bool isHandled(quint64 change) const { return m_any && change == m_change; }
-    // Whether a change whose owner is `owner` is the late notice of the copy
-    // dealt with, known before any read: its owner gave no answer.
-    bool isLateNoticeOfSilentOwner(quint64 change, quint64 owner) const;
+    // Whether a change is the late notice of the copy dealt with, known
+    // before any read: its owner gave no answer, and `owner` (asked only
+    // then) gives the same owner.
+    bool isLateNoticeOfSilentOwner(quint64 change, const std::function<quint64()> &owner) const;
     // Whether content read for a change is the late notice of the copy
     // looked up.
     bool isLateNotice(const ClipboardContent &content) const;
@@ -102,8 +115,9 @@ private:
 
 // A watch's memory of the clipboard it last looked at: a tick reads the
 // clipboard only when it has changed since then, and never reads a copy
-// that was looked up already. A copy whose owner did not answer is not asked
-// for again: the next change is.
+// that was looked up already. A copy whose owner did not answer, or that is
+// too large, is not asked for again: the next change is. A copy whose read
+// has not ended yet is looked at again at the next tick.
 class ClipboardWatchState
 {
 public:
@@ -131,6 +145,10 @@ public:
     // once and only when it changed since the last look.
     PollAction tick(ClipboardSource &source);
     void reset() { m_watch.reset(); }
+    // The user ticked "Auto lookup on": the next tick looks up the present
+    // copy, also one seen or looked up already (the copy that was there
+    // when the program started included).
+    void lookAtPresentCopy(const ClipboardSource &source);
 
 private:
     ClipboardWatchState m_watch;

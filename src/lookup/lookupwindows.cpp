@@ -80,6 +80,16 @@ void pollTick(shell::MainWindowInterface *mainWindow)
     }
 }
 
+void watchClipboardFromStart() { HandledCopy::instance().mark(SystemClipboard::instance().changeCount()); }
+
+void autoLookupTicked(shell::MainWindowInterface *mainWindow)
+{
+    if (!mainWindow || !mainWindow->window())
+        return;
+    pollOf(mainWindow->window()).lookAtPresentCopy(SystemClipboard::instance());
+    mainWindow->armClipboardPoll(shell::PollArming::Always);
+}
+
 void markClipboardHandled() { HandledCopy::instance().mark(SystemClipboard::instance().changeCount()); }
 
 void markTextHandled(const QString &) { SystemClipboard::instance().expectOwnCopy(); }

@@ -25,6 +25,14 @@ QWidget *showKina();
 // One tick of a main window's clipboard poll `Timer2` (its `Timer2_Timer`).
 void pollTick(shell::MainWindowInterface *mainWindow);
 
+// The program starts: the copy on the clipboard now counts as seen (a word
+// of the last run, an address, a password), each copy made after it is
+// looked up. Called once, before any window watches the clipboard.
+void watchClipboardFromStart();
+// The user ticked "Auto lookup on": the poll goes on and looks up the
+// present copy, also one seen or looked up before.
+void autoLookupTicked(shell::MainWindowInterface *mainWindow);
+
 // The clipboard's present content counts as looked up: no watch looks it up
 // (the word processor's copy of its document).
 void markClipboardHandled();

@@ -2,13 +2,114 @@
 
 #include "lookup/logging.h"
 #include "platform/clipboard/nativeclipboard.h"
+#include "platform/files.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace lookup {
+
+// One read of another program's copy.
+struct SystemClipboard::Job
+{
+    explicit Job(quint64 c) : change(c) {}
+    const quint64 change;
+    std::atomic<bool> stop{false};
+    // Written by the reading thread under the reader's lock, then left alone.
+    bool finished = false;
+    platform::NativeClipboardRead result;
+};
+
+// The thread that reads other programs' copies, one read at a time, through
+// a connection of its own. A read started while another runs waits for it
+// (which the start of the new one has told to stop).
+class SystemClipboard::Reader
+{
+public:
+    Reader(std::unique_ptr<platform::NativeClipboard> native, std::function<void(std::shared_ptr<Job>)> finished)
+        : m_native(std::move(native)), m_finished(std::move(finished)), m_thread([this] { run(); })
+    {
+    }
+    ~Reader()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_quit = true;
+            if (m_current)
+                m_current->stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void start(std::shared_ptr<Job> job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_next = std::move(job);
+        }
+        m_wake.notify_all();
+    }
+    // Waits until `job` has ended; its read has a deadline of its own, this
+    // wait one beyond it in case the thread does not come to it.
+    bool wait(const std::shared_ptr<Job> &job, int ms)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_done.wait_for(lock, std::chrono::milliseconds(ms), [&] { return job->finished; });
+    }
+
+private:
+    void run()
+    {
+        static const QList<QList<QByteArray>> groups = [] {
+            QList<QByteArray> rich;
+            for (const QString &format : SystemClipboard::richTextFormats())
+                rich << format.toLatin1();
+            return QList<QList<QByteArray>>{rich, {"UTF8_STRING", "text/plain;charset=utf-8", "STRING", "text/plain"}};
+        }();
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_quit || m_next; });
+                if (m_quit)
+                    return;
+                job = std::move(m_next);
+                m_current = job;
+            }
+            platform::NativeClipboardLimits limits;
+            limits.deadlineMs = kReadLimitMs;
+            limits.maxBytes = kCopyLimit;
+            limits.stop = [job] { return job->stop.load(); };
+            platform::NativeClipboardRead r = m_native->read(groups, limits);
+            {
+                std::lock_guard lock(m_mutex);
+                job->result = std::move(r);
+                job->finished = true;
+                m_current.reset();
+            }
+            m_done.notify_all();
+            m_finished(job);
+        }
+    }
+
+    std::unique_ptr<platform::NativeClipboard> m_native;
+    std::function<void(std::shared_ptr<Job>)> m_finished;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::shared_ptr<Job> m_next;
+    std::shared_ptr<Job> m_current;
+    bool m_quit = false;
+    std::thread m_thread; // last: starts when everything else is there
+};
 
 SystemClipboard &SystemClipboard::instance()
 {
@@ -21,12 +122,20 @@ SystemClipboard::SystemClipboard()
     if (QClipboard *c = QGuiApplication::clipboard())
         connect(c, &QClipboard::dataChanged, this, [this] {
             ++m_changes;
+            if (m_job)
+                m_job->stop = true; // the copy being read is gone
             if (m_expectingOwn) {
                 m_expectingOwn = false;
                 HandledCopy::instance().mark(m_changes);
             }
         });
+    // The reading thread ends with the application (a read under way stops).
+    qAddPostRoutine(&SystemClipboard::stopReading);
 }
+
+SystemClipboard::~SystemClipboard() = default;
+
+void SystemClipboard::stopReading() { instance().m_reader.reset(); }
 
 const QStringList &SystemClipboard::richTextFormats()
 {
@@ -35,52 +144,14 @@ const QStringList &SystemClipboard::richTextFormats()
     return formats;
 }
 
-namespace {
-
-// Another program's clipboard, each answer waited for at most the limit.
-// False when the windowing system leaves the read to QClipboard.
-bool readNative(ClipboardContent &content)
-{
-    static const QList<QByteArray> richFormats = [] {
-        QList<QByteArray> f;
-        for (const QString &format : SystemClipboard::richTextFormats())
-            f << format.toLatin1();
-        return f;
-    }();
-    static const QList<QByteArray> textFormats{"UTF8_STRING", "text/plain;charset=utf-8", "STRING",
-                                               "text/plain"};
-    const platform::NativeClipboardRead r =
-        platform::NativeClipboard::current().read({richFormats, textFormats}, SystemClipboard::kAnswerLimitMs);
-    if (!r.done)
-        return false;
-    content.unanswered = r.unanswered;
-    content.owner = r.owner;
-    content.rtf = r.data.value(0);
-    const QByteArray textFormat = r.formats.value(1);
-    const QByteArray text = r.data.value(1);
-    content.text = textFormat == "STRING" ? QString::fromLatin1(text) : QString::fromUtf8(text);
-    return true;
-}
-
-} // namespace
-
-ClipboardContent SystemClipboard::read()
+ClipboardContent SystemClipboard::readHere() const
 {
     ClipboardContent content;
     content.change = m_changes;
-    QClipboard *c = QGuiApplication::clipboard();
-    if (!c)
-        return content; // a read that fails counts as empty
-    if (!c->ownsClipboard() && readNative(content)) {
-        if (content.unanswered)
-            qCWarning(lcLookup) << "the clipboard's owner did not answer within" << kAnswerLimitMs
-                                << "ms; this copy is not asked for again";
-        qCDebug(lcLookup) << "clipboard read: rich text" << content.rtf.size() << "text" << content.text.size();
-        return content;
-    }
-    const QMimeData *mime = c->mimeData();
+    const QClipboard *c = QGuiApplication::clipboard();
+    const QMimeData *mime = c ? c->mimeData() : nullptr;
     if (!mime)
-        return content;
+        return content; // a read that fails counts as empty
     const QStringList offered = mime->formats();
     for (const QString &format : richTextFormats()) {
         if (offered.contains(format)) {
@@ -94,6 +165,94 @@ ClipboardContent SystemClipboard::read()
     qCDebug(lcLookup) << "clipboard read: formats" << offered << "rich text" << content.rtf.size() << "text"
                       << content.text.size();
     return content;
+}
+
+std::optional<ClipboardContent> SystemClipboard::readSoon()
+{
+    if (m_read && m_read->change == m_changes)
+        return m_read;
+    QClipboard *c = QGuiApplication::clipboard();
+    if (!c) {
+        ClipboardContent empty;
+        empty.change = m_changes;
+        return empty;
+    }
+    if (!m_reader && !c->ownsClipboard() && platform::NativeClipboard::current().reads())
+        m_reader = std::make_unique<Reader>(platform::NativeClipboard::create(), [this](std::shared_ptr<Job> job) {
+            QMetaObject::invokeMethod(this, [this, job] { take(job); }, Qt::QueuedConnection);
+        });
+    // This program's own copy, and any copy where the windowing system leaves
+    // the read to Qt, is read here at once.
+    if (c->ownsClipboard() || !m_reader) {
+        m_read = readHere();
+        return m_read;
+    }
+    startRead();
+    return std::nullopt;
+}
+
+void SystemClipboard::startRead()
+{
+    if (m_job && m_job->change == m_changes)
+        return; // under way: every watch waits for the same read
+    if (m_job)
+        m_job->stop = true;
+    m_job = std::make_shared<Job>(m_changes);
+    m_reader->start(m_job);
+}
+
+void SystemClipboard::take(const std::shared_ptr<Job> &job)
+{
+    if (job != m_job)
+        return; // taken already, or a later read replaced it
+    m_job.reset();
+    if (job->change != m_changes)
+        return; // the clipboard changed meanwhile: the next look reads the new copy
+    const platform::NativeClipboardRead &r = job->result;
+    if (r.interrupted)
+        return; // another program took the clipboard: its notice comes, and its copy is read then
+    if (!r.done) {
+        m_read = readHere(); // no connection of our own: Qt reads it
+        return;
+    }
+    ClipboardContent content;
+    content.change = job->change;
+    content.unanswered = r.unanswered;
+    content.tooLarge = r.tooLarge;
+    content.owner = r.owner;
+    content.rtf = r.data.value(0);
+    const QByteArray textFormat = r.formats.value(1);
+    const QByteArray text = r.data.value(1);
+    content.text = textFormat == "STRING" ? QString::fromLatin1(text) : QString::fromUtf8(text);
+    if (content.unanswered)
+        qCWarning(lcLookup) << "the clipboard's owner did not send the copy within" << kReadLimitMs
+                            << "ms; this copy is not asked for again";
+    if (content.tooLarge) {
+        platform::FileResult tooLarge;
+        tooLarge.problem = platform::FileResult::Problem::TooLarge;
+        tooLarge.size = content.tooLarge;
+        tooLarge.limit = kCopyLimit;
+        qCWarning(lcLookup).noquote() << "the copy is not looked up:" << tooLarge.reason();
+    }
+    qCDebug(lcLookup) << "clipboard read: rich text" << content.rtf.size() << "text" << content.text.size();
+    m_read = content;
+}
+
+ClipboardContent SystemClipboard::read()
+{
+    if (std::optional<ClipboardContent> ready = readSoon())
+        return *ready;
+    // Another program's copy, being read: waited for here, as the user asked.
+    const std::shared_ptr<Job> job = m_job;
+    const bool ended = m_reader->wait(job, kReadLimitMs + 2000);
+    if (ended)
+        take(job);
+    if (m_read && m_read->change == m_changes)
+        return *m_read;
+    ClipboardContent nothing; // the clipboard changed hands meanwhile, or no answer came
+    nothing.change = m_changes;
+    nothing.unanswered = !ended;
+    return nothing;
 }
 
 quint64 SystemClipboard::owner()

@@ -3,6 +3,9 @@
 
 #include <QObject>
 
+#include <memory>
+#include <optional>
+
 namespace lookup {
 
 // The desktop's clipboard as the look-up reads it: rich text as "text/rtf",
@@ -10,20 +13,28 @@ namespace lookup {
 // Every change of the clipboard, by this program or another one, counts
 // (QClipboard::dataChanged), so the watches read it only after a change.
 // On X11 the change is seen also while another program has the focus, and
-// another program's clipboard is read with a short limit on each answer
-// (NativeClipboard): an owner that never answers costs the windows at most
-// that, once per copy. The look-up never empties or changes the clipboard.
+// another program's copy is read on a thread of its own (NativeClipboard),
+// once for all the watches: the windows go on working meanwhile. The read
+// has one deadline, ends when another program takes the clipboard, and
+// refuses a copy larger than a text file the program opens. A copy that
+// was not read is not asked for again. The look-up never empties or changes
+// the clipboard.
 class SystemClipboard : public QObject, public ClipboardSource
 {
     Q_OBJECT
 public:
     static SystemClipboard &instance();
+    ~SystemClipboard() override;
 
-    // How long one answer of another program is waited for.
-    static constexpr int kAnswerLimitMs = 750;
+    // How long the read of another program's copy may take, all of it.
+    static constexpr int kReadLimitMs = 1000;
+    // The largest copy read (each format), as the largest text file that the
+    // word processor opens.
+    static constexpr qint64 kCopyLimit = qint64(16) * 1024 * 1024;
 
     quint64 changeCount() const override { return m_changes; }
     ClipboardContent read() override;
+    std::optional<ClipboardContent> readSoon() override;
     quint64 owner() override;
     // Puts plain text on the clipboard (a user's own choice, as soka's
     // "lookup" of a selection); the copy counts as handled when `handled`.
@@ -36,9 +47,19 @@ public:
     static const QStringList &richTextFormats();
 
 private:
+    struct Job;
+    class Reader;
     SystemClipboard();
+    ClipboardContent readHere() const;
+    void startRead();
+    void take(const std::shared_ptr<Job> &job);
+    static void stopReading();
+
     quint64 m_changes = 1;
     bool m_expectingOwn = false;
+    std::optional<ClipboardContent> m_read; // the copy read last
+    std::shared_ptr<Job> m_job;             // the read under way
+    std::unique_ptr<Reader> m_reader;
 };
 
 } // namespace lookup

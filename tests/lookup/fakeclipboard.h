@@ -25,6 +25,15 @@ public:
         c.owner = ownerWindow;
         return c;
     }
+    // The read of the present copy has not ended yet (it runs on another
+    // thread on X11).
+    std::optional<lookup::ClipboardContent> readSoon() override
+    {
+        if (readsUnderWay)
+            return std::nullopt;
+        return read();
+    }
+    bool readsUnderWay = false;
     quint64 ownerWindow = 0; // known on X11 only
     int ownerAsked = 0;
     // Another program copied, and the notice of the change has not come yet.

@@ -33,6 +33,9 @@ private slots:
     void lateNotice_data();
     void lateNotice();
     void lateNoticeOfASilentOwner();
+    void copyAtTheStart_data();
+    void copyAtTheStart();
+    void readUnderWayIsLookedAtAgain();
     void platformForTheWatch_data();
     void platformForTheWatch();
 
@@ -261,6 +264,71 @@ void TestClipboardCycle::lateNoticeOfASilentOwner()
     clip.silentOwner = false;
     clip.setText("water");
     QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
+}
+
+void TestClipboardCycle::copyAtTheStart_data()
+{
+    // The clipboard holds "water" (or a picture) when the program starts,
+    // with "Auto lookup on" ticked; then, maybe, a copy after the start
+    // (looked up by a watch), and the user ticking "Auto lookup on" again:
+    // what the poll does next, and how often the clipboard was read.
+    QTest::addColumn<QString>("atStart");
+    QTest::addColumn<QString>("copiedAfter");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<PollAction>("action");
+    QTest::addColumn<int>("reads");
+    QTest::newRow("left as it was: not even read") << "water" << QString() << false << PollAction::Nothing << 0;
+    QTest::newRow("ticked: looked up") << "water" << QString() << true << PollAction::ShowSoka << 1;
+    QTest::newRow("a picture, ticked: nothing to look up") << QString() << QString() << true << PollAction::Nothing
+                                                           << 1;
+    QTest::newRow("copied after the start: looked up once") << "water" << "river" << false << PollAction::Nothing
+                                                            << 1;
+    QTest::newRow("looked up, ticked: looked up again") << "water" << "river" << true << PollAction::ShowSoka << 2;
+}
+
+void TestClipboardCycle::copyAtTheStart()
+{
+    QFETCH(QString, atStart);
+    QFETCH(QString, copiedAfter);
+    QFETCH(bool, ticked);
+    QFETCH(PollAction, action);
+    QFETCH(int, reads);
+    FakeClipboard clip;
+    clip.setText(atStart);
+    HandledCopy::instance().mark(clip.changeCount()); // the program starts
+    ClipboardPoll poll;
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(poll.tick(clip), PollAction::Nothing);
+    if (!copiedAfter.isEmpty()) {
+        clip.setText(copiedAfter);
+        const auto l = lookup::ClipboardWatchState().look(clip);
+        QVERIFY(l.fresh);
+        HandledCopy::instance().mark(l.content); // soka looked it up
+    }
+    if (ticked)
+        poll.lookAtPresentCopy(clip);
+    else
+        poll.reset(); // armed again (soka closed)
+    QCOMPARE(poll.tick(clip), action);
+    QCOMPARE(clip.reads, reads);
+}
+
+void TestClipboardCycle::readUnderWayIsLookedAtAgain()
+{
+    // Another program's copy is read on another thread: until the read
+    // ends, the watches look again at each tick, and all take that one read.
+    FakeClipboard clip;
+    ClipboardPoll poll;
+    lookup::ClipboardWatchState watch;
+    clip.readsUnderWay = true;
+    clip.setText("water");
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(poll.tick(clip), PollAction::Nothing);
+        QVERIFY(!watch.look(clip).fresh);
+    }
+    clip.readsUnderWay = false;
+    QCOMPARE(poll.tick(clip), PollAction::ShowSoka);
+    QVERIFY(watch.look(clip).fresh);
 }
 
 void TestClipboardCycle::platformForTheWatch_data()

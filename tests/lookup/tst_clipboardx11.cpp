@@ -1,11 +1,16 @@
 // End to end on an X server of its own (Xvfb): another program (xclip) puts
 // text and rich text on the clipboard while the look-up runs in the
 // background; the main window's poll opens soka with the CEDICT lines, and
-// after soka has closed, Soka2 with the word. The copies stay on the
-// clipboard, and each copy is looked up, also of the same word. A program
-// that holds the clipboard and never sends it freezes no window and is asked
-// once. Skipped where Xvfb or xclip is missing.
+// after soka has closed, Soka2 with the word. What was copied before the
+// start is looked up only when the user ticks "Auto lookup on". The copies
+// stay on the clipboard, and each copy is looked up, also of the same word.
+// A program that holds the clipboard and never sends it, or sends it very
+// slowly, freezes no window and is asked once; a copy too large is refused
+// with its reason; the watching windows share one read of each copy.
+// Skipped where Xvfb or xclip is missing.
 #include "fakemainwindow.h"
+#include "logcapture.h"
+#include "lookup/systemclipboard.h"
 #include "lookup/soka.h"
 #include "lookup/soka2.h"
 #include "lookupfixtures.h"
@@ -14,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -83,9 +89,14 @@ class TestClipboardX11 : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void copyBeforeTheStartIsNotLookedUp();
     void copiesOfOtherProgramsAreLookedUp();
     void silentOwnerBlocksNothing_data();
     void silentOwnerBlocksNothing();
+    void slowOwnerBlocksNothing();
+    void tooLargeCopyIsRefused();
+    void oneReadForAllWindows_data();
+    void oneReadForAllWindows();
 
 private:
     std::unique_ptr<TestProgramFolder> m_folder;
@@ -103,6 +114,37 @@ void TestClipboardX11::initTestCase()
     QVERIFY(lookupfixture::makeCharacters(m_folder->file("Qordata.db")));
     shell::setMainWindowCreator([](UiLanguage language) -> QWidget * { return new FakeMainWindow(language); });
     gUiLanguage = English;
+}
+
+void TestClipboardX11::copyBeforeTheStartIsNotLookedUp()
+{
+    // "water" was copied before the program started (main() below).
+    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
+    main->autoseekon = true;
+    main->show();
+    int ticks = 0;
+    QObject counting; // the count ends with the test
+    connect(main->Timer2, &QTimer::timeout, &counting, [&ticks] { ++ticks; });
+    main->Timer2->start();
+    QTRY_VERIFY_WITH_TIMEOUT(ticks >= 20 || Soka::existing(), 15000);
+    QVERIFY(!Soka::existing());
+    QVERIFY(main->Timer2->isActive());
+
+    // Ticking "Auto lookup on" looks up what is there: the user asked.
+    main->Timer2->stop();
+    lookup::autoLookupTicked(main);
+    QVERIFY(main->Timer2->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
+    Soka::existing()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(main->Timer2->isActive());
+
+    // A copy made after the start is looked up.
+    QVERIFY(xclipCopy("river"));
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->windowTitle().contains(u"{ river }"_qs), 15000);
+    Soka::existing()->close();
+    main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestClipboardX11::copiesOfOtherProgramsAreLookedUp()
@@ -206,14 +248,177 @@ void TestClipboardX11::silentOwnerBlocksNothing()
 #endif
 }
 
+#ifdef QOR_TEST_OWNER
+namespace {
+
+// A clipboard owner of the test's own (testowner.cpp), with what it said.
+struct TestOwner
+{
+    QProcess process;
+    QByteArray said;
+    bool start(const QStringList &arguments)
+    {
+        process.start(QStringLiteral(QOR_TEST_OWNER), arguments);
+        return process.waitForStarted(5000);
+    }
+    // What it said so far.
+    const QByteArray &output()
+    {
+        said += process.readAll();
+        return said;
+    }
+    int count(const QByteArray &line) { return int(output().count(line + "\n")); }
+    // Another program took the clipboard: it ends, having said everything.
+    bool ended()
+    {
+        const bool done = process.state() == QProcess::NotRunning || process.waitForFinished(5000);
+        output();
+        return done;
+    }
+};
+
+} // namespace
+#endif
+
+void TestClipboardX11::slowOwnerBlocksNothing()
+{
+#ifndef QOR_TEST_OWNER
+    QSKIP("built without libxcb: no owner of the test's own");
+#else
+    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
+    main->autoseekon = true;
+    main->show();
+    main->Timer2->start();
+    int turns = 0;
+    QTimer turn;
+    connect(&turn, &QTimer::timeout, [&] { ++turns; });
+    turn.start(100);
+
+    // 40 bytes, one every half second: 20 seconds for the whole copy.
+    const QByteArray text(40, 'w');
+    TestOwner owner;
+    QVERIFY(owner.start({QStringLiteral("--drip"), QString::fromLatin1(text)}));
+    QTRY_VERIFY_WITH_TIMEOUT(owner.output().startsWith("owner\n"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(owner.count("sent UTF8_STRING") == 1, 15000);
+    // The windows go on working while it drips.
+    turns = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(turns >= 10, 5000);
+    QVERIFY(owner.process.state() == QProcess::Running);
+    // A copy of another program meanwhile is looked up at once.
+    QVERIFY(xclipCopy("water"));
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
+    QVERIFY(owner.ended());
+    // Asked once, and the read gave up long before the copy was whole.
+    QCOMPARE(owner.count("sent UTF8_STRING"), 1);
+    QVERIFY2(!owner.said.contains("piece " + QByteArray::number(text.size()) + "\n"), owner.said.constData());
+    Soka::existing()->close();
+    main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+#endif
+}
+
+void TestClipboardX11::tooLargeCopyIsRefused()
+{
+#ifndef QOR_TEST_OWNER
+    QSKIP("built without libxcb: no owner of the test's own");
+#else
+    LogCapture log;
+    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
+    main->autoseekon = true;
+    main->show();
+    main->Timer2->start();
+    const auto refusals = [&log] {
+        return log.warnings(QStringLiteral("qorlexikon.lookup")).filter(u"the copy is not looked up"_qs);
+    };
+
+    TestOwner owner;
+    QVERIFY(owner.start({QStringLiteral("--huge"), QString::number(200 * 1024 * 1024)}));
+    QTRY_VERIFY_WITH_TIMEOUT(!refusals().isEmpty(), 15000);
+    QCOMPARE(refusals(), QStringList{u"the copy is not looked up: it is 200 MB, more than the 16 MB allowed"_qs});
+    QVERIFY(!Soka::existing());
+    QVERIFY(main->Timer2->isActive());
+    // The next copy is looked up; the large one was asked for once, and
+    // nothing of it was sent.
+    QVERIFY(xclipCopy("water"));
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
+    QVERIFY(owner.ended());
+    QCOMPARE(owner.count("sent UTF8_STRING"), 1);
+    QVERIFY2(!owner.said.contains("piece"), owner.said.constData());
+    QCOMPARE(refusals().size(), 1);
+    Soka::existing()->close();
+    main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+#endif
+}
+
+void TestClipboardX11::oneReadForAllWindows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("lookedUp");
+    QTest::newRow("a word") << "water" << true;
+    QTest::newRow("blanks, nothing to look up") << "   " << false;
+}
+
+void TestClipboardX11::oneReadForAllWindows()
+{
+#ifndef QOR_TEST_OWNER
+    QSKIP("built without libxcb: no owner of the test's own");
+#else
+    QFETCH(QString, text);
+    QFETCH(bool, lookedUp);
+    // The CEDICT window, the IME window and the main window's poll all
+    // watch the clipboard.
+    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
+    main->autoseekon = true;
+    main->show();
+    showSoka(false);
+    showSoka2(false);
+    main->Timer2->start();
+    QVERIFY(Soka::existing() && Soka2::existing());
+    Soka::existing()->text1->setPlainText(QStringLiteral("untouched"));
+    QHash<QTimer *, int> ticks;
+    QObject counting; // the count ends with the test
+    for (QTimer *t : {main->Timer2, Soka::existing()->Timer1, Soka2::existing()->Timer1})
+        connect(t, &QTimer::timeout, &counting, [&ticks, t] { ++ticks[t]; });
+
+    TestOwner owner;
+    QVERIFY(owner.start({QStringLiteral("--plain"), text}));
+    QTRY_VERIFY_WITH_TIMEOUT(owner.output().startsWith("owner\n"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(owner.count("sent UTF8_STRING") >= 1, 15000);
+    if (lookedUp)
+        QTRY_VERIFY_WITH_TIMEOUT(Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
+    // Each watch has looked since.
+    ticks.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.value(Soka::existing()->Timer1) >= 5 && ticks.value(Soka2::existing()->Timer1) >= 5
+                                 && (!main->Timer2->isActive() || ticks.value(main->Timer2) >= 5),
+                             15000);
+    QCOMPARE(owner.count("sent UTF8_STRING"), 1);
+    QCOMPARE(Soka::existing()->text1->toPlainText().contains("/water/"), lookedUp);
+    // The owner goes; the next test starts once that change is known (a
+    // copy whose notice comes only after it was read is read again).
+    const quint64 changes = SystemClipboard::instance().changeCount();
+    owner.process.kill();
+    owner.process.waitForFinished(5000);
+    QTRY_VERIFY_WITH_TIMEOUT(SystemClipboard::instance().changeCount() > changes, 15000);
+    Soka::existing()->close();
+    Soka2::existing()->close();
+    main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+#endif
+}
+
 int main(int argc, char **argv)
 {
     gX11 = startXvfb();
     if (gX11)
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Copied before the program starts.
+    const bool copiedBefore = gX11 && xclipCopy("water");
     int status;
     {
         QApplication app(argc, argv);
+        if (copiedBefore)
+            lookup::watchClipboardFromStart(); // as the program does at its start
         TestClipboardX11 test;
         status = QTest::qExec(&test, argc, argv);
     }

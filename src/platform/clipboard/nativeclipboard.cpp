@@ -12,19 +12,25 @@ namespace {
 class PlainClipboard : public NativeClipboard
 {
 public:
-    NativeClipboardRead read(const QList<QList<QByteArray>> &, int) override { return {}; }
+    NativeClipboardRead read(const QList<QList<QByteArray>> &, const NativeClipboardLimits &) override { return {}; }
     quint64 owner() override { return 0; }
+    bool reads() const override { return false; }
 };
 
 } // namespace
 
-NativeClipboard &NativeClipboard::current()
+std::unique_ptr<NativeClipboard> NativeClipboard::create()
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        if (NativeClipboard *x11 = x11Clipboard())
-            return *x11;
-    static PlainClipboard plain;
-    return plain;
+        if (std::unique_ptr<NativeClipboard> x11 = makeX11Clipboard())
+            return x11;
+    return std::make_unique<PlainClipboard>();
+}
+
+NativeClipboard &NativeClipboard::current()
+{
+    static const std::unique_ptr<NativeClipboard> clipboard = create();
+    return *clipboard;
 }
 
 } // namespace platform

@@ -2,6 +2,9 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
+#include <memory>
+
 namespace platform {
 
 // What the clipboard look-up reads of another program's clipboard, asked
@@ -10,9 +13,17 @@ struct NativeClipboardRead
 {
     // Read here; false: this windowing system leaves the read to QClipboard.
     bool done = false;
-    // The owner gave no answer to a request within the limit; the read
+    // The owner did not send everything asked for before the read's
+    // deadline (it gave no answer, or sent its content too slowly); the read
     // stopped there and holds nothing.
     bool unanswered = false;
+    // Another program took the clipboard during the read, or the caller
+    // stopped it: it holds nothing, and says nothing of the new copy.
+    bool interrupted = false;
+    // The content is larger than the read allows: its size in bytes (as far
+    // as the owner told it or sent it before the read stopped); 0 otherwise.
+    // The read holds nothing.
+    qint64 tooLarge = 0;
     // The window that owned the clipboard (0: none).
     quint64 owner = 0;
     // For each group of formats asked for, the first format of the group
@@ -21,30 +32,45 @@ struct NativeClipboardRead
     QList<QByteArray> data;
 };
 
+// The bounds of one read: all of it ends by `deadlineMs` after it starts
+// (every answer and every piece of a content sent piece by piece), no
+// format's data is larger than `maxBytes`, and `stop` (asked now and then
+// while the read waits) ends it at once when it returns true.
+struct NativeClipboardLimits
+{
+    int deadlineMs = 1000;
+    qint64 maxBytes = 16 * 1024 * 1024;
+    std::function<bool()> stop;
+};
+
 // What the clipboard look-up needs of the windowing system beyond QClipboard.
 // Each windowing system has its own implementation in a file of its own
-// (nativeclipboard_xcb.cpp for X11); current() picks the one for the platform
-// the application runs on, and where there is none, the plain one, which
-// leaves everything to Qt.
+// (nativeclipboard_xcb.cpp for X11); current() and create() pick the one for
+// the platform the application runs on, and where there is none, the plain
+// one, which leaves everything to Qt.
 class NativeClipboard
 {
 public:
     virtual ~NativeClipboard() = default;
 
-    // Reads the clipboard that another program owns without waiting on it
-    // for long: every request gets an answer within `limitMs` milliseconds
-    // or the read stops there (`unanswered`). For each group of formats (in
-    // the order of preference), the first one the owner offers and fills.
-    // QClipboard waits seconds for each answer, with every window frozen
-    // meanwhile. Never call this while this program owns the clipboard
-    // (it would wait on itself): read QClipboard then.
-    virtual NativeClipboardRead read(const QList<QList<QByteArray>> &groups, int limitMs) = 0;
+    // Reads the clipboard that another program owns within the limits. For
+    // each group of formats (in the order of preference), the first one the
+    // owner offers and fills. The read stops, holding nothing, when another
+    // program takes the clipboard meanwhile. Never call this while this
+    // program owns the clipboard (it would wait on itself): read QClipboard
+    // then.
+    virtual NativeClipboardRead read(const QList<QList<QByteArray>> &groups, const NativeClipboardLimits &limits) = 0;
     // The window that owns the clipboard now (0: none, or not known here).
     virtual quint64 owner() = 0;
+    // False where everything is left to QClipboard.
+    virtual bool reads() const = 0;
 
-    // The implementation for the platform the application runs on. Needs
-    // the application object.
+    // The implementation for the platform the application runs on, for the
+    // window thread. Needs the application object.
     static NativeClipboard &current();
+    // A new one with a connection of its own, to be used by one other
+    // thread only. Needs the application object (made on the window thread).
+    static std::unique_ptr<NativeClipboard> create();
 };
 
 } // namespace platform

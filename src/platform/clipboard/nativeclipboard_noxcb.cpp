@@ -3,6 +3,6 @@
 
 namespace platform {
 
-NativeClipboard *x11Clipboard() { return nullptr; }
+std::unique_ptr<NativeClipboard> makeX11Clipboard() { return nullptr; }
 
 } // namespace platform

@@ -1,6 +1,6 @@
-// The clipboard on X11, read through a connection of its own, so that each
-// wait for the owner's answer has a limit of ours (Qt's own reads wait five
-// seconds for every answer, with every window frozen meanwhile).
+// The clipboard on X11, read through a connection of its own, so that the
+// read has one deadline of ours (Qt's own reads wait five seconds for every
+// answer) and can run on a thread other than the windows'.
 #include "platform/clipboard/nativeclipboards.h"
 
 #include <QDeadlineTimer>
@@ -11,7 +11,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace platform {
@@ -25,8 +27,9 @@ struct FreeDeleter
 template <class T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
 
-// Nothing read from one copy grows beyond this.
-constexpr qsizetype kMaxBytes = qsizetype(256) * 1024 * 1024;
+// How often a wait looks whether the clipboard changed hands or the read
+// was stopped.
+constexpr int kLookMs = 50;
 
 class XcbClipboard : public NativeClipboard
 {
@@ -37,7 +40,9 @@ public:
             xcb_disconnect(m_conn);
     }
 
-    NativeClipboardRead read(const QList<QList<QByteArray>> &groups, int limitMs) override
+    bool reads() const override { return true; }
+
+    NativeClipboardRead read(const QList<QList<QByteArray>> &groups, const NativeClipboardLimits &limits) override
     {
         NativeClipboardRead r;
         if (!open())
@@ -46,20 +51,27 @@ public:
         r.formats.resize(groups.size());
         r.data.resize(groups.size());
         drainEvents();
-        Reply<xcb_get_selection_owner_reply_t> owner(
-            xcb_get_selection_owner_reply(m_conn, xcb_get_selection_owner(m_conn, m_clipboard), nullptr));
-        if (!owner || owner->owner == XCB_NONE)
+        r.owner = owner();
+        if (r.owner == XCB_NONE)
             return r; // nobody holds anything
-        r.owner = owner->owner;
+        // Each read asks through a window of its own: what an owner still
+        // sends for a read given up goes to a window that is gone.
+        Read read{limits, QDeadlineTimer(limits.deadlineMs), xcb_window_t(r.owner), createWindow()};
+        const auto fail = [&r](Answer a, qint64 size) {
+            r.unanswered = a == Answer::None;
+            r.interrupted = a == Answer::Interrupted;
+            r.tooLarge = a == Answer::TooLarge ? std::max<qint64>(size, 1) : 0;
+            r.formats.fill({});
+            r.data.fill({});
+        };
 
         // What the owner offers; an owner that does not know TARGETS is
         // asked for each format in turn.
         QList<xcb_atom_t> offered;
         bool knowsOffer = false;
-        switch (QByteArray targets; convert(m_targets, limitMs, targets)) {
-        case Answer::None:
-            r.unanswered = true;
-            return r;
+        QByteArray targets;
+        qint64 size = 0;
+        switch (const Answer a = convert(read, m_targets, targets, size)) {
         case Answer::Refused:
             break;
         case Answer::Data:
@@ -67,6 +79,10 @@ public:
             for (qsizetype i = 0; i + qsizetype(sizeof(xcb_atom_t)) <= targets.size(); i += sizeof(xcb_atom_t))
                 offered << *reinterpret_cast<const xcb_atom_t *>(targets.constData() + i);
             break;
+        default:
+            fail(a, size);
+            destroyWindow(read.window);
+            return r;
         }
         for (qsizetype g = 0; g < groups.size(); ++g) {
             for (const QByteArray &format : groups[g]) {
@@ -74,20 +90,22 @@ public:
                 if (atom == XCB_NONE || (knowsOffer && !offered.contains(atom)))
                     continue;
                 QByteArray data;
-                const Answer a = convert(atom, limitMs, data);
-                if (a == Answer::None) {
-                    r.unanswered = true;
-                    r.formats.fill({});
-                    r.data.fill({});
+                const Answer a = convert(read, atom, data, size);
+                if (a == Answer::Refused)
+                    continue;
+                if (a != Answer::Data) {
+                    fail(a, size);
+                    destroyWindow(read.window);
                     return r;
                 }
-                if (a == Answer::Data && !data.isEmpty()) {
+                if (!data.isEmpty()) {
                     r.formats[g] = format;
                     r.data[g] = data;
                     break;
                 }
             }
         }
+        destroyWindow(read.window);
         return r;
     }
 
@@ -101,7 +119,16 @@ public:
     }
 
 private:
-    enum class Answer { None, Refused, Data };
+    enum class Answer { None, Refused, Data, Interrupted, TooLarge };
+
+    // One read: its bounds, the owner it asks and the window it asks through.
+    struct Read
+    {
+        const NativeClipboardLimits &limits;
+        QDeadlineTimer deadline;
+        xcb_window_t owner;
+        xcb_window_t window;
+    };
 
     bool open()
     {
@@ -134,15 +161,28 @@ private:
             return false;
         }
         m_conn = conn;
-        m_window = xcb_generate_id(m_conn);
-        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, m_window, it.data->root, 0, 0, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, it.data->root_visual, XCB_CW_EVENT_MASK, &events);
+        m_root = it.data->root;
+        m_visual = it.data->root_visual;
         m_clipboard = intern("CLIPBOARD");
         m_targets = intern("TARGETS");
         m_incr = intern("INCR");
         m_property = intern("QOR_CLIPBOARD_READ");
         return m_clipboard != XCB_NONE && m_targets != XCB_NONE && m_incr != XCB_NONE && m_property != XCB_NONE;
+    }
+
+    xcb_window_t createWindow()
+    {
+        const xcb_window_t w = xcb_generate_id(m_conn);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, w, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          m_visual, XCB_CW_EVENT_MASK, &events);
+        return w;
+    }
+
+    void destroyWindow(xcb_window_t w)
+    {
+        xcb_destroy_window(m_conn, w);
+        xcb_flush(m_conn);
     }
 
     xcb_atom_t intern(const QByteArray &name)
@@ -157,106 +197,149 @@ private:
         return atom;
     }
 
-    // Answers left over from a request that was given up.
+    // Answers left over from a read that was given up.
     void drainEvents()
     {
         while (xcb_generic_event_t *e = xcb_poll_for_event(m_conn))
             std::free(e);
     }
 
-    // The next event that `wanted` takes, within the limit; null when none came.
+    // The next event that `wanted` takes, before the read's deadline; null
+    // with the reason when none came.
     template <class Wanted>
-    Reply<xcb_generic_event_t> waitFor(int limitMs, Wanted wanted)
+    Reply<xcb_generic_event_t> waitFor(Read &read, Answer &why, Wanted wanted)
     {
-        QDeadlineTimer deadline(limitMs);
         for (;;) {
             while (xcb_generic_event_t *e = xcb_poll_for_event(m_conn)) {
                 Reply<xcb_generic_event_t> event(e);
                 if (wanted(event.get()))
                     return event;
             }
+            why = Answer::None;
             if (xcb_connection_has_error(m_conn))
                 return nullptr;
-            const qint64 left = deadline.remainingTime();
+            if ((read.limits.stop && read.limits.stop()) || owner() != read.owner) {
+                why = Answer::Interrupted;
+                return nullptr;
+            }
+            const qint64 left = read.deadline.remainingTime();
             if (left <= 0)
                 return nullptr;
             pollfd p{xcb_get_file_descriptor(m_conn), POLLIN, 0};
-            ::poll(&p, 1, int(left));
+            ::poll(&p, 1, int(std::min<qint64>(left, kLookMs)));
         }
     }
 
     // Asks the owner for the clipboard in `target` and waits for its answer,
-    // also an answer given piece by piece (INCR).
-    Answer convert(xcb_atom_t target, int limitMs, QByteArray &out)
+    // also an answer given piece by piece (INCR). `size` is the size of a
+    // content too large.
+    Answer convert(Read &read, xcb_atom_t target, QByteArray &out, qint64 &size)
     {
         out.clear();
-        xcb_delete_property(m_conn, m_window, m_property);
-        xcb_convert_selection(m_conn, m_window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
+        size = 0;
+        xcb_delete_property(m_conn, read.window, m_property);
+        xcb_convert_selection(m_conn, read.window, m_clipboard, target, m_property, XCB_CURRENT_TIME);
         xcb_flush(m_conn);
-        Reply<xcb_generic_event_t> e = waitFor(limitMs, [&](xcb_generic_event_t *ev) {
+        Answer why = Answer::None;
+        Reply<xcb_generic_event_t> e = waitFor(read, why, [&](xcb_generic_event_t *ev) {
             if ((ev->response_type & 0x7f) != XCB_SELECTION_NOTIFY)
                 return false;
             const auto *n = reinterpret_cast<xcb_selection_notify_event_t *>(ev);
-            return n->requestor == m_window && n->selection == m_clipboard && n->target == target;
+            return n->requestor == read.window && n->selection == m_clipboard && n->target == target;
         });
         if (!e)
-            return Answer::None;
+            return why;
         const auto *n = reinterpret_cast<xcb_selection_notify_event_t *>(e.get());
         if (n->property == XCB_NONE)
             return Answer::Refused;
+        const qint64 limit = read.limits.maxBytes;
         xcb_atom_t type = XCB_NONE;
-        if (!takeProperty(out, type))
-            return Answer::Refused;
+        switch (const Answer a = takeProperty(read.window, out, type, limit, size)) {
+        case Answer::Data:
+            break;
+        default:
+            return a;
+        }
         if (type != m_incr)
             return Answer::Data;
-        // Piece by piece: each new value of the property is the next piece,
-        // an empty one the end; taking a piece asks for the next.
+        // Piece by piece: the owner told the least size it will send; each
+        // new value of the property is the next piece, an empty one the end;
+        // taking a piece asks for the next.
+        // (A content too large is refused before the owner starts sending:
+        // the property stays until the read's window is gone.)
+        if (out.size() >= 4) {
+            quint32 least = 0;
+            std::memcpy(&least, out.constData(), sizeof least);
+            if (qint64(least) > limit) {
+                size = least;
+                return Answer::TooLarge;
+            }
+        }
+        xcb_delete_property(m_conn, read.window, m_property);
+        xcb_flush(m_conn);
         out.clear();
         for (;;) {
-            Reply<xcb_generic_event_t> p = waitFor(limitMs, [&](xcb_generic_event_t *ev) {
+            Reply<xcb_generic_event_t> p = waitFor(read, why, [&](xcb_generic_event_t *ev) {
                 if ((ev->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
                     return false;
                 const auto *pn = reinterpret_cast<xcb_property_notify_event_t *>(ev);
-                return pn->window == m_window && pn->atom == m_property && pn->state == XCB_PROPERTY_NEW_VALUE;
+                return pn->window == read.window && pn->atom == m_property && pn->state == XCB_PROPERTY_NEW_VALUE;
             });
             if (!p) {
                 out.clear();
-                return Answer::None;
+                return why;
             }
             QByteArray piece;
-            if (!takeProperty(piece, type)) {
+            if (const Answer a = takeProperty(read.window, piece, type, limit - out.size(), size); a != Answer::Data) {
+                if (a == Answer::TooLarge)
+                    size += out.size();
                 out.clear();
-                return Answer::Refused;
+                return a;
             }
             if (piece.isEmpty())
                 return Answer::Data;
-            if (out.size() + piece.size() > kMaxBytes) {
-                out.clear();
-                return Answer::Refused;
-            }
             out += piece;
         }
     }
 
-    // Reads and deletes the property the owner wrote.
-    bool takeProperty(QByteArray &out, xcb_atom_t &type)
+    // Reads and deletes the property the owner wrote (not yet where it
+    // announces a content sent piece by piece), at most `limit` bytes of it
+    // (TooLarge with its `size` beyond that).
+    Answer takeProperty(xcb_window_t window, QByteArray &out, xcb_atom_t &type, qint64 limit, qint64 &size)
     {
+        // Its size first, without taking it.
+        Reply<xcb_get_property_reply_t> head(xcb_get_property_reply(
+            m_conn, xcb_get_property(m_conn, 0, window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
+        if (!head)
+            return Answer::Refused;
+        type = head->type;
+        const qint64 bytes = head->bytes_after;
+        if (type != m_incr && bytes > limit) {
+            size = bytes;
+            xcb_delete_property(m_conn, window, m_property);
+            xcb_flush(m_conn);
+            return Answer::TooLarge;
+        }
+        // Deleting the property asks an owner that sends piece by piece for
+        // its first piece: that waits until the caller has seen the size.
+        const bool take = type != m_incr;
         Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             m_conn,
-            xcb_get_property(m_conn, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                             uint32_t(kMaxBytes / 4)),
+            xcb_get_property(m_conn, take, window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                             uint32_t((bytes + 3) / 4)),
             nullptr));
         if (!reply)
-            return false;
+            return Answer::Refused;
         type = reply->type;
         const int length = xcb_get_property_value_length(reply.get());
         out = QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())), length);
-        return true;
+        return Answer::Data;
     }
 
     xcb_connection_t *m_conn = nullptr;
     bool m_failed = false;
-    xcb_window_t m_window = XCB_NONE;
+    xcb_window_t m_root = XCB_NONE;
+    xcb_visualid_t m_visual = 0;
     xcb_atom_t m_clipboard = XCB_NONE;
     xcb_atom_t m_targets = XCB_NONE;
     xcb_atom_t m_incr = XCB_NONE;
@@ -266,10 +349,6 @@ private:
 
 } // namespace
 
-NativeClipboard *x11Clipboard()
-{
-    static XcbClipboard clipboard;
-    return &clipboard;
-}
+std::unique_ptr<NativeClipboard> makeX11Clipboard() { return std::make_unique<XcbClipboard>(); }
 
 } // namespace platform

@@ -6,6 +6,6 @@
 namespace platform {
 
 // X11's, or null where it was not built (no libxcb).
-NativeClipboard *x11Clipboard();
+std::unique_ptr<NativeClipboard> makeX11Clipboard();
 
 } // namespace platform

@@ -1,0 +1,184 @@
+// A program that takes the X clipboard and sends its text as the look-up's
+// tests need it, for the look-up's tests on an X server:
+//   --plain TEXT   the whole text at once;
+//   --drip TEXT    piece by piece (INCR), one byte every half second;
+//   --huge BYTES   piece by piece (INCR), announcing BYTES bytes of "x" and
+//                  sending them in pieces of 256 KB as fast as it is asked.
+// It offers TARGETS and UTF8_STRING. Prints "owner" once it holds the
+// clipboard, "sent UTF8_STRING" for every request of the text it starts to
+// answer and "piece N" for every piece sent; ends when another program
+// takes the clipboard.
+#include <xcb/xcb.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+xcb_atom_t intern(xcb_connection_t *c, const char *name)
+{
+    xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_NONE);
+    std::free(r);
+    return atom;
+}
+
+long long nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void notify(xcb_connection_t *c, const xcb_selection_request_event_t &req, xcb_atom_t property)
+{
+    xcb_selection_notify_event_t n{};
+    n.response_type = XCB_SELECTION_NOTIFY;
+    n.time = req.time;
+    n.requestor = req.requestor;
+    n.selection = req.selection;
+    n.target = req.target;
+    n.property = property;
+    xcb_send_event(c, 0, req.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&n));
+}
+
+// The transfer piece by piece under way (one at a time).
+struct Transfer
+{
+    bool on = false;
+    xcb_window_t requestor = XCB_NONE;
+    xcb_atom_t property = XCB_NONE;
+    xcb_atom_t type = XCB_NONE;
+    long long sent = 0;
+    bool deleted = false; // the requestor took the last piece: the next may go
+    long long nextAt = 0;
+    int pieces = 0;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3)
+        return 1;
+    const std::string mode = argv[1];
+    const bool drip = mode == "--drip";
+    const bool huge = mode == "--huge";
+    const std::string text = huge ? std::string() : argv[2];
+    const long long total = huge ? std::atoll(argv[2]) : (long long)text.size();
+    const long long pieceSize = drip ? 1 : 256 * 1024;
+
+    int screenNumber = 0;
+    xcb_connection_t *c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c))
+        return 2;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    const xcb_window_t w = xcb_generate_id(c);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      it.data->root_visual, XCB_CW_EVENT_MASK, &mask);
+    const xcb_atom_t clipboard = intern(c, "CLIPBOARD");
+    const xcb_atom_t targets = intern(c, "TARGETS");
+    const xcb_atom_t utf8 = intern(c, "UTF8_STRING");
+    const xcb_atom_t incr = intern(c, "INCR");
+    const xcb_atom_t offered[] = {targets, utf8};
+
+    // A real time stamp: the server's time from a property change of our own.
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+    xcb_flush(c);
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+    while (xcb_generic_event_t *e = xcb_wait_for_event(c)) {
+        const bool property = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+        if (property)
+            time = reinterpret_cast<xcb_property_notify_event_t *>(e)->time;
+        std::free(e);
+        if (property)
+            break;
+    }
+    xcb_set_selection_owner(c, w, clipboard, time);
+    xcb_get_selection_owner_reply_t *o = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+    const bool owns = o && o->owner == w;
+    std::free(o);
+    if (!owns)
+        return 3;
+    std::printf("owner\n");
+    std::fflush(stdout);
+
+    Transfer t;
+    const std::string hugePiece(size_t(pieceSize), 'x');
+    auto sendPiece = [&] {
+        const long long n = std::min(pieceSize, total - t.sent);
+        const char *bytes = huge ? hugePiece.data() : text.data() + t.sent;
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, t.requestor, t.property, t.type, 8, uint32_t(n), bytes);
+        xcb_flush(c);
+        t.sent += n;
+        t.deleted = false;
+        t.nextAt = nowMs() + (drip ? 500 : 0);
+        if (n == 0) {
+            t.on = false;
+            return;
+        }
+        std::printf("piece %d\n", ++t.pieces);
+        std::fflush(stdout);
+    };
+
+    for (;;) {
+        if (t.on && t.deleted && nowMs() >= t.nextAt)
+            sendPiece();
+        xcb_generic_event_t *e = xcb_poll_for_event(c);
+        if (!e) {
+            if (xcb_connection_has_error(c))
+                return 4;
+            const long long wait = t.on && t.deleted ? std::max(0LL, t.nextAt - nowMs()) : -1;
+            pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+            ::poll(&p, 1, int(wait));
+            continue;
+        }
+        const int type = e->response_type & 0x7f;
+        if (type == XCB_SELECTION_CLEAR) {
+            std::free(e);
+            break;
+        }
+        if (type == XCB_PROPERTY_NOTIFY) {
+            const auto *pn = reinterpret_cast<xcb_property_notify_event_t *>(e);
+            if (t.on && pn->window == t.requestor && pn->atom == t.property && pn->state == XCB_PROPERTY_DELETE)
+                t.deleted = true;
+        }
+        if (type == XCB_SELECTION_REQUEST) {
+            const auto req = *reinterpret_cast<xcb_selection_request_event_t *>(e);
+            const xcb_atom_t property = req.property == XCB_NONE ? req.target : req.property;
+            if (req.target == targets) {
+                xcb_change_property(c, XCB_PROP_MODE_REPLACE, req.requestor, property, XCB_ATOM_ATOM, 32,
+                                    uint32_t(sizeof offered / sizeof offered[0]), offered);
+                notify(c, req, property);
+            } else if (req.target == utf8) {
+                std::printf("sent UTF8_STRING\n");
+                std::fflush(stdout);
+                if (mode == "--plain") {
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, req.requestor, property, utf8, 8,
+                                        uint32_t(text.size()), text.data());
+                } else {
+                    // Piece by piece: the requestor's window tells when it took each piece.
+                    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                    xcb_change_window_attributes(c, req.requestor, XCB_CW_EVENT_MASK, &events);
+                    const uint32_t least = uint32_t(std::min<long long>(total, 0xffffffffLL));
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, req.requestor, property, incr, 32, 1, &least);
+                    t = Transfer{true, req.requestor, property, utf8, 0, false, 0, 0};
+                }
+                notify(c, req, property);
+            } else {
+                notify(c, req, XCB_NONE);
+            }
+            xcb_flush(c);
+        }
+        std::free(e);
+    }
+    xcb_disconnect(c);
+    return 0;
+}
