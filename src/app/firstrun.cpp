@@ -77,7 +77,9 @@ PendingSwap installPendingWordDatabase(QString *problem)
 {
     const QString pending = platform::programFile(worddb::kRebuiltFile);
     const QString live = platform::programFile(worddb::kLiveFile);
-    dictupdate::removeStaleTemporaryFiles(pending);
+    // What an update that was killed left beside the pending file goes; the
+    // file of an update that still runs in another program stays.
+    platform::removeStaleTemporaryFiles(QFileInfo(pending).absolutePath());
     if (!QFileInfo(pending).isFile())
         return PendingSwap::None;
     // A damaged file must never replace a good dictionary. It is kept under

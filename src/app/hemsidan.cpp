@@ -296,7 +296,6 @@ void Hemsidan::navigate(const QString &address)
         return;
     }
 
-    m_busy = true;
     setWindowTitle(QStringLiteral("Working..."));
     // A typed address may name anything: only a regular file of a page's
     // size is shown (a named pipe would block the window, a device never end).
@@ -308,7 +307,6 @@ void Hemsidan::navigate(const QString &address)
                                               "<h2>Page not found</h2><p>%1</p><p>%2</p></body></html>")
                                    .arg(localPath.toHtmlEscaped(), page.reason().toHtmlEscaped()));
     }
-    m_busy = false;
     brwWebBrowser_DownloadComplete();
 }
 
@@ -339,12 +337,10 @@ QString Hemsidan::locationName() const
 
 void Hemsidan::brwWebBrowser_DownloadComplete() { setWindowTitle(locationName()); }
 
+// A page is read whole before the browser shows it, so the browser is never
+// busy when the timer looks.
 void Hemsidan::timTimer_Timer()
 {
-    if (m_busy) {
-        setWindowTitle(QStringLiteral("Working..."));
-        return;
-    }
     timTimer->stop();
     setWindowTitle(locationName());
 }
@@ -371,7 +367,6 @@ void Hemsidan::tbToolBar_ButtonClick(const QString &key)
         }
     } else if (key == QLatin1String("Stop")) {
         timTimer->stop();
-        m_busy = false;
         setWindowTitle(locationName());
     }
 }

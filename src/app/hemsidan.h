@@ -32,7 +32,6 @@ public:
     // Goes to an address: a local file is shown here, anything else opens in
     // the desktop's browser. An empty address does nothing.
     void navigate(const QString &address);
-    bool isBusy() const { return m_busy; }
     // The title of the current page, or its file name when it has none.
     QString locationName() const;
 
@@ -62,6 +61,5 @@ protected:
 
 private:
     void openLink(const QUrl &url);
-    bool m_busy = false;
     bool m_addressChosen = false; // the list reported the address of this Enter
 };

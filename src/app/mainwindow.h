@@ -249,8 +249,7 @@ private:
     void showListBox();
     void showReadingList(characters::Reading kind);
     std::optional<characters::SearchResult>
-    runRadicalBoxSearch(const std::function<characters::SearchResult(platform::DataView &)> &search,
-                        const QString &nothingFoundMessage);
+    runRadicalBoxSearch(const std::function<characters::SearchResult(platform::DataView &)> &search);
 
     // ---- controls, in the order of the window's design ------------------------
     QPushButton *Command3 = nullptr; // "Translate to simplified form"

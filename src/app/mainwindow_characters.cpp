@@ -37,6 +37,7 @@ void MainWindow::showWord(characterdisplay::Form form)
     const auto shown = characterdisplay::show(m_word.codes, form, Option1[0]->isChecked(),
                                               *CharacterDatabase::forView(Data4));
     m_word.lastPiece = shown.lastPiece;
+    m_word.characters = shown.characters;
     TextBox2->setPlainText(shown.characters);
     auto &store = RadicalPictureStore::instance();
     const bool traditional = form == characterdisplay::Form::Traditional;

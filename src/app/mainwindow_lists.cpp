@@ -85,13 +85,11 @@ void MainWindow::showReadingList(characters::Reading kind)
     TextBox2->clear();
     TextBox1->clear();
     clearRadicalSlots();
-    if (Data4) {
-        QString error;
-        QString list = characters::readingList(*Data4, kind, codes, Check1->checkState() == Qt::Checked, &error);
-        if (!error.isEmpty())
-            list += characters::lookUpFailedLine(error);
-        TextBox1->setPlainText(list);
-    }
+    QString error;
+    QString list = characters::readingList(*Data4, kind, codes, Check1->checkState() == Qt::Checked, &error);
+    if (!error.isEmpty())
+        list += characters::lookUpFailedLine(error);
+    TextBox1->setPlainText(list);
     if (characters::copiesWordPinyin(kind, language()))
         Text12->setText(m_word.pinyin);
     Timer1->start(); // the tone rewrite of Text12
@@ -100,11 +98,9 @@ void MainWindow::showReadingList(characters::Reading kind)
 
 // What the three searches of the radical box share: the radical slots are
 // emptied; an empty box does nothing more; otherwise the panel switches to
-// list mode and shows the search's list and count message. A window without
-// its character database finds nothing.
+// list mode and shows the search's list and count message.
 std::optional<characters::SearchResult>
-MainWindow::runRadicalBoxSearch(const std::function<characters::SearchResult(platform::DataView &)> &search,
-                                const QString &nothingFoundMessage)
+MainWindow::runRadicalBoxSearch(const std::function<characters::SearchResult(platform::DataView &)> &search)
 {
     clearRadicalSlots();
     if (Text21->text().isEmpty())
@@ -112,7 +108,7 @@ MainWindow::runRadicalBoxSearch(const std::function<characters::SearchResult(pla
     Image3->clear();
     TextBox1->clear();
     showListBox();
-    const characters::SearchResult r = Data4 ? search(*Data4) : characters::SearchResult{{}, nothingFoundMessage, 0};
+    const characters::SearchResult r = search(*Data4);
     TextBox1->setPlainText(r.list);
     Text21->setText(r.message);
     Text21->setCursorPosition(0); // the message reads from its start
@@ -135,9 +131,7 @@ void MainWindow::Command15_Click() { showReadingList(characters::Reading::Japane
 void MainWindow::Command11_Click()
 {
     const QString typed = Text21->text();
-    const auto r = runRadicalBoxSearch(
-        [&](platform::DataView &v) { return characters::searchRadical(v, typed); },
-        characters::radicalCountMessage(0, typed));
+    const auto r = runRadicalBoxSearch([&](platform::DataView &v) { return characters::searchRadical(v, typed); });
     if (r)
         showRadicalPicture(r->pictureRadical); // none when the text names no radical
 }
@@ -146,18 +140,14 @@ void MainWindow::Command11_Click()
 void MainWindow::Command9_Click()
 {
     const QString typed = Text21->text();
-    runRadicalBoxSearch(
-        [&](platform::DataView &v) { return characters::searchRadicalStrokes(v, typed); },
-        characters::radicalCountMessage(0, typed));
+    runRadicalBoxSearch([&](platform::DataView &v) { return characters::searchRadicalStrokes(v, typed); });
 }
 
 // "Number of strokes" / "Antal streck"
 void MainWindow::Command17_Click()
 {
     const QString typed = Text21->text();
-    runRadicalBoxSearch(
-        [&](platform::DataView &v) { return characters::searchStrokes(v, typed); },
-        characters::strokeCountMessage(0, characters::trimBlanks(typed)));
+    runRadicalBoxSearch([&](platform::DataView &v) { return characters::searchStrokes(v, typed); });
 }
 
 // The characters of a radical, picked in a radical picker; the radical box
@@ -170,9 +160,7 @@ void MainWindow::RadikalLista(int radical)
     Image3->clear();
     TextBox1->clear();
     showListBox();
-    const characters::SearchResult r =
-        Data4 ? characters::searchPickedRadical(*Data4, radical)
-              : characters::SearchResult{{}, characters::radicalCountMessage(0, QString::number(radical)), 0};
+    const characters::SearchResult r = characters::searchPickedRadical(*Data4, radical);
     TextBox1->setPlainText(r.list);
     showRadicalPicture(radical);
     Text21->setText(r.message);

@@ -10,9 +10,10 @@
 void MainWindow::printit_Click()
 {
     PrintPage *page = PrintPage::instance();
-    // The capture unloads the window and its text: fill it again, so that a
-    // second print of the same word does not capture an empty box.
-    page->TextBox1->setPlainText(TextBox2->toPlainText());
+    // The characters of the word on show. The capture unloads the window and
+    // its text: they are filled in again, so that a second print of the same
+    // word does not capture an empty box.
+    page->TextBox1->setPlainText(m_word.characters);
     page->messageLanguage = language(); // a failed capture is told in this window's language
     page->show();
     page->raise();

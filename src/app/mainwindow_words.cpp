@@ -42,6 +42,7 @@ void MainWindow::showNotFound(const QString &line)
     clearRadicalSlots();
     Text12->clear();
     m_word.shownCodes.clear();
+    m_word.characters.clear();
     Text25->clear();
     TextBox1->hide();
     TextBox2->show();

@@ -12,21 +12,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <sqlite3.h>
-#include <QTemporaryFile>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace dictupdate {
 
@@ -42,79 +33,9 @@ Result failure(Result::Status status, const QString &message)
 
 QString nativePath(const QString &path) { return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()); }
 
-// The temporary files of an update: the output's name, ".", six letters or digits.
-QRegularExpression temporaryName(const QString &outputFile)
-{
-    return QRegularExpression(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
-                                  .arg(QRegularExpression::escape(QFileInfo(outputFile).fileName())));
-}
-
-// While an update fills its temporary file it holds a lock on it, so that
-// the clean-up at start (of this or another running program) leaves it alone.
-class TemporaryLock
-{
-public:
-    TemporaryLock() = default;
-    TemporaryLock(const TemporaryLock &) = delete;
-    TemporaryLock &operator=(const TemporaryLock &) = delete;
-    ~TemporaryLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    // Takes the lock through a descriptor of its own on the open file.
-    void take(int fd)
-    {
-        m_fd = ::dup(fd);
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-
-private:
-    int m_fd = -1;
-};
-
-// Makes the temporary copy of the template next to the output. Empty on
-// failure, with the reason in `error`.
-QString copyTemplate(const QString &templateFile, const QString &outputFile, QString *error, TemporaryLock &lock)
-{
-    QFile source(templateFile);
-    if (!source.open(QIODevice::ReadOnly)) {
-        *error = source.errorString();
-        return QString();
-    }
-    const QByteArray bytes = source.readAll();
-    QTemporaryFile temp(QFileInfo(outputFile).absoluteFilePath() + QStringLiteral(".XXXXXX"));
-    temp.setAutoRemove(false);
-    if (!temp.open()) {
-        *error = temp.errorString();
-        return QString();
-    }
-    const QString name = temp.fileName();
-    lock.take(temp.handle());
-    if (temp.write(bytes) != bytes.size() || !temp.flush()) {
-        *error = temp.errorString();
-        temp.close();
-        QFile::remove(name);
-        return QString();
-    }
-    temp.close();
-    if (temp.error() != QFileDevice::NoError) {
-        *error = temp.errorString();
-        QFile::remove(name);
-        return QString();
-    }
-    // A temporary file is private to its owner; the database gets the
-    // template's permissions instead.
-    if (!QFile::setPermissions(name, source.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        *error = QStringLiteral("its permissions could not be set");
-        QFile::remove(name);
-        return QString();
-    }
-    return name;
-}
+// The largest empty word database taken as the template; the real one is a
+// few kilobytes.
+constexpr qint64 kTemplateFileLimit = 64 * 1024 * 1024;
 
 // The lines of a file read a piece at a time, split as platform::splitLines
 // splits them (CR LF, LF or CR; an empty tail is no line), so that memory
@@ -424,27 +345,6 @@ QString checkRebuiltDatabase(const QString &file)
     return problem;
 }
 
-QStringList removeStaleTemporaryFiles(const QString &outputFile)
-{
-    QStringList removed;
-    const QFileInfo output(outputFile);
-    const QRegularExpression pattern = temporaryName(outputFile);
-    const QDir folder = output.absoluteDir();
-    for (const QFileInfo &info : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!pattern.match(info.fileName()).hasMatch() || !info.isFile() || info.isSymLink())
-            continue;
-        const QByteArray path = QFile::encodeName(info.absoluteFilePath());
-        const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
-            continue;
-        // An update that still runs holds the lock: its file is not stale.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0)
-            removed << info.fileName();
-        ::close(fd);
-    }
-    return removed;
-}
-
 Result run(const Options &options, const Progress &progress, const std::atomic<bool> *cancel)
 {
     // The dictionary file, read piece by piece below. Only a regular file is
@@ -473,13 +373,21 @@ Result run(const Options &options, const Progress &progress, const std::atomic<b
     big5::Table table;
     result.big5Table = table.load(options.big5File);
 
-    QString error;
-    TemporaryLock lock;
-    const QString temp = copyTemplate(options.templateFile, options.outputFile, &error, lock);
-    if (temp.isEmpty())
+    // The template is copied next to the output, as a temporary file that
+    // stays locked while the update runs (so that the start of another
+    // program leaves it alone).
+    auto notWritten = [&](const platform::FileResult &why) {
         return failure(Result::Status::WriteFailed,
                        QStringLiteral("Could not write the new word database \"%1\": %2. The word database was not updated.")
-                           .arg(nativePath(options.outputFile), error));
+                           .arg(nativePath(options.outputFile), why.reason()));
+    };
+    const platform::FileContents empty = platform::readRegularFile(options.templateFile, kTemplateFileLimit);
+    if (!empty.result.ok())
+        return notWritten(empty.result);
+    const platform::TemporaryFile copy(options.outputFile, empty.bytes);
+    if (!copy.result().ok())
+        return notWritten(copy.result());
+    const QString &temp = copy.path();
 
     FillOutcome filled = fill(temp, file, table, progress, cancel, result);
     if (filled.ok()) {

@@ -7,7 +7,8 @@
 
 // Rebuilding the word database from a CEDICT file in Big5.
 //
-// The template is copied to a temporary file next to the output, filled in
+// The template is copied to a temporary file next to the output (named and
+// locked as the file layer's own, platform::TemporaryFile), filled in
 // one transaction (an empty first record, then one record per entry in file
 // order), synced and renamed over the output. Whatever goes wrong, the
 // output is either the complete new database or what it was before; the
@@ -50,12 +51,6 @@ using Progress = std::function<void(qint64 done, qint64 total)>;
 // and at least its first record. Empty when it may go in place, else the
 // reason for the user.
 QString checkRebuiltDatabase(const QString &file);
-
-// Removes the temporary files that an update killed on its way left next to
-// `outputFile` (its name followed by "." and six letters or digits). A file
-// that a running update still holds is left alone, and so is every other
-// file. Returns the names removed.
-QStringList removeStaleTemporaryFiles(const QString &outputFile);
 
 // Runs the update on the calling thread (it opens its own connections, so
 // any thread will do). Setting `cancel` stops it soon, leaving the output

@@ -169,7 +169,6 @@ bool Form4::startUpdate(const QString &cedictFile)
 void Form4::finish(const dictupdate::Result &result)
 {
     m_cancel.reset();
-    m_result = result;
     Command1->setEnabled(true);
     if (result.ok()) {
         text1->setPlainText(QStringLiteral("Ready!"));

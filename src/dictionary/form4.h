@@ -42,8 +42,6 @@ public:
     // is running already.
     bool startUpdate(const QString &cedictFile);
     bool isRunning() const { return m_update != nullptr; }
-    // The outcome of the last run.
-    const dictupdate::Result &lastResult() const { return m_result; }
 
     static QString instructions();
 
@@ -64,5 +62,4 @@ private:
     QString m_startFolder; // the dialog's start folder
     QFutureWatcher<dictupdate::Result> *m_update = nullptr; // the running update
     std::shared_ptr<std::atomic<bool>> m_cancel;
-    dictupdate::Result m_result;
 };

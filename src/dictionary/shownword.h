@@ -25,6 +25,11 @@ struct ShownWord
     // `Unicode`: the last code piece the traditional display looked up
     // (empty after the simplified one).
     QString lastPiece;
+    // The characters of the word as the panel's display showed them last (in
+    // the form last chosen), which the print page captures; they stay while
+    // a reading list covers the display, and are empty while no word was
+    // shown or after a search that found nothing.
+    QString characters;
 
     // The entry the word view stands on (an empty word when it stands on
     // none). The panel's part is left empty.

@@ -58,7 +58,6 @@ public:
 
     // The box's text as the search leaves it, line ends CR LF.
     QString resultText() const;
-    CedictSearch &searcher() { return m_search; }
     // Failures reported to the user (the latest last).
     const QStringList &messages() const { return m_messages; }
 

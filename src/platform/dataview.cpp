@@ -497,7 +497,6 @@ bool DataView::load(qint64 rowid)
     for (int i = 0; i < rec.count(); ++i)
         m_current.insert(rec.fieldName(i).toLower(), rec.value(i));
     m_rowid = rowid;
-    emit currentChanged();
     return true;
 }
 

@@ -48,9 +48,7 @@ struct Criterion
 
 // A view of one table of one SQLite file: find first / find next in table
 // order (rowid), a no-match flag, the current record and its fields, adding
-// and updating records. Windows show fields through a binder of their own
-// (shell/fieldbinder.h) that follows currentChanged(). A find that matches
-// nothing (or fails) sets the no-match flag and leaves the current record
+// and updating records. A find that matches nothing (or fails) sets the no-match flag and leaves the current record
 // where it was; lastFind() tells the two apart.
 class DataView : public QObject
 {
@@ -147,8 +145,6 @@ public:
     bool textIndexFromFile() const { return m_fromFile; }
 
 signals:
-    // The current record changed (a find, a move, an added or updated record).
-    void currentChanged();
     // The text index became usable.
     void textIndexReady();
 

@@ -223,17 +223,22 @@ bool isTemporaryName(const char *name)
 
 // The lock a write holds on its temporary file. It is taken through a
 // descriptor of its own, so the file's checked close does not end it: it
-// lasts until the file has been renamed into place or removed.
+// lasts until that descriptor is closed, once the file has been renamed into
+// place or removed. Returns the descriptor, or -1 when no lock could be had.
+int lockTemporary(int fd)
+{
+    const int lock = ::dup(fd);
+    if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock);
+        return -1;
+    }
+    return lock;
+}
+
 class TemporaryLock
 {
 public:
-    explicit TemporaryLock(int fd) : m_fd(::dup(fd))
-    {
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
+    explicit TemporaryLock(int fd) : m_fd(lockTemporary(fd)) {}
     ~TemporaryLock()
     {
         if (m_fd >= 0)
@@ -293,6 +298,17 @@ void removeStaleTemporaryFilesOnce(const QByteArray &folder)
         done.insert(folder);
     }
     removeStaleTemporaryFilesIn(folder);
+}
+
+// Makes the new file of a write of `name` in `folder`, ".<name>.qor-XXXXXX",
+// once what earlier writes that were killed left there has gone (so their
+// room is free for this one). Returns its descriptor, with its name in
+// `temp`, or -1 with errno set.
+int createTemporary(const QByteArray &folder, const QString &name, QByteArray &temp)
+{
+    removeStaleTemporaryFilesOnce(folder);
+    temp = folder + "/." + QFile::encodeName(name) + kTemporaryMark + "XXXXXX";
+    return injected(WriteStep::Create) ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
 }
 
 // Writes an existing file in place: the old bytes are read first and put
@@ -402,26 +418,33 @@ QString FileResult::reason(UiLanguage language) const
         return say("it is %1, more than the %2 allowed", "den är %1, mer än de %2 som tillåts")
             .arg(megabytes(size, language), megabytes(limit, language));
     case Problem::Failed:
-        if (sv) {
-            switch (error) {
-            case ENOSPC: return say("", "disken är full");
-            case EDQUOT: return say("", "diskkvoten är slut");
-            case EACCES:
-            case EPERM: return say("", "åtkomst nekas");
-            case EROFS: return say("", "filsystemet är skrivskyddat");
-            case ENOENT:
-            case ENOTDIR: return say("", "mappen eller filen finns inte");
-            case EISDIR: return say("", "det är en mapp");
-            case EIO: return say("", "läs- eller skrivfel på disken");
-            case ENAMETOOLONG: return say("", "namnet är för långt");
-            case EFBIG: return say("", "filen är för stor");
-            case EEXIST: return say("", "filen finns redan");
-            default: break;
-            }
-        }
-        return QString::fromLocal8Bit(std::strerror(error));
+        return systemErrorText(error, language);
     }
     return QString();
+}
+
+QString systemErrorText(int error, UiLanguage language)
+{
+    if (language == UiLanguage::Swedish) {
+        auto say = [](const char *swedish) { return QString::fromUtf8(swedish); };
+        switch (error) {
+        case ENOSPC: return say("disken är full");
+        case EDQUOT: return say("diskkvoten är slut");
+        case EACCES:
+        case EPERM: return say("åtkomst nekas");
+        case EROFS: return say("filsystemet är skrivskyddat");
+        case ENOENT:
+        case ENOTDIR: return say("mappen eller filen finns inte");
+        case EISDIR: return say("det är en mapp");
+        case EIO: return say("läs- eller skrivfel på disken");
+        case ENAMETOOLONG: return say("namnet är för långt");
+        case EFBIG: return say("filen är för stor");
+        case EEXIST: return say("filen finns redan");
+        default:
+            return QStringLiteral("systemfel %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+        }
+    }
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 FileKind fileKind(const QString &path)
@@ -574,11 +597,8 @@ FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMod
     const QString targetName = QFile::decodeName(target);
     const QFileInfo info(targetName);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
-    // What an earlier write that was killed left here goes first, so its
-    // room is free for this one.
-    removeStaleTemporaryFilesOnce(folder);
-    QByteArray temp = folder + "/." + QFile::encodeName(info.fileName()) + kTemporaryMark + "XXXXXX";
-    const int fd = injected(WriteStep::Create) ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
+    QByteArray temp;
+    const int fd = createTemporary(folder, info.fileName(), temp);
     if (fd < 0) {
         const int e = errno;
         if (mode == WriteMode::ReplaceOrInPlace && exists && (e == EACCES || e == EPERM))
@@ -639,6 +659,40 @@ FileResult replaceFile(const QString &complete, const QString &target)
         return failed(errno);
     syncFolder(QFile::encodeName(QFileInfo(target).absolutePath()));
     return FileResult();
+}
+
+TemporaryFile::TemporaryFile(const QString &target, const QByteArray &bytes)
+{
+    const QFileInfo info(target);
+    QByteArray temp;
+    const int fd = createTemporary(QFile::encodeName(info.absolutePath()), info.fileName(), temp);
+    if (fd < 0) {
+        m_result = failed(errno);
+        return;
+    }
+    // Held until this object goes: the file is put in place or removed by then.
+    m_lock = lockTemporary(fd);
+    auto giveUp = [&](bool open) {
+        m_result = failed(errno);
+        if (open)
+            ::close(fd);
+        ::unlink(temp.constData());
+    };
+    if (!writeAll(fd, bytes.constData(), bytes.size()) || ::fchmod(fd, newFileMode()) != 0 || !syncFile(fd)) {
+        giveUp(true);
+        return;
+    }
+    if (!closeFile(fd)) {
+        giveUp(false);
+        return;
+    }
+    m_path = QFile::decodeName(temp);
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    if (m_lock >= 0)
+        ::close(m_lock);
 }
 
 FileResult appendToFile(const QString &path, const QByteArray &bytes)

@@ -42,6 +42,12 @@ struct FileResult
     QString reason(UiLanguage language = UiLanguage::English) const;
 };
 
+// What a failed step of reading or writing a file (`error`, an errno) says
+// in a few words of a window's language (English for logs): the one table of
+// such reasons, for every file the program reads or writes ("No space left on
+// device", "disken är full"); FileResult::reason uses it.
+QString systemErrorText(int error, UiLanguage language = UiLanguage::English);
+
 // A size in megabytes as a window shows it ("16 MB", "134,5 MB" in Swedish),
 // rounded up to a tenth.
 QString megabytes(qint64 bytes, UiLanguage language = UiLanguage::English);
@@ -91,6 +97,32 @@ FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMod
 // to keep or remove.
 FileResult replaceFile(const QString &complete, const QString &target);
 
+// A new file beside `target` for content written by other means (a database
+// filled through SQLite), to be put in place with replaceFile. It is named
+// and locked as writeFileWhole's new files are, so that one rule tells the
+// file of a write that still runs from one that a killed program left
+// (removeStaleTemporaryFiles): while this object lives, no start of another
+// program removes the file.
+class TemporaryFile
+{
+public:
+    // Makes the file holding `bytes`, flushed to disk, with the permissions
+    // of a new file. On a failure nothing is left behind and path() is empty.
+    TemporaryFile(const QString &target, const QByteArray &bytes);
+    // Ends the lock; the file stays, for the caller to put in place or remove.
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    const FileResult &result() const { return m_result; }
+    const QString &path() const { return m_path; }
+
+private:
+    FileResult m_result;
+    QString m_path;
+    int m_lock = -1;
+};
+
 // Adds `bytes` to the end of a regular file (made when missing). On a
 // failure the file is cut back to its old length, so it never ends in a
 // part of the new bytes.
@@ -98,8 +130,8 @@ FileResult appendToFile(const QString &path, const QByteArray &bytes);
 
 // Removes from `folder` the new files of writes that never ended (the
 // program was killed during the write): only files named as writeFileWhole
-// names them, of this user, locked by no write that still runs, and a
-// minute old. Returns the names removed.
+// and TemporaryFile name them, of this user, locked by no write that still
+// runs, and a minute old. Returns the names removed.
 QStringList removeStaleTemporaryFiles(const QString &folder);
 
 // A seam for tests: the next checked write fails at `step` with `error`

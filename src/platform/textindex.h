@@ -75,8 +75,6 @@ public:
 
     // Bytes the index holds (its text, lists and tables).
     qsizetype memoryBytes() const;
-    // Number of runs of rowids the table was read in.
-    int segmentCount() const { return m_segmentCount; }
 
     // A run of numbers or bytes, owned by the index (its own storage or its
     // file's mapping).

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace printing {
 
@@ -132,24 +131,8 @@ QString captureErrorText(const CaptureSave &save, const QString &folder, UiLangu
     case CaptureError::Write:
         break;
     }
-    QString reason;
-    switch (save.systemError) {
-    case ENOSPC:
-    case EDQUOT:
-        reason = sv ? QStringLiteral("disken är full") : QStringLiteral("the disk is full");
-        break;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        reason = sv ? QStringLiteral("mappen är skrivskyddad") : QStringLiteral("the folder is read-only");
-        break;
-    case EFBIG:
-        reason = sv ? QStringLiteral("filen blev större än tillåtet") : QStringLiteral("the file grew larger than allowed");
-        break;
-    default:
-        reason = sv ? QStringLiteral("systemfel %1 (%2)").arg(save.systemError).arg(QString::fromLocal8Bit(std::strerror(save.systemError)))
-                    : QString::fromLocal8Bit(std::strerror(save.systemError));
-    }
+    // The same words as every other file the program fails to write.
+    const QString reason = platform::systemErrorText(save.systemError, language);
     const QString file = QDir::toNativeSeparators(save.failedFile);
     return sv ? QStringLiteral("Bilden kunde inte sparas som \"%1\": %2.").arg(file, reason)
               : QStringLiteral("The picture could not be saved as \"%1\": %2.").arg(file, reason);

@@ -14,7 +14,6 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -97,9 +96,6 @@ CaptureWindow::CaptureWindow(const QString &name, QSize clientSize, Qt::WindowFl
     cmdCaptureActive->setObjectName(QStringLiteral("cmdCaptureActive"));
     cmdCaptureActive->setGeometry(0, clientSize.height(), 89, 33);
     connect(cmdCaptureActive, &QPushButton::clicked, this, &CaptureWindow::cmdCaptureActive_Click);
-    PicTest = new QLabel(this);
-    PicTest->setObjectName(QStringLiteral("PicTest"));
-    PicTest->setGeometry(16, clientSize.height(), 281, 161);
 }
 
 QString CaptureWindow::captureFolder() { return platform::programFile(QStringLiteral("temp")); }
@@ -148,7 +144,6 @@ void CaptureWindow::MyCapture(bool /*activeWindow*/)
     m_capture = shot.toImage();
     if (m_capture.size() != size())
         m_capture = m_capture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    PicTest->setPixmap(QPixmap::fromImage(m_capture));
 }
 
 QString CaptureWindow::capture()
@@ -169,7 +164,6 @@ QString CaptureWindow::capture()
         qCWarning(lcPrinting) << "capture not saved:" << printing::captureErrorText(save, captureFolder(), English);
         showMessage(this, printing::captureErrorText(save, captureFolder(), language));
     } else {
-        m_lastFile = saved;
         emit captured(saved);
     }
     // Unloads the window: the next use loads it with its design values.
@@ -200,7 +194,6 @@ PrintPage *PrintPage::existing() { return shell::DefaultInstance<PrintPage>::exi
 PrintPage2::PrintPage2() : CaptureWindow(QStringLiteral("printpage2"), QSize(562, 400), {})
 {
     cmdCaptureActive->hide();
-    PicTest->hide();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

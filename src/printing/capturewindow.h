@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -23,7 +22,6 @@ class CaptureWindow : public QWidget
 public:
     QPlainTextEdit *TextBox1 = nullptr;
     QPushButton *cmdCaptureActive = nullptr; // "Screen capture", never in view
-    QLabel *PicTest = nullptr;               // receives a copy of each capture
 
     // 0 while no capture runs in this window, 4 while one runs.
     qint32 CaptureBusy = 0;
@@ -56,8 +54,6 @@ public:
     // least the first line. The whole text when it fits.
     int wholeLinesLength() const;
 
-    // The last file a capture of this window saved.
-    QString lastCaptureFile() const { return m_lastFile; }
     // Whether a capture has unloaded the window (it waits for its deletion).
     bool unloaded() const { return m_closingStep.ran(); }
 
@@ -79,7 +75,6 @@ protected:
 
 private:
     QImage m_capture;
-    QString m_lastFile;
     shell::ClosingStep m_closingStep;
 };
 

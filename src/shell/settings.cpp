@@ -322,21 +322,3 @@ bool WriteSettingsRecord(const QList<shell::SettingsField> &ownFields)
     betweenReadAndWrite();
     return writeStored(onDisk, tail);
 }
-
-bool WriteSettingsRecordWhole()
-{
-    const SettingsLock lock;
-    SettingsRecord onDisk;
-    QByteArray tail;
-    // A file that cannot be read is not written over either.
-    if (!readStored(onDisk, &tail))
-        return false;
-    // Field 19 and the unused bytes after the fields are never ours to change.
-    QList<shell::SettingsField> all;
-    for (int i = 0; i < shell::kSettingsFieldCount; ++i)
-        if (shell::SettingsField(i) != reserved)
-            all.append(shell::SettingsField(i));
-    onDisk.copyFields(gSettings, all);
-    betweenReadAndWrite();
-    return writeStored(onDisk, tail);
-}

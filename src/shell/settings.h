@@ -150,10 +150,6 @@ platform::FileResult settingsFileProblem();
 // the old file in place and logging the reason, when it could not be written.
 [[nodiscard]] bool WriteSettingsRecord(const QList<shell::SettingsField> &ownFields);
 
-// Writes all 36 fields of gSettings (the first-run installation owns no
-// single window's fields and starts the record afresh).
-[[nodiscard]] bool WriteSettingsRecordWhole();
-
 QString settingsFilePath();
 
 // Seams for tests: `betweenReadAndWrite` runs once, in the next write, after

@@ -1,6 +1,9 @@
 #include "shell/tiling.h"
 
+#include "shell/logging.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -105,13 +108,21 @@ bool TileBackground(QWidget *window, const QString &picturePath)
     // Only a regular file is opened: a FIFO or a device would block the
     // loader (and the window with it) for ever.
     QImage image;
-    const bool loaded = !path.isEmpty() && readPicture(path, &image).ok() && !image.isNull();
+    const platform::FileResult read = path.isEmpty() ? platform::FileResult() : readPicture(path, &image);
+    const bool loaded = !path.isEmpty() && read.ok() && !image.isNull();
     const QPixmap picture = loaded ? QPixmap::fromImage(image) : QPixmap();
     if (loaded) {
         holder->setPixmap(picture);
         holder->resize(picture.size());
         holder->setProperty("tilePath", path);
         holder->setProperty("tileStamp", info.lastModified());
+        holder->setProperty("refusedPath", QVariant());
+    } else if (!path.isEmpty() && holder->property("refusedPath").toString() != path) {
+        // Said once for a window, not again at each later tiling of it.
+        holder->setProperty("refusedPath", path);
+        qCWarning(shell::lcShell).noquote()
+            << "the background picture" << QDir::toNativeSeparators(path) << "is not shown:"
+            << (read.ok() ? QStringLiteral("it holds no picture that can be shown") : read.reason());
     }
     surface->update();
     return loaded;

@@ -30,7 +30,7 @@ platform::FileResult readPicture(const QString &path, QImage *picture);
 // A picture that cannot be loaded (missing, unreadable, not a picture, not
 // a regular file, larger than kPictureFileLimit) leaves
 // the tile the window had, which is drawn on; a window that never had a tile
-// draws nothing. Trailing blanks of the path (the settings field is
+// draws nothing. Why it was refused is logged, once for a window and path. Trailing blanks of the path (the settings field is
 // blank-padded) are ignored. Returns true when the new picture was loaded.
 bool TileBackground(QWidget *window, const QString &picturePath);
 

@@ -48,7 +48,7 @@ bool saveSokaPlace(const QRect &frame)
     const int values[] = {frame.x(), frame.y(), frame.width(), frame.height()};
     for (int i = 0; i < 4; ++i)
         gSettings.setNumber(kSokaPlace[i], values[i] * 15);
-    return WriteSettingsRecordWhole();
+    return WriteSettingsRecord(kSokaPlace);
 }
 
 QRect availableArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -194,7 +194,7 @@ private slots:
                 gSettings.set(cedictLeft, QString());
             if (!withTop)
                 gSettings.set(cedictTop, QString());
-            if (!WriteSettingsRecordWhole())
+            if (!WriteSettingsRecord({cedictLeft, cedictTop}))
                 return QRect();
             QPointer<QWidget> s = lookup::showSoka();
             if (!waitPlaced(s))

@@ -1,6 +1,8 @@
 // The main window's shell parts without the window: background tiling, the
 // first-run font installation, the pending word database and the help browser.
 #include "app/firstrun.h"
+#include "dictionary/dictfixtures.h"
+#include "dictionary/dictionaryupdate.h"
 #include "shell/globals.h"
 #include "app/hemsidan.h"
 #include "app/mainwindow.h"
@@ -29,6 +31,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -145,8 +148,16 @@ private slots:
         r.set(backgroundPicture, fifo);
         QVERIFY(folder.write(QStringLiteral("inst.ini"), r.bytes()));
         FifoWatch watch(fifo);
+        LogCapture log;
         std::unique_ptr<MainWindow> w(new MainWindow(English));
         w->Form_Load();
+        // Skipped at the opening, with the reason on record (once, however
+        // often the window tiles it again).
+        w->Form_Resize();
+        const QStringList logged = log.warnings(QStringLiteral("qorlexikon.shell"));
+        QCOMPARE(logged.size(), 1);
+        QVERIFY2(logged.first().contains(QDir::toNativeSeparators(fifo)) && logged.first().contains("named pipe"),
+                 qPrintable(logged.first()));
         QVERIFY(!w->changeBackground(fifo));
         QVERIFY2(!watch.stop(), "the opening opened the FIFO");
         QCOMPARE(w->messages().size(), 1);
@@ -476,29 +487,65 @@ private slots:
         QCOMPARE(folder.read(firstrun::setAsideName()), damaged);
     }
 
-    // Temporary files that a killed update left are removed at the next
-    // start; the live, the pending and a set-aside database stay, and so
-    // does the file of an update that is still running.
+    // The start removes the temporary files that a killed update left, by
+    // the one rule of the file layer: the file of an update that still runs
+    // in another program stays (locked while it is filled, and young before
+    // it is locked), a stale one goes; the databases and every other name stay.
     void staleTemporaryFilesAreRemovedAtStart()
     {
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
-        QVERIFY(makeWordDatabase(folder.file(QStringLiteral("kinesiskBIG5kod1.db")), QStringLiteral("rebuilt")));
-        for (const char *name : {"kinesiskBIG5kod1.db.aB3xY9", "kinesiskBIG5kod1.db.000000", "kinesiskBIG5kod1.db.running",
-                                 "kinesiskBIG5kod.db.aB3xY9", "kinesiskBIG5kod1-damaged.db", "kinesiskBIG5kod1.db.Zz9Zz9"})
-            QVERIFY(folder.write(QString::fromLatin1(name), "x"));
-        // An update that runs holds a lock on its file.
-        QFile running(folder.file(QStringLiteral("kinesiskBIG5kod1.db.Zz9Zz9")));
-        QVERIFY(running.open(QIODevice::ReadWrite));
-        QCOMPARE(::flock(running.handle(), LOCK_EX | LOCK_NB), 0);
+        QVERIFY(QFile::remove(folder.file(worddb::kBig5File)));
+        QVERIFY(fixtures::makeBig5Table(folder.file(worddb::kBig5File), {{"A4A4", QChar(0x4E2D)}, {"A4E5", QChar(0x6587)}}));
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("empty"))));
+        QVERIFY(worddb::createEmpty(folder.file(worddb::kTemplateFile)));
+        QVERIFY(folder.write(QStringLiteral("cedict.b5"), QByteArray::fromHex("A4A4A4E5") + " [zhong1 wen2] /Chinese/\r\n"));
+        auto files = [&] { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+        auto makeOld = [&](const QString &name) {
+            const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            return ::utimensat(AT_FDCWD, QFile::encodeName(folder.file(name)).constData(), hourAgo, 0) == 0;
+        };
 
+        // Another program starts while the update fills its file, made an
+        // hour old here: the update's lock alone keeps it.
+        const QStringList before = files();
+        QString temporary;
+        bool keptWhileRunning = false;
+        const dictupdate::Result result =
+            dictupdate::run(dictupdate::programFolderOptions(folder.file(QStringLiteral("cedict.b5"))), [&](qint64, qint64) {
+                QStringList made = files();
+                for (const QString &f : before)
+                    made.removeOne(f);
+                if (!temporary.isEmpty() || made.size() != 1 || !makeOld(made.first()))
+                    return;
+                temporary = made.first();
+                firstrun::installPendingWordDatabase();
+                keptWhileRunning = QFile::exists(folder.file(temporary));
+            });
+        QVERIFY2(result.ok(), qPrintable(result.message));
+        QVERIFY(!temporary.isEmpty());
+        QVERIFY(keptWhileRunning);
+        QVERIFY(!QFile::exists(folder.file(temporary)));
+
+        // Files named as the update names its own: one just made (by an
+        // update that has not locked it yet) and one an hour old.
+        const QString fresh = temporary.chopped(6) + QStringLiteral("Zz9Zz9");
+        const QString stale = temporary.chopped(6) + QStringLiteral("aB3xY9");
+        const QStringList others{"kinesiskBIG5kod.db.aB3xY9", "kinesiskBIG5kod1-damaged.db"};
+        const QStringList made = QStringList(others) << fresh << stale;
+        for (const QString &name : made) {
+            QVERIFY(folder.write(name, "x"));
+            QVERIFY(name == fresh || makeOld(name));
+        }
         std::unique_ptr<MainWindow> w(new MainWindow(English));
         w->Form_Load();
-        const QStringList files = QDir(folder.path()).entryList({QStringLiteral("kinesisk*")}, QDir::Files, QDir::Name);
-        QCOMPARE(files, (QStringList{"kinesiskBIG5kod.db", "kinesiskBIG5kod.db.aB3xY9", "kinesiskBIG5kod1-damaged.db",
-                                     "kinesiskBIG5kod1.db.Zz9Zz9", "kinesiskBIG5kod1.db.running"}));
-        QCOMPARE(ui(w).Data2->moveFirst(), platform::FindOutcome::Found);
-        QCOMPARE(ShownWord::fromEntry(*ui(w).Data2).pinyin, QStringLiteral("rebuilt"));
+        QVERIFY(QFile::exists(folder.file(fresh)));
+        QVERIFY(!QFile::exists(folder.file(stale)));
+        for (const QString &name : others)
+            QVERIFY2(QFile::exists(folder.file(name)), qPrintable(name));
+        // The rebuilt database went in place.
+        QVERIFY(!QFile::exists(folder.file(worddb::kRebuiltFile)));
+        QVERIFY(ui(w).Data2->findFirst(platform::Criterion::equals(QStringLiteral("pinyin"), QStringLiteral("zhong1 wen2"))));
     }
 
     // ---- the help browser ----------------------------------------------------------

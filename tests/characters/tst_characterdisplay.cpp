@@ -1,4 +1,3 @@
-#include "shell/fieldbinder.h"
 #include "characters/characterdatabase.h"
 #include "characters/characterdisplay.h"
 #include "characters/radicalpicturestore.h"
@@ -10,7 +9,6 @@
 #include "databasefile.h"
 #include "logcapture.h"
 
-#include <QLineEdit>
 #include <QtTest>
 
 using characterdisplay::Form;
@@ -155,20 +153,19 @@ private slots:
         QVERIFY(!good.indexFailed());
     }
 
-    void viewAndHoldersFollowTheLookUps()
+    void viewFollowsTheLookUps()
     {
-        QLineEdit text1, radikalnummer;
-        shell::bindField(m_view, &text1, QStringLiteral("forenklaform"));
-        shell::bindField(m_view, &radikalnummer, QStringLiteral("kinesisktradikal"));
+        auto text1 = [&] { return m_view.text(QStringLiteral("forenklaform")); };
+        auto radikalnummer = [&] { return m_view.text(QStringLiteral("kinesisktradikal")); };
         CharacterDatabase db(&m_view);
         const auto r = characterdisplay::show(QStringLiteral("&H53E3&H9580"), Form::Traditional, true, db);
         QCOMPARE(r.lastPiece, QStringLiteral("&H9580"));
-        QCOMPARE(text1.text(), QStringLiteral("&H95E8"));
-        QCOMPARE(radikalnummer.text(), QStringLiteral("169.0"));
+        QCOMPARE(text1(), QStringLiteral("&H95E8"));
+        QCOMPARE(radikalnummer(), QStringLiteral("169.0"));
         QVERIFY(db.findCode(QStringLiteral("&H53E3")));
         QVERIFY(!db.findCode(QStringLiteral("&H4E01")));
         QVERIFY(db.noMatch());
-        QCOMPARE(radikalnummer.text(), QStringLiteral("30.0")); // a miss leaves the record where it was
+        QCOMPARE(radikalnummer(), QStringLiteral("30.0")); // a miss leaves the record where it was
         QCOMPARE(characterdisplay::show(QStringLiteral("&H9580"), Form::Simplified, true, db).lastPiece, QString());
     }
 

@@ -4,6 +4,7 @@
 
 #include "dictionary/dictionaryupdate.h"
 #include "dictionary/worddatabase.h"
+#include "platform/files.h"
 
 #include <QDir>
 #include <QProcess>
@@ -13,7 +14,8 @@
 #include <QtTest>
 
 #include <csignal>
-#include <sys/file.h>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,7 +75,7 @@ class TestDictUpdate : public QObject
 
     QStringList folderFiles(const TestProgramFolder &folder)
     {
-        return QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+        return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
 private slots:
@@ -345,29 +347,6 @@ private slots:
         QCOMPARE(folderFiles(folder), before);
     }
 
-    // Temporary files of the update's own naming are removed; a file that a
-    // running update holds, the live and the rebuilt database and every
-    // other name stay.
-    void staleTemporaryFiles()
-    {
-        TestProgramFolder folder;
-        const QStringList names{"kinesiskBIG5kod1.db", "kinesiskBIG5kod.db", "kinesiskBIG5kod1.db.q1W2e3",
-                                "kinesiskBIG5kod1.db.ABCDEF", "kinesiskBIG5kod1.db.held00", "kinesiskBIG5kod1.db.q1W2e",
-                                "kinesiskBIG5kod1.db.q1W2e3x", "kinesiskBIG5kod1.db.q1-2e3", "xkinesiskBIG5kod1.db.q1W2e3"};
-        for (const QString &n : names)
-            QVERIFY(folder.write(n, "x"));
-        QFile held(folder.file("kinesiskBIG5kod1.db.held00"));
-        QVERIFY(held.open(QIODevice::ReadOnly));
-        QCOMPARE(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
-        QStringList removed = dictupdate::removeStaleTemporaryFiles(folder.file(worddb::kRebuiltFile));
-        removed.sort();
-        QCOMPARE(removed, (QStringList{"kinesiskBIG5kod1.db.ABCDEF", "kinesiskBIG5kod1.db.q1W2e3"}));
-        QCOMPARE(folderFiles(folder).size(), names.size() - 2);
-        held.close();
-        QCOMPARE(dictupdate::removeStaleTemporaryFiles(folder.file(worddb::kRebuiltFile)),
-                 QStringList{"kinesiskBIG5kod1.db.held00"});
-    }
-
     // kill -9 in the middle of an update leaves its temporary file; the
     // next start removes it, while an update that runs keeps its own.
     void killedUpdateLeavesNothingAfterTheNextStart()
@@ -386,10 +365,10 @@ private slots:
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForStarted());
-        const QRegularExpression temporary(QStringLiteral("^kinesiskBIG5kod1\\.db\\.[A-Za-z0-9]{6}$"));
+        const QRegularExpression temporary(QStringLiteral("^\\.kinesiskBIG5kod1\\.db\\.qor-[A-Za-z0-9]{6}$"));
         auto temporaries = [&] {
             QStringList found;
-            for (const QString &f : folderFiles(folder))
+            for (const QString &f : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
                 if (temporary.match(f).hasMatch())
                     found << f;
             return found;
@@ -398,13 +377,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(temporaries().size() == 1
                                      && QFileInfo(folder.file(temporaries().first())).size() > 64 * 1024,
                                  60000);
-        // While it runs, the start leaves its file alone.
-        QVERIFY(dictupdate::removeStaleTemporaryFiles(folder.file(worddb::kRebuiltFile)).isEmpty());
+        // While it runs, the start leaves its file alone, however old.
+        const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        const QByteArray file = QFile::encodeName(folder.file(temporaries().first()));
+        QCOMPARE(::utimensat(AT_FDCWD, file.constData(), hourAgo, 0), 0);
+        QVERIFY(platform::removeStaleTemporaryFiles(folder.path()).isEmpty());
         ::kill(pid_t(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished());
         QCOMPARE(temporaries().size(), 1);
 
-        QCOMPARE(dictupdate::removeStaleTemporaryFiles(folder.file(worddb::kRebuiltFile)).size(), 1);
+        QCOMPARE(::utimensat(AT_FDCWD, file.constData(), hourAgo, 0), 0);
+        QCOMPARE(platform::removeStaleTemporaryFiles(folder.path()).size(), 1);
         QVERIFY(temporaries().isEmpty());
         QCOMPARE(folder.read(worddb::kRebuiltFile), QByteArray("an earlier rebuilt database"));
         QCOMPARE(folder.read(worddb::kLiveFile), QByteArray("the live database"));

@@ -320,7 +320,7 @@ private slots:
         gSettings.set(editorForeColor, QStringLiteral("-214748364")); // a cut system colour: no colour
         gSettings.set(charLineForeColor, QStringLiteral("255"));
         gSettings.set(editorScript, QStringLiteral("1"));
-        QVERIFY(WriteSettingsRecordWhole());
+        QVERIFY(WriteSettingsRecord({editorBackColor, editorForeColor, charLineForeColor, editorScript}));
         Kinaeditor *w = open();
         QCOMPARE(w->TextBox2->palette().color(QPalette::Base), QColor(0, 0, 64));
         QCOMPARE(w->TextBox2->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Base));

@@ -404,7 +404,7 @@ private slots:
         QVERIFY(ReadSettingsRecord());
         gSettings.set(pinyinBackColor, QStringLiteral("-214748364")); // a cut system colour
         gSettings.set(pinyinForeColor, QStringLiteral("65280"));
-        QVERIFY(WriteSettingsRecordWhole());
+        QVERIFY(WriteSettingsRecord({pinyinBackColor, pinyinForeColor}));
         PinyinEditor *w = PinyinEditor::showWindow(PinyinEditor::Pinyinedit);
         QCOMPARE(w->Text2->palette().color(QPalette::Base), QColor(0, 0, 64));
         QCOMPARE(w->Text2->palette().color(QPalette::Text), QColor(0, 255, 0));

@@ -634,7 +634,8 @@ void TestLookupWindows::sokaKeepsItsSettings()
     gSettings.set(cedictTop, "3000");
     gSettings.set(cedictWidth, "9000");
     gSettings.set(cedictHeight, "4500");
-    QVERIFY(WriteSettingsRecordWhole());
+    QVERIFY(WriteSettingsRecord({cedictBackColor, cedictTextColor, cedictFontName, cedictFontSize, cedictBold, cedictItalic,
+                                 cedictLeft, cedictTop, cedictWidth, cedictHeight}));
     showSoka();
     Soka *w = Soka::existing();
     QCOMPARE(w->text1->palette().color(QPalette::Base), QColor(192, 192, 192));
@@ -658,7 +659,7 @@ void TestLookupWindows::sokaKeepsItsSettings()
     QCOMPARE(gSettings.text(cedictTop), u"3000"_qs);
     // A place off every screen comes back onto one.
     gSettings.set(cedictLeft, "-300000");
-    QVERIFY(WriteSettingsRecordWhole());
+    QVERIFY(WriteSettingsRecord({cedictLeft}));
     showSoka();
     QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().intersects(Soka::existing()->frameGeometry()));
 }

@@ -1,9 +1,7 @@
 #include "databasefile.h"
 #include "platform/dataview.h"
 #include "platform/textindex.h"
-#include "shell/fieldbinder.h"
 
-#include <QLineEdit>
 #include <QSqlDatabase>
 #include <QDir>
 #include <QSqlQuery>
@@ -283,17 +281,15 @@ private slots:
         QCOMPARE(v.text("word"), QStringLiteral("drink water"));
     }
 
-    void failedFindKeepsTheCurrentRecordAndItsBoxes()
+    void failedFindKeepsTheCurrentRecord()
     {
         platform::DataView v;
         QVERIFY(v.open(m_file));
-        QLineEdit box;
-        shell::bindField(v, &box, QStringLiteral("word"));
         QVERIFY(v.findFirst(platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("fall"))));
-        QCOMPARE(box.text(), QStringLiteral("WATERFALL"));
+        QCOMPARE(v.text(QStringLiteral("word")), QStringLiteral("WATERFALL"));
         QVERIFY(!v.findNext(platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("fall"))));
         QVERIFY(v.noMatch());
-        QCOMPARE(box.text(), QStringLiteral("WATERFALL"));
+        QCOMPARE(v.text(QStringLiteral("word")), QStringLiteral("WATERFALL"));
         QVERIFY(!v.findFirst(platform::Criterion::contains(QStringLiteral("nosuchfield"), QStringLiteral("a"))));
         QCOMPARE(v.value("n").toInt(), 6);
     }

@@ -317,6 +317,42 @@ private slots:
         QVERIFY2(m_messages[0].contains(QStringLiteral("0.bmp")), qPrintable(m_messages[0]));
     }
 
+    // A capture that cannot be written gives the reason in the words every
+    // other file the program fails to write gives it (a document, the
+    // settings): one table, in the window's language.
+    void writeFailureReadsAsEverywhere_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<UiLanguage>("language");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("denied") << EACCES << English << "Permission denied";
+        QTest::newRow("denied, Swedish") << EACCES << Swedish << "åtkomst nekas";
+        QTest::newRow("read-only file system") << EROFS << English << "Read-only file system";
+        QTest::newRow("read-only file system, Swedish") << EROFS << Swedish << "filsystemet är skrivskyddat";
+        QTest::newRow("quota, Swedish") << EDQUOT << Swedish << "diskkvoten är slut";
+        QTest::newRow("file too large") << EFBIG << English << "File too large";
+        QTest::newRow("another error, Swedish") << ENOLCK << Swedish
+                                                << QStringLiteral("systemfel %1 (No locks available)").arg(ENOLCK);
+    }
+    void writeFailureReadsAsEverywhere()
+    {
+        QFETCH(int, error);
+        QFETCH(UiLanguage, language);
+        QFETCH(QString, reason);
+        TestProgramFolder folder;
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("temp"))));
+        PrintPage *page = prepared<PrintPage>(QStringLiteral("水"));
+        page->messageLanguage = language;
+        platform::failNextWriteForTesting(platform::WriteStep::Create, error);
+        QCOMPARE(page->capture(), QString());
+        platform::FileResult document;
+        document.problem = platform::FileResult::Problem::Failed;
+        document.error = error;
+        QCOMPARE(document.reason(language), reason);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].endsWith(QStringLiteral(": %1.").arg(reason)), qPrintable(m_messages[0]));
+    }
+
     // The messages of a failed capture follow the window that asked for it.
     void messagesInTheWindowsLanguage_data()
     {

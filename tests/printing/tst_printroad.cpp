@@ -3,6 +3,7 @@
 #include "app/fixtures.h"
 #include "app/mainwindow.h"
 #include "app/mainwindowtray.h"
+#include "printing/capturewindow.h"
 #include "printing/printbild.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
@@ -38,9 +39,22 @@ private slots:
         std::unique_ptr<MainWindow> w(new MainWindow(English));
         w->Form_Load();
         w->show();
-        ui(w).TextBox2->setPlainText(QStringLiteral("中文"));
+        // A word found and shown; then a reading list covers the display:
+        // the print takes the word's characters all the same.
+        setShownEntry(w, QStringLiteral("&H4E2D&H6587"), QStringLiteral("zhong1 wen2"));
+        w->Command3_Click();
+        w->command10_Click();
+        QVERIFY(ui(w).TextBox2->toPlainText().isEmpty());
+        QStringList printed; // what the print page held as each capture was taken
+        auto watchPage = [&printed] {
+            PrintPage *page = PrintPage::instance();
+            QObject::connect(page, &CaptureWindow::captured, page,
+                             [&printed, page] { printed << page->TextBox1->toPlainText(); });
+        };
 
+        watchPage();
         ui(w).printit->trigger();
+        QCOMPARE(printed, QStringList(QStringLiteral("中文")));
 
         const QString first = folder.file(QStringLiteral("temp/0.bmp"));
         QVERIFY(QFileInfo::exists(first));
@@ -58,9 +72,11 @@ private slots:
         QCOMPARE(QFileInfo(c->dispatch(dispid::GetPicFileName, Invoke::Call, {1}).value.toString()).canonicalFilePath(),
                  QFileInfo(first).canonicalFilePath());
 
-        // A second print while it is open: temp/1.bmp, the same window, the
-        // new capture waits for the next rebuild.
+        // A second print while it is open: temp/1.bmp of the same word, the
+        // same window, the new capture waits for the next rebuild.
+        watchPage();
         ui(w).printit->trigger();
+        QCOMPARE(printed, QStringList({QStringLiteral("中文"), QStringLiteral("中文")}));
         QVERIFY(QFileInfo::exists(folder.file(QStringLiteral("temp/1.bmp"))));
         QCOMPARE(PrintBild::existing(), bild);
         QCOMPARE(gCaptureCount, qint16(2));

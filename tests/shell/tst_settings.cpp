@@ -252,7 +252,7 @@ private slots:
         TestProgramFolder folder;
         gSettings = SettingsRecord();
         gSettings.set(fontName, QStringLiteral("Kai"));
-        QVERIFY(WriteSettingsRecordWhole());
+        QVERIFY(WriteSettingsRecord({fontName}));
         gSettings.set(fontName, QStringLiteral("Ming"));
         gSettings.setFlag(alwaysOnTop, true);
 
@@ -314,7 +314,6 @@ private slots:
             gSettings.set(reserved, QStringLiteral("zz")); // nobody owns it; never written
             gSettings.setNumber(simplifiedChars, i);
             QVERIFY(WriteSettingsRecord({simplifiedChars}));
-            QVERIFY(WriteSettingsRecordWhole());
         }
         const QByteArray after = folder.read(QStringLiteral("inst.ini"));
         QCOMPARE(after.mid(162, 2), QByteArray("\xA7\x5A"));
@@ -401,7 +400,6 @@ private slots:
         QVERIFY(ReadSettingsRecord());
         gSettings.set(fontName, QStringLiteral("Kai"));
         const bool written = WriteSettingsRecord({fontName});
-        const bool writtenWhole = WriteSettingsRecordWhole();
         QFile f(disk.file(QStringLiteral("inst.ini")));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray after = f.readAll();
@@ -409,7 +407,6 @@ private slots:
         platform::setProgramFolder(QString());
         QCOMPARE(after, stored);
         QVERIFY(!written);
-        QVERIFY(!writtenWhole);
         QCOMPARE(disk.names(), QStringList(QStringLiteral("inst.ini")));
     }
 
@@ -454,7 +451,6 @@ private slots:
         QCOMPARE(gSettings.text(fontName), QStringLiteral("Kept"));
 
         QVERIFY(!WriteSettingsRecord({fontName}));
-        QVERIFY(!WriteSettingsRecordWhole());
         const QFileInfo after(ini);
         QCOMPARE(after.isDir(), what == "folder");
         QCOMPARE(after.isFile(), what == "large");
