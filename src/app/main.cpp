@@ -14,7 +14,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(QOR_VERSION));
     startupStep("application object");
     watchStartupExposes();
-    // A shutdown, `kill`, a closed terminal or the session's end asks the
+    // A shutdown, `kill`, Ctrl+C, a closed terminal or the session's end asks the
     // program to end: its windows close in order, and unsaved text is asked about.
     shell::endProgramOnRequest(&app);
     StartProgram();
