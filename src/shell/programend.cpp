@@ -274,6 +274,8 @@ UnsavedAnswer askAboutUnsavedText(QWidget *window, const QString &title, UiLangu
     cancel->setObjectName(QStringLiteral("cancel"));
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
+    // Whoever asks, a request to end waits for the user's answer.
+    const CloseIsAsking asking;
     box.exec();
     if (box.clickedButton() == save)
         return UnsavedAnswer::Save;

@@ -5,6 +5,7 @@
 #include "shell/globals.h"
 #include "shell/settings.h"
 #include "app/mainwindow.h"
+#include "editors/editorservices.h"
 #include "editors/kinaeditor.h"
 #include "editors/pinyineditor.h"
 #include "shell/programend.h"
@@ -77,6 +78,8 @@ void openPinyinEditorWithText(QPointer<MainWindow> &main, QPointer<PinyinEditor>
     main->move(100, 120);
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main.data()));
+    // The pinyin font is the program's own here: nothing to install.
+    editors::editorServices().installPinyinFontOnFirstRun = [] { return editors::FontInstallOutcome{}; };
     editor = PinyinEditor::showWindow(PinyinEditor::Form1);
     QVERIFY(editor);
     QVERIFY(QTest::qWaitForWindowExposed(editor.data()));
@@ -370,6 +373,7 @@ static int secondSignalChild(int argc, char **argv, int signal)
     QApplication app(argc, argv);
     TestProgramFolder folder;
     gUiLanguage = English;
+    editors::editorServices().installPinyinFontOnFirstRun = [] { return editors::FontInstallOutcome{}; };
     shell::installProgramEndRule(&app);
     shell::endProgramOnRequest(&app);
     QPointer<PinyinEditor> editor = PinyinEditor::showWindow(PinyinEditor::Form1);
