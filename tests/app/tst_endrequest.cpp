@@ -96,6 +96,32 @@ void openPinyinEditorWithText(QPointer<MainWindow> &main, QPointer<PinyinEditor>
 // secondSignalEndsAtOnce: its value is the signal.
 constexpr char kChildSignal[] = "QOR_ENDREQUEST_CHILD_SIGNAL";
 
+// Set in the process of its own that each test taking a signal runs in: a
+// request to end is the program's once per run (a request that ended it
+// stays, as may one still waiting to be carried out).
+constexpr char kInChild[] = "QOR_ENDREQUEST_IN_CHILD";
+
+bool inChild() { return qEnvironmentVariableIsSet(kInChild); }
+
+// Runs the current test function (and row) in a process of its own: this
+// executable again, with the function named. Its output is this test's.
+void runInChild()
+{
+    QString function = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char *tag = QTest::currentDataTag(); tag && *tag)
+        function += QLatin1Char(':') + QString::fromUtf8(tag);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kInChild), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {function});
+    QVERIFY(child.waitForStarted());
+    QVERIFY2(child.waitForFinished(240000), "the test's own process did not end");
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, "the test failed in its own process (its output is above)");
+}
+
 } // namespace
 
 class TestEndRequest : public QObject
@@ -117,6 +143,8 @@ private slots:
     // program's own event loop runs here, so its end is the real one.
     void signalAsksAboutUnsavedTextAndSavesTheSettings()
     {
+        if (!inChild())
+            return runInChild();
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
         gUiLanguage = English;
@@ -232,6 +260,8 @@ private slots:
 
     void signalWaitsForTheOpenQuestion()
     {
+        if (!inChild())
+            return runInChild();
         QFETCH(bool, pinyinEditor);
         QFETCH(int, signal);
         TestProgramFolder folder;

@@ -188,7 +188,12 @@ private slots:
             const QStringList expected = language == Swedish ? QStringList({u"Avbryt"_qs, u"Avbryt"_qs, u"Ja"_qs})
                                                              : QStringList({u"Cancel"_qs, u"Cancel"_qs, u"Yes"_qs});
             QCOMPARE(cancelTexts(), expected);
-            QCOMPARE(shown.button(QDialogButtonBox::Cancel)->text(), expected.first());
+            QTRY_COMPARE(shown.button(QDialogButtonBox::Cancel)->text(), expected.first());
+            // The print dialog's texts, also those Qt's translation lacks.
+            const bool sv = language == Swedish;
+            QCOMPARE(QCoreApplication::translate("QPrintDialog", "&Print"), sv ? u"Skriv &ut"_qs : u"&Print"_qs);
+            QCOMPARE(QCoreApplication::translate("QPrintSettingsOutput", "Copies:"), sv ? u"Kopior:"_qs : u"Copies:"_qs);
+            QCOMPARE(QCoreApplication::translate("QPrintSettingsOutput", "Pages"), sv ? u"Sidor"_qs : u"Pages"_qs);
         }
     }
 
