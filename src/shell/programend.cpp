@@ -206,8 +206,6 @@ CloseIsAsking::~CloseIsAsking()
     QTimer::singleShot(0, qApp, &endOnSignal);
 }
 
-bool aCloseIsAsking() { return gClosesAsking > 0; }
-
 void endProgramOnRequest(QApplication *app)
 {
     if (gSignalSockets[0] >= 0)

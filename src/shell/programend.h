@@ -61,7 +61,6 @@ public:
     CloseIsAsking(const CloseIsAsking &) = delete;
     CloseIsAsking &operator=(const CloseIsAsking &) = delete;
 };
-bool aCloseIsAsking();
 
 // A window that counts for the end: a visible top-level window of its own.
 bool keepsTheProgramRunning(const QWidget *window);

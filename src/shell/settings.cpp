@@ -270,7 +270,7 @@ class SettingsLock
 public:
     SettingsLock() : m_lock(settingsFilePath() + QStringLiteral(".lock"))
     {
-        const QString name = settingsFilePath() + QStringLiteral(".lock");
+        const QString name = m_lock.fileName();
         if (const platform::FileKind kind = platform::fileKind(name); kind != platform::FileKind::Regular) {
             platform::FileResult taken;
             taken.problem = platform::FileResult::Problem::NotRegular;
