@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     watchStartupExposes();
     // What the clipboard holds as the program starts is not looked up.
     lookup::watchClipboardFromStart();
-    // A shutdown, `kill`, a closed terminal or the session's end asks the
+    // A shutdown, `kill`, Ctrl+C, a closed terminal or the session's end asks the
     // program to end: its windows close in order, and unsaved text is asked about.
     shell::endProgramOnRequest(&app);
     StartProgram();

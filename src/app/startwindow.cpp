@@ -12,6 +12,7 @@
 #include "shell/geometrykeeper.h"
 #include "shell/mainwindowinterface.h"
 #include "shell/programend.h"
+#include "shell/qttexts.h"
 #include "shell/settings.h"
 #include "platform/programfolder.h"
 
@@ -155,7 +156,8 @@ void StartWindow::Command2_Click() { choose(Swedish); }
 
 void StartWindow::choose(UiLanguage language)
 {
-    gUiLanguage = language;
+    // Qt's own texts (standard buttons, the print and file dialogs) follow.
+    shell::chooseUiLanguage(language);
     // The main window is shown before the start window goes, so the program
     // never sees a moment without a visible window and does not end.
     shell::showMainWindow(language);

@@ -147,8 +147,11 @@ Kinaeditor::Kinaeditor() : QMainWindow(nullptr)
     dialogs.confirm = [](const QString &text, QWidget *parent) {
         return QMessageBox::question(parent, kTitle, text) == QMessageBox::Yes;
     };
-    // The window's captions are English for both languages; so is its question.
-    dialogs.unsaved = [](QWidget *parent) { return shell::askAboutUnsavedText(parent, kTitle, English); };
+    // The window's captions are English for both languages; its question about
+    // unsaved text, asked also at the program's end, speaks the user's language.
+    dialogs.unsaved = [](QWidget *parent) {
+        return shell::askAboutUnsavedText(parent, kTitle, shell::currentLanguage());
+    };
     // Its closing step runs, and its text is asked about, also when the
     // program ends while the window is hidden.
     shell::keepClosingStep(this);

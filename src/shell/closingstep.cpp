@@ -1,5 +1,7 @@
 #include "closingstep.h"
 
+#include "shell/programend.h"
+
 #include <QCloseEvent>
 
 namespace shell {
@@ -17,9 +19,13 @@ bool ClosingStep::run(const std::function<void()> &step)
 void ClosingStep::close(QCloseEvent *event, const std::function<void()> &unload,
                         const std::function<bool()> &mayClose) const
 {
-    if (!m_ran && mayClose && !mayClose()) {
-        event->ignore();
-        return;
+    if (!m_ran && mayClose) {
+        // A request to end that comes while the user is asked waits for the answer.
+        const CloseIsAsking asking;
+        if (!mayClose()) {
+            event->ignore();
+            return;
+        }
     }
     if (unload)
         unload();

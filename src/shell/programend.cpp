@@ -34,6 +34,7 @@ QList<QPointer<QWidget>> &keptWindows()
 
 bool gEnding = false;
 bool gEndRequested = false;
+int gClosesAsking = 0;
 
 // Sees a window's close before the window does.
 class ProgramEndRule : public QObject
@@ -117,6 +118,8 @@ bool endProgram()
 {
     if (gEndRequested)
         return false; // already on its way (a question of it is open)
+    if (gClosesAsking > 0)
+        return false; // a window's close is asking the user: the answer is theirs
     gEndRequested = true;
     // The windows that may ask go first, so that a Cancel finds the program
     // as it was: the hidden ones with a closing step, then the visible ones
@@ -157,6 +160,9 @@ namespace {
 // program to end.
 int gSignalSockets[2] = {-1, -1};
 volatile std::sig_atomic_t gSignalPending = 0;
+// A request to end that came while a close was asking; carried out once the
+// last such question is answered.
+bool gEndWaits = false;
 
 extern "C" void onEndSignal(int signal)
 {
@@ -175,12 +181,30 @@ extern "C" void onEndSignal(int signal)
 
 void endOnSignal()
 {
+    if (gClosesAsking > 0) {
+        // Nothing answers the open question for the user. The request stays
+        // pending, so a second signal still ends the program at once.
+        qCInfo(lcShell) << "asked to end by a signal while a window asks the user: the end waits for the answer";
+        gEndWaits = true;
+        return;
+    }
     qCInfo(lcShell) << "asked to end by a signal";
     if (!endProgram())
         gSignalPending = 0; // the user kept the program: a later signal asks again
 }
 
 } // namespace
+
+CloseIsAsking::CloseIsAsking() { ++gClosesAsking; }
+
+CloseIsAsking::~CloseIsAsking()
+{
+    if (--gClosesAsking > 0 || !gEndWaits)
+        return;
+    gEndWaits = false;
+    // After the close that asked has gone through (or was refused).
+    QTimer::singleShot(0, qApp, &endOnSignal);
+}
 
 void endProgramOnRequest(QApplication *app)
 {
@@ -202,11 +226,14 @@ void endProgramOnRequest(QApplication *app)
     action.sa_handler = &onEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGHUP})
+    // SIGINT too: Ctrl+C in the terminal that started the program ends it
+    // as a shutdown does, the question and the settings first.
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
         ::sigaction(signal, &action, nullptr);
 #if QT_CONFIG(sessionmanager)
     // The desktop session ends: as a request to end, where the session lets
-    // the program ask its question; the user's Cancel cancels the session's end.
+    // the program ask its question; the user's Cancel cancels the session's end,
+    // and so does a question that a window's close has open.
     QObject::connect(
         app, &QGuiApplication::commitDataRequest, app,
         [](QSessionManager &manager) {
@@ -245,6 +272,8 @@ UnsavedAnswer askAboutUnsavedText(QWidget *window, const QString &title, UiLangu
     cancel->setObjectName(QStringLiteral("cancel"));
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
+    // Whoever asks, a request to end waits for the user's answer.
+    const CloseIsAsking asking;
     box.exec();
     if (box.clickedButton() == save)
         return UnsavedAnswer::Save;

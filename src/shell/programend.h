@@ -41,11 +41,26 @@ bool programIsEnding();
 // unsaved text): the program then runs on with the windows not yet closed.
 bool endProgram();
 
-// Makes SIGTERM and SIGHUP (a shutdown, `kill`, a closed terminal) and the
-// desktop session's end a request to end the program (endProgram). A second
-// SIGTERM or SIGHUP while the first is being handled (its question is open,
-// say) ends the program at once, as without this. Called once at start.
+// Makes SIGTERM, SIGHUP and SIGINT (a shutdown, `kill`, a closed terminal,
+// Ctrl+C in it) and the desktop session's end a request to end the program
+// (endProgram). A request that comes while a window's close is asking the
+// user (its question about unsaved text, or the file dialog of its Save, is
+// open) answers nothing: it waits for the user's answer and is carried out
+// after it. A second signal while the first is being handled or waits (a
+// question is open, say) ends the program at once, as without this. Called
+// once at start.
 void endProgramOnRequest(QApplication *app);
+
+// Held by a window's close while it asks the user (ClosingStep::close): a
+// request to end waits for it, as above, and so does the session's end.
+class CloseIsAsking
+{
+public:
+    CloseIsAsking();
+    ~CloseIsAsking();
+    CloseIsAsking(const CloseIsAsking &) = delete;
+    CloseIsAsking &operator=(const CloseIsAsking &) = delete;
+};
 
 // A window that counts for the end: a visible top-level window of its own.
 bool keepsTheProgramRunning(const QWidget *window);

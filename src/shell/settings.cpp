@@ -261,12 +261,26 @@ constexpr int kLockWaitMs = 5000;
 // same moment then each keep the other's fields. A lock left by a program
 // that was killed is taken over. Where no lock can be had (a read-only
 // program folder, a writer that hangs), the write goes on without it, and
-// the log says so.
+// the log says so. The lock's name is held to the rule of every file the
+// program reads: a name taken by anything but a regular file (a folder, a
+// named pipe, a link that points nowhere) is not waited on, since the lock
+// could never be had there and reading a named pipe would block for good.
 class SettingsLock
 {
 public:
     SettingsLock() : m_lock(settingsFilePath() + QStringLiteral(".lock"))
     {
+        const QString name = m_lock.fileName();
+        if (const platform::FileKind kind = platform::fileKind(name); kind != platform::FileKind::Regular) {
+            platform::FileResult taken;
+            taken.problem = platform::FileResult::Problem::NotRegular;
+            taken.kind = kind;
+            qCWarning(shell::lcShell).noquote()
+                << "the settings file" << QDir::toNativeSeparators(settingsFilePath())
+                << "is written without its lock: the lock's name" << QDir::toNativeSeparators(name) << "is taken -"
+                << taken.reason();
+            return;
+        }
         if (m_lock.tryLock(0))
             return;
         if (m_lock.error() == QLockFile::LockFailedError) {

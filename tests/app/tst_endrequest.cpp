@@ -1,10 +1,13 @@
 // The program asked to end from outside, on a real desktop (run by
 // desktop-test.sh): SIGTERM, as a shutdown or `kill` sends it, to a program
-// with a hidden word processor that holds unsaved text.
+// with a hidden word processor that holds unsaved text; and SIGTERM or
+// SIGINT while the user's own close of a window asks about its text.
 #include "shell/globals.h"
 #include "shell/settings.h"
 #include "app/mainwindow.h"
+#include "editors/editorservices.h"
 #include "editors/kinaeditor.h"
+#include "editors/pinyineditor.h"
 #include "shell/programend.h"
 #include "unsavedtextscene.h"
 
@@ -12,7 +15,9 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -20,11 +25,104 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 using enum shell::SettingsField;
 
 using namespace desktop;
+
+namespace {
+
+// One step of a script that runs inside the program's event loop (the
+// question is a modal box in a loop of its own): `act` runs once `ready`
+// holds.
+struct Step
+{
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+// Runs the program's event loop with the steps taken in turn; its exit code.
+int runScript(const QList<Step> &steps)
+{
+    qsizetype next = 0;
+    QTimer script;
+    script.setInterval(100);
+    QObject::connect(&script, &QTimer::timeout, qApp, [&] {
+        if (next < steps.size() && steps[next].ready()) {
+            const Step &step = steps[next++];
+            step.act();
+        }
+    });
+    QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(3); }); // a watchdog, never a measure
+    script.start();
+    const int ended = QApplication::exec();
+    script.stop();
+    return ended;
+}
+
+// Closes a window as its title bar's X does: through the window manager.
+void closeThroughTheWindowManager(QWidget *window)
+{
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window->winId())});
+    xdotool({QStringLiteral("key"), QStringLiteral("alt+F4")});
+}
+
+// An English main window and its pinyin editor with "ni hao" typed into it.
+void openPinyinEditorWithText(QPointer<MainWindow> &main, QPointer<PinyinEditor> &editor, QString &text)
+{
+    main = new MainWindow(English);
+    main->Form_Load();
+    main->move(100, 120);
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main.data()));
+    // The pinyin font is the program's own here: nothing to install.
+    editors::editorServices().installPinyinFontOnFirstRun = [] { return editors::FontInstallOutcome{}; };
+    editor = PinyinEditor::showWindow(PinyinEditor::Form1);
+    QVERIFY(editor);
+    QVERIFY(QTest::qWaitForWindowExposed(editor.data()));
+    QVERIFY(waitPlaced(editor));
+    click(editor->Text2);
+    QTRY_VERIFY(editor->Text2->hasFocus());
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("ni hao")});
+    QTRY_COMPARE(editor->Text2->toPlainText().size(), 6);
+    QVERIFY(editor->hasUnsavedText());
+    text = editor->Text2->toPlainText();
+}
+
+// The environment variable that makes this executable the child of
+// secondSignalEndsAtOnce: its value is the signal.
+constexpr char kChildSignal[] = "QOR_ENDREQUEST_CHILD_SIGNAL";
+
+// Set in the process of its own that each test taking a signal runs in: a
+// request to end is the program's once per run (a request that ended it
+// stays, as may one still waiting to be carried out).
+constexpr char kInChild[] = "QOR_ENDREQUEST_IN_CHILD";
+
+bool inChild() { return qEnvironmentVariableIsSet(kInChild); }
+
+// Runs the current test function (and row) in a process of its own: this
+// executable again, with the function named. Its output is this test's.
+void runInChild()
+{
+    QString function = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char *tag = QTest::currentDataTag(); tag && *tag)
+        function += QLatin1Char(':') + QString::fromUtf8(tag);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kInChild), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {function});
+    QVERIFY(child.waitForStarted());
+    QVERIFY2(child.waitForFinished(240000), "the test's own process did not end");
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, "the test failed in its own process (its output is above)");
+}
+
+} // namespace
 
 class TestEndRequest : public QObject
 {
@@ -45,6 +143,8 @@ private slots:
     // program's own event loop runs here, so its end is the real one.
     void signalAsksAboutUnsavedTextAndSavesTheSettings()
     {
+        if (!inChild())
+            return runInChild();
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
         gUiLanguage = English;
@@ -140,7 +240,211 @@ private slots:
         QCOMPARE(gSettings.yesNo(alwaysOnTop), std::optional<bool>(false));
         QVERIFY(gSettings.int16(simplifiedChars).has_value());
     }
+
+    // The user closes a window and its question about unsaved text is open
+    // when the signal comes: the program neither ends nor answers for the
+    // user; the question stays, and the end waits for the answer. Closed
+    // with the pinyin editor's X, Cancel keeps the editor; then the end that
+    // waited asks about the program's end, and Discard lets it end. Closed
+    // with the main window's X while the word processor is hidden, Discard
+    // lets the program end. Every window's settings are saved.
+    void signalWaitsForTheOpenQuestion_data()
+    {
+        QTest::addColumn<bool>("pinyinEditor");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("pinyin editor's X, SIGTERM") << true << int(SIGTERM);
+        QTest::newRow("pinyin editor's X, SIGINT") << true << int(SIGINT);
+        QTest::newRow("main window's X with a hidden word processor, SIGTERM") << false << int(SIGTERM);
+        QTest::newRow("main window's X with a hidden word processor, SIGINT") << false << int(SIGINT);
+    }
+
+    void signalWaitsForTheOpenQuestion()
+    {
+        if (!inChild())
+            return runInChild();
+        QFETCH(bool, pinyinEditor);
+        QFETCH(int, signal);
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        gUiLanguage = English;
+        shell::installProgramEndRule(qApp);
+        shell::endProgramOnRequest(qApp);
+        QApplication::setQuitOnLastWindowClosed(true);
+        bool quitting = false;
+        const QMetaObject::Connection onQuit =
+            connect(qApp, &QCoreApplication::aboutToQuit, this, [&quitting] { quitting = true; });
+
+        QPointer<MainWindow> main;
+        QPointer<QWidget> editor; // the window whose text is asked about
+        QString text;
+        std::function<QString()> editorText;
+        QWidget *closed = nullptr; // the window the user closes
+        if (pinyinEditor) {
+            QPointer<PinyinEditor> pinyin;
+            openPinyinEditorWithText(main, pinyin, text);
+            if (QTest::currentTestFailed())
+                return;
+            editor = pinyin.data();
+            editorText = [pinyin] { return pinyin ? pinyin->Text2->toPlainText() : QString(); };
+            closed = pinyin;
+        } else {
+            HiddenWordProcessor scene;
+            openHiddenWordProcessor(scene);
+            if (QTest::currentTestFailed())
+                return;
+            main = scene.main;
+            editor = scene.editor.data();
+            text = scene.text;
+            QPointer<Kinaeditor> wordProcessor = scene.editor;
+            editorText = [wordProcessor] { return wordProcessor ? wordProcessor->documentText() : QString(); };
+            closed = scene.main;
+        }
+        const QString firstEnding =
+            pinyinEditor ? QStringLiteral("before the window closes?") : QStringLiteral("before the program ends?");
+
+        QPointer<QMessageBox> asked;
+        QElapsedTimer since;
+        struct Seen
+        {
+            bool firstQuestion = false, stillAsked = false, stillRunning = false, editorOpen = false,
+                 mainOpen = false, textKept = false, endQuestion = false;
+        } seen;
+        QList<Step> steps;
+        steps << Step{[] { return true; }, [&] { closeThroughTheWindowManager(closed); }};
+        steps << Step{[&] { return unsavedQuestionInSight() != nullptr; },
+                      [&] {
+                          asked = unsavedQuestion();
+                          seen.firstQuestion = asked->text().endsWith(firstEnding);
+                          ::kill(::getpid(), signal);
+                          since.start();
+                      }};
+        // Long enough for the request to have been handled: it is taken up
+        // within one pass of the event loop.
+        steps << Step{[&] { return since.elapsed() > 1500; },
+                      [&] {
+                          seen.stillAsked = asked && unsavedQuestionInSight() == asked.data();
+                          seen.stillRunning = !quitting;
+                          seen.editorOpen = editor && editor->isVisible();
+                          seen.mainOpen = main && main->isVisible();
+                          seen.textKept = editorText() == text;
+                          screenshot(QStringLiteral("signal-while-asking.png"));
+                          if (asked)
+                              pressWithPointer(asked, pinyinEditor ? "cancel" : "discard");
+                          since.start();
+                      }};
+        if (pinyinEditor) {
+            // The end that waited: its own question, after the user's Cancel.
+            steps << Step{[&] {
+                              QMessageBox *box = unsavedQuestionInSight();
+                              return box && box != asked.data();
+                          },
+                          [&] {
+                              QMessageBox *box = unsavedQuestion();
+                              seen.endQuestion = box->text().endsWith(QLatin1String("before the program ends?"))
+                                                 && editorText() == text && !quitting;
+                              pressWithPointer(box, "discard");
+                          }};
+        }
+        const int ended = runScript(steps);
+        disconnect(onQuit);
+        QVERIFY(seen.firstQuestion);
+        QVERIFY(seen.stillAsked);
+        QVERIFY(seen.stillRunning);
+        QVERIFY(seen.editorOpen);
+        QVERIFY(seen.mainOpen);
+        QVERIFY(seen.textKept);
+        if (pinyinEditor)
+            QVERIFY(seen.endQuestion);
+        QCOMPARE(ended, 0);
+        QVERIFY(quitting);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor.isNull());
+        QVERIFY(main.isNull());
+        // The main window's closing step ran: its fields are saved.
+        gSettings = SettingsRecord();
+        QVERIFY(ReadSettingsRecord());
+        QCOMPARE(gSettings.yesNo(alwaysOnTop), std::optional<bool>(false));
+        QVERIFY(gSettings.int16(simplifiedChars).has_value());
+    }
+
+    // A second signal while the first waits for the open question ends the
+    // program at once, by that signal: in a child process (this executable
+    // again), since the signal ends the process that gets it.
+    void secondSignalEndsAtOnce_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void secondSignalEndsAtOnce()
+    {
+        QFETCH(int, signal);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kChildSignal), QString::number(signal));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted());
+        QVERIFY2(child.waitForFinished(120000), "the child did not end");
+        const QByteArray said = child.readAllStandardOutput();
+        QVERIFY2(said.contains("still asking after the first signal"), said.constData());
+        QVERIFY2(!said.contains("lived on"), said.constData());
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(child.exitCode(), signal);
+    }
 };
 
-QTEST_MAIN(TestEndRequest)
+// The child of secondSignalEndsAtOnce: a pinyin editor with typed text is
+// closed, and while its question is open the signal comes twice.
+static int secondSignalChild(int argc, char **argv, int signal)
+{
+    QApplication app(argc, argv);
+    TestProgramFolder folder;
+    gUiLanguage = English;
+    editors::editorServices().installPinyinFontOnFirstRun = [] { return editors::FontInstallOutcome{}; };
+    shell::installProgramEndRule(&app);
+    shell::endProgramOnRequest(&app);
+    QPointer<PinyinEditor> editor = PinyinEditor::showWindow(PinyinEditor::Form1);
+    editor->Text2->insertPlainText(QStringLiteral("ni hao"));
+    QTimer::singleShot(0, editor.data(), &QWidget::close);
+    QPointer<QMessageBox> asked;
+    int ticks = 0;
+    QTimer script;
+    QObject::connect(&script, &QTimer::timeout, &app, [&] {
+        if (!asked) {
+            if ((asked = unsavedQuestionInSight())) {
+                ::kill(::getpid(), signal);
+                ticks = 0;
+            }
+            return;
+        }
+        if (++ticks == 15 && unsavedQuestionInSight() == asked.data()) {
+            std::puts("still asking after the first signal");
+            std::fflush(stdout);
+            ::kill(::getpid(), signal);
+        }
+        if (ticks == 100) {
+            std::puts("lived on after the second signal");
+            std::fflush(stdout);
+            QCoreApplication::exit(4);
+        }
+    });
+    QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(3); });
+    script.start(100);
+    return QApplication::exec();
+}
+
+int main(int argc, char **argv)
+{
+    if (const int signal = qEnvironmentVariableIntValue(kChildSignal))
+        return secondSignalChild(argc, argv, signal);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestEndRequest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_endrequest.moc"

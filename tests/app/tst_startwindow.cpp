@@ -1,6 +1,7 @@
 #include "shell/globals.h"
 #include "shell/mainwindowinterface.h"
 #include "shell/programend.h"
+#include "shell/qttexts.h"
 #include "shell/settings.h"
 #include "app/editorwiring.h"
 #include "app/startwindow.h"
@@ -9,7 +10,9 @@
 #include "printing/capturewindow.h"
 #include "testfolder.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
 #include <QtTest>
@@ -53,6 +56,7 @@ private slots:
             if (QWidget *w = shell::existingMainWindow(lang))
                 delete w;
         m_opened.clear();
+        shell::chooseUiLanguage(English);
         gUiLanguage.reset();
     }
 
@@ -150,6 +154,47 @@ private slots:
         QVERIFY(shell::existingMainWindow(Swedish)->isVisible());
         QTRY_VERIFY(start.isNull());
         initTestCase();
+    }
+
+    // Qt's own texts follow the language chosen at the start: a standard
+    // button reads "Avbryt" once Swedish is chosen, "Cancel" in English, also
+    // when the choice changes during the run.
+    void qtsOwnTextsFollowTheChosenLanguage()
+    {
+        if (shell::qtTranslationFile(Swedish).isEmpty()) {
+            const char *missing = "Qt's Swedish translation (qt_sv.qm of qt6-translations-l10n, which "
+                                  "scripts/setup-deps installs) is not in QLibraryInfo's translations folder";
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL(missing);
+            QSKIP(missing);
+        }
+        TestProgramFolder folder;
+        const auto cancelTexts = [] {
+            QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
+            QMessageBox box(QMessageBox::Question, u"t"_qs, u"q"_qs, QMessageBox::Yes | QMessageBox::Cancel);
+            return QStringList({buttons.button(QDialogButtonBox::Cancel)->text(),
+                                box.button(QMessageBox::Cancel)->text(),
+                                box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&'))});
+        };
+        QCOMPARE(cancelTexts(), QStringList({u"Cancel"_qs, u"Cancel"_qs, u"Yes"_qs}));
+        // A button that is already shown changes with the choice.
+        QDialogButtonBox shown(QDialogButtonBox::Cancel);
+        for (UiLanguage language : {Swedish, English, Swedish}) {
+            QPointer<StartWindow> start = new StartWindow;
+            start->showStart();
+            (language == Swedish ? start->swedishButton() : start->englishButton())->click();
+            QVERIFY(gUiLanguage == language);
+            QTRY_VERIFY(start.isNull());
+            const QStringList expected = language == Swedish ? QStringList({u"Avbryt"_qs, u"Avbryt"_qs, u"Ja"_qs})
+                                                             : QStringList({u"Cancel"_qs, u"Cancel"_qs, u"Yes"_qs});
+            QCOMPARE(cancelTexts(), expected);
+            QTRY_COMPARE(shown.button(QDialogButtonBox::Cancel)->text(), expected.first());
+            // The print dialog's texts, also those Qt's translation lacks.
+            const bool sv = language == Swedish;
+            QCOMPARE(QCoreApplication::translate("QPrintDialog", "&Print"), sv ? u"Skriv &ut"_qs : u"&Print"_qs);
+            QCOMPARE(QCoreApplication::translate("QPrintSettingsOutput", "Copies:"), sv ? u"Kopior:"_qs : u"Copies:"_qs);
+            QCOMPARE(QCoreApplication::translate("QPrintSettingsOutput", "Pages"), sv ? u"Sidor"_qs : u"Pages"_qs);
+        }
     }
 
     // The capture windows wait hidden once a display or the word processor

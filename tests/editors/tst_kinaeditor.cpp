@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -257,6 +258,49 @@ private slots:
         for (UiLanguage l : {English, Swedish})
             delete shell::existingMainWindow(l);
         delete m_folder;
+    }
+
+    // The word processor's own question about unsaved text (not the test's
+    // stand-in) speaks the language chosen at the start, as the pinyin
+    // editor's does; its Cancel keeps the window and the text.
+    void unsavedQuestionSpeaksTheChosenLanguage_data()
+    {
+        QTest::addColumn<UiLanguage>("language");
+        QTest::newRow("English") << English;
+        QTest::newRow("Swedish") << Swedish;
+    }
+    void unsavedQuestionSpeaksTheChosenLanguage()
+    {
+        QFETCH(UiLanguage, language);
+        gUiLanguage = language;
+        Kinaeditor *w = Kinaeditor::instance();
+        w->show();
+        w->TextBox3->insertPlainText(QStringLiteral("你好"));
+        QVERIFY(w->hasUnsavedText());
+        QString text;
+        QStringList buttons;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != QLatin1String("unsavedQuestion"))
+                return;
+            answer.stop();
+            text = box->text();
+            for (const char *name : {"save", "discard", "cancel"})
+                if (auto *b = box->findChild<QPushButton *>(QLatin1String(name)))
+                    buttons << b->text();
+            box->findChild<QPushButton *>(QStringLiteral("cancel"))->click();
+        });
+        answer.start(20);
+        QVERIFY(!w->close());
+        const shell::UnsavedQuestion expected = shell::unsavedQuestion(language, false);
+        QCOMPARE(text, expected.text);
+        QCOMPARE(buttons, QStringList({expected.save, expected.discard, expected.cancel}));
+        if (language == Swedish)
+            QCOMPARE(buttons, QStringList({u"Spara"_qs, u"Släng"_qs, u"Avbryt"_qs}));
+        QVERIFY(w->isVisible());
+        QVERIFY(w->hasUnsavedText());
+        w->TextBox3->document()->setModified(false);
     }
 
     // The ten option buttons stand one button height apart: each round mark

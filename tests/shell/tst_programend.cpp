@@ -1,4 +1,4 @@
-// The program's end on request: SIGTERM and SIGHUP, sent to a real process.
+// The program's end on request: SIGTERM, SIGHUP and SIGINT, sent to a real process.
 // The test runs itself as that process ("--end-request-child FOLDER"): a
 // visible window that saves a field when it closes, and a hidden window
 // with a closing step that asks about unsaved text and saves a field of its
@@ -97,6 +97,11 @@ int childMain(int argc, char **argv)
         if (n <= 0)
             return;
         const QByteArray answer = QByteArray(buffer, n).trimmed();
+        if (answer == "close") {
+            // The user closes the editor in sight.
+            QTimer::singleShot(0, &editor, &QWidget::close);
+            return;
+        }
         if (answer == "windows") {
             tell(QByteArray("windows: main ") + (main.isVisible() ? "open" : "closed") + ", editor "
                  + (editor.isVisible() ? "open" : "hidden"));
@@ -169,6 +174,7 @@ private slots:
         QTest::addColumn<QByteArray>("shown");
         QTest::newRow("SIGTERM") << int(SIGTERM) << "main" << QByteArray("windows: main open, editor hidden");
         QTest::newRow("SIGHUP") << int(SIGHUP) << "main" << QByteArray("windows: main open, editor hidden");
+        QTest::newRow("SIGINT") << int(SIGINT) << "main" << QByteArray("windows: main open, editor hidden");
         QTest::newRow("SIGTERM, every window hidden")
             << int(SIGTERM) << "hidden" << QByteArray("windows: main closed, editor hidden");
         QTest::newRow("SIGTERM, the editor in sight")
@@ -222,6 +228,7 @@ private slots:
         QTest::addColumn<int>("second");
         QTest::newRow("SIGTERM twice") << int(SIGTERM) << int(SIGTERM);
         QTest::newRow("SIGHUP, then SIGTERM") << int(SIGHUP) << int(SIGTERM);
+        QTest::newRow("SIGINT twice") << int(SIGINT) << int(SIGINT);
     }
     void secondSignalEndsAtOnce()
     {
@@ -238,6 +245,67 @@ private slots:
         QCOMPARE(child.process.exitCode(), second);
         QVERIFY(!child.lines.contains("editor closed"));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("inst.ini"))));
+    }
+
+    // The user closes the editor and its question is open when the signal
+    // comes: the question is not answered for the user and the program runs
+    // on. The end waits for the answer: after Cancel it asks about the
+    // program's end, and Discard lets it end. A second signal meanwhile ends
+    // the program at once, nothing saved.
+    void signalWaitsForTheUsersQuestion_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("twice");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+        QTest::newRow("SIGINT") << int(SIGINT) << false;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+        QTest::newRow("SIGTERM twice") << int(SIGTERM) << true;
+        QTest::newRow("SIGINT twice") << int(SIGINT) << true;
+    }
+    void signalWaitsForTheUsersQuestion()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, twice);
+        TestProgramFolder folder;
+        Child child;
+        QVERIFY(child.start(folder.path(), QStringLiteral("both")));
+        child.process.write("close\n");
+        QCOMPARE(child.waitFor("question"),
+                 QByteArray("question: The text has changed since it was last saved or opened. Save it before the "
+                            "window closes?"));
+        child.signal(signal);
+        // The request has been taken up once the child answered twice after
+        // it (the signal's notice may come in the same pass as the first).
+        for (int i = 0; i < 2; ++i) {
+            child.process.write("windows\n");
+            QCOMPARE(child.waitFor("windows"), QByteArray("windows: main open, editor open"));
+        }
+        QCOMPARE(child.process.state(), QProcess::Running);
+        QVERIFY(!child.lines.contains("main window closed"));
+        if (twice) {
+            child.signal(signal);
+            QVERIFY(child.process.waitForFinished(30000));
+            QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(child.process.exitCode(), signal);
+            QVERIFY(!QFile::exists(folder.file(QStringLiteral("inst.ini"))));
+            return;
+        }
+        child.process.write("cancel\n");
+        QCOMPARE(child.waitFor("question"),
+                 QByteArray("question: The text has changed since it was last saved or opened. Save it before the "
+                            "program ends?"));
+        QVERIFY(!child.lines.contains("main window closed"));
+        child.process.write("discard\n");
+        QCOMPARE(child.waitFor("ended"), QByteArray("ended"));
+        QVERIFY(child.process.waitForFinished(30000));
+        QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.process.exitCode(), 0);
+        QVERIFY2(child.lines.contains("editor closed"), child.lines.join('|').constData());
+        QVERIFY(child.lines.contains("main window closed"));
+        gSettings = SettingsRecord();
+        QVERIFY(ReadSettingsRecord());
+        QCOMPARE(gSettings.text(editorScript), QStringLiteral("1"));
+        QCOMPARE(gSettings.text(fontName), QStringLiteral("Main"));
     }
 };
 

@@ -301,6 +301,67 @@ private slots:
         QCOMPARE(folder.read(QStringLiteral("inst.ini")).mid(7, 10), QByteArray("Kai       "));
     }
 
+    // The lock's name taken by something that is not a regular file: the
+    // write neither waits on it (a named pipe would block it for good, a
+    // folder could never be taken) nor touches it; the settings are written
+    // whole without the lock, and the log says why.
+    void lockNameThatIsNoRegularFile_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("named pipe") << "fifo" << "it is a named pipe, not a regular file";
+        QTest::newRow("folder") << "folder" << "it is a folder, not a file";
+        QTest::newRow("link that points nowhere") << "dangling" << "it is a link to a file that does not exist";
+        QTest::newRow("link to a named pipe") << "link to fifo" << "it is a named pipe, not a regular file";
+    }
+    void lockNameThatIsNoRegularFile()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        TestProgramFolder folder;
+        const QString lock = folder.file(QStringLiteral("inst.ini.lock"));
+        const QByteArray lockName = QFile::encodeName(lock);
+        const QByteArray pipe = QFile::encodeName(folder.file(QStringLiteral("pipe")));
+        if (what == "fifo")
+            QCOMPARE(::mkfifo(lockName.constData(), 0600), 0);
+        else if (what == "folder")
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("inst.ini.lock")));
+        else if (what == "dangling")
+            QCOMPARE(::symlink("nowhere", lockName.constData()), 0);
+        else {
+            QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+            QCOMPARE(::symlink("pipe", lockName.constData()), 0);
+        }
+        gSettings = SettingsRecord();
+        gSettings.set(fontName, QStringLiteral("Kai"));
+        gSettings.setFlag(alwaysOnTop, true);
+        LogCapture log;
+        // A write that waits on the name hangs here, and the test fails by its time limit.
+        QVERIFY(WriteSettingsRecord({fontName}));
+        QVERIFY(WriteSettingsRecordWhole());
+        const QByteArray stored = folder.read(QStringLiteral("inst.ini"));
+        QCOMPARE(stored.size(), SettingsRecord::kRecordBytes);
+        gSettings = SettingsRecord();
+        QVERIFY(ReadSettingsRecord());
+        QCOMPARE(gSettings.text(fontName), QStringLiteral("Kai"));
+        QCOMPARE(gSettings.yesNo(alwaysOnTop), std::optional<bool>(true));
+        const QStringList warnings = log.warnings(QStringLiteral("qorlexikon.shell"));
+        QCOMPARE(warnings.size(), 2);
+        for (const QString &warning : warnings) {
+            QVERIFY2(warning.contains(QLatin1String("without its lock")), qPrintable(warning));
+            QVERIFY2(warning.contains(reason), qPrintable(warning));
+        }
+        // The name is left as it was.
+        struct stat st;
+        QCOMPARE(::lstat(lockName.constData(), &st), 0);
+        if (what == "fifo")
+            QVERIFY(S_ISFIFO(st.st_mode));
+        else if (what == "folder")
+            QVERIFY(S_ISDIR(st.st_mode));
+        else
+            QVERIFY(S_ISLNK(st.st_mode));
+    }
+
     void reservedAndTailBytesSurviveWrites()
     {
         TestProgramFolder folder;
