@@ -205,44 +205,6 @@ QByteArray CedictSearch::finalText(const QByteArray &taken)
 
 void CedictSearch::setTraditionalForms(std::shared_ptr<const TraditionalForms> forms) { m_forms = std::move(forms); }
 
-void CedictSearch::searchTraditional(CedictResult &r) const
-{
-    const QString &copied = r.shownQuery;
-    if (!m_forms)
-        return;
-    // A query longer than every line (each character is one byte or more)
-    // or holding a line end matches nothing, whatever its form.
-    if (copied.contains(QLatin1Char('\r')) || copied.contains(QLatin1Char('\n'))
-        || copied.size() > 2 * m_file->longestLine())
-        return;
-    if (!m_forms->available()) {
-        r.conversionError = m_forms->error();
-        return;
-    }
-    bool first = true;
-    for (const QString &candidate : m_forms->candidates(copied)) {
-        QString missing;
-        const QByteArray query = queryBytes(candidate, &missing);
-        if (first) {
-            // The conversion itself: searched, or named for what it still lacks.
-            r.searchedText = candidate;
-            r.unencodable = missing;
-            first = false;
-        }
-        if (!missing.isEmpty())
-            continue;
-        QByteArray taken = gather(m_file->bytes(), query);
-        if (r.query.isEmpty() || !taken.isEmpty()) {
-            r.searchedText = candidate;
-            r.unencodable.clear();
-            r.query = query;
-            r.taken = std::move(taken);
-        }
-        if (!r.taken.isEmpty())
-            return;
-    }
-}
-
 CedictResult CedictSearch::search(const QString &clipboardText)
 {
     CedictResult r;
@@ -259,12 +221,24 @@ CedictResult CedictSearch::search(const QString &clipboardText)
         qCWarning(lcLookup) << "cannot read" << m_file->path() << error;
         return r;
     }
-    // Text with characters that Big5 cannot hold is searched in its
-    // traditional form.
-    if (!r.unencodable.isEmpty())
-        searchTraditional(r);
-    else
+    // The copy as it stands; where that finds nothing, its traditional forms.
+    // A copy longer than every line (each character is one byte or more) or
+    // holding a line end matches nothing in any form: it is not converted.
+    const bool mayConvert = !r.shownQuery.contains(QLatin1Char('\r')) && !r.shownQuery.contains(QLatin1Char('\n'))
+                            && r.shownQuery.size() <= 2 * m_file->longestLine();
+    const CopySearch s = searchCopy(r.shownQuery, mayConvert ? m_forms.get() : nullptr, [&](const QString &text) {
+        r.query = queryBytes(text);
         r.taken = gather(m_file->bytes(), r.query);
+        return !r.taken.isEmpty();
+    });
+    if (s.searched != r.shownQuery)
+        r.searchedText = s.searched;
+    r.unencodable = s.unencodable;
+    r.conversionError = s.conversionError;
+    if (!s.found) {
+        r.taken.clear();
+        r.query = queryBytes(s.searched);
+    }
 
     // Captions and messages show the copied text's head (and the head of the
     // text searched instead); the search uses all of it.

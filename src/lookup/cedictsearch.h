@@ -52,10 +52,10 @@ struct CedictResult
     int entryCount = 0;   // n: line feeds in the final text
     bool fileFailed = false;   // the dictionary file could not be read
     QString unencodable;       // characters of the searched text that Big5 cannot hold
-    // The traditional form searched instead of a copy with characters that
-    // Big5 cannot hold; empty when the copy itself was searched.
+    // The traditional form searched instead of the copy, where the copy as it
+    // stands found nothing; empty when the copy itself was searched.
     QString searchedText;
-    // Why a copy with such characters was searched as copied (no OpenCC).
+    // Why a copy that found nothing was searched as copied only (no OpenCC).
     QString conversionError;
 };
 
@@ -76,9 +76,9 @@ public:
 
     CedictResult search(const QString &clipboardText);
     CedictFile &file() { return *m_file; }
-    // Where a copy holds characters that Big5 cannot hold, its traditional
-    // forms are searched (the first that finds anything, else the plain
-    // conversion). Without it, such a copy matches nothing.
+    // Where the copy as it stands finds nothing, its traditional forms are
+    // searched (the first that finds anything). Without them, a copy that
+    // Big5 cannot hold matches nothing.
     void setTraditionalForms(std::shared_ptr<const TraditionalForms> forms);
 
     // The formatting step every taken line passes through; in the reading
@@ -101,8 +101,6 @@ public:
     static QByteArray finalText(const QByteArray &taken);
 
 private:
-    void searchTraditional(CedictResult &r) const;
-
     std::unique_ptr<CedictFile> m_file;
     std::shared_ptr<const TraditionalForms> m_forms;
 };

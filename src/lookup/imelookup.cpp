@@ -1,8 +1,6 @@
 #include "lookup/imelookup.h"
 
 #include "dictionary/charcode.h"
-#include "lookup/big5text.h"
-#include "lookup/boundedhead.h"
 #include "lookup/traditionalforms.h"
 #include "lookup/lookupdatabases.h"
 
@@ -35,28 +33,18 @@ void appendFields(QString &out, const QStringList &fields)
 
 void ImeLookup::chooseKey(Result &r)
 {
-    if (!m_forms)
+    if (r.copiedText.isEmpty())
         return;
-    if (!m_forms->available()) {
-        r.conversionError = m_forms->error();
+    const CopySearch s = searchCopy(r.copiedText, m_forms, [this](const QString &text) {
+        // A database that fails ends the search: no other form is tried.
+        return m_db.wordExact(charcode::CharCodeString(text)).has_value() || m_db.failed();
+    });
+    r.conversionError = s.conversionError;
+    if (s.searched == r.copiedText)
         return;
-    }
-    bool haveKey = false;
-    for (const QString &candidate : m_forms->candidates(r.copiedText)) {
-        if (r.searchedText.isEmpty())
-            r.searchedText = candidate; // the conversion, named even where Big5 still lacks a character
-        if (!big5HoldsAll(candidate))
-            continue;
-        const QString key = charcode::CharCodeString(candidate);
-        const bool found = m_db.wordExact(key).has_value();
-        if (!haveKey || found) {
-            r.searchedText = candidate;
-            r.joinedCodes = key;
-            haveKey = true;
-        }
-        if (found || m_db.failed())
-            return;
-    }
+    r.searchedText = s.searched; // named even where Big5 still lacks a character
+    if (s.unencodable.isEmpty())
+        r.joinedCodes = charcode::CharCodeString(s.searched);
 }
 
 ImeLookup::Result ImeLookup::lookUp(QByteArrayView rtf, bool traditional, CodeLists &lists)
@@ -72,7 +60,7 @@ ImeLookup::Result ImeLookup::lookUp(QByteArrayView rtf, bool traditional, CodeLi
 
     const QString newLine = QStringLiteral("\r\n");
     // Line 1: the copied characters, each in its simplified form when it has
-    // one; a long copy shows its head, and the look-up uses all of it.
+    // one; all of them, as the box wraps a long copy and scrolls.
     QString copied;
     for (int k = 0; k < lists.count(); ++k) {
         if (const auto rec = m_db.characterByCode(lists.hexCode(k)))
@@ -86,9 +74,8 @@ ImeLookup::Result ImeLookup::lookUp(QByteArrayView rtf, bool traditional, CodeLi
         r.copiedText += charText(lists.code(k));
         r.joinedCodes += lists.hexCode(k);
     }
-    r.text = boundedHead(copied);
-    if (!big5HoldsAll(r.copiedText))
-        chooseKey(r);
+    r.text = copied;
+    chooseKey(r);
     const auto exact = m_db.wordExact(r.joinedCodes);
     if (exact)
         appendFields(r.text, exact->fields());

@@ -24,15 +24,16 @@ public:
         QString joinedCodes;  // the look-up key: the copied characters' CharCodes
         int continuations = 0;
         QString copiedText;   // the copied characters
-        // The traditional form looked up instead of copied characters that
-        // Big5 cannot hold; empty when the copy itself was looked up.
+        // The traditional form looked up instead of the copied characters,
+        // where they as they stand are no word; empty when the copy itself
+        // was looked up.
         QString searchedText;
-        QString conversionError; // why such a copy was looked up as copied
+        QString conversionError; // why a copy that is no word was looked up as copied only
     };
 
-    // Where the copied characters hold one that Big5 cannot hold, `forms`
-    // (when given) gives the traditional forms to look up instead: the
-    // first that is a word, else the plain conversion.
+    // Where the copied characters as they stand are no word, `forms` (when
+    // given) gives the traditional forms to look up instead: the first that
+    // is a word.
     explicit ImeLookup(LookupDatabases &databases, const TraditionalForms *forms = nullptr)
         : m_db(databases), m_forms(forms)
     {

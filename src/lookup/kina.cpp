@@ -151,7 +151,13 @@ Kina *Kina::instance()
 Kina *Kina::existing() { return shell::DefaultInstance<Kina>::existing(); }
 
 Kina::Kina(QWidget *parent)
-    : QWidget(parent), m_db(std::make_unique<LookupDatabases>()), m_page(*m_db)
+    : QWidget(parent), m_db(std::make_unique<LookupDatabases>()),
+      // Words of a page in simplified characters are looked up in their
+      // traditional forms, which the character database completes.
+      m_forms(std::make_unique<TraditionalForms>(
+          TraditionalForms::systemConfig(),
+          [file = m_db->characterFile()] { return LookupDatabases::readTraditionalForms(file); })),
+      m_page(*m_db, m_forms.get())
 {
     setObjectName(QStringLiteral("Kina"));
     shell::GeometryKeeper::keep(this);

@@ -1,6 +1,7 @@
 #pragma once
 #include "lookup/lookupdatabases.h"
 #include "lookup/pagetranslator.h"
+#include "lookup/traditionalforms.h"
 
 #include <QList>
 #include <QWidget>
@@ -62,8 +63,8 @@ private:
 
 // The page translator `Kina`, "Chinese Page Translator": lays the characters
 // of copied rich text out as a grid of 615-twip cells; the mouse over a
-// character shows the two-character word that starts there (found through
-// the traditional forms) or the character's readings. The page scrolls when
+// character shows the two-character word that starts there (as the page
+// writes it, else through its traditional forms) or the character's readings. The page scrolls when
 // it is taller than the window.
 class Kina : public QWidget
 {
@@ -105,6 +106,7 @@ private:
     int readingsHeight() const;
 
     std::unique_ptr<LookupDatabases> m_db;
+    std::unique_ptr<TraditionalForms> m_forms;
     PageTranslator m_page;
     int m_hovered = -1;
 };

@@ -1,7 +1,9 @@
 #include "lookup/pagetranslator.h"
 
 #include "lookup/imelookup.h"
+#include "dictionary/charcode.h"
 #include "lookup/lookupdatabases.h"
+#include "lookup/traditionalforms.h"
 
 namespace lookup {
 
@@ -55,8 +57,20 @@ HoverTexts PageTranslator::hover(int index)
             if (!f.isEmpty())
                 t.text4 += f + QLatin1String(kItemSeparator);
     }
-    auto part = [&](int i) { return m_lists.formCode(i).isEmpty() ? m_lists.hexCode(i) : m_lists.formCode(i); };
-    const auto word = m_db.wordExact(part(index) + part(index + 1));
+    // The word that starts here, as the page writes it (traditional text
+    // keeps its own words: 台北, not 檯北), else in its traditional forms,
+    // else through the forms the character database records. At the last
+    // character the word is that character alone.
+    const QString written = ImeLookup::charText(m_lists.code(index)) + ImeLookup::charText(m_lists.code(index + 1));
+    std::optional<WordRecord> word;
+    searchCopy(written, m_forms, [&](const QString &text) {
+        word = m_db.wordExact(charcode::CharCodeString(text));
+        return word.has_value() || m_db.failed();
+    });
+    if (!word && !m_db.failed()) {
+        auto part = [&](int i) { return m_lists.formCode(i).isEmpty() ? m_lists.hexCode(i) : m_lists.formCode(i); };
+        word = m_db.wordExact(part(index) + part(index + 1));
+    }
     if (word) {
         t.textBox2 = ImeLookup::charText(m_lists.code(index)) + ImeLookup::charText(m_lists.code(index + 1));
         t.textBox3 = word->pinyin + QStringLiteral(", ") + word->translations.value(0);

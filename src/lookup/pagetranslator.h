@@ -10,6 +10,7 @@
 namespace lookup {
 
 class LookupDatabases;
+class TraditionalForms;
 
 // The cell arithmetic of the page translator's grid (`AddCharLabel`), in
 // twips: 615 × 615 cells, the first row starting beside `Label1`(0) at 0, 0;
@@ -42,12 +43,17 @@ struct HoverTexts
 };
 
 // A page of the page translator `Kina` without the window: the characters
-// taken from copied rich text with their traditional forms, the cell of each,
-// and the texts a hover shows.
+// taken from copied rich text with their recorded traditional forms, the cell
+// of each, and the texts a hover shows. A word is looked up as the page
+// writes it first; where that is no word, in its traditional forms (`forms`,
+// when given), and last through the recorded forms.
 class PageTranslator
 {
 public:
-    explicit PageTranslator(LookupDatabases &databases) : m_db(databases) {}
+    explicit PageTranslator(LookupDatabases &databases, const TraditionalForms *forms = nullptr)
+        : m_db(databases), m_forms(forms)
+    {
+    }
 
     // Makes a new page from rich text; `placed(k, cell)` runs for each new
     // character k with its cell (twips) as soon as it has been taken, and
@@ -68,6 +74,7 @@ public:
 
 private:
     LookupDatabases &m_db;
+    const TraditionalForms *m_forms;
     CodeLists m_lists;
     CellGrid m_grid;
 };

@@ -44,7 +44,7 @@ QString textOf(const QList<char32_t> &points) { return QString::fromUcs4(points.
 
 QString TraditionalForms::systemConfig()
 {
-    return QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("opencc/s2t.json"));
+    return QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("opencc/s2tw.json"));
 }
 
 TraditionalForms::TraditionalForms(const QString &configFile, AlternativesLoader alternatives)
@@ -62,7 +62,7 @@ bool TraditionalForms::available() const
 #ifdef QOR_HAVE_OPENCC
     static QHash<QString, std::shared_ptr<Converter>> loaded;
     if (m_config.isEmpty() || !QFileInfo(m_config).isFile()) {
-        m_error = QStringLiteral("OpenCC's \"s2t\" configuration was not found")
+        m_error = QStringLiteral("OpenCC's \"s2tw\" configuration was not found")
                   + (m_config.isEmpty() ? QStringLiteral(" (install libopencc-data)")
                                         : QStringLiteral(": ") + m_config);
     } else if (const auto it = loaded.constFind(m_config); it != loaded.constEnd()) {
@@ -184,6 +184,52 @@ QStringList TraditionalForms::candidates(const QString &copied, int limit) const
         walk(0, text);
     }
     return out;
+}
+
+CopySearch searchCopy(const QString &copied, const TraditionalForms *forms,
+                      const std::function<bool(const QString &)> &finds)
+{
+    CopySearch s;
+    QStringList tried;
+    auto attempt = [&](const QString &text) {
+        if (tried.contains(text) || !big5HoldsAll(text))
+            return false;
+        tried << text;
+        if (!finds(text))
+            return false;
+        s.searched = text;
+        s.found = true;
+        return true;
+    };
+    // The copy as it stands: traditional text, and simplified text whose
+    // characters are traditional ones too (后, 里, 么), is found as copied.
+    if (attempt(copied))
+        return s;
+    QString conversion;
+    if (forms && !copied.isEmpty()) {
+        if (!forms->available()) {
+            // Only a copy with characters beyond ASCII could have had another form.
+            for (QChar ch : copied)
+                if (ch.unicode() > 0x7F) {
+                    s.conversionError = forms->error();
+                    break;
+                }
+        } else {
+            const QStringList candidates = forms->candidates(copied);
+            conversion = candidates.value(0);
+            for (const QString &candidate : candidates)
+                if (attempt(candidate))
+                    return s;
+        }
+    }
+    // Nothing found: the copy is named where it was searched, else the first
+    // form that was, else the conversion with what Big5 cannot hold.
+    if (!tried.isEmpty())
+        s.searched = tried.first();
+    else
+        s.searched = conversion.isEmpty() ? copied : conversion;
+    s.unencodable = tried.isEmpty() ? charactersBig5CannotHold(s.searched) : QString();
+    return s;
 }
 
 } // namespace lookup

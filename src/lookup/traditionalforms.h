@@ -12,9 +12,11 @@ namespace lookup {
 
 // Simplified Chinese turned into its traditional form, for searches in data
 // that holds traditional characters only (the Big5 dictionary file and the
-// word database): OpenCC's phrase-aware "s2t" conversion, and, for a
-// character with more than one traditional form (干: 乾, 幹 and 干 itself),
-// the other forms, to be tried when the conversion finds nothing.
+// word database): OpenCC's phrase-aware "s2tw" conversion, which gives the
+// forms that Big5 and CC-CEDICT's headwords use (為, 裡面, 麵包, where "s2t"
+// gives 爲, 裏面, 麪包), and, for a character with more than one traditional
+// form (干: 乾, 幹 and 干 itself), the other forms, to be tried when the
+// conversion finds nothing.
 class TraditionalForms
 {
 public:
@@ -25,8 +27,8 @@ public:
     // At most this many texts are tried for one copied text.
     static constexpr int kMaxCandidates = 32;
 
-    // The "s2t" configuration in the system's OpenCC data folder
-    // (".../share/opencc/s2t.json"); empty when there is none.
+    // The "s2tw" configuration in the system's OpenCC data folder
+    // (".../share/opencc/s2tw.json"); empty when there is none.
     static QString systemConfig();
 
     // OpenCC is loaded with `configFile` when it is first needed (once per
@@ -61,5 +63,30 @@ private:
     AlternativesLoader m_loader;
     mutable std::optional<Alternatives> m_alternatives;
 };
+
+// How a copied text was searched. Every look-up of a copy (the CEDICT window,
+// the IME window, the page translator's words) follows one rule: the copy as
+// it stands first, where Big5 holds it; where that finds nothing, OpenCC's
+// conversion of the whole copy; then the conversion with the other
+// traditional forms put in.
+struct CopySearch
+{
+    // The text whose search stands: the one that found something; where
+    // nothing did, the copy when Big5 holds it, else the first form searched,
+    // else the conversion (named for the characters Big5 cannot hold).
+    QString searched;
+    bool found = false;
+    // Characters of `searched` that Big5 cannot hold: it was not searched.
+    QString unencodable;
+    // Why no traditional form was searched for a copy that found nothing
+    // (OpenCC missing or failing).
+    QString conversionError;
+};
+
+// Searches `copied` by the rule above: `finds` searches one text, which Big5
+// holds whole, and says whether it found anything; each text is searched
+// once. Without `forms` only the copy itself is searched.
+CopySearch searchCopy(const QString &copied, const TraditionalForms *forms,
+                      const std::function<bool(const QString &)> &finds);
 
 } // namespace lookup

@@ -55,6 +55,15 @@ inline bool makeWords(const QString &file)
                   word(u"學中文"_qs, "xue2 zhong1 wen2", {"to study Chinese"}),
                   word(u"學習"_qs, "xue2 xi2", {"to learn", "to study"}),
                   word(u"文"_qs, "wen2", {"language"}),
+                  // 后 is a traditional character of its own; 以后 is written 以後.
+                  word(u"后"_qs, "hou4", {"queen"}),
+                  word(u"以後"_qs, "yi3 hou4", {"afterwards"}),
+                  // Traditional text: 台北 is a word as written; the
+                  // character database records other forms of 台 and 了.
+                  word(u"檯"_qs, "tai2", {"platform"}),
+                  word(u"台北"_qs, "Tai2 bei3", {"Taipei"}),
+                  word(u"了"_qs, "le5", {"completed action marker"}),
+                  word(u"瞭"_qs, "liao3", {"(of eyes) bright"}),
               });
 }
 
@@ -68,6 +77,8 @@ inline bool makeCharacters(const QString &file)
                                            character(u'習', "xi2", {"practise"}, u"习"_qs),
                                            character(u'习', "xi2", {"practise"}, QString(), u"習"_qs),
                                            character(u'系', "xi4", {"system"}),
+                                           character(u'台', "tai2", {"platform"}, QString(), u"檯"_qs),
+                                           character(u'了', "le5", {"to finish"}, QString(), u"瞭"_qs),
                                        });
 }
 

@@ -4,6 +4,8 @@
 #include "testfolder.h"
 
 #include <QDir>
+#include <QStandardPaths>
+#include <QStringDecoder>
 #include <QFile>
 #include <QTest>
 #include <QThread>
@@ -56,6 +58,10 @@ private slots:
     void copyIsStrippedAtBothEnds_data();
     void copyIsStrippedAtBothEnds();
     void otherTraditionalFormIsTriedWhenTheConversionFindsNothing();
+    void conversionComesBeforeOtherForms();
+    void simplifiedCopyIsFoundInTheBuiltDictionary_data();
+    void simplifiedCopyIsFoundInTheBuiltDictionary();
+    void frequentWordsAreFoundFromSimplifiedCopies();
     void missingOpenccIsSaidAndTheCopySearchedAsCopied();
     void longCopyIsShownByItsHead_data();
     void longCopyIsShownByItsHead();
@@ -353,6 +359,116 @@ void TestCedictSearch::otherTraditionalFormIsTriedWhenTheConversionFindsNothing(
     // Nothing found in any form: the conversion is named.
     QCOMPARE(search.search(u"干净了"_qs).boxText,
              u"------ No matching entries in CEDICT for  { "_qs + *forms->convert(u"干净了"_qs) + u" } (干净了)"_qs);
+}
+
+void TestCedictSearch::conversionComesBeforeOtherForms()
+{
+    // The dictionary holds 干净 in both traditional forms, the other one
+    // first, and the character database names the other form first too:
+    // OpenCC's conversion 乾淨 is what the copy finds.
+    auto forms = std::make_shared<lookup::TraditionalForms>(lookup::TraditionalForms::systemConfig(), [] {
+        return lookup::TraditionalForms::Alternatives{{U'干', {U'幹', U'乾'}}, {U'净', {U'凈', U'淨'}}};
+    });
+    if (!forms->available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms->error()));
+    TestProgramFolder folder;
+    QVERIFY(folder.write("cedict.b5", fileOf({u"幹淨 [gan4 jing4] /other form/"_qs, u"干淨 [gan1 jing4] /as copied/"_qs,
+                                              u"乾淨 [gan1 jing4] /clean/"_qs})));
+    CedictSearch search;
+    search.setTraditionalForms(forms);
+    const CedictResult r = search.search(u"干净"_qs);
+    QCOMPARE(r.searchedText, u"乾淨"_qs);
+    QCOMPARE(r.taken, fileOf({u"乾淨 [gan1 jing4] /clean/"_qs}));
+    QCOMPARE(r.caption, u"  SEARCH COMPLETED:  One matching entry for  { 乾淨 } (干净)"_qs);
+}
+
+void TestCedictSearch::simplifiedCopyIsFoundInTheBuiltDictionary_data()
+{
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("headword");
+    // Every character of these copies is a Big5 character too (么, 后, 里,
+    // 面, 干): searched as they stand they find nothing.
+    QTest::newRow("what") << u"什么"_qs << u"什麼"_qs;
+    QTest::newRow("afterwards") << u"以后"_qs << u"以後"_qs;
+    QTest::newRow("finally") << u"最后"_qs << u"最後"_qs;
+    QTest::newRow("then") << u"然后"_qs << u"然後"_qs;
+    QTest::newRow("behind") << u"后面"_qs << u"後面"_qs;
+    QTest::newRow("inside") << u"里面"_qs << u"裡面"_qs;
+    QTest::newRow("where") << u"哪里"_qs << u"哪裡"_qs;
+    QTest::newRow("what to do") << u"干什么"_qs << u"幹什麼"_qs;
+    QTest::newRow("how") << u"怎么"_qs << u"怎麼"_qs;
+    QTest::newRow("bread") << u"面包"_qs << u"麵包"_qs;
+    // Copies Big5 cannot hold, found in the forms Big5 has (為, not 爲).
+    QTest::newRow("for") << u"为"_qs << u"為"_qs;
+    QTest::newRow("because") << u"因为"_qs << u"因為"_qs;
+    QTest::newRow("railway station") << u"火车站"_qs << u"火車站"_qs;
+    // Traditional text is found as it stands.
+    QTest::newRow("Taipei as copied") << u"台北"_qs << QString();
+}
+
+void TestCedictSearch::simplifiedCopyIsFoundInTheBuiltDictionary()
+{
+    QFETCH(QString, copied);
+    QFETCH(QString, headword);
+    auto forms = std::make_shared<lookup::TraditionalForms>();
+    if (!forms->available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms->error()));
+    TestProgramFolder folder;
+    QVERIFY(folder.copyFromBuilt("cedict.b5"));
+    CedictSearch search;
+    search.setTraditionalForms(forms);
+    const CedictResult r = search.search(copied);
+    QCOMPARE(r.searchedText, headword);
+    const QString word = headword.isEmpty() ? copied : headword;
+    QVERIFY2(r.taken.startsWith(big5(word + u" ["_qs)) || r.taken.contains("\n" + big5(word + u" ["_qs)),
+             qPrintable(r.boxText.left(300)));
+    const QString named = headword.isEmpty() ? u"{ "_qs + copied + u" }"_qs
+                                             : u"{ "_qs + headword + u" } ("_qs + copied + u")"_qs;
+    QVERIFY2(r.caption.endsWith(named), qPrintable(r.caption));
+}
+
+void TestCedictSearch::frequentWordsAreFoundFromSimplifiedCopies()
+{
+    // The 1,000 most frequent words of the dictionary (its lines stand by
+    // word frequency), copied in simplified characters: each finds lines.
+    auto forms = std::make_shared<lookup::TraditionalForms>();
+    lookup::TraditionalForms toSimplified(
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("opencc/tw2s.json")));
+    if (!forms->available() || !toSimplified.available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms->error() + toSimplified.error()));
+    TestProgramFolder folder;
+    QVERIFY(folder.copyFromBuilt("cedict.b5"));
+    QStringList words;
+    {
+        QStringDecoder dec(platform::big5CodecName());
+        const QString whole = dec.decode(folder.read("cedict.b5"));
+        const QStringList lines = whole.split(u"\r\n"_qs);
+        for (const QString &line : lines) {
+            const QString w = line.section(QLatin1Char(' '), 0, 0);
+            if (!w.isEmpty() && !line.startsWith(QLatin1Char('#')) && !words.contains(w))
+                words << w;
+            if (words.size() == 1000)
+                break;
+        }
+    }
+    QCOMPARE(words.size(), 1000);
+    CedictSearch search;
+    search.setTraditionalForms(forms);
+    QStringList missed, elsewhere;
+    for (const QString &w : std::as_const(words)) {
+        const QString copied = *toSimplified.convert(w);
+        const CedictResult r = search.search(copied);
+        if (r.taken.isEmpty())
+            missed << copied;
+        else if (!r.taken.startsWith(big5(w + u" ["_qs)) && !r.taken.contains("\n" + big5(w + u" ["_qs)))
+            elsewhere << copied + u" → "_qs + (r.searchedText.isEmpty() ? copied : r.searchedText);
+    }
+    QVERIFY2(missed.isEmpty(), qPrintable(u"%1 missed: "_qs.arg(missed.size()) + missed.join(u' ')));
+    // A simplified copy that is a traditional character too (后 "queen")
+    // finds that one as it stands, not the word it was converted from; how
+    // many find other lines than the word's own is shown.
+    qInfo().noquote() << elsewhere.size() << "of the 1,000 find other lines than the word's own:"
+                      << elsewhere.join(u", "_qs);
 }
 
 void TestCedictSearch::missingOpenccIsSaidAndTheCopySearchedAsCopied()

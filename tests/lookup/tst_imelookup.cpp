@@ -23,6 +23,7 @@ private slots:
     void simplifiedCopyIsLookedUpInItsTraditionalForm_data();
     void simplifiedCopyIsLookedUpInItsTraditionalForm();
     void missingOpenccIsSaid();
+    void longCopyIsShownWhole();
     void inMemoryCodesAndQueryAgree();
     void missingDatabaseIsOneFailure_data();
     void missingDatabaseIsOneFailure();
@@ -114,6 +115,10 @@ void TestImeLookup::simplifiedCopyIsLookedUpInItsTraditionalForm_data()
     QTest::newRow("traditional, as copied")
         << u"學習"_qs << false << u"学习, xue2 xi2, to learn, to study\r\n"_qs << QString();
     QTest::newRow("converted, no entry") << u"们"_qs << false << u"们\r\n"_qs << u"們"_qs;
+    // 后 is a Big5 character: 以后 as copied is no word, its conversion is.
+    QTest::newRow("simplified, Big5 holds it")
+        << u"以后"_qs << false << u"以后, yi3 hou4, afterwards\r\n"_qs << u"以後"_qs;
+    QTest::newRow("a word as copied") << u"后"_qs << false << u"后, hou4, queen\r\n"_qs << QString();
 }
 
 void TestImeLookup::simplifiedCopyIsLookedUpInItsTraditionalForm()
@@ -150,6 +155,19 @@ void TestImeLookup::missingOpenccIsSaid()
     QCOMPARE(r.joinedCodes, lookupfixture::codes(u"学习"_qs));
     QVERIFY(r.text.startsWith(u"学习\r\n------ Simplified characters are looked up as copied: "_qs));
     QVERIFY(r.text.contains(m_folder.file("opencc/s2t.json")));
+}
+
+void TestImeLookup::longCopyIsShownWhole()
+{
+    // Two paragraphs from a word processor: every character is on line 1.
+    const QString copied = QString(120, u'中') + u"。"_qs + QString(80, u'文') + u"。"_qs;
+    LookupDatabases db;
+    ImeLookup ime(db);
+    CodeLists lists;
+    const auto r = ime.lookUp(rtfOf(copied), false, lists);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.text, copied + u"\r\n"_qs);
+    QCOMPARE(r.copiedText, copied);
 }
 
 void TestImeLookup::inMemoryCodesAndQueryAgree()

@@ -478,8 +478,10 @@ void TestLookupWindows::longCopyIsShownByItsHead_data()
     QTest::newRow("1 MB of a")
         << QByteArray() << QString(1 << 20, QLatin1Char('a'))
         << u"------ No matching entries in CEDICT for  { "_qs + QString(100, QLatin1Char('a')) + dots + " }";
+    // The IME window shows the copy itself whole (it wraps and scrolls);
+    // its caption names the head of the copy and of the form looked up.
     QTest::newRow("rich text of 5,000 characters")
-        << rtfOf(QString(5000, u'中')) << QString() << QString(100, u'中') + dots;
+        << rtfOf(QString(5000, u'们')) << QString() << QString(5000, u'们');
 }
 
 void TestLookupWindows::longCopyIsShownByItsHead()
@@ -501,10 +503,10 @@ void TestLookupWindows::longCopyIsShownByItsHead()
     clock.advance(100);
     QPlainTextEdit *box = rtf.isEmpty() ? Soka::existing()->text1 : Soka2::existing()->TextBox1;
     QCOMPARE(box->document()->firstBlock().text(), firstLine);
-    QVERIFY(box->document()->characterCount() < 1000);
+    QVERIFY(box->document()->characterCount() < 1000 || !rtf.isEmpty());
     QVERIFY(!titles.isEmpty() || !rtf.isEmpty());
     for (const QString &t : titles)
-        QVERIFY2(t.size() < 200, qPrintable(t.left(200)));
+        QVERIFY2(t.size() < 300, qPrintable(t.left(300)));
     QVERIFY(clipboardHolds(rtf, text));
 }
 
@@ -518,11 +520,12 @@ void TestLookupWindows::soka2LongCopyWraps()
     showSoka2();
     Soka2 *w = Soka2::existing();
     w->resize(500, 300);
-    copy(rtfOf(QString(90, u'中') + u"，"_qs + QString(90, u'文')), QString());
+    const QString copied = QString(90, u'中') + u"，"_qs + QString(90, u'文');
+    copy(rtfOf(copied), QString());
     clock.advance(50);
     QApplication::processEvents();
-    QVERIFY(w->resultText().size() > 90);
     const QTextBlock first = w->TextBox1->document()->firstBlock();
+    QCOMPARE(first.text(), copied); // every character, not the head
     QVERIFY2(first.layout()->lineCount() > 2, qPrintable(QString::number(first.layout()->lineCount())));
     QCOMPARE(w->TextBox1->horizontalScrollBar()->maximum(), 0);
     for (int i = 0; i < first.layout()->lineCount(); ++i)

@@ -1,5 +1,6 @@
 #include "lookup/lookupdatabases.h"
 #include "lookup/pagetranslator.h"
+#include "lookup/traditionalforms.h"
 #include "lookupfixtures.h"
 #include "testfolder.h"
 
@@ -22,6 +23,8 @@ private slots:
     void traditionalForms();
     void hover_data();
     void hover();
+    void wordsAsWrittenFirst_data();
+    void wordsAsWrittenFirst();
     void hoverWithoutAPage();
     void pageWithoutEscapesIsEmpty();
 
@@ -117,6 +120,44 @@ void TestPageTranslator::hover()
     QCOMPARE((QStringList{t.textBox1, t.text4, t.textBox2, t.textBox3}), texts);
     for (const QString &s : {t.textBox1, t.text4, t.textBox2, t.textBox3})
         QVERIFY(!s.contains(QChar(0)));
+}
+
+void TestPageTranslator::wordsAsWrittenFirst_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("word");     // TextBox2
+    QTest::addColumn<QString>("reading");  // TextBox3
+    QTest::addColumn<bool>("needsOpencc");
+    // Traditional text as a learner in Taiwan reads it: the character
+    // database records 檯 for 台 and 瞭 for 了, which are other words.
+    QTest::newRow("Taipei") << u"台北是台灣最大的城市。"_qs << 0 << u"台北"_qs << u"Tai2 bei3, Taipei"_qs << false;
+    QTest::newRow("particle at the end") << u"他走了"_qs << 2 << u"了"_qs << u"le5, completed action marker"_qs
+                                         << false;
+    // Simplified text: 以后 as written is no word; its conversion 以後 is.
+    QTest::newRow("simplified, Big5 holds it")
+        << u"以后我"_qs << 0 << u"以后"_qs << u"yi3 hou4, afterwards"_qs << true;
+    QTest::newRow("simplified") << u"学习"_qs << 0 << u"学习"_qs << u"xue2 xi2, to learn"_qs << true;
+}
+
+void TestPageTranslator::wordsAsWrittenFirst()
+{
+    QFETCH(QString, page);
+    QFETCH(int, index);
+    QFETCH(QString, word);
+    QFETCH(QString, reading);
+    QFETCH(bool, needsOpencc);
+    const QString characters = m_folder.file("Qordata.db");
+    lookup::TraditionalForms forms(lookup::TraditionalForms::systemConfig(),
+                                   [characters] { return LookupDatabases::readTraditionalForms(characters); });
+    if (needsOpencc && !forms.available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms.error()));
+    LookupDatabases db;
+    PageTranslator translator(db, &forms);
+    translator.makePage(rtfOf(page), nullptr);
+    const HoverTexts t = translator.hover(index);
+    QCOMPARE(t.textBox2, word);
+    QCOMPARE(t.textBox3, reading);
 }
 
 void TestPageTranslator::hoverWithoutAPage()

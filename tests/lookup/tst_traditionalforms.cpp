@@ -39,6 +39,9 @@ private slots:
     void big5Holds_data();
     void big5Holds();
     void formsFromTheCharacterDatabase();
+    void copyIsSearchedAsItStandsFirst_data();
+    void copyIsSearchedAsItStandsFirst();
+    void copyWithoutFormsIsSearchedAsItStands();
 };
 
 void TestTraditionalForms::initTestCase()
@@ -57,6 +60,14 @@ void TestTraditionalForms::conversion_data()
     QTest::newRow("computer") << u"电脑"_qs << u"電腦"_qs;
     QTest::newRow("we") << u"我们"_qs << u"我們"_qs;
     QTest::newRow("with latin letters") << u"ab学习c"_qs << u"ab學習c"_qs;
+    // The forms Big5 and the dictionary's headwords use, not "s2t"'s 爲, 裏, 麪.
+    QTest::newRow("for") << u"为"_qs << u"為"_qs;
+    QTest::newRow("because") << u"因为"_qs << u"因為"_qs;
+    QTest::newRow("inside") << u"里面"_qs << u"裡面"_qs;
+    QTest::newRow("where") << u"哪里"_qs << u"哪裡"_qs;
+    QTest::newRow("bread") << u"面包"_qs << u"麵包"_qs;
+    QTest::newRow("what") << u"什么"_qs << u"什麼"_qs;
+    QTest::newRow("afterwards") << u"以后"_qs << u"以後"_qs;
     QTest::newRow("traditional stays") << u"火車站"_qs << u"火車站"_qs;
     QTest::newRow("hangul stays") << u"한국"_qs << u"한국"_qs;
 }
@@ -161,6 +172,91 @@ void TestTraditionalForms::formsFromTheCharacterDatabase()
     const auto none = lookup::LookupDatabases::readTraditionalForms(folder.file("none.db"), &error);
     QVERIFY(none.isEmpty());
     QVERIFY(error.contains("none.db"));
+}
+
+void TestTraditionalForms::copyIsSearchedAsItStandsFirst_data()
+{
+    // What the search finds, as the texts it finds something for.
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QStringList>("finding");
+    QTest::addColumn<QStringList>("tried");
+    QTest::addColumn<QString>("searched");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("unencodable");
+    // 么 and 后 are Big5 characters: the copy is searched as it stands, and
+    // where that finds nothing, its conversion.
+    QTest::newRow("simplified, Big5 holds it")
+        << u"什么"_qs << QStringList{u"什麼"_qs} << QStringList{u"什么"_qs, u"什麼"_qs} << u"什麼"_qs << true << QString();
+    QTest::newRow("as it stands finds")
+        << u"后"_qs << QStringList{u"后"_qs, u"後"_qs} << QStringList{u"后"_qs} << u"后"_qs << true << QString();
+    QTest::newRow("traditional text stays itself")
+        << u"台北"_qs << QStringList{u"台北"_qs, u"臺北"_qs} << QStringList{u"台北"_qs} << u"台北"_qs << true << QString();
+    // A copy Big5 cannot hold goes to the conversion at once.
+    QTest::newRow("Big5 cannot hold the copy")
+        << u"学习"_qs << QStringList{u"學習"_qs} << QStringList{u"學習"_qs} << u"學習"_qs << true << QString();
+    // The conversion before the other forms: both are in the data.
+    QTest::newRow("conversion before other forms")
+        << u"干净"_qs << QStringList{u"乾淨"_qs, u"幹淨"_qs} << QStringList{u"乾淨"_qs} << u"乾淨"_qs << true << QString();
+    QTest::newRow("other form when the conversion finds nothing")
+        << u"干净"_qs << QStringList{u"幹淨"_qs} << QStringList{u"乾淨"_qs, u"幹淨"_qs} << u"幹淨"_qs << true
+        << QString();
+    // Nothing found: the copy is named where it was searched, else the first
+    // form searched, else the conversion with what Big5 cannot hold.
+    QTest::newRow("nothing, copy searched")
+        << u"以后"_qs << QStringList() << QStringList{u"以后"_qs, u"以後"_qs} << u"以后"_qs << false << QString();
+    QTest::newRow("nothing, conversion searched")
+        << u"们车"_qs << QStringList() << QStringList{u"們車"_qs} << u"們車"_qs << false << QString();
+    QTest::newRow("nothing Big5 holds") << u"车한"_qs << QStringList() << QStringList() << u"車한"_qs << false
+                                        << u"한"_qs;
+    QTest::newRow("English") << u"water"_qs << QStringList() << QStringList{u"water"_qs} << u"water"_qs << false
+                             << QString();
+}
+
+void TestTraditionalForms::copyIsSearchedAsItStandsFirst()
+{
+    QFETCH(QString, copied);
+    QFETCH(QStringList, finding);
+    QFETCH(QStringList, tried);
+    QFETCH(QString, searched);
+    QFETCH(bool, found);
+    QFETCH(QString, unencodable);
+    // 干 has two other forms here, the wrong one first: the conversion's 乾
+    // must still come before both.
+    TraditionalForms forms(TraditionalForms::systemConfig(), [] {
+        return TraditionalForms::Alternatives{{U'干', {U'幹', U'乾'}}};
+    });
+    QStringList asked;
+    const lookup::CopySearch s = lookup::searchCopy(copied, &forms, [&](const QString &text) {
+        asked << text;
+        return finding.contains(text);
+    });
+    QCOMPARE(asked, tried);
+    QCOMPARE(s.searched, searched);
+    QCOMPARE(s.found, found);
+    QCOMPARE(s.unencodable, unencodable);
+    QVERIFY(s.conversionError.isEmpty());
+}
+
+void TestTraditionalForms::copyWithoutFormsIsSearchedAsItStands()
+{
+    QStringList asked;
+    auto finds = [&](const QString &text) {
+        asked << text;
+        return false;
+    };
+    lookup::CopySearch s = lookup::searchCopy(u"什么"_qs, nullptr, finds);
+    QCOMPARE(asked, QStringList{u"什么"_qs});
+    QCOMPARE(s.searched, u"什么"_qs);
+    QVERIFY(!s.found);
+    // OpenCC missing: said for a copy that might have had another form.
+    TraditionalForms missing(u"/nonexistent/opencc/s2tw.json"_qs);
+    asked.clear();
+    s = lookup::searchCopy(u"学习"_qs, &missing, finds);
+    QVERIFY(asked.isEmpty());
+    QCOMPARE(s.unencodable, u"学习"_qs);
+    QVERIFY(s.conversionError.contains(u"/nonexistent/opencc/s2tw.json"_qs));
+    s = lookup::searchCopy(u"water"_qs, &missing, finds);
+    QVERIFY(s.conversionError.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestTraditionalForms)
