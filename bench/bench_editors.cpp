@@ -4,7 +4,10 @@
 // event sent to the pinyin line until the candidate line is painted, with a
 // 30,000-character paragraph in the document and, as the alternative, the
 // same keys typed into a plain QPlainTextEdit holding the same paragraph
-// (and, for reference, the program's keys with an empty document).
+// (and, for reference, the program's keys with an empty document). Last, a
+// pick (the blank after a syllable) until the document has painted the
+// picked character at the end of that paragraph, beside the same character
+// typed into the plain QPlainTextEdit until it has painted it.
 // Argument: the program folder (its fonts are the ones a run of the program
 // draws with).
 #include "benchutil.h"
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QThread>
 
 #include <functional>
 #include <numeric>
@@ -181,6 +185,107 @@ KeyFigures typePlain(const QString &document, QSize size, int count)
         [&] { edit.viewport()->repaint(); }, [] {}, count);
 }
 
+// Watches an editor's viewport: how many characters its document held when
+// it was last painted.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QPlainTextEdit *edit) : m_edit(edit) { edit->viewport()->installEventFilter(this); }
+    ~PaintWatch() override { m_edit->viewport()->removeEventFilter(this); }
+    int painted = -1;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted = m_edit->document()->characterCount();
+        return false;
+    }
+
+private:
+    QPlainTextEdit *m_edit;
+};
+
+void sendKey(QWidget *target, int qtKey, const QString &text)
+{
+    QKeyEvent down(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &up);
+}
+
+// Runs the event loop for `ms` milliseconds, as it runs while a user is
+// between two keys.
+void pause(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents();
+        QThread::usleep(500);
+    }
+}
+
+// Characters that go into a document holding `document` at its end, each by
+// `enter` (after `prepare`, untimed) and timed from the key event until the
+// editor's viewport has painted the document with the character in it: the
+// event loop runs as it would (paints, timers). Between two characters the
+// event loop runs as during a user's pause.
+bench::Figures timeCharacters(QPlainTextEdit *edit, const QString &document, int count,
+                              const std::function<void()> &prepare, const std::function<void()> &enter)
+{
+    PaintWatch watch(edit);
+    auto reset = [&] {
+        edit->setPlainText(document);
+        edit->moveCursor(QTextCursor::End);
+        pause(50);
+    };
+    std::vector<double> us;
+    QElapsedTimer t;
+    for (int i = 0; i < count; ++i) {
+        if (i % 20 == 0)
+            reset();
+        prepare();
+        const int wanted = edit->document()->characterCount() + 1;
+        watch.painted = -1;
+        t.start();
+        enter();
+        while (watch.painted < wanted && t.elapsed() < 5000)
+            QApplication::processEvents();
+        us.push_back(t.nsecsElapsed() / 1000.0);
+        pause(100);
+    }
+    std::sort(us.begin(), us.end());
+    return {us[us.size() / 2], us[us.size() * 9 / 10], us.front()};
+}
+
+void pickFigures(Kinaeditor *w, const QString &document)
+{
+    constexpr int kPicks = 60;
+    const bench::Figures program = timeCharacters(
+        w->TextBox3, document, kPicks,
+        [w] {
+            for (QChar c : QStringLiteral("ni")) {
+                sendKey(w->TextBox2, int(Qt::Key_A) + (c.unicode() - u'a'), QString(c));
+                QApplication::processEvents();
+            }
+        },
+        [w] { sendKey(w->TextBox2, Qt::Key_Space, QStringLiteral(" ")); });
+    QPlainTextEdit plain;
+    plain.setFont(w->TextBox3->font());
+    plain.resize(w->TextBox3->size());
+    plain.show();
+    const bench::Figures alternative = timeCharacters(
+        &plain, document, kPicks, [] {}, [&plain] { sendKey(&plain, Qt::Key_unknown, QStringLiteral("你")); });
+    bench::summary("pick-long-paragraph", program.median / 1000, alternative.median / 1000, "ms");
+    std::printf("  (median of %d: program, the blank after \"ni\" on the pinyin line until the document has\n"
+                "   painted the picked character at the end of a %d-character paragraph; alternative, the same\n"
+                "   character typed into a plain QPlainTextEdit of the document's size and font holding the same\n"
+                "   paragraph, until painted)\n",
+                kPicks, int(document.size()));
+    std::printf("  p90: program %.1f ms, alternative %.1f ms\n", program.p90 / 1000, alternative.p90 / 1000);
+}
+
 void windowFigures()
 {
     std::printf("Word processor window (offscreen)\n");
@@ -205,6 +310,7 @@ void windowFigures()
     std::printf("  the %d keys with the event loop between them: program %.0f ms, alternative %.0f ms\n", kKeys,
                 program.burstMs, alternative.burstMs);
     std::printf("Goal: key event to candidate line painted under 1 ms (1000 us) with the long paragraph.\n");
+    pickFigures(w, longParagraph(kParagraph));
     w->TextBox3->document()->setModified(false);
     w->close();
 }

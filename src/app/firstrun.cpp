@@ -4,6 +4,7 @@
 #include "dictionary/worddatabase.h"
 #include "app/logging.h"
 #include "platform/ansitext.h"
+#include "platform/dataview.h"
 #include "platform/files.h"
 #include "platform/programfolder.h"
 #include "shell/fallbackfonts.h"
@@ -101,6 +102,15 @@ PendingSwap installPendingWordDatabase(QString *problem)
         qCWarning(lcApp).noquote() << "the rebuilt word database could not replace the live one:" << installed.reason();
         return PendingSwap::Failed;
     }
+    // The word index the update kept beside the rebuilt database goes with
+    // it; without it the start reads the index from the database.
+    const QString pendingIndex = platform::DataView::keptTextIndexFile(pending);
+    if (QFileInfo(pendingIndex).isFile())
+        if (const platform::FileResult moved =
+                platform::replaceFile(pendingIndex, platform::DataView::keptTextIndexFile(live));
+            !moved.ok())
+            qCInfo(lcApp).noquote() << "the kept word index did not go with the rebuilt word database:"
+                                    << moved.reason();
     return PendingSwap::Installed;
 }
 

@@ -190,8 +190,9 @@ void MainWindow::Form_Load()
     // The clipboard poll runs while "Auto lookup on" is ticked.
     armClipboardPoll(shell::PollArming::WhenTicked);
 
-    // The window's icon in the tray.
-    m_tray->TrayAdd();
+    // The window's icon in the tray, made once the window has first been
+    // painted: the window's first appearance does not wait for it.
+    m_tray->TrayAddAfterFirstPaint();
 
     startupStep("load: tray");
     // On top of other windows when "Always on top" is ticked.

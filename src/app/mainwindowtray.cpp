@@ -1,5 +1,6 @@
 #include "app/mainwindowtray.h"
 
+#include <QEvent>
 #include <QEventLoopLocker>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -39,8 +40,54 @@ void MainWindowTray::TrayAdd()
     m_icon->show();
 }
 
+void MainWindowTray::TrayAddAfterFirstPaint()
+{
+    if (m_icon || m_addPending)
+        return;
+    m_addPending = true;
+    if (m_window->windowHandle() && m_window->windowHandle()->isExposed()) {
+        QMetaObject::invokeMethod(this, [this] {
+            if (std::exchange(m_addPending, false))
+                TrayAdd();
+        }, Qt::QueuedConnection);
+        return;
+    }
+    // The window's native window exists once the window shows; its first
+    // expose paints the window and puts it on the screen.
+    m_window->installEventFilter(this);
+    if (m_window->windowHandle())
+        m_window->windowHandle()->installEventFilter(this);
+}
+
+bool MainWindowTray::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Show && m_window->windowHandle()) {
+        m_window->windowHandle()->removeEventFilter(this); // installed once only
+        m_window->windowHandle()->installEventFilter(this);
+    } else if (watched == m_window->windowHandle() && event->type() == QEvent::Expose && m_addPending) {
+        // The expose paints the window and shows what it painted; the icon is
+        // made right after that, once the expose has been handled.
+        m_window->removeEventFilter(this);
+        watched->removeEventFilter(this);
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_addPending)
+                return;
+            if (!m_window->windowHandle() || !m_window->windowHandle()->isExposed()) {
+                // An expose that took the window off the screen: wait for the next.
+                m_addPending = false;
+                TrayAddAfterFirstPaint();
+                return;
+            }
+            m_addPending = false;
+            TrayAdd();
+        }, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void MainWindowTray::TrayRemove()
 {
+    m_addPending = false;
     if (!m_icon)
         return;
     m_icon->hide();

@@ -29,6 +29,10 @@ public:
 
     // `TrayAdd`: the window's own icon in the tray, when there is a tray.
     void TrayAdd();
+    // The same once the window has first been painted on the screen (at
+    // once when it has been already), so that making the icon does not hold
+    // the window's first appearance.
+    void TrayAddAfterFirstPaint();
     // `TrayRemove`: the icon disappears; a window waiting in the tray no
     // longer keeps the program running.
     void TrayRemove();
@@ -43,6 +47,9 @@ public:
     // minimized it comes back maximized or normal, as `maximized` says.
     void bringBack(bool maximized);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // A left click or a double click on the icon (the right button does nothing).
     void clicked();
@@ -52,6 +59,7 @@ private:
 
     QWidget *m_window;
     QSystemTrayIcon *m_icon = nullptr;
+    bool m_addPending = false; // TrayAddAfterFirstPaint waits for the window's first paint
     std::unique_ptr<QEventLoopLocker> m_lock; // keeps the run alive while the window is hidden in the tray
     std::optional<QRect> m_place;              // where the window was when it went into the tray
 };

@@ -118,20 +118,28 @@ QString StartWindow::versionText()
     return QStringLiteral("Version %1.%2.%3").arg(v.majorVersion()).arg(v.minorVersion()).arg(v.microVersion());
 }
 
-void StartWindow::Form_Load()
+QList<UiLanguage> StartWindow::automaticLanguages()
 {
-    gBackgroundPath = platform::programFile(QStringLiteral("2.gif"));
-    lblversion->setText(versionText());
     if (!ReadSettingsRecord())
         qCWarning(lcApp).noquote() << "the start window opens without the saved settings, so no language starts by "
                                       "itself:"
                                    << settingsFileProblem().reason();
+    QList<UiLanguage> languages;
     const auto swedish = parseNumber(gSettings.raw(autoStartSwedish));
     if (swedish && *swedish != 0)
-        Command2_Click();
+        languages << Swedish;
     const auto english = parseNumber(gSettings.raw(autoStartEnglish));
     if (english && *english != 0)
-        Command1_Click();
+        languages << English;
+    return languages;
+}
+
+void StartWindow::Form_Load()
+{
+    gBackgroundPath = platform::programFile(QStringLiteral("2.gif"));
+    lblversion->setText(versionText());
+    for (UiLanguage language : automaticLanguages())
+        choose(language);
 }
 
 void StartWindow::showStart()
@@ -139,6 +147,12 @@ void StartWindow::showStart()
     Form_Load();
     if (!m_closingStep.ran())
         show();
+}
+
+void StartWindow::showChoice()
+{
+    lblversion->setText(versionText());
+    show();
 }
 
 void StartWindow::showEvent(QShowEvent *event)
@@ -154,13 +168,18 @@ void StartWindow::showEvent(QShowEvent *event)
 void StartWindow::Command1_Click() { choose(English); }
 void StartWindow::Command2_Click() { choose(Swedish); }
 
-void StartWindow::choose(UiLanguage language)
+void StartWindow::openMainWindow(UiLanguage language)
 {
     // Qt's own texts (standard buttons, the print and file dialogs) follow.
     shell::chooseUiLanguage(language);
+    shell::showMainWindow(language);
+}
+
+void StartWindow::choose(UiLanguage language)
+{
     // The main window is shown before the start window goes, so the program
     // never sees a moment without a visible window and does not end.
-    shell::showMainWindow(language);
+    openMainWindow(language);
     unload();
 }
 
@@ -175,10 +194,19 @@ void StartWindow::unload()
 StartWindow *Main()
 {
     LoadSimplifiedTables();
+    gBackgroundPath = platform::programFile(QStringLiteral("2.gif"));
+    // The load's choice, made before the start window: a start that opens a
+    // main window by itself never shows the start window, so it is not made.
+    const QList<UiLanguage> languages = StartWindow::automaticLanguages();
+    if (!languages.isEmpty()) {
+        for (UiLanguage language : languages)
+            StartWindow::openMainWindow(language);
+        return nullptr;
+    }
     auto *start = new StartWindow;
     startupStep("start window made");
-    start->showStart();
-    return start->isUnloaded() ? nullptr : start;
+    start->showChoice();
+    return start;
 }
 
 StartWindow *StartProgram()

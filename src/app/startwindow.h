@@ -20,6 +20,10 @@ public:
 
     // Runs the load and then shows the window unless the load unloaded it.
     void showStart();
+    // Shows the window for the user's choice, without the load's reading of
+    // the settings (the start has read them and found no language to start
+    // by itself).
+    void showChoice();
     bool isUnloaded() const { return m_closingStep.ran(); }
 
     QLabel *versionLabel() const { return lblversion; }
@@ -29,6 +33,13 @@ public:
     QPushButton *swedishButton() const { return Command2; }
 
     static QString versionText();
+
+    // The languages whose main windows the saved settings open by themselves,
+    // in the order the load opens them (Swedish, then English); none when the
+    // settings file cannot be used (logged).
+    static QList<UiLanguage> automaticLanguages();
+    // Makes the language the chosen one and shows its main window.
+    static void openMainWindow(UiLanguage language);
 
 public slots:
     void Form_Load();
@@ -55,7 +66,9 @@ private:
 };
 
 // The program's start procedure: loads the simplified pinyin index and shows
-// the start window. Returns the start window (nullptr once it unloaded itself).
+// the start window. When the saved settings choose a language by themselves,
+// its main window opens and the start window, which would never show, is
+// not made at all. Returns the start window (nullptr when none is shown).
 StartWindow *Main();
 
 // What the executable does between making the application object (and

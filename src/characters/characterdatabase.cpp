@@ -8,6 +8,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 QString CharacterDatabase::file() { return platform::programFile(kFile); }
 
 CharacterDatabase::CharacterDatabase(platform::DataView *view, QObject *parent) : QObject(parent), m_view(view) {}
@@ -53,20 +55,33 @@ CharacterDatabase::Index readIndex(const QString &file, const QString &table)
             return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
                                      sqlite3_column_bytes(stmt, i));
         };
+        using Slot = CharacterDatabase::Index::Slot;
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             if (sqlite3_column_type(stmt, 1) == SQLITE_NULL)
                 continue;
-            // The first record of a code wins.
-            const QString key = text(1).toUpper();
-            if (!out.first.contains(key))
-                out.first.insert(key, CharacterDatabase::Entry{sqlite3_column_int64(stmt, 0), text(2), text(3)});
+            const QString code = text(1).toUpper(), simplified = text(2), radical = text(3);
+            out.entries.push_back(Slot{sqlite3_column_int64(stmt, 0), quint32(out.text.size()), quint32(code.size()),
+                                     quint32(simplified.size()), quint32(radical.size())});
+            out.text += code;
+            out.text += simplified;
+            out.text += radical;
         }
         out.ok = rc == SQLITE_DONE;
+        // Sorted by code, records of one code in table order: the first
+        // record of a code wins.
+        const auto byCode = [&out](const Slot &a, const Slot &b) { return out.code(a) < out.code(b); };
+        std::stable_sort(out.entries.begin(), out.entries.end(), byCode);
+        out.entries.erase(std::unique(out.entries.begin(), out.entries.end(),
+                                    [&out](const Slot &a, const Slot &b) { return out.code(a) == out.code(b); }),
+                        out.entries.end());
+        out.entries.shrink_to_fit();
+        out.text.squeeze();
     }
     if (!out.ok) {
         out.error = QString::fromUtf8(sqlite3_errmsg(db));
-        out.first.clear();
+        out.entries = {};
+        out.text.clear();
         qCWarning(characters::lcCharacters) << "cannot read the character index of" << file << ":" << out.error;
     }
     sqlite3_finalize(stmt);
@@ -74,6 +89,17 @@ CharacterDatabase::Index readIndex(const QString &file, const QString &table)
 }
 
 } // namespace
+
+std::optional<CharacterDatabase::Entry> CharacterDatabase::Index::find(QStringView upperCode) const
+{
+    const auto it = std::lower_bound(entries.begin(), entries.end(), upperCode,
+                                     [this](const Slot &s, QStringView c) { return code(s) < c; });
+    if (it == entries.end() || code(*it) != upperCode)
+        return std::nullopt;
+    const QStringView rest = QStringView(text).mid(it->at + it->codeLength);
+    return Entry{it->rowid, rest.left(it->simplifiedLength).toString(),
+                 rest.mid(it->simplifiedLength, it->radicalLength).toString()};
+}
 
 void CharacterDatabase::prepare()
 {
@@ -109,7 +135,7 @@ bool CharacterDatabase::ensureIndex()
         return false;
     }
     m_error.clear();
-    m_first = std::move(built.first);
+    m_index = std::move(built);
     m_indexedConnection = m_pendingConnection;
     return true;
 }
@@ -118,10 +144,7 @@ std::optional<CharacterDatabase::Entry> CharacterDatabase::lookUp(const QString 
 {
     if (!ensureIndex())
         return std::nullopt;
-    const auto it = m_first.constFind(code.toUpper());
-    if (it == m_first.constEnd())
-        return std::nullopt;
-    return it.value();
+    return m_index.find(code.toUpper());
 }
 
 bool CharacterDatabase::moveTo(const Entry &entry) { return m_view && m_view->moveTo(entry.rowid); }

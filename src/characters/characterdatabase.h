@@ -1,11 +1,11 @@
 #pragma once
 #include <QFuture>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 #include "platform/dataview.h"
 
@@ -54,11 +54,25 @@ public:
         QString simplified; // `forenklaform`
         QString radical;    // `kinesisktradikal`
     };
+    // The first record of every code, kept compact: one sorted array of
+    // small slots and one block of text that holds, slot after slot, the
+    // upper-case code, its simplified form and its radical.
     struct Index
     {
-        QHash<QString, Entry> first; // upper-case code -> its first record
+        struct Slot
+        {
+            qint64 rowid = -1;
+            quint32 at = 0;                                  // where the slot's text starts
+            quint32 codeLength = 0, simplifiedLength = 0, radicalLength = 0;
+        };
+        std::vector<Slot> entries; // sorted by code (UTF-16 units), one per code
+        QString text;
         bool ok = false;
         QString error; // why it could not be read (when !ok)
+
+        QStringView code(const Slot &s) const { return QStringView(text).mid(s.at, s.codeLength); }
+        // The first record of an upper-case code; nullopt when it has none.
+        std::optional<Entry> find(QStringView upperCode) const;
     };
     // Starts reading the index of the view's table on a worker thread, so
     // that the first look-up finds it read (or waits only for the rest).
@@ -86,7 +100,7 @@ private:
 
     QPointer<platform::DataView> m_view;
     QString m_indexedConnection;
-    QHash<QString, Entry> m_first; // upper-case code -> its first record
+    Index m_index;                 // every code's first record
     QFuture<Index> m_pending;      // the index being read for m_pendingConnection
     bool m_reading = false;        // m_pending holds a read not yet taken
     QString m_pendingConnection;

@@ -3,6 +3,8 @@
 #include "dictionary/big5.h"
 #include "dictionary/cedictline.h"
 #include "dictionary/worddatabase.h"
+#include "dictionary/wordsearch.h"
+#include "dictionary/logging.h"
 #include "platform/dataview.h"
 #include "platform/files.h"
 #include "platform/lines.h"
@@ -394,6 +396,16 @@ Result run(const Options &options, const Progress &progress, const std::atomic<b
         const platform::FileResult replaced = platform::replaceFile(temp, QFileInfo(options.outputFile).absoluteFilePath());
         if (!replaced.ok())
             filled = fillFailed(Result::Status::WriteFailed, replaced.reason());
+    }
+    if (filled.ok()) {
+        // The word index of the new database is kept beside it, so that no
+        // start has to read it from the database. Without it a start reads
+        // it, as it would anyway: the update stands.
+        const QString kept = platform::DataView::keepTextIndex(options.outputFile, worddb::kTable,
+                                                               wordsearch::searchedFields());
+        if (!kept.isEmpty())
+            qCWarning(dictionary::lcDictionary).noquote() << "the word index of" << options.outputFile << "is not kept beside it:"
+                                              << kept;
     }
     if (!filled.ok()) {
         QFile::remove(temp);

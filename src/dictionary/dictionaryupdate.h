@@ -10,8 +10,10 @@
 // The template is copied to a temporary file next to the output (named and
 // locked as the file layer's own, platform::TemporaryFile), filled in
 // one transaction (an empty first record, then one record per entry in file
-// order), synced and renamed over the output. Whatever goes wrong, the
-// output is either the complete new database or what it was before; the
+// order), synced and renamed over the output, and the word index of the new
+// database is then kept beside it (platform::DataView::keptTextIndexFile),
+// so that no start has to read it. Whatever goes wrong, the output is either
+// the complete new database or what it was before; the
 // live word database is never written here (the main window swaps a
 // rebuilt file in when it opens). A file without entries, or whose entries
 // are mostly unreadable (not Big5, not CEDICT lines), is refused.

@@ -264,10 +264,10 @@ void Kinaeditor::buildControls()
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &Kinaeditor::Timer1_Timer);
 
-    appendTimer = new QTimer(this);
-    appendTimer->setObjectName(QStringLiteral("appendTimer"));
-    appendTimer->setSingleShot(true);
-    connect(appendTimer, &QTimer::timeout, this, &Kinaeditor::flushAppends);
+    copyTimer = new QTimer(this);
+    copyTimer->setObjectName(QStringLiteral("copyTimer"));
+    copyTimer->setSingleShot(true);
+    connect(copyTimer, &QTimer::timeout, this, &Kinaeditor::updateCaptureCopy);
 
     TextBox2->installEventFilter(this);
     TextBox3->installEventFilter(this);
@@ -281,9 +281,6 @@ void Kinaeditor::buildMenus()
     auto item = [this](QMenu *menu, const char *name, const QString &caption) {
         auto *a = menu->addAction(caption);
         a->setObjectName(QLatin1String(name));
-        // Every item works on the document with what was picked into it
-        // (connected first, so it runs before the item's handler).
-        connect(a, &QAction::triggered, this, &Kinaeditor::flushAppends);
         return a;
     };
     auto menu = [this](const char *name, const QString &caption) {
@@ -436,34 +433,8 @@ void Kinaeditor::Form_Unload()
 
 // ---- the pinyin line --------------------------------------------------------------
 
-bool Kinaeditor::event(QEvent *event)
-{
-    // Closing or hiding the window (and so asking about unsaved text) sees
-    // the document with everything picked into it.
-    if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
-        flushAppends();
-    return QMainWindow::event(event);
-}
-
 bool Kinaeditor::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == TextBox3 || watched == TextBox3->viewport()) {
-        // The user turns to the document: what was picked is in it first.
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::ShortcutOverride:
-        case QEvent::InputMethod:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::FocusIn:
-            flushAppends();
-            break;
-        default:
-            break;
-        }
-    }
     if (watched == TextBox2) {
         if (event->type() == QEvent::KeyPress) {
             const auto *ke = static_cast<QKeyEvent *>(event);
@@ -513,13 +484,15 @@ void Kinaeditor::TextBox2_KeyDown(int keyCode, int shift, int tableKey)
         pinyin.shiftDigitPending = 1;
         Option1_Click(d.shiftDigit);
     }
-    // The capture window's copy: at once, or with the next step of a long
-    // paragraph, whose copy is as long to lay out.
-    if (m_pendingAppend.isEmpty() && !lastParagraphIsLong()) {
+    // The capture window's copy: at once, or a moment later for the whole
+    // run of keys while the last paragraph is long (its copy is as long to
+    // lay out as the paragraph itself).
+    if (!lastParagraphIsLong()) {
+        copyTimer->stop();
         mirrorDocument();
-    } else if (!appendTimer->isActive()) {
+    } else if (!copyTimer->isActive()) {
         PrintPage2::instance(); // the capture window is loaded by the key, as always
-        appendTimer->start(m_appendDelayMs);
+        copyTimer->start(m_copyDelayMs);
     }
     Timer1->start();
 }
@@ -593,19 +566,7 @@ void Kinaeditor::Timer1_Timer()
         TextBox2->setFocus();
 }
 
-void Kinaeditor::appendToDocument(const QString &text)
-{
-    if (m_pendingAppend.isEmpty() && !lastParagraphIsLong()) {
-        insertAtEnd(text);
-        return;
-    }
-    // Into a long paragraph: the characters wait a moment, and those typed
-    // meanwhile go in with them. The document counts as changed at once.
-    m_pendingAppend += text;
-    TextBox3->document()->setModified(true);
-    if (!appendTimer->isActive())
-        appendTimer->start(m_appendDelayMs);
-}
+void Kinaeditor::appendToDocument(const QString &text) { insertAtEnd(text); }
 
 void Kinaeditor::insertAtEnd(const QString &text)
 {
@@ -620,25 +581,19 @@ bool Kinaeditor::lastParagraphIsLong() const
     return TextBox3->document()->lastBlock().length() > kLongParagraph;
 }
 
-void Kinaeditor::flushAppends()
+void Kinaeditor::updateCaptureCopy()
 {
-    appendTimer->stop();
+    copyTimer->stop();
     QElapsedTimer cost;
     cost.start();
-    if (!m_pendingAppend.isEmpty())
-        insertAtEnd(std::exchange(m_pendingAppend, QString()));
     if (m_mirror || PrintPage2::existing())
         mirrorDocument();
-    // The next wait is twice what this step took (30 ms to 1 s), so that
+    // The next wait is twice what this copy took (30 ms to 1 s), so that
     // keys keep most of the time even when the paragraph is very long.
-    m_appendDelayMs = int(std::clamp<qint64>(2 * cost.elapsed(), 30, 1000));
+    m_copyDelayMs = int(std::clamp<qint64>(2 * cost.elapsed(), 30, 1000));
 }
 
-QString Kinaeditor::documentText() const
-{
-    const_cast<Kinaeditor *>(this)->flushAppends();
-    return TextBox3->toPlainText();
-}
+QString Kinaeditor::documentText() const { return TextBox3->toPlainText(); }
 
 // ---- file items -------------------------------------------------------------------
 

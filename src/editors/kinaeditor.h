@@ -70,21 +70,19 @@ public:
     // Messages the window has shown, the latest last.
     const QStringList &messages() const { return m_messages; }
 
-    // Document text as plain text (line breaks as "\n"), characters picked a
-    // moment ago included.
+    // Document text as plain text (line breaks as "\n").
     QString documentText() const;
 
-    // A paragraph longer than this is not laid out again for every character
-    // picked into it: what is picked while it is the document's last
-    // paragraph waits (appendTimer) and goes in, with its copy in the capture
-    // window, in one step. Laying out a long paragraph costs time in
-    // proportion to its length, and quick typing would fall behind.
+    // What is picked goes into the document at once, whatever the length of
+    // its paragraph. The copy in the capture window is another matter: while
+    // the document's last paragraph is longer than this, the copy is brought
+    // up to date a moment after the keys (copyTimer), once for a whole run of
+    // them, since laying out a long paragraph costs time in proportion to its
+    // length and a copy laid out again at every key would hold quick typing.
     static constexpr int kLongParagraph = 250;
-    // Characters picked but not yet in the document, in order.
-    const QString &pendingAppend() const { return m_pendingAppend; }
-    // Puts what waits into the document and brings the capture window's copy
-    // up to date. Everything that reads or changes the document runs it first.
-    void flushAppends();
+    // Brings the capture window's copy of the document up to date now.
+    // Everything that shows or captures the copy runs it first.
+    void updateCaptureCopy();
     // Writes the document into a file as UTF-8 text, whole or not at all;
     // reads one (any line ends; only a regular file the window can hold).
     // Empty string on success, else the message that tells why.
@@ -109,7 +107,7 @@ public:
     QLabel *Picture1 = nullptr;        // the last capture, never visible
     QImage Picture1Image;
     QTimer *Timer1 = nullptr;          // focus keeper, 5 ms, one-shot
-    QTimer *appendTimer = nullptr;     // one-shot: what waits goes into the document
+    QTimer *copyTimer = nullptr;       // one-shot: the capture window's copy follows the document
 
     QMenu *p = nullptr;
     QAction *Open = nullptr;
@@ -155,7 +153,6 @@ public slots:
     void elp_Click();
 
 protected:
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -183,6 +180,5 @@ private:
     bool m_placed = false;
     QPointer<QWidget> m_mirror;
     int m_mirroredRevision = -1;
-    QString m_pendingAppend;
-    int m_appendDelayMs = 30;
+    int m_copyDelayMs = 30;
 };

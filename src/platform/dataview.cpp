@@ -138,28 +138,44 @@ QString &indexFolder()
     return folder;
 }
 
-// Where a database's text index is kept, and the key that says what it was
-// read from: the file as it was, the table and the fields. None for a file
-// whose changes its stamp cannot tell.
+// The key that says what a kept text index was read from: the very file as
+// it was (device, inode, size, time, change counter), the table and the
+// fields. Renaming the file keeps it; any other change of the file does not.
+QByteArray indexKey(const FileStamp &stamp, const QString &table, const QStringList &fields)
+{
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << quint64(stamp.device) << quint64(stamp.inode) << qint64(stamp.size) << stamp.modified
+        << stamp.changeCounter << table.toLower() << fields;
+    return key;
+}
+
+// Where a database's text index may be kept: beside the database (written
+// with it by whoever wrote the database) and in the folder of kept indexes
+// (written by a run that had to read the index itself), and the key that
+// says what it was read from. None for a file whose changes its stamp
+// cannot tell.
 struct IndexFile
 {
-    QString path;
+    QString beside; // read only
+    QString path;   // read, and written after a build; empty without a folder of kept indexes
     QByteArray key;
     qint64 limit = 0; // bytes: an index is about as large as the text it holds
+    bool any() const { return !beside.isEmpty() || !path.isEmpty(); }
 };
 
 IndexFile indexFileFor(const QString &file, const FileStamp &stamp, const QString &table, const QStringList &fields)
 {
-    if (indexFolder().isEmpty() || !stamp.valid || stamp.journalled)
+    if (!stamp.valid || stamp.journalled)
         return {};
     const QString absolute = QFileInfo(file).absoluteFilePath();
     IndexFile f;
-    f.path = indexFolder() + QLatin1Char('/')
-             + QString::fromLatin1(QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1).toHex())
-             + QStringLiteral(".index");
-    QDataStream out(&f.key, QIODevice::WriteOnly);
-    out << absolute << quint64(stamp.device) << quint64(stamp.inode) << qint64(stamp.size) << stamp.modified
-        << stamp.changeCounter << table.toLower() << fields;
+    f.beside = DataView::keptTextIndexFile(absolute);
+    if (!indexFolder().isEmpty())
+        f.path = indexFolder() + QLatin1Char('/')
+                 + QString::fromLatin1(QCryptographicHash::hash(absolute.toUtf8(), QCryptographicHash::Sha1).toHex())
+                 + QStringLiteral(".index");
+    f.key = indexKey(stamp, table, fields);
     f.limit = 4 * qint64(stamp.size) + (qint64(1) << 20);
     return f;
 }
@@ -639,7 +655,8 @@ void DataView::takeBuiltIndex()
 
 QFuture<void> DataView::startBuild(const std::shared_ptr<ReadHandle> &reader, const QString &table,
                                     const QStringList &fields, const std::shared_ptr<IndexBuild> &build,
-                                    const QString &indexPath, const QByteArray &indexKey, qint64 indexLimit)
+                                    const QString &besidePath, const QString &indexPath, const QByteArray &indexKey,
+                                    qint64 indexLimit)
 {
     // The index comes in two steps: first its text (finds scan it), then its
     // lists. Each step is handed over as soon as it is made; a find takes the
@@ -653,11 +670,13 @@ QFuture<void> DataView::startBuild(const std::shared_ptr<ReadHandle> &reader, co
         if (build->owner)
             QMetaObject::invokeMethod(build->owner, &DataView::takeBuiltIndex, Qt::QueuedConnection);
     };
-    return QtConcurrent::run([reader, table, fields, build, publish, indexPath, indexKey, indexLimit] {
-        // The index kept from an earlier run of this very file, or read now
-        // (and kept for the next run).
+    return QtConcurrent::run([reader, table, fields, build, publish, besidePath, indexPath, indexKey, indexLimit] {
+        // The index kept beside this very file by whoever wrote it, or kept
+        // from an earlier run, or read now (and kept for the next run).
         std::shared_ptr<const TextIndex> full =
-            indexPath.isEmpty() ? nullptr : TextIndex::load(indexPath, indexKey, indexLimit);
+            besidePath.isEmpty() ? nullptr : TextIndex::load(besidePath, indexKey, indexLimit);
+        if (!full && !indexPath.isEmpty())
+            full = TextIndex::load(indexPath, indexKey, indexLimit);
         if (full) {
             const std::lock_guard<std::mutex> lock(build->mutex);
             build->fromFile = true;
@@ -706,7 +725,7 @@ void DataView::readAhead(const QString &file, const QString &table, const QStrin
     r.fields = fields;
     r.build = std::make_shared<IndexBuild>();
     const IndexFile kept = indexFileFor(r.path, r.stamp, table, fields);
-    r.running = startBuild(r.reader, table, fields, r.build, kept.path, kept.key, kept.limit);
+    r.running = startBuild(r.reader, table, fields, r.build, kept.beside, kept.path, kept.key, kept.limit);
     registry->waiting.push_back(std::move(r));
 }
 
@@ -766,6 +785,38 @@ void DataView::buildEnded(quint64 generation)
 
 void DataView::setTextIndexFolder(const QString &folder) { indexFolder() = folder; }
 
+QString DataView::keptTextIndexFile(const QString &file)
+{
+    const QFileInfo info(file);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".index");
+}
+
+QString DataView::keepTextIndex(const QString &file, const QString &table, const QStringList &fields)
+{
+    const QString path = QFileInfo(file).absoluteFilePath();
+    const FileStamp stamp = stampOf(path);
+    if (!stamp.valid)
+        return QStringLiteral("the database is no regular file");
+    if (stamp.journalled)
+        return QStringLiteral("the database has a write-ahead log");
+    const std::shared_ptr<ReadHandle> reader = openReadHandles(path);
+    if (!reader)
+        return QStringLiteral("the database cannot be opened");
+    std::shared_ptr<const TextIndex> index;
+    {
+        const std::lock_guard<std::mutex> lock(reader->busy);
+        index = TextIndex::build(reader->dbs, table, fields);
+    }
+    if (!index)
+        return QStringLiteral("the table %1 cannot be read").arg(table);
+    // Read from the file as it was when the key was taken, or of no use.
+    if (!stampOf(path).unchanged(stamp))
+        return QStringLiteral("the database changed while its index was read");
+    if (!index->save(keptTextIndexFile(path), indexKey(stamp, table, fields)))
+        return QStringLiteral("the index file could not be written");
+    return QString();
+}
+
 void DataView::startIndexBuild()
 {
     dropIndex();
@@ -779,7 +830,8 @@ void DataView::startIndexBuild()
     m_build = std::make_shared<IndexBuild>();
     m_build->owner = this;
     const IndexFile kept = m_stamp ? indexFileFor(m_file, *m_stamp, m_table, m_indexFields) : IndexFile();
-    watchBuild(startBuild(m_reader, m_table, m_indexFields, m_build, kept.path, kept.key, kept.limit), generation);
+    watchBuild(startBuild(m_reader, m_table, m_indexFields, m_build, kept.beside, kept.path, kept.key, kept.limit),
+               generation);
 }
 
 bool DataView::waitForTextIndex()

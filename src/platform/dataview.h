@@ -141,8 +141,20 @@ public:
     // A kept index that does not match, or is damaged, is read again. Empty
     // (the default): nothing is kept.
     static void setTextIndexFolder(const QString &folder);
-    // Whether the view's index was read from its kept file.
+    // Whether the view's index was read from a kept file.
     bool textIndexFromFile() const { return m_fromFile; }
+
+    // The file beside a database that keeps its text index ("words.db" keeps
+    // it in "words.index"). Whoever writes a database can write its index
+    // there (keepTextIndex) so that no view need read it from the database:
+    // a view takes it from there, before the folder of kept indexes, while
+    // it matches the database (as above; renaming the database along with
+    // it keeps it matching).
+    static QString keptTextIndexFile(const QString &file);
+    // Reads the text index of these fields of a table from the database and
+    // writes it, whole or not at all, into the database's kept index file.
+    // Empty on success, else why it was not written.
+    static QString keepTextIndex(const QString &file, const QString &table, const QStringList &fields);
 
 signals:
     // The text index became usable.
@@ -166,7 +178,8 @@ private:
     // Starts a build of the text index on the pool (QtConcurrent).
     static QFuture<void> startBuild(const std::shared_ptr<ReadHandle> &reader, const QString &table,
                                     const QStringList &fields, const std::shared_ptr<IndexBuild> &build,
-                                    const QString &indexPath, const QByteArray &indexKey, qint64 indexLimit);
+                                    const QString &besidePath, const QString &indexPath, const QByteArray &indexKey,
+                                    qint64 indexLimit);
     // The build becomes this view's; its end is told to buildEnded.
     void watchBuild(const QFuture<void> &build, quint64 generation);
     bool load(qint64 rowid);

@@ -93,7 +93,6 @@ private slots:
         QFETCH(bool, maximized);
         QPointer<MainWindow> w = new MainWindow(language);
         w->Form_Load();
-        QVERIFY(w->trayIcon());
         // The first window stays where the window manager puts it: beside
         // another window, which is gone when the window comes back.
         std::unique_ptr<QWidget> other;
@@ -110,6 +109,7 @@ private slots:
         else
             w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.data()));
+        QTRY_VERIFY(w->trayIcon()); // made once the window has been painted
         QTRY_COMPARE(w->isMaximized(), maximized);
         QVERIFY(waitPlaced(w));
         const QRect place = w->geometry();

@@ -699,9 +699,9 @@ private slots:
         QVERIFY(makeProgramDatabases(folder));
         MainWindowTray::setAvailableOverride(1);
         QPointer<MainWindow> w = open(Swedish);
-        QVERIFY(w->trayIcon());
-        QVERIFY(w->trayIcon()->toolTip().isEmpty());
         w->show();
+        QTRY_VERIFY(w->trayIcon());
+        QVERIFY(w->trayIcon()->toolTip().isEmpty());
         w->move(10, 30); // on the screen: a place partly off it would come back inside
         const QRect place = w->geometry();
         w->showMinimized();
@@ -728,13 +728,32 @@ private slots:
         QVERIFY(w->isMaximized());
         // Each window has its own icon; closing one removes only its own.
         std::unique_ptr<MainWindow> other(open(English));
-        QVERIFY(other->trayIcon());
+        other->show();
+        QTRY_VERIFY(other->trayIcon());
         QVERIFY(other->trayIcon() != w->trayIcon());
         QPointer<QSystemTrayIcon> icon = w->trayIcon();
         w->close();
         QVERIFY(icon.isNull());
         QTRY_VERIFY(w.isNull());
         QVERIFY(other->trayIcon());
+    }
+
+    // The tray icon is made once the window has first been painted, not
+    // while it loads: its first appearance does not wait for the icon.
+    void trayIconComesAfterTheFirstPaint()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        MainWindowTray::setAvailableOverride(1);
+        QPointer<MainWindow> w = open(English);
+        QVERIFY(!w->trayIcon());
+        QCoreApplication::processEvents();
+        QVERIFY(!w->trayIcon()); // loaded, not yet on the screen
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTRY_VERIFY(w->trayIcon());
+        w->close();
+        QTRY_VERIFY(w.isNull());
     }
 
     // The run ends when the last visible window closes, though a main window
@@ -763,6 +782,7 @@ private slots:
 
         QPointer<MainWindow> english = open(English);
         english->show();
+        QTRY_VERIFY(english->trayIcon());
         english->showMinimized();
         QTRY_VERIFY(!english->isVisible()); // in the tray
         QPointer<MainWindow> swedish = open(Swedish);

@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include "dictionary/worddatabase.h"
+#include "dictionary/wordsearch.h"
 #include "mainwindowcontrols.h"
 
 #include <atomic>
@@ -410,6 +411,27 @@ private slots:
         QVERIFY(w->messages().isEmpty());
         // The next opening has nothing to do.
         QCOMPARE(firstrun::installPendingWordDatabase(), firstrun::PendingSwap::None);
+    }
+
+    // The word index the update kept beside the rebuilt database goes in
+    // place with it: the window's word view reads it from there and does
+    // not build it.
+    void keptWordIndexGoesWithThePendingDatabase()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder, QStringLiteral("old")));
+        const QString pending = folder.file(QStringLiteral("kinesiskBIG5kod1.db"));
+        QVERIFY(makeWordDatabase(pending, QStringLiteral("rebuilt")));
+        QCOMPARE(platform::DataView::keepTextIndex(pending, worddb::kTable, wordsearch::searchedFields()), QString());
+        QVERIFY(QFile::exists(folder.file(QStringLiteral("kinesiskBIG5kod1.index"))));
+        std::unique_ptr<MainWindow> w(new MainWindow(English));
+        w->Form_Load();
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("kinesiskBIG5kod1.index"))));
+        QVERIFY(QFile::exists(folder.file(QStringLiteral("kinesiskBIG5kod.index"))));
+        QVERIFY(ui(w).Data2->waitForTextIndex());
+        QVERIFY(ui(w).Data2->textIndexFromFile());
+        QCOMPARE(ui(w).Data2->moveFirst(), platform::FindOutcome::Found);
+        QCOMPARE(ShownWord::fromEntry(*ui(w).Data2).pinyin, QStringLiteral("rebuilt"));
     }
 
     void failingSwapKeepsThePendingFile()

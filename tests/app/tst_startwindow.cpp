@@ -109,6 +109,51 @@ private slots:
         }
     }
 
+    // The start's own choice: a language the settings start by itself opens
+    // its main window, and the start window, which would never show, is not
+    // made at all; without one the start window shows and waits.
+    void startMakesTheStartWindowOnlyToShowIt_data()
+    {
+        QTest::addColumn<QString>("swedish");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("english") << "0" << "1" << QStringList{"en"};
+        QTest::newRow("swedish") << "1" << "" << QStringList{"sv"};
+        QTest::newRow("both, swedish first") << "1" << "1" << QStringList{"sv", "en"};
+        QTest::newRow("none") << "0" << "0" << QStringList{};
+    }
+    void startMakesTheStartWindowOnlyToShowIt()
+    {
+        QFETCH(QString, swedish);
+        QFETCH(QString, english);
+        QFETCH(QStringList, opened);
+        TestProgramFolder folder;
+        SettingsRecord r;
+        r.set(autoStartSwedish, swedish);
+        r.set(autoStartEnglish, english);
+        QVERIFY(folder.write(QStringLiteral("inst.ini"), r.bytes()));
+        const auto startWindows = [] {
+            int n = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                n += qobject_cast<StartWindow *>(w) != nullptr;
+            return n;
+        };
+        const int before = startWindows();
+        StartWindow *start = Main();
+        QCOMPARE(m_opened, opened);
+        QCOMPARE(gBackgroundPath, folder.file(QStringLiteral("2.gif")));
+        if (opened.isEmpty()) {
+            QVERIFY(start && start->isVisible());
+            QCOMPARE(start->versionLabel()->text(), QStringLiteral("Version 3.4.0"));
+            QCOMPARE(startWindows(), before + 1);
+            delete start;
+        } else {
+            QVERIFY(!start);
+            QCOMPARE(startWindows(), before);
+            QCOMPARE(*gUiLanguage == English ? QStringLiteral("en") : QStringLiteral("sv"), opened.last());
+        }
+    }
+
     void missingSettingsFileWaits()
     {
         TestProgramFolder folder;

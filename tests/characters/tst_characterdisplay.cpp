@@ -153,6 +153,70 @@ private slots:
         QVERIFY(!good.indexFailed());
     }
 
+    // The index answers every code of the program's whole character table
+    // as the table does: the first record of the code in table order, letter
+    // case ignored; codes that are not there have no record.
+    void indexAnswersAsTheWholeTable()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(CharacterDatabase::kFile);
+        QVERIFY(QFile::copy(qEnvironmentVariable("QOR_TEST_PROGRAM_DIR") + QLatin1Char('/') + CharacterDatabase::kFile,
+                            file));
+        platform::DataView view;
+        QVERIFY(view.open(file));
+        CharacterDatabase db(&view);
+
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("whole-table"));
+        sql.setDatabaseName(file);
+        QVERIFY(sql.open());
+        QSqlQuery q(sql);
+        QVERIFY(q.exec(QStringLiteral("SELECT rowid, teckenkod, forenklaform, kinesisktradikal FROM Tabell1 "
+                                      "WHERE teckenkod IS NOT NULL ORDER BY rowid")));
+        QHash<QString, CharacterDatabase::Entry> first;
+        while (q.next()) {
+            const QString code = q.value(1).toString().toUpper();
+            if (!first.contains(code))
+                first.insert(code, {q.value(0).toLongLong(), q.value(2).toString(), q.value(3).toString()});
+        }
+        q.finish();
+        sql.close();
+        sql = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("whole-table"));
+        QVERIFY(first.size() > 10000);
+        for (auto it = first.cbegin(); it != first.cend(); ++it) {
+            for (const QString &asked : {it.key(), it.key().toLower()}) {
+                const auto found = db.lookUp(asked);
+                QVERIFY2(found, qPrintable(asked));
+                QCOMPARE(found->rowid, it->rowid);
+                QCOMPARE(found->simplified, it->simplified);
+                QCOMPARE(found->radical, it->radical);
+            }
+        }
+        for (const QString &absent : {QString(), QStringLiteral("&H"), QStringLiteral("&H4E2"),
+                                      QStringLiteral("&H4E2D0"), QStringLiteral("&HFFFFF"), QStringLiteral("zzz"),
+                                      QString(QChar(0x4E2D))})
+            QVERIFY2(!db.lookUp(absent), qPrintable(absent));
+    }
+
+    // The first record of a code wins, whatever the letter case each record
+    // writes the code in; a record without a code is not indexed.
+    void firstRecordOfACodeWins()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(CharacterDatabase::kFile);
+        QVariantHash noCode = fixture::character("&H4E2D", "1.1", 1, "a1", {});
+        noCode.insert(QStringLiteral("teckenkod"), QVariant());
+        QVERIFY(fixture::writeQordata(file, {noCode, fixture::character("&h4e2d", "2.2", 4, "zhong1", {}),
+                                             fixture::character("&H4E2D", "3.3", 4, "zhong1", {}),
+                                             fixture::character("&H4E00", "1.0", 1, "yi1", {})}));
+        platform::DataView view;
+        QVERIFY(view.open(file));
+        CharacterDatabase db(&view);
+        QCOMPARE(db.lookUp(QStringLiteral("&H4E2D"))->radical, QStringLiteral("2.2"));
+        QCOMPARE(db.lookUp(QStringLiteral("&H4E2D"))->rowid, 2);
+        QCOMPARE(db.lookUp(QStringLiteral("&H4E00"))->radical, QStringLiteral("1.0"));
+    }
+
     void viewFollowsTheLookUps()
     {
         auto text1 = [&] { return m_view.text(QStringLiteral("forenklaform")); };

@@ -4,6 +4,8 @@
 
 #include "dictionary/dictionaryupdate.h"
 #include "dictionary/worddatabase.h"
+#include "dictionary/wordsearch.h"
+#include "platform/dataview.h"
 #include "platform/files.h"
 
 #include <QDir>
@@ -110,7 +112,54 @@ private slots:
                  QFile::permissions(folder.file(worddb::kTemplateFile)) | QFile::ReadOwner | QFile::WriteOwner);
         // The live database is left alone, and no temporary file stays behind.
         QCOMPARE(folder.read(worddb::kLiveFile), QByteArray("the live database"));
-        QCOMPARE(folderFiles(folder), (QStringList{"BIG5.db", "cedict.b5", "kinesiskBIG5kod.db", "kinesiskBIG5kod1.db"}));
+        QCOMPARE(folderFiles(folder), (QStringList{"BIG5.db", "cedict.b5", "kinesiskBIG5kod.db", "kinesiskBIG5kod1.db",
+                                                   "kinesiskBIG5kod1.index"}));
+    }
+
+    // The update keeps the word index of the new database beside it, so the
+    // next view of the database reads the index from there instead of
+    // building it. A kept file that is missing, or that no longer matches
+    // the database, is not used: the view reads the index from the database,
+    // and its finds are the database's.
+    void theWordIndexIsKeptBesideTheDatabase_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("kept") << "kept";
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("database changed since") << "stale";
+        QTest::newRow("damaged") << "damaged";
+    }
+    void theWordIndexIsKeptBesideTheDatabase()
+    {
+        QFETCH(QString, how);
+        TestProgramFolder folder;
+        setUp(folder);
+        QVERIFY(folder.write("cedict.b5", cedict("\r\n")));
+        QVERIFY(dictupdate::run(dictupdate::programFolderOptions(folder.file("cedict.b5"))).ok());
+        const QString database = folder.file(worddb::kRebuiltFile);
+        const QString kept = platform::DataView::keptTextIndexFile(database);
+        QCOMPARE(kept, folder.file("kinesiskBIG5kod1.index"));
+        QVERIFY(QFileInfo(kept).isFile());
+        if (how == "missing")
+            QVERIFY(QFile::remove(kept));
+        if (how == "stale")
+            QVERIFY(fixtures::exec(database, [](QSqlQuery &q) {
+                return q.exec("UPDATE Tabell1 SET pinyin = 'shui4' WHERE pinyin = 'shui3'");
+            }));
+        if (how == "damaged") {
+            QFile f(kept);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(f.size() / 2));
+            QVERIFY(f.write("damage") == 6);
+        }
+        platform::DataView view;
+        view.setIndexedFields(wordsearch::searchedFields());
+        QVERIFY(view.open(database, worddb::kTable));
+        QVERIFY(view.waitForTextIndex());
+        QCOMPARE(view.textIndexFromFile(), how == "kept");
+        QVERIFY(view.findFirst(platform::Criterion::equals("pinyin", how == "stale" ? "shui4" : "shui3")));
+        QCOMPARE(view.text("pinyin"), how == "stale" ? QStringLiteral("shui4") : QStringLiteral("shui3"));
+        QVERIFY(!view.findFirst(platform::Criterion::equals("pinyin", how == "stale" ? "shui3" : "shui4")));
     }
 
     void aSecondRunStartsFromTheTemplate()

@@ -785,17 +785,29 @@ private slots:
         QVERIFY(w->Timer1->isActive());
     }
 
-    // Keys typed quickly into a long paragraph do not lay it out again for
-    // every picked character: the document, and its copy in the capture
-    // window, change once for the whole run of keys, and every character
-    // arrives, in order.
-    void quickPicksIntoALongParagraph()
+    // A picked character goes into the document at once, however long the
+    // paragraph it ends, with no event loop in between. The capture window's
+    // copy of a long paragraph follows once for a whole run of keys (it is
+    // as long to lay out), and in order; a short one follows at every key.
+    void picksGoIntoTheDocumentAtOnce_data()
     {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("copyWaits");
+        QTest::newRow("empty document") << 0 << false;
+        QTest::newRow("short paragraph") << 200 << false;
+        QTest::newRow("just long") << Kinaeditor::kLongParagraph + 1 << true;
+        QTest::newRow("30,000 characters") << 30000 << true;
+    }
+    void picksGoIntoTheDocumentAtOnce()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, copyWaits);
         Kinaeditor *w = open();
-        const QString paragraph(30000, QChar(0x4E2D));
+        const QString paragraph(length, QChar(0x4E2D));
         w->TextBox3->setPlainText(paragraph);
+        w->TextBox3->document()->setModified(false);
         QTest::keyClick(w->TextBox2, Qt::Key_Shift); // loads the capture window
-        QTRY_COMPARE(PrintPage2::existing()->TextBox1->toPlainText().size(), paragraph.size());
+        QTRY_COMPARE(PrintPage2::existing()->TextBox1->toPlainText(), paragraph);
         int documentChanges = 0, copyChanges = 0;
         connect(w->TextBox3->document(), &QTextDocument::contentsChange, this, [&] { ++documentChanges; });
         connect(PrintPage2::existing()->TextBox1->document(), &QTextDocument::contentsChange, this,
@@ -803,20 +815,30 @@ private slots:
 
         const QString ni = gChars.at(FindSyllable("ni").first);
         const QString hao = gChars.at(FindSyllable("hao").first);
-        for (int i = 0; i < 10; ++i)
-            QTest::keyClicks(w->TextBox2, QStringLiteral("ni hao "));
-        QCOMPARE(documentChanges, 0);
-        QCOMPARE(copyChanges, 0);
+        QString typed;
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClicks(w->TextBox2, QStringLiteral("ni "));
+            typed += ni;
+            QCOMPARE(w->TextBox3->toPlainText(), paragraph + typed);
+            QTest::keyClicks(w->TextBox2, QStringLiteral("hao "));
+            typed += hao;
+            QCOMPARE(w->TextBox3->toPlainText(), paragraph + typed);
+        }
+        QCOMPARE(documentChanges, 20);
         QVERIFY(w->TextBox3->document()->isModified());
-        const QString typed = (ni + hao).repeated(10);
-        QTRY_COMPARE(w->TextBox3->toPlainText(), paragraph + typed);
-        QCOMPARE(documentChanges, 1);
-        QCOMPARE(copyChanges, 1);
-        QCOMPARE(PrintPage2::existing()->TextBox1->toPlainText(), paragraph + typed);
+        if (copyWaits) {
+            QCOMPARE(copyChanges, 0);
+            QTRY_COMPARE(PrintPage2::existing()->TextBox1->toPlainText(), paragraph + typed);
+            QCOMPARE(copyChanges, 1);
+        } else {
+            // Each key copies the document as it stands before the key: all
+            // but the last character are there at once.
+            QCOMPARE(PrintPage2::existing()->TextBox1->toPlainText(), paragraph + typed.chopped(1));
+        }
     }
 
     // What was picked into a long paragraph a moment ago is there for
-    // whatever turns to the document next.
+    // whatever turns to the document next, with no event loop in between.
     void picksWaitingReachTheDocument_data()
     {
         QTest::addColumn<QString>("way");
@@ -837,7 +859,6 @@ private slots:
         w->TextBox3->moveCursor(QTextCursor::End);
         const QString ni = gChars.at(FindSyllable("ni").first);
         QTest::keyClicks(w->TextBox2, QStringLiteral("ni ni "));
-        QCOMPARE(w->pendingAppend(), ni + ni);
         QString seen;
         if (way == QLatin1String("read")) {
             seen = w->documentText();
@@ -861,7 +882,6 @@ private slots:
             seen = w->TextBox3->toPlainText();
         }
         QCOMPARE(seen, paragraph + ni + ni);
-        QCOMPARE(w->pendingAppend(), QString());
     }
 
     void punctuationWithPinyinAppendsNothing()

@@ -69,6 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray previous("the word database before the update");
     FUZZ_CHECK(writeFile(f.options.cedictFile, file));
     FUZZ_CHECK(writeFile(f.options.outputFile, previous));
+    // The word index an earlier input's database kept beside it goes too.
+    QFile::remove(f.dir.filePath(QStringLiteral("words.index")));
 
     // What the lines hold, read one by one.
     QList<fixtures::Record> expected{fixtures::record({}, {}, {}, {})};
@@ -102,8 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(readFile(f.options.outputFile) == previous);
         FUZZ_CHECK(!r.message.isEmpty());
     }
-    // No temporary file is left behind.
-    FUZZ_CHECK(QDir(f.dir.path()).entryList(QDir::Files, QDir::Name)
-               == (QStringList{QStringLiteral("BIG5.db"), QStringLiteral("cedict.b5"), QStringLiteral("words.db")}));
+    // No temporary file is left behind; a new database has its word index
+    // kept beside it.
+    QStringList files{QStringLiteral("BIG5.db"), QStringLiteral("cedict.b5"), QStringLiteral("words.db")};
+    if (r.ok())
+        files << QStringLiteral("words.index");
+    FUZZ_CHECK(QDir(f.dir.path()).entryList(QDir::Files, QDir::Name) == files);
     return 0;
 }

@@ -338,7 +338,7 @@ private slots:
         LogCapture log;
         // A write that waits on the name hangs here, and the test fails by its time limit.
         QVERIFY(WriteSettingsRecord({fontName}));
-        QVERIFY(WriteSettingsRecordWhole());
+        QVERIFY(WriteSettingsRecord({alwaysOnTop}));
         const QByteArray stored = folder.read(QStringLiteral("inst.ini"));
         QCOMPARE(stored.size(), SettingsRecord::kRecordBytes);
         gSettings = SettingsRecord();
