@@ -25,6 +25,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QWindow>
 #include <QtTest>
 
 using enum shell::SettingsField;
@@ -496,6 +497,34 @@ private slots:
         }
         QVERIFY2(outside.isEmpty(),
                  qPrintable(QStringLiteral("outside %1: ").arg(describe(area)) + outside.join(QStringLiteral("; "))));
+    }
+
+    // The window manager draws a window's frame (here its title bar and
+    // borders) only after it placed the window: a window that stands at the
+    // bottom edge of the available area is fitted in again once its frame is
+    // there: moved up, not sideways.
+    void lateFrameIsFittedIn()
+    {
+        const QRect a = availableArea();
+        QWidget w;
+        w.setObjectName(QStringLiteral("lateFrame"));
+        w.setWindowTitle(QStringLiteral("late frame"));
+        shell::GeometryKeeper *keeper = shell::GeometryKeeper::keep(&w);
+        w.winId();
+        QWindow *handle = w.windowHandle();
+        QVERIFY(handle);
+        const Qt::WindowFlags framed = handle->flags();
+        handle->setFlags(framed | Qt::FramelessWindowHint);
+        const QRect place(a.left() + 200, a.bottom() + 1 - 300, 500, 300);
+        keeper->restore(place.topLeft(), place.size());
+        w.show();
+        QVERIFY(waitPlaced(&w));
+        QCOMPARE(describe(xFrame(w.winId())), describe(place));
+        handle->setFlags(framed);
+        QTRY_VERIFY2(xFrame(w.winId()).height() > place.height(), qPrintable(framesOf(&w)));
+        QTRY_VERIFY2(inside(&w), qPrintable(framesOf(&w) + QStringLiteral(" in ") + describe(a)));
+        QCOMPARE(xFrame(w.winId()).bottom(), a.bottom());
+        QCOMPARE(w.geometry().left(), place.left());
     }
 
     // Opened again from its menu while minimized (and left half outside the
