@@ -134,6 +134,9 @@ private slots:
                                  QStringLiteral("helpeng.html")}));
         printing::PrintBild::showMessage = [](QWidget *, const QString &text) { qWarning() << text; };
         MainWindow::registerCreator();
+        // The dialogs the menus open are Qt's own, which the test can see
+        // and cancel (a desktop's native dialog is another program's).
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         wireEditorServices();
         // The editors' print always asks in the print dialog (whether or
         // not the machine has a printer), and nothing is printed.
