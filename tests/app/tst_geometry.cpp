@@ -478,7 +478,7 @@ private slots:
                     seen = ready ? d->frameGeometry() : QRect(0, 0, 1, 1);
                     seenByX = xFrame(d->winId());
                     name = d->metaObject()->className();
-                    screenshot(QStringLiteral("menu-%1-%2.png").arg(lang, step.item));
+                    screenshot(QStringLiteral("menu-%1-%2-%3.png").arg(lang, step.owner, step.item));
                     if (auto *dialog = qobject_cast<QDialog *>(d))
                         dialog->reject();
                     else
