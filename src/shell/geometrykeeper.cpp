@@ -68,6 +68,8 @@ GeometryKeeper::GeometryKeeper(QWidget *window) : QObject(window), m_window(wind
     m_place.setSingleShot(true);
     m_place.setInterval(kSettleMs);
     connect(&m_place, &QTimer::timeout, this, &GeometryKeeper::finishPlacing);
+    m_frameCheck.setInterval(kSettleMs);
+    connect(&m_frameCheck, &QTimer::timeout, this, &GeometryKeeper::checkFrame);
     window->installEventFilter(this);
     watchHandle();
 }
@@ -108,8 +110,12 @@ QMargins GeometryKeeper::margins() const
 
 QRect GeometryKeeper::currentFrame() const
 {
+    // On the screen: the window's place with the frame the window manager
+    // has drawn around it now. (The widget's own frame geometry keeps the
+    // frame known at its last move, which a frame drawn later, such as a
+    // title bar added after the window was mapped, leaves behind.)
     if (framed())
-        return m_window->frameGeometry();
+        return m_window->geometry().marginsAdded(margins());
     // Not yet on the screen: its position is that of the frame-to-be.
     return QRect(m_window->pos(), m_window->size() + extent(margins()));
 }
@@ -217,6 +223,13 @@ void GeometryKeeper::apply(const QRect &frame)
     const QRect now = currentFrame();
     if (frame != now)
         qCDebug(lcShell) << m_window->objectName() << "kept inside the screen:" << now << "to" << frame;
+    if (framed()) {
+        // The client's place inside the frame the window manager draws now
+        // (QWidget::move() would take the frame known at the last move).
+        if (frame != now)
+            m_window->setGeometry(frame.marginsRemoved(margins()));
+        return;
+    }
     if (frame.size() != now.size())
         m_window->resize(frame.size() - extent(margins()));
     if (frame.topLeft() != now.topLeft())
@@ -284,10 +297,46 @@ void GeometryKeeper::finishPlacing()
         target.setSize(wanted->size);
     }
     QRect fitted = fitInside(target, screenFor(target)->availableGeometry(), minimumFrame());
-    if (!placed && !reported && !(wanted && wanted->placed()))
+    const bool known = placed || reported || (wanted && wanted->placed());
+    if (!known)
         fitted.moveTopLeft(currentFrame().topLeft());
     apply(fitted);
     m_settle.start();
+    // The window manager may draw the frame (or part of it, such as the
+    // title bar) only after it placed the window: while the window stands
+    // where it was placed, a frame that grows is fitted in again.
+    m_frameChecks = 0;
+    if (known) {
+        m_placedFrame = fitted;
+        m_placedMargins = margins();
+        m_frameCheck.start();
+    }
+}
+
+void GeometryKeeper::checkFrame()
+{
+    if (!m_window->isVisible() || !isNormal() || m_placing || m_returning || !framed()
+        || ++m_frameChecks > kPlaceWaits) {
+        m_frameCheck.stop();
+        return;
+    }
+    const QRect now = currentFrame();
+    const QMargins frame = margins();
+    if (now == m_placedFrame && frame == m_placedMargins)
+        return;
+    // Moved since it was placed, in the same frame (by the user, by the
+    // program): that place is the window's now, and it is left there.
+    if (frame == m_placedMargins && now.topLeft() != m_placedFrame.topLeft()) {
+        m_frameCheck.stop();
+        return;
+    }
+    // The window manager drew the frame anew around it, or it grew where
+    // it stands: it is fitted in again.
+    if (!(m_window->windowFlags() & Qt::FramelessWindowHint))
+        seenFrames().insert(int(kindOf(m_window)), frame);
+    m_placedMargins = frame;
+    m_placedFrame = fitInside(now, screenFor(now)->availableGeometry(), minimumFrame());
+    apply(m_placedFrame);
 }
 
 void GeometryKeeper::refit()
@@ -330,6 +379,7 @@ bool GeometryKeeper::eventFilter(QObject *watched, QEvent *event)
                 break;
             m_returning = false;
             m_return.stop();
+            m_frameCheck.stop();
             m_placing = true;
             fitBeforeShow();
             break;
@@ -337,6 +387,7 @@ bool GeometryKeeper::eventFilter(QObject *watched, QEvent *event)
             record();
             m_placing = false;
             m_place.stop();
+            m_frameCheck.stop();
             break;
         case QEvent::WindowStateChange: {
             const Qt::WindowStates old = static_cast<QWindowStateChangeEvent *>(event)->oldState();

@@ -27,6 +27,8 @@ QRect fitInside(const QRect &frame, const QRect &area, const QSize &minimum = QS
 //   have settled: a place reported before the window manager's own is not
 //   the window's), and when the window's screen or that screen's available
 //   area changes, fits the window into the available area and moves it inside;
+//   a frame that the window manager draws (or redraws larger) after it placed
+//   the window is fitted in too, while the window stands where it was placed;
 // - brings a window back from minimized (shown while minimized too) where it
 //   was, fitted into the available area, once the window manager's moves
 //   have settled: the places the window system reports on the way (steps of
@@ -76,6 +78,7 @@ private:
     void fitBeforeShow();
     void placeShown();
     void finishPlacing();
+    void checkFrame();
     void refit();
     void comeBack();
     void apply(const QRect &frame);
@@ -87,6 +90,7 @@ private:
     QTimer m_settle;
     QTimer m_return;
     QTimer m_place;
+    QTimer m_frameCheck;
     QRect m_normal;
     struct Wanted
     {
@@ -101,6 +105,9 @@ private:
     int m_placeWaits = 0;           // settle periods waited for the window manager's place
     bool m_mapped = false;          // its native window has been on the screen
     bool m_returning = false;       // on its way back from minimized
+    QRect m_placedFrame;            // where it was placed, frame included, while the frame is checked
+    QMargins m_placedMargins;       // the frame it was placed with
+    int m_frameChecks = 0;          // settle periods its frame has been checked since it was placed
 };
 
 // A one-instance window opened again (from a menu, a poll): shown, brought

@@ -43,6 +43,39 @@ inline QString mapState(WId id)
     return at < 0 ? QString() : info.mid(at + 11).section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
+// The window's frame as the X server has it: the client window's place and
+// size (xwininfo) with the frame extents the window manager put around it
+// (_NET_FRAME_EXTENTS, left, right, top, bottom; none where it set none).
+// Invalid when the window is unknown.
+inline QRect xFrame(WId id)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+    auto field = [&info](const QString &name, bool *ok) {
+        const qsizetype at = info.indexOf(name);
+        if (at < 0) {
+            *ok = false;
+            return 0;
+        }
+        bool read = false;
+        const int value = info.mid(at + name.size()).section(QLatin1Char('\n'), 0, 0).trimmed().toInt(&read);
+        *ok = *ok && read;
+        return value;
+    };
+    bool ok = true;
+    const QRect client(field(QStringLiteral("Absolute upper-left X:"), &ok),
+                       field(QStringLiteral("Absolute upper-left Y:"), &ok), field(QStringLiteral("Width:"), &ok),
+                       field(QStringLiteral("Height:"), &ok));
+    if (!ok)
+        return QRect();
+    const QString extents = run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id),
+                                                          QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QStringList e = extents.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    if (e.size() != 4)
+        return client;
+    return client.adjusted(-e[0].trimmed().toInt(), -e[2].trimmed().toInt(), e[1].trimmed().toInt(),
+                           e[3].trimmed().toInt());
+}
+
 // True when the window manager lists the window (the task list).
 inline bool inTaskList(WId id)
 {

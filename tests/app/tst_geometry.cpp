@@ -3,8 +3,10 @@
 // saved size comes back unchanged, every window opens inside the screen's
 // available area, and a window opened again from its menu comes back from
 // minimized, in front and active.
+#include "app/editorwiring.h"
 #include "app/mainwindow.h"
 #include "desktopfixture.h"
+#include "editors/editorservices.h"
 #include "lookup/lookupwindows.h"
 #include "lookup/soka.h"
 #include "printing/printbild.h"
@@ -14,11 +16,16 @@
 #include "mainwindowcontrols.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QWindow>
 #include <QtTest>
 
 using enum shell::SettingsField;
@@ -58,8 +65,22 @@ QString describe(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-// The window's frame lies inside the available area of the screen.
-bool inside(QWidget *w) { return w->screen()->availableGeometry().contains(w->frameGeometry()); }
+// The window's frame lies inside the available area of the screen: as the
+// window has it, and as the X server shows it (title bar and borders as the
+// window manager drew them).
+bool inside(QWidget *w)
+{
+    const QRect area = w->screen()->availableGeometry();
+    return area.contains(w->frameGeometry()) && area.contains(xFrame(w->winId()));
+}
+
+// The frame as the window has it and, where it differs, as X has it.
+QString framesOf(QWidget *w)
+{
+    const QRect own = w->frameGeometry();
+    const QRect x = xFrame(w->winId());
+    return x == own ? describe(own) : describe(own) + QStringLiteral(" (X: ") + describe(x) + QLatin1Char(')');
+}
 
 QWidget *visibleWindow(const QString &objectName)
 {
@@ -113,6 +134,17 @@ private slots:
                                  QStringLiteral("helpeng.html")}));
         printing::PrintBild::showMessage = [](QWidget *, const QString &text) { qWarning() << text; };
         MainWindow::registerCreator();
+        // The dialogs the menus open are Qt's own, which the test can see
+        // and cancel (a desktop's native dialog is another program's).
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        wireEditorServices();
+        // The editors' print always asks in the print dialog (whether or
+        // not the machine has a printer), and nothing is printed.
+        editors::editorServices().preparePrinter = [](QPrinter &printer, QWidget *parent) {
+            QPrintDialog dialog(&printer, parent);
+            dialog.exec();
+            return false;
+        };
         gUiLanguage = English;
         qInfo() << "screen" << describe(QGuiApplication::primaryScreen()->geometry()) << "available"
                 << describe(availableArea());
@@ -159,7 +191,7 @@ private slots:
             QVERIFY(waitPlaced(s));
             if (saved)
                 QCOMPARE(describe(s->frameGeometry()), describe(place));
-            QVERIFY2(inside(s), qPrintable(describe(s->frameGeometry())));
+            QVERIFY2(inside(s), qPrintable(framesOf(s)));
             s->close();
             QTRY_VERIFY(s.isNull());
             const QStringList now = savedSokaPlace();
@@ -234,7 +266,7 @@ private slots:
             const QRect mainPlace = m->frameGeometry();
             QVERIFY2(mainPlace.topLeft() != a.topLeft(),
                      qPrintable(QStringLiteral("round %1: the main window went to the corner").arg(round)));
-            QVERIFY2(inside(m), qPrintable(describe(mainPlace)));
+            QVERIFY2(inside(m), qPrintable(framesOf(m)));
             // The CEDICT window, as the clipboard poll shows it.
             QPointer<QWidget> s = lookup::showSoka(false);
             QVERIFY(waitPlaced(s));
@@ -312,7 +344,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(s.data()));
         QVERIFY(waitPlaced(s));
         screenshot(QStringLiteral("soka-saved-outside-%1.png").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
-        QVERIFY2(inside(s), qPrintable(describe(s->frameGeometry())));
+        QVERIFY2(inside(s), qPrintable(framesOf(s)));
         QCOMPARE(s->frameGeometry().size(), saved.size().boundedTo(availableArea().size()));
     }
 
@@ -355,7 +387,147 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QVERIFY(waitPlaced(w));
         screenshot(QStringLiteral("opens-inside-%1.png").arg(window));
-        QVERIFY2(inside(w), qPrintable(describe(w->frameGeometry()) + QStringLiteral(" in ") + describe(availableArea())));
+        QVERIFY2(inside(w), qPrintable(framesOf(w) + QStringLiteral(" in ") + describe(availableArea())));
+    }
+
+    // Every window the menus open, one after another as a user opens them,
+    // each left open while the next one opens (so that the window manager
+    // finds less and less free room for the next): the main window's, then
+    // the word processor's and the pinyin editor's. Each window's frame lies
+    // inside the available area once it is placed, whoever placed it; a
+    // dialog that a menu opens (file, font, print) is looked at and cancelled.
+    void menuWindowsOpenInside_data()
+    {
+        QTest::addColumn<UiLanguage>("language");
+        QTest::newRow("English main window") << English;
+        QTest::newRow("Swedish main window") << Swedish;
+    }
+    void menuWindowsOpenInside()
+    {
+        QFETCH(UiLanguage, language);
+        const bool english = language == English;
+        const QString pinyinEditor = english ? QStringLiteral("Form1") : QStringLiteral("Pinyinedit");
+        struct Step
+        {
+            QString owner;  // the window whose menu item is chosen
+            QString item;   // the item's name
+            QString window; // the window it opens; empty: a dialog
+        };
+        const QString main = english ? QStringLiteral("omvandlingeng") : QStringLiteral("omvandling");
+        const QList<Step> steps{
+            {main, "bakgrund", ""},
+            {main, "printit", "printbild"},
+            {main, "fel", "Hemsidan"},
+            {main, "forrad", "Forenklad"},
+            {main, "tradrad", "Traditionell"},
+            {main, "fonter", ""},
+            {main, "teed", "Kinaeditor"},
+            {main, "pinedit", pinyinEditor},
+            {main, "autol", "soka"},
+            {main, "ime", "Soka2"},
+            {main, english ? "plu" : "pl", "Kina"},
+            {main, "inlasning", "Form4"},
+            {main, "hjalpen", "Hemsidan"},
+            {"Kinaeditor", "elp", "Hemsidan"},
+            {"Kinaeditor", "print", ""},
+            {pinyinEditor, english ? "print" : "printout", ""},
+        };
+        MainWindow *m = openMainWindow(language);
+        QVERIFY(m);
+        QCOMPARE(m->objectName(), main);
+        ui(m).TextBox2->setPlainText(QStringLiteral("中文"));
+        const QRect area = availableArea();
+        QStringList outside;
+        // The frame as the window has it and as X shows it.
+        auto check = [&](const QString &what, const QRect &frame, const QRect &shown) {
+            if (!area.contains(frame) || !area.contains(shown))
+                outside << QStringLiteral("%1 at %2 (X: %3)").arg(what, describe(frame), describe(shown));
+        };
+        check(main, m->frameGeometry(), xFrame(m->winId()));
+        const QString lang = english ? QStringLiteral("en") : QStringLiteral("sv");
+        for (const Step &step : steps) {
+            QWidget *owner = visibleWindow(step.owner);
+            QVERIFY2(owner, qPrintable(step.owner));
+            if (step.owner == pinyinEditor)
+                owner->findChild<QPlainTextEdit *>(QStringLiteral("Text2"))->setPlainText(QStringLiteral("ni3 hao3"));
+            QPointer<QAction> a = owner->findChild<QAction *>(step.item);
+            QVERIFY2(a, qPrintable(step.owner + QLatin1Char(' ') + step.item));
+            const QString what = step.owner + QLatin1Char('/') + step.item;
+            if (step.window.isEmpty()) {
+                // A modal dialog runs its own event loop: it is looked at
+                // from a timer inside that loop, and cancelled there (also
+                // when it is never placed, so the test goes on).
+                QRect seen;
+                QRect seenByX;
+                QString name;
+                QElapsedTimer since;
+                QTimer poll;
+                poll.setInterval(50);
+                bool looking = false;
+                connect(&poll, &QTimer::timeout, this, [&] {
+                    QWidget *d = QApplication::activeModalWidget();
+                    if (!d || looking)
+                        return;
+                    const QScopedValueRollback<bool> busy(looking, true);
+                    if (!since.isValid())
+                        since.start();
+                    const bool ready = placed(d) && holdsFor([d, f = d->frameGeometry()] { return d->frameGeometry() == f; }, 300);
+                    if (!ready && since.elapsed() < 10000)
+                        return;
+                    poll.stop();
+                    seen = ready ? d->frameGeometry() : QRect(0, 0, 1, 1);
+                    seenByX = xFrame(d->winId());
+                    name = d->metaObject()->className();
+                    screenshot(QStringLiteral("menu-%1-%2-%3.png").arg(lang, step.owner, step.item));
+                    if (auto *dialog = qobject_cast<QDialog *>(d))
+                        dialog->reject();
+                    else
+                        d->close();
+                });
+                poll.start();
+                QTimer::singleShot(0, a.data(), &QAction::trigger);
+                QTRY_VERIFY2_WITH_TIMEOUT(!seen.isNull(), qPrintable(what + QStringLiteral(" opened no dialog")), 20000);
+                QVERIFY2(seen != QRect(0, 0, 1, 1), qPrintable(what + QStringLiteral(": the dialog was not placed")));
+                check(what + QStringLiteral(" (") + name + QLatin1Char(')'), seen, seenByX);
+                continue;
+            }
+            a->trigger();
+            QWidget *w = nullptr;
+            QTRY_VERIFY2((w = visibleWindow(step.window)), qPrintable(what));
+            QVERIFY2(waitPlaced(w), qPrintable(what));
+            screenshot(QStringLiteral("menu-%1-%2.png").arg(lang, step.window));
+            check(what + QStringLiteral(" (") + step.window + QLatin1Char(')'), w->frameGeometry(), xFrame(w->winId()));
+        }
+        QVERIFY2(outside.isEmpty(),
+                 qPrintable(QStringLiteral("outside %1: ").arg(describe(area)) + outside.join(QStringLiteral("; "))));
+    }
+
+    // The window manager draws a window's frame (here its title bar and
+    // borders) only after it placed the window: a window that stands at the
+    // bottom edge of the available area is fitted in again once its frame is
+    // there: moved up, not sideways.
+    void lateFrameIsFittedIn()
+    {
+        const QRect a = availableArea();
+        QWidget w;
+        w.setObjectName(QStringLiteral("lateFrame"));
+        w.setWindowTitle(QStringLiteral("late frame"));
+        shell::GeometryKeeper *keeper = shell::GeometryKeeper::keep(&w);
+        w.winId();
+        QWindow *handle = w.windowHandle();
+        QVERIFY(handle);
+        const Qt::WindowFlags framed = handle->flags();
+        handle->setFlags(framed | Qt::FramelessWindowHint);
+        const QRect place(a.left() + 200, a.bottom() + 1 - 300, 500, 300);
+        keeper->restore(place.topLeft(), place.size());
+        w.show();
+        QVERIFY(waitPlaced(&w));
+        QCOMPARE(describe(xFrame(w.winId())), describe(place));
+        handle->setFlags(framed);
+        QTRY_VERIFY2(xFrame(w.winId()).height() > place.height(), qPrintable(framesOf(&w)));
+        QTRY_VERIFY2(inside(&w), qPrintable(framesOf(&w) + QStringLiteral(" in ") + describe(a)));
+        QCOMPARE(xFrame(w.winId()).bottom(), a.bottom());
+        QCOMPARE(w.geometry().left(), place.left());
     }
 
     // Opened again from its menu while minimized (and left half outside the
@@ -406,7 +578,7 @@ private slots:
         QTRY_VERIFY(!w.isNull() && !w->isMinimized());
         QTRY_COMPARE(mapState(w->winId()), QStringLiteral("IsViewable"));
         QTRY_COMPARE(activeWindow(), w->winId());
-        QTRY_VERIFY2(inside(w), qPrintable(describe(w->frameGeometry())));
+        QTRY_VERIFY2(inside(w), qPrintable(framesOf(w)));
         QTRY_VERIFY2(blackShare(w) < 0.3, "the window came back as an empty frame");
         QVERIFY(waitPlaced(w));
         screenshot(QStringLiteral("opened-again-%1.png").arg(window));
