@@ -1,31 +1,46 @@
-// A program that takes the X clipboard and sends its text as the look-up's
-// tests need it, for the look-up's tests on an X server:
-//   --plain TEXT   the whole text at once;
-//   --drip TEXT    piece by piece (INCR), one byte every half second;
+// A program that takes the X clipboard and answers as the look-up's tests
+// need it, for the look-up's tests on an X server:
+//   --silent       never answers, not even which types it offers;
+//   --offer        offers TARGETS, UTF8_STRING and text/plain, and never
+//                  sends any of them;
+//   --plain TEXT   sends the whole text at once;
+//   --drip TEXT    sends it piece by piece (INCR), one byte every half second;
 //   --huge BYTES   piece by piece (INCR), announcing BYTES bytes of "x" and
 //                  sending them in pieces of 256 KB as fast as it is asked.
-// It offers TARGETS and UTF8_STRING. Prints "owner" once it holds the
-// clipboard, "sent UTF8_STRING" for every request of the text it starts to
-// answer and "piece N" for every piece sent; ends when another program
-// takes the clipboard.
+// The sending modes offer TARGETS and UTF8_STRING. Prints "owner" once it
+// holds the clipboard; "asked NAME" for every request it leaves unanswered
+// (--silent, --offer); "sent UTF8_STRING" for every request of the text it
+// starts to answer and "piece N" for every piece sent; ends when another
+// program takes the clipboard.
 #include <xcb/xcb.h>
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 xcb_atom_t intern(xcb_connection_t *c, const char *name)
 {
-    xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t *r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_NONE);
     std::free(r);
     return atom;
+}
+
+std::string nameOf(xcb_connection_t *c, xcb_atom_t atom)
+{
+    xcb_get_atom_name_reply_t *r = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr);
+    std::string name = r ? std::string(xcb_get_atom_name_name(r), size_t(xcb_get_atom_name_name_length(r))) : "?";
+    std::free(r);
+    return name;
 }
 
 long long nowMs()
@@ -63,12 +78,18 @@ struct Transfer
 
 int main(int argc, char **argv)
 {
-    if (argc < 3)
+    if (argc < 2)
         return 1;
     const std::string mode = argv[1];
+    // --silent and --offer never send the content; the other modes send it.
+    const bool silent = mode == "--silent" || mode == "--offer";
+    if (!silent && mode != "--plain" && mode != "--drip" && mode != "--huge")
+        return 1;
+    if (!silent && argc < 3)
+        return 1;
     const bool drip = mode == "--drip";
     const bool huge = mode == "--huge";
-    const std::string text = huge ? std::string() : argv[2];
+    const std::string text = silent || huge ? std::string() : argv[2];
     const long long total = huge ? std::atoll(argv[2]) : (long long)text.size();
     const long long pieceSize = drip ? 1 : 256 * 1024;
 
@@ -87,7 +108,9 @@ int main(int argc, char **argv)
     const xcb_atom_t targets = intern(c, "TARGETS");
     const xcb_atom_t utf8 = intern(c, "UTF8_STRING");
     const xcb_atom_t incr = intern(c, "INCR");
-    const xcb_atom_t offered[] = {targets, utf8};
+    std::vector<xcb_atom_t> offered{targets, utf8};
+    if (mode == "--offer")
+        offered.push_back(intern(c, "text/plain"));
 
     // A real time stamp: the server's time from a property change of our own.
     xcb_change_property(c, XCB_PROP_MODE_APPEND, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
@@ -102,7 +125,8 @@ int main(int argc, char **argv)
             break;
     }
     xcb_set_selection_owner(c, w, clipboard, time);
-    xcb_get_selection_owner_reply_t *o = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
+    xcb_get_selection_owner_reply_t *o =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
     const bool owns = o && o->owner == w;
     std::free(o);
     if (!owns)
@@ -153,10 +177,13 @@ int main(int argc, char **argv)
         if (type == XCB_SELECTION_REQUEST) {
             const auto req = *reinterpret_cast<xcb_selection_request_event_t *>(e);
             const xcb_atom_t property = req.property == XCB_NONE ? req.target : req.property;
-            if (req.target == targets) {
+            if (mode != "--silent" && req.target == targets) {
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, req.requestor, property, XCB_ATOM_ATOM, 32,
-                                    uint32_t(sizeof offered / sizeof offered[0]), offered);
+                                    uint32_t(offered.size()), offered.data());
                 notify(c, req, property);
+            } else if (silent) {
+                std::printf("asked %s\n", nameOf(c, req.target).c_str());
+                std::fflush(stdout);
             } else if (req.target == utf8) {
                 std::printf("sent UTF8_STRING\n");
                 std::fflush(stdout);

@@ -198,14 +198,14 @@ void TestClipboardX11::silentOwnerBlocksNothing_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("asked");
-    QTest::newRow("answers nothing") << QStringList{} << QByteArray("asked TARGETS");
+    QTest::newRow("answers nothing") << QStringList{QStringLiteral("--silent")} << QByteArray("asked TARGETS");
     QTest::newRow("offers text, never sends it") << QStringList{QStringLiteral("--offer")} << QByteArray("asked UTF8_STRING");
 }
 
 void TestClipboardX11::silentOwnerBlocksNothing()
 {
-#ifndef QOR_SILENT_OWNER
-    QSKIP("built without libxcb: no silent owner");
+#ifndef QOR_TEST_OWNER
+    QSKIP("built without libxcb: no owner of the test's own");
 #else
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, asked);
@@ -222,7 +222,7 @@ void TestClipboardX11::silentOwnerBlocksNothing()
     turn.start(100);
 
     QProcess owner;
-    owner.start(QStringLiteral(QOR_SILENT_OWNER), arguments);
+    owner.start(QStringLiteral(QOR_TEST_OWNER), arguments);
     QVERIFY(owner.waitForStarted(5000));
     QTRY_VERIFY_WITH_TIMEOUT(owner.canReadLine() || owner.state() != QProcess::Running, 15000);
     QCOMPARE(owner.readLine(), QByteArray("owner\n"));
