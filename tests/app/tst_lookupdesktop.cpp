@@ -10,6 +10,7 @@
 #include "lookup/soka.h"
 #include "lookup/soka2.h"
 #include "shell/globals.h"
+#include "xclip.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -24,21 +25,6 @@
 using namespace desktop;
 
 namespace {
-
-// Another program takes the clipboard with these bytes of this type.
-bool xclipCopy(const QByteArray &bytes, const QString &type = QString())
-{
-    QStringList args{QStringLiteral("-selection"), QStringLiteral("clipboard")};
-    if (!type.isEmpty())
-        args << QStringLiteral("-t") << type;
-    QProcess p;
-    p.start(QStringLiteral("xclip"), args);
-    if (!p.waitForStarted(5000))
-        return false;
-    p.write(bytes);
-    p.closeWriteChannel();
-    return p.waitForFinished(5000) && p.exitCode() == 0; // xclip stays behind, serving the selection
-}
 
 // Rich text as a word processor writes it: a long header, then paragraphs of
 // characters written as Unicode escapes.
@@ -69,8 +55,7 @@ class TestLookupDesktop : public QObject
 private slots:
     void initTestCase()
     {
-        if (!DesktopFixture::available())
-            QSKIP("needs an X desktop (run by desktop-test.sh)");
+        QOR_SKIP_WITHOUT_DESKTOP();
         if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
             QSKIP("xclip is missing");
         QVERIFY(m_desktop.setUp({QStringLiteral("cedict.b5")}));

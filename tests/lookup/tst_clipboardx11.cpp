@@ -16,6 +16,7 @@
 #include "lookupfixtures.h"
 #include "shell/globals.h"
 #include "testfolder.h"
+#include "xclip.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,30 +57,6 @@ bool startXvfb()
         return false;
     qputenv("DISPLAY", QByteArray(":") + QByteArray::number(display));
     return true;
-}
-
-// Another program takes the clipboard with these bytes of this type.
-bool xclipCopy(const QByteArray &bytes, const QString &type = QString())
-{
-    QStringList args{QStringLiteral("-selection"), QStringLiteral("clipboard")};
-    if (!type.isEmpty())
-        args << QStringLiteral("-t") << type;
-    QProcess p;
-    p.start(QStringLiteral("xclip"), args);
-    if (!p.waitForStarted(5000))
-        return false;
-    p.write(bytes);
-    p.closeWriteChannel();
-    return p.waitForFinished(5000) && p.exitCode() == 0; // xclip stays behind, serving the selection
-}
-
-// What another program reads from the clipboard as text.
-QByteArray xclipPaste()
-{
-    QProcess p;
-    p.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-    p.waitForFinished(5000);
-    return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
 }
 
 } // namespace
