@@ -17,6 +17,14 @@
 
 #include <memory>
 
+// The start of a real-desktop test's initTestCase: skipped where no X
+// desktop is.
+#define QOR_SKIP_WITHOUT_DESKTOP()                                                                                     \
+    do {                                                                                                               \
+        if (!desktop::DesktopFixture::available())                                                                     \
+            QSKIP("needs an X desktop (run by desktop-test.sh)");                                                      \
+    } while (false)
+
 namespace desktop {
 
 class DesktopFixture
@@ -97,8 +105,7 @@ inline bool waitPlaced(QWidget *w, int timeoutMs = 10000)
 
 // True when `condition` holds all through `ms` (what must not happen, such
 // as a stray map or move, is given that long to show).
-template <class Condition>
-bool holdsFor(Condition condition, int ms)
+template <class Condition> bool holdsFor(Condition condition, int ms)
 {
     return condition() && !QTest::qWaitFor([&condition] { return !condition(); }, ms);
 }

@@ -62,8 +62,7 @@ class TestDesktop : public QObject
 private slots:
     void initTestCase()
     {
-        if (!DesktopFixture::available())
-            QSKIP("needs an X desktop (run by desktop-test.sh)");
+        QOR_SKIP_WITHOUT_DESKTOP();
         QVERIFY(m_desktop.setUp());
         gUiLanguage = English;
     }

@@ -126,8 +126,7 @@ class TestGeometry : public QObject
 private slots:
     void initTestCase()
     {
-        if (!DesktopFixture::available())
-            QSKIP("needs an X desktop (run by desktop-test.sh)");
+        QOR_SKIP_WITHOUT_DESKTOP();
         QVERIFY(m_desktop.setUp({QStringLiteral("cedict.b5"), QStringLiteral("libhalvexthumb.so"),
                                  QStringLiteral("2.gif"), QStringLiteral("radtrad.gif"), QStringLiteral("radsimp.gif"),
                                  QStringLiteral("radalt1.gif"), QStringLiteral("radalt2.gif"),
