@@ -63,6 +63,16 @@ int runScript(const QList<Step> &steps)
     return ended;
 }
 
+// The program's end as the program sets it up: its end rule, a request to
+// end (a signal) taken up as the program's, and the end once the last
+// window has closed.
+void setUpTheProgramEnd()
+{
+    shell::installProgramEndRule(qApp);
+    shell::endProgramOnRequest(qApp);
+    QApplication::setQuitOnLastWindowClosed(true);
+}
+
 // Closes a window as its title bar's X does: through the window manager.
 void closeThroughTheWindowManager(QWidget *window)
 {
@@ -148,9 +158,7 @@ private slots:
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
         gUiLanguage = English;
-        shell::installProgramEndRule(qApp);
-        shell::endProgramOnRequest(qApp);
-        QApplication::setQuitOnLastWindowClosed(true);
+        setUpTheProgramEnd();
         bool quitting = false;
         connect(qApp, &QCoreApplication::aboutToQuit, this, [&quitting] { quitting = true; });
 
@@ -267,9 +275,7 @@ private slots:
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder));
         gUiLanguage = English;
-        shell::installProgramEndRule(qApp);
-        shell::endProgramOnRequest(qApp);
-        QApplication::setQuitOnLastWindowClosed(true);
+        setUpTheProgramEnd();
         bool quitting = false;
         const QMetaObject::Connection onQuit =
             connect(qApp, &QCoreApplication::aboutToQuit, this, [&quitting] { quitting = true; });
