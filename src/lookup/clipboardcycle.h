@@ -75,7 +75,9 @@ PollAction pollAction(const ClipboardContent &content);
 // whose owner is the same known window, whose content is the same (or whose
 // owner again gives no answer), within kLateNoticeMs of the read, is that
 // late notice, not a new copy. (A copy from another window, or of another
-// text, is always new.)
+// text, is always new.) Window numbers are used again by later programs, so
+// once another window has held the clipboard, no later change is the late
+// notice of the copy dealt with.
 class HandledCopy
 {
 public:
@@ -99,6 +101,13 @@ public:
     bool isLateNotice(const ClipboardContent &content) const;
     // Counts the late notice as the same copy (the time of the read stays).
     void takeLateNotice(quint64 change) { m_change = change; }
+    // A read found `owner` holding the clipboard (0: not known). Another
+    // window than the one of the copy dealt with ends its late notices.
+    void sawOwner(quint64 owner)
+    {
+        if (m_known && owner != 0 && owner != m_content.owner)
+            m_known = false;
+    }
     void forget() { m_any = false; }
     void setClock(Clock clock) { m_clock = std::move(clock); }
 

@@ -26,6 +26,7 @@ struct SystemClipboard::Job
     // Written by the reading thread under the reader's lock, then left alone.
     bool finished = false;
     platform::NativeClipboardRead result;
+    bool ownerNoted = false; // taken on the window thread
 };
 
 // The thread that reads other programs' copies, one read at a time, through
@@ -203,6 +204,11 @@ void SystemClipboard::startRead()
 
 void SystemClipboard::take(const std::shared_ptr<Job> &job)
 {
+    // Whatever becomes of the read, it saw who held the clipboard.
+    if (job->result.done && !job->ownerNoted) {
+        job->ownerNoted = true;
+        HandledCopy::instance().sawOwner(job->result.owner);
+    }
     if (job != m_job)
         return; // taken already, or a later read replaced it
     m_job.reset();

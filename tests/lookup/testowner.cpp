@@ -7,6 +7,10 @@
 //   --drip TEXT    sends it piece by piece (INCR), one byte every half second;
 //   --huge BYTES   piece by piece (INCR), announcing BYTES bytes of "x" and
 //                  sending them in pieces of 256 KB as fast as it is asked.
+//   --late MS TEXT answers every request MS milliseconds late, as a busy
+//                  program does, and ends on an error of the X server (the
+//                  X library's default), printing "error"; prints
+//                  "answered NAME" after each answer.
 // The sending modes offer TARGETS and UTF8_STRING. Prints "owner" once it
 // holds the clipboard; "asked NAME" for every request it leaves unanswered
 // (--silent, --offer); "sent UTF8_STRING" for every request of the text it
@@ -83,13 +87,15 @@ int main(int argc, char **argv)
     const std::string mode = argv[1];
     // --silent and --offer never send the content; the other modes send it.
     const bool silent = mode == "--silent" || mode == "--offer";
-    if (!silent && mode != "--plain" && mode != "--drip" && mode != "--huge")
+    const bool late = mode == "--late";
+    if (!silent && !late && mode != "--plain" && mode != "--drip" && mode != "--huge")
         return 1;
-    if (!silent && argc < 3)
+    if ((!silent && argc < 3) || (late && argc < 4))
         return 1;
     const bool drip = mode == "--drip";
     const bool huge = mode == "--huge";
-    const std::string text = silent || huge ? std::string() : argv[2];
+    const long long lateMs = late ? std::atoll(argv[2]) : 0;
+    const std::string text = silent || huge ? std::string() : argv[late ? 3 : 2];
     const long long total = huge ? std::atoll(argv[2]) : (long long)text.size();
     const long long pieceSize = drip ? 1 : 256 * 1024;
 
@@ -152,14 +158,48 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     };
 
+    // --late: the requests waiting for their answer, with when it is due.
+    std::vector<std::pair<xcb_selection_request_event_t, long long>> due;
+    const auto answerLate = [&](const xcb_selection_request_event_t &req) {
+        const xcb_atom_t property = req.property == XCB_NONE ? req.target : req.property;
+        xcb_void_cookie_t cookie;
+        if (req.target == targets)
+            cookie = xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, req.requestor, property, XCB_ATOM_ATOM,
+                                                 32, uint32_t(offered.size()), offered.data());
+        else if (req.target == utf8)
+            cookie = xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, req.requestor, property, utf8, 8,
+                                                 uint32_t(text.size()), text.data());
+        else
+            return true;
+        if (xcb_generic_error_t *error = xcb_request_check(c, cookie)) {
+            std::free(error);
+            return false;
+        }
+        notify(c, req, property);
+        xcb_flush(c);
+        std::printf("answered %s\n", nameOf(c, req.target).c_str());
+        std::fflush(stdout);
+        return true;
+    };
+
     for (;;) {
         if (t.on && t.deleted && nowMs() >= t.nextAt)
             sendPiece();
+        while (!due.empty() && nowMs() >= due.front().second) {
+            if (!answerLate(due.front().first)) {
+                std::printf("error\n");
+                std::fflush(stdout);
+                return 5;
+            }
+            due.erase(due.begin());
+        }
         xcb_generic_event_t *e = xcb_poll_for_event(c);
         if (!e) {
             if (xcb_connection_has_error(c))
                 return 4;
-            const long long wait = t.on && t.deleted ? std::max(0LL, t.nextAt - nowMs()) : -1;
+            long long wait = t.on && t.deleted ? std::max(0LL, t.nextAt - nowMs()) : -1;
+            if (!due.empty())
+                wait = std::max(0LL, due.front().second - nowMs());
             pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
             ::poll(&p, 1, int(wait));
             continue;
@@ -177,7 +217,9 @@ int main(int argc, char **argv)
         if (type == XCB_SELECTION_REQUEST) {
             const auto req = *reinterpret_cast<xcb_selection_request_event_t *>(e);
             const xcb_atom_t property = req.property == XCB_NONE ? req.target : req.property;
-            if (mode != "--silent" && req.target == targets) {
+            if (late) {
+                due.push_back({req, nowMs() + lateMs});
+            } else if (mode != "--silent" && req.target == targets) {
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, req.requestor, property, XCB_ATOM_ATOM, 32,
                                     uint32_t(offered.size()), offered.data());
                 notify(c, req, property);

@@ -202,15 +202,23 @@ void TestClipboardCycle::lateNotice_data()
     QTest::addColumn<qint64>("after");
     QTest::addColumn<quint64>("noticedOwner");
     QTest::addColumn<QString>("noticedText");
+    // A window that held the clipboard in between (a read saw it, even one
+    // that did not end); 0: none.
+    QTest::addColumn<quint64>("between");
     QTest::addColumn<PollAction>("action");
-    QTest::newRow("at once") << qint64(50) << quint64(7) << "water" << PollAction::Nothing;
-    QTest::newRow("within the moment") << qint64(HandledCopy::kLateNoticeMs) << quint64(7) << "water"
+    QTest::newRow("at once") << qint64(50) << quint64(7) << "water" << quint64(0) << PollAction::Nothing;
+    QTest::newRow("within the moment") << qint64(HandledCopy::kLateNoticeMs) << quint64(7) << "water" << quint64(0)
                                        << PollAction::Nothing;
     QTest::newRow("later: copied again") << qint64(HandledCopy::kLateNoticeMs + 1) << quint64(7) << "water"
-                                         << PollAction::ShowSoka;
-    QTest::newRow("another window") << qint64(50) << quint64(8) << "water" << PollAction::ShowSoka;
-    QTest::newRow("other content") << qint64(50) << quint64(7) << "river" << PollAction::ShowSoka;
-    QTest::newRow("owner not known") << qint64(50) << quint64(0) << "water" << PollAction::ShowSoka;
+                                         << quint64(0) << PollAction::ShowSoka;
+    QTest::newRow("another window") << qint64(50) << quint64(8) << "water" << quint64(0) << PollAction::ShowSoka;
+    QTest::newRow("other content") << qint64(50) << quint64(7) << "river" << quint64(0) << PollAction::ShowSoka;
+    QTest::newRow("owner not known") << qint64(50) << quint64(0) << "water" << quint64(0) << PollAction::ShowSoka;
+    // The window number of a program that has ended is given to the next.
+    QTest::newRow("another window in between, same number again")
+        << qint64(50) << quint64(7) << "water" << quint64(9) << PollAction::ShowSoka;
+    QTest::newRow("the same window seen again") << qint64(50) << quint64(7) << "water" << quint64(7)
+                                                << PollAction::Nothing;
 }
 
 void TestClipboardCycle::lateNotice()
@@ -218,6 +226,7 @@ void TestClipboardCycle::lateNotice()
     QFETCH(qint64, after);
     QFETCH(quint64, noticedOwner);
     QFETCH(QString, noticedText);
+    QFETCH(quint64, between);
     QFETCH(PollAction, action);
     FakeClipboard clip;
     ClipboardPoll poll;
@@ -228,6 +237,7 @@ void TestClipboardCycle::lateNotice()
     const auto l = lookup::ClipboardWatchState().look(clip);
     QVERIFY(l.fresh);
     HandledCopy::instance().mark(l.content); // looked up
+    HandledCopy::instance().sawOwner(between);
     m_now += after;
     clip.ownerWindow = noticedOwner;
     clip.setUnnoticed({QByteArray(), noticedText});

@@ -13,6 +13,7 @@
 #include "lookup/systemclipboard.h"
 #include "lookup/soka.h"
 #include "lookup/soka2.h"
+#include "platform/clipboard/nativeclipboard.h"
 #include "lookupfixtures.h"
 #include "shell/globals.h"
 #include "testfolder.h"
@@ -59,6 +60,12 @@ bool startXvfb()
     return true;
 }
 
+// Another program (xclip) copies, and holds the clipboard when this returns.
+bool copy(const QByteArray &bytes, const QString &type = QString())
+{
+    return xclipCopy(bytes, type, [] { return platform::NativeClipboard::current().owner(); });
+}
+
 } // namespace
 
 class TestClipboardX11 : public QObject
@@ -71,6 +78,8 @@ private slots:
     void silentOwnerBlocksNothing_data();
     void silentOwnerBlocksNothing();
     void slowOwnerBlocksNothing();
+    void copyAfterAnUnfinishedReadIsNew();
+    void lateOwnerKeepsItsCopy();
     void tooLargeCopyIsRefused();
     void oneReadForAllWindows_data();
     void oneReadForAllWindows();
@@ -117,7 +126,7 @@ void TestClipboardX11::copyBeforeTheStartIsNotLookedUp()
     QVERIFY(main->Timer2->isActive());
 
     // A copy made after the start is looked up.
-    QVERIFY(xclipCopy("river"));
+    QVERIFY(copy("river"));
     QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->windowTitle().contains(u"{ river }"_qs), 15000);
     Soka::existing()->close();
     main->close();
@@ -131,7 +140,7 @@ void TestClipboardX11::copiesOfOtherProgramsAreLookedUp()
     main->show();
     main->Timer2->start();
 
-    QVERIFY(xclipCopy("water"));
+    QVERIFY(copy("water"));
     QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
     QVERIFY(Soka::existing()->windowTitle().contains(u"matching entries for  { water }"_qs));
     QVERIFY(!main->Timer2->isActive());
@@ -146,13 +155,15 @@ void TestClipboardX11::copiesOfOtherProgramsAreLookedUp()
     for (const int pause : {0, 1500, 0}) {
         QTest::qWait(pause);
         Soka::existing()->text1->setPlainText(QStringLiteral("untouched"));
-        QVERIFY(xclipCopy("water"));
+        QVERIFY(copy("water"));
         QTRY_VERIFY_WITH_TIMEOUT(Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
         QCOMPARE(xclipPaste(), QByteArray("water"));
     }
     // Text with a line end, as triple-click copies it: the word is searched.
-    QVERIFY(xclipCopy("water\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing()->windowTitle().contains(u"matching entries for  { water }"_qs), 15000);
+    Soka::existing()->text1->setPlainText(QStringLiteral("untouched"));
+    QVERIFY(copy("water\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
+    QVERIFY(Soka::existing()->windowTitle().contains(u"matching entries for  { water }"_qs));
     QCOMPARE(xclipPaste(), QByteArray("water\n"));
 
     Soka::existing()->close();
@@ -162,7 +173,7 @@ void TestClipboardX11::copiesOfOtherProgramsAreLookedUp()
     QByteArray rtf = lookupfixture::rtfOf(u"中文"_qs);
     rtf.chop(1);
     rtf += QByteArray(2100, ' ') + "}";
-    QVERIFY(xclipCopy(rtf, QStringLiteral("text/rtf")));
+    QVERIFY(copy(rtf, QStringLiteral("text/rtf")));
     QTRY_VERIFY_WITH_TIMEOUT(Soka2::existing() && Soka2::existing()->resultText().startsWith(u"中文, zhong1 wen2"_qs),
                              15000);
     QVERIFY(!Soka::existing());
@@ -215,7 +226,7 @@ void TestClipboardX11::silentOwnerBlocksNothing()
     QVERIFY(!Soka::existing());
 
     // The next copy, of another program, is looked up.
-    QVERIFY(xclipCopy("water"));
+    QVERIFY(copy("water"));
     QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
     owner.kill();
     owner.waitForFinished(5000);
@@ -282,12 +293,71 @@ void TestClipboardX11::slowOwnerBlocksNothing()
     QTRY_VERIFY_WITH_TIMEOUT(turns >= 10, 5000);
     QVERIFY(owner.process.state() == QProcess::Running);
     // A copy of another program meanwhile is looked up at once.
-    QVERIFY(xclipCopy("water"));
+    QVERIFY(copy("water"));
     QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
     QVERIFY(owner.ended());
     // Asked once, and the read gave up long before the copy was whole.
     QCOMPARE(owner.count("sent UTF8_STRING"), 1);
     QVERIFY2(!owner.said.contains("piece " + QByteArray::number(text.size()) + "\n"), owner.said.constData());
+    Soka::existing()->close();
+    main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+#endif
+}
+
+void TestClipboardX11::copyAfterAnUnfinishedReadIsNew()
+{
+#ifndef QOR_TEST_OWNER
+    QSKIP("built without libxcb: no owner of the test's own");
+#else
+    // "water" is looked up; a program takes the clipboard and is being asked
+    // when xclip copies "water" again. The X server gives the new xclip the
+    // window number of the first, which has ended: still a new copy.
+    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
+    main->autoseekon = true;
+    main->show();
+    main->Timer2->start();
+    QVERIFY(copy("water"));
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
+    Soka::existing()->text1->setPlainText(QStringLiteral("untouched"));
+
+    TestOwner owner;
+    QVERIFY(owner.start({QStringLiteral("--silent")}));
+    QTRY_VERIFY_WITH_TIMEOUT(owner.output().contains("asked TARGETS"), 15000);
+    QVERIFY(copy("water"));
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
+    QVERIFY(owner.ended());
+    Soka::existing()->close();
+    main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+#endif
+}
+
+void TestClipboardX11::lateOwnerKeepsItsCopy()
+{
+#ifndef QOR_TEST_OWNER
+    QSKIP("built without libxcb: no owner of the test's own");
+#else
+    // A busy program answers after the read has given up; it ends on any
+    // error of the X server, as programs on the X library do. Its answer
+    // must find the window it was asked through: the program lives on, and
+    // the user's copy with it.
+    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
+    main->autoseekon = true;
+    main->show();
+    main->Timer2->start();
+    TestOwner owner;
+    QVERIFY(owner.start({QStringLiteral("--late"), QStringLiteral("1500"), QStringLiteral("water")}));
+    QTRY_VERIFY_WITH_TIMEOUT(owner.output().contains("answered TARGETS") || owner.output().contains("error"), 15000);
+    QTest::qWait(200);
+    QVERIFY2(!owner.output().contains("error"), owner.said.constData());
+    QCOMPARE(owner.process.state(), QProcess::Running);
+    QCOMPARE(xclipPaste(), QByteArray("water"));
+    QVERIFY(!Soka::existing()); // asked once, not looked up
+    // The next copy is looked up.
+    QVERIFY(copy("river"));
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->windowTitle().contains(u"{ river }"_qs), 15000);
+    QVERIFY(owner.ended());
     Soka::existing()->close();
     main->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -316,7 +386,7 @@ void TestClipboardX11::tooLargeCopyIsRefused()
     QVERIFY(main->Timer2->isActive());
     // The next copy is looked up; the large one was asked for once, and
     // nothing of it was sent.
-    QVERIFY(xclipCopy("water"));
+    QVERIFY(copy("water"));
     QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
     QVERIFY(owner.ended());
     QCOMPARE(owner.count("sent UTF8_STRING"), 1);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace platform {
 
@@ -30,6 +31,13 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 // How often a wait looks whether the clipboard changed hands or the read
 // was stopped.
 constexpr int kLookMs = 50;
+// How long the window of a read given up stays. An owner may still answer
+// it, and many owners end at once when the window they answer is gone (the
+// X library's default for an error): the copy the user made would go with
+// them.
+constexpr qint64 kKeepGivenUpMs = 60000;
+// The most windows of reads given up kept at once; beyond, the oldest goes.
+constexpr int kMostGivenUp = 32;
 
 class XcbClipboard : public NativeClipboard
 {
@@ -51,11 +59,12 @@ public:
         r.formats.resize(groups.size());
         r.data.resize(groups.size());
         drainEvents();
+        destroyGivenUp();
         r.owner = owner();
         if (r.owner == XCB_NONE)
             return r; // nobody holds anything
         // Each read asks through a window of its own: what an owner still
-        // sends for a read given up goes to a window that is gone.
+        // sends for a read given up goes to a window that nobody reads.
         Read read{limits, QDeadlineTimer(limits.deadlineMs), xcb_window_t(r.owner), createWindow()};
         const auto fail = [&r](Answer a, qint64 size) {
             r.unanswered = a == Answer::None;
@@ -81,7 +90,7 @@ public:
             break;
         default:
             fail(a, size);
-            destroyWindow(read.window);
+            giveUp(read.window);
             return r;
         }
         for (qsizetype g = 0; g < groups.size(); ++g) {
@@ -95,7 +104,7 @@ public:
                     continue;
                 if (a != Answer::Data) {
                     fail(a, size);
-                    destroyWindow(read.window);
+                    giveUp(read.window);
                     return r;
                 }
                 if (!data.isEmpty()) {
@@ -145,6 +154,7 @@ private:
             xcb_disconnect(m_conn);
         m_conn = nullptr;
         m_atoms.clear();
+        m_givenUp.clear(); // they went with the connection
         int screenNumber = 0;
         xcb_connection_t *conn = xcb_connect(nullptr, &screenNumber);
         if (xcb_connection_has_error(conn)) {
@@ -183,6 +193,27 @@ private:
     {
         xcb_destroy_window(m_conn, w);
         xcb_flush(m_conn);
+    }
+
+    // A read given up: its window stays a while for what the owner still
+    // sends (taken by nobody).
+    void giveUp(xcb_window_t w)
+    {
+        m_givenUp.push_back({w, QDeadlineTimer(kKeepGivenUpMs)});
+        while (m_givenUp.size() > kMostGivenUp) {
+            destroyWindow(m_givenUp.front().window);
+            m_givenUp.erase(m_givenUp.begin());
+        }
+    }
+
+    // The windows of reads given up long enough ago.
+    void destroyGivenUp()
+    {
+        const auto gone = std::stable_partition(m_givenUp.begin(), m_givenUp.end(),
+                                                [](const GivenUp &g) { return !g.until.hasExpired(); });
+        for (auto it = gone; it != m_givenUp.end(); ++it)
+            destroyWindow(it->window);
+        m_givenUp.erase(gone, m_givenUp.end());
     }
 
     xcb_atom_t intern(const QByteArray &name)
@@ -345,6 +376,12 @@ private:
     xcb_atom_t m_incr = XCB_NONE;
     xcb_atom_t m_property = XCB_NONE;
     QHash<QByteArray, xcb_atom_t> m_atoms;
+    struct GivenUp
+    {
+        xcb_window_t window;
+        QDeadlineTimer until;
+    };
+    std::vector<GivenUp> m_givenUp;
 };
 
 } // namespace
