@@ -66,6 +66,27 @@ bool copy(const QByteArray &bytes, const QString &type = QString())
     return xclipCopy(bytes, type, [] { return platform::NativeClipboard::current().owner(); });
 }
 
+// The English main window with "Auto lookup on", watching the clipboard.
+FakeMainWindow *watchingMainWindow()
+{
+    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
+    main->autoseekon = true;
+    main->show();
+    main->Timer2->start();
+    return main;
+}
+
+// Closes the look-up windows and the main window, and lets them go.
+void closeWindows(QWidget *main)
+{
+    if (Soka::existing())
+        Soka::existing()->close();
+    if (Soka2::existing())
+        Soka2::existing()->close();
+    main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 class TestClipboardX11 : public QObject
@@ -128,17 +149,12 @@ void TestClipboardX11::copyBeforeTheStartIsNotLookedUp()
     // A copy made after the start is looked up.
     QVERIFY(copy("river"));
     QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->windowTitle().contains(u"{ river }"_qs), 15000);
-    Soka::existing()->close();
-    main->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeWindows(main);
 }
 
 void TestClipboardX11::copiesOfOtherProgramsAreLookedUp()
 {
-    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
-    main->autoseekon = true;
-    main->show();
-    main->Timer2->start();
+    FakeMainWindow *main = watchingMainWindow();
 
     QVERIFY(copy("water"));
     QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
@@ -177,9 +193,7 @@ void TestClipboardX11::copiesOfOtherProgramsAreLookedUp()
     QTRY_VERIFY_WITH_TIMEOUT(Soka2::existing() && Soka2::existing()->resultText().startsWith(u"中文, zhong1 wen2"_qs),
                              15000);
     QVERIFY(!Soka::existing());
-    Soka2::existing()->close();
-    main->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeWindows(main);
 }
 
 void TestClipboardX11::silentOwnerBlocksNothing_data()
@@ -197,10 +211,7 @@ void TestClipboardX11::silentOwnerBlocksNothing()
 #else
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, asked);
-    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
-    main->autoseekon = true;
-    main->show();
-    main->Timer2->start();
+    FakeMainWindow *main = watchingMainWindow();
 
     // The window thread counts its turns while a program holds the clipboard
     // and never sends it.
@@ -230,9 +241,7 @@ void TestClipboardX11::silentOwnerBlocksNothing()
     QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
     owner.kill();
     owner.waitForFinished(5000);
-    Soka::existing()->close();
-    main->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeWindows(main);
 #endif
 }
 
@@ -273,10 +282,7 @@ void TestClipboardX11::slowOwnerBlocksNothing()
 #ifndef QOR_TEST_OWNER
     QSKIP("built without libxcb: no owner of the test's own");
 #else
-    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
-    main->autoseekon = true;
-    main->show();
-    main->Timer2->start();
+    FakeMainWindow *main = watchingMainWindow();
     int turns = 0;
     QTimer turn;
     connect(&turn, &QTimer::timeout, [&] { ++turns; });
@@ -299,9 +305,7 @@ void TestClipboardX11::slowOwnerBlocksNothing()
     // Asked once, and the read gave up long before the copy was whole.
     QCOMPARE(owner.count("sent UTF8_STRING"), 1);
     QVERIFY2(!owner.said.contains("piece " + QByteArray::number(text.size()) + "\n"), owner.said.constData());
-    Soka::existing()->close();
-    main->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeWindows(main);
 #endif
 }
 
@@ -313,10 +317,7 @@ void TestClipboardX11::copyAfterAnUnfinishedReadIsNew()
     // "water" is looked up; a program takes the clipboard and is being asked
     // when xclip copies "water" again. The X server gives the new xclip the
     // window number of the first, which has ended: still a new copy.
-    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
-    main->autoseekon = true;
-    main->show();
-    main->Timer2->start();
+    FakeMainWindow *main = watchingMainWindow();
     QVERIFY(copy("water"));
     QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
     Soka::existing()->text1->setPlainText(QStringLiteral("untouched"));
@@ -327,9 +328,7 @@ void TestClipboardX11::copyAfterAnUnfinishedReadIsNew()
     QVERIFY(copy("water"));
     QTRY_VERIFY_WITH_TIMEOUT(Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
     QVERIFY(owner.ended());
-    Soka::existing()->close();
-    main->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeWindows(main);
 #endif
 }
 
@@ -342,10 +341,7 @@ void TestClipboardX11::lateOwnerKeepsItsCopy()
     // error of the X server, as programs on the X library do. Its answer
     // must find the window it was asked through: the program lives on, and
     // the user's copy with it.
-    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
-    main->autoseekon = true;
-    main->show();
-    main->Timer2->start();
+    FakeMainWindow *main = watchingMainWindow();
     TestOwner owner;
     QVERIFY(owner.start({QStringLiteral("--late"), QStringLiteral("1500"), QStringLiteral("water")}));
     QTRY_VERIFY_WITH_TIMEOUT(owner.output().contains("answered TARGETS") || owner.output().contains("error"), 15000);
@@ -358,9 +354,7 @@ void TestClipboardX11::lateOwnerKeepsItsCopy()
     QVERIFY(copy("river"));
     QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->windowTitle().contains(u"{ river }"_qs), 15000);
     QVERIFY(owner.ended());
-    Soka::existing()->close();
-    main->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeWindows(main);
 #endif
 }
 
@@ -370,10 +364,7 @@ void TestClipboardX11::tooLargeCopyIsRefused()
     QSKIP("built without libxcb: no owner of the test's own");
 #else
     LogCapture log;
-    auto *main = static_cast<FakeMainWindow *>(shell::mainWindowFor(English));
-    main->autoseekon = true;
-    main->show();
-    main->Timer2->start();
+    FakeMainWindow *main = watchingMainWindow();
     const auto refusals = [&log] {
         return log.warnings(QStringLiteral("qorlexikon.lookup")).filter(u"the copy is not looked up"_qs);
     };
@@ -392,9 +383,7 @@ void TestClipboardX11::tooLargeCopyIsRefused()
     QCOMPARE(owner.count("sent UTF8_STRING"), 1);
     QVERIFY2(!owner.said.contains("piece"), owner.said.constData());
     QCOMPARE(refusals().size(), 1);
-    Soka::existing()->close();
-    main->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeWindows(main);
 #endif
 }
 
@@ -447,10 +436,7 @@ void TestClipboardX11::oneReadForAllWindows()
     owner.process.kill();
     owner.process.waitForFinished(5000);
     QTRY_VERIFY_WITH_TIMEOUT(SystemClipboard::instance().changeCount() > changes, 15000);
-    Soka::existing()->close();
-    Soka2::existing()->close();
-    main->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    closeWindows(main);
 #endif
 }
 
