@@ -802,19 +802,18 @@ QString DataView::keepTextIndex(const QString &file, const QString &table, const
     const std::shared_ptr<ReadHandle> reader = openReadHandles(path);
     if (!reader)
         return QStringLiteral("the database cannot be opened");
-    std::shared_ptr<const TextIndex> index;
-    {
-        const std::lock_guard<std::mutex> lock(reader->busy);
-        index = TextIndex::build(reader->dbs, table, fields);
-    }
-    if (!index)
-        return QStringLiteral("the table %1 cannot be read").arg(table);
-    // Read from the file as it was when the key was taken, or of no use.
-    if (!stampOf(path).unchanged(stamp))
+    // Written as it is read, a few runs of records at a time; put in place
+    // only when read from the file as it was when the key was taken.
+    bool changed = false;
+    const std::lock_guard<std::mutex> lock(reader->busy);
+    const QString written = TextIndex::buildIntoFile(reader->dbs, table, fields, keptTextIndexFile(path),
+                                                     indexKey(stamp, table, fields), [&] {
+                                                         changed = !stampOf(path).unchanged(stamp);
+                                                         return !changed;
+                                                     });
+    if (changed)
         return QStringLiteral("the database changed while its index was read");
-    if (!index->save(keptTextIndexFile(path), indexKey(stamp, table, fields)))
-        return QStringLiteral("the index file could not be written");
-    return QString();
+    return written;
 }
 
 void DataView::startIndexBuild()

@@ -561,6 +561,33 @@ FileContents readRegularFile(const QString &path, qint64 limit)
     return out;
 }
 
+namespace {
+
+// The file a write that replaces `target` writes: a link is written
+// through (the file it names is replaced, the link stays). Only a regular
+// file (or nothing) is replaced; `exists` and `st` tell of the file there.
+FileResult replacedTarget(QByteArray &target, struct stat &st, bool &exists)
+{
+    exists = false;
+    if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char *real = ::realpath(target.constData(), nullptr);
+        if (!real)
+            return errno == ENOENT ? notRegular(FileKind::BrokenLink) : failed(errno);
+        target = QByteArray(real);
+        std::free(real);
+    }
+    if (::stat(target.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return notRegular(kindOf(st.st_mode));
+        exists = true;
+    } else if (errno != ENOENT) {
+        return failed(errno);
+    }
+    return FileResult();
+}
+
+} // namespace
+
 FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMode mode)
 {
     if (path.isEmpty())
@@ -577,21 +604,9 @@ FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMod
         if (errno != ENOENT)
             return failed(errno);
     } else {
-        // A link is written through: the file it names is replaced, the link stays.
-        if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            char *real = ::realpath(target.constData(), nullptr);
-            if (!real)
-                return errno == ENOENT ? notRegular(FileKind::BrokenLink) : failed(errno);
-            target = QByteArray(real);
-            std::free(real);
-        }
-        if (::stat(target.constData(), &st) == 0) {
-            if (!S_ISREG(st.st_mode))
-                return notRegular(kindOf(st.st_mode));
-            exists = true;
-        } else if (errno != ENOENT) {
-            return failed(errno);
-        }
+        const FileResult resolved = replacedTarget(target, st, exists);
+        if (!resolved.ok())
+            return resolved;
     }
 
     const QString targetName = QFile::decodeName(target);
@@ -693,6 +708,84 @@ TemporaryFile::~TemporaryFile()
 {
     if (m_lock >= 0)
         ::close(m_lock);
+}
+
+FileWriter::FileWriter(const QString &path)
+{
+    if (path.isEmpty()) {
+        m_result = missing();
+        return;
+    }
+    m_target = QFile::encodeName(path);
+    struct stat st;
+    bool exists = false;
+    m_result = replacedTarget(m_target, st, exists);
+    if (!m_result.ok())
+        return;
+    const QFileInfo info(QFile::decodeName(m_target));
+    m_folder = QFile::encodeName(info.absolutePath());
+    m_fd = createTemporary(m_folder, info.fileName(), m_temp);
+    if (m_fd < 0) {
+        m_result = failed(errno);
+        return;
+    }
+    // Held until the new file is in place, or gone.
+    m_lock = lockTemporary(m_fd);
+    // A replaced file keeps its permissions (and, where allowed, its owner).
+    if (::fchmod(m_fd, exists ? (st.st_mode & 07777) : newFileMode()) != 0) {
+        giveUp();
+        return;
+    }
+    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(m_fd, st.st_uid, st.st_gid) != 0)
+        qCDebug(lcPlatform) << "the owner of" << QFile::decodeName(m_target) << "could not be kept";
+}
+
+FileWriter::~FileWriter()
+{
+    if (!m_committed && !m_temp.isEmpty() && m_result.ok()) {
+        errno = ECANCELED;
+        giveUp();
+    }
+    if (m_lock >= 0)
+        ::close(m_lock);
+}
+
+void FileWriter::giveUp()
+{
+    m_result = failed(errno);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    ::unlink(m_temp.constData());
+}
+
+bool FileWriter::write(const char *data, qint64 size)
+{
+    if (!m_result.ok())
+        return false;
+    if (!writeAll(m_fd, data, size)) {
+        giveUp();
+        return false;
+    }
+    return true;
+}
+
+FileResult FileWriter::commit()
+{
+    if (!m_result.ok() || m_committed)
+        return m_result;
+    if (!syncFile(m_fd)) {
+        giveUp();
+        return m_result;
+    }
+    const int fd = std::exchange(m_fd, -1);
+    if (!closeFile(fd) || !putInPlace(m_temp, m_target, false)) {
+        giveUp();
+        return m_result;
+    }
+    m_committed = true;
+    syncFolder(m_folder);
+    return m_result;
 }
 
 FileResult appendToFile(const QString &path, const QByteArray &bytes)

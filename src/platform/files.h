@@ -123,6 +123,37 @@ private:
     int m_lock = -1;
 };
 
+// Writes the whole content of a file piece by piece, as writeFileWhole
+// writes it whole (WriteMode::Replace): the pieces go into a new file beside
+// `path`, named and locked as its new files are, and commit() flushes it to
+// disk and renames it over `path` in one step. A failed step, or an object
+// that ends without commit(), removes the new file, and `path` stays exactly
+// as it was. After a failure every further call does nothing and result()
+// tells the first failure.
+class FileWriter
+{
+public:
+    explicit FileWriter(const QString &path);
+    ~FileWriter();
+    FileWriter(const FileWriter &) = delete;
+    FileWriter &operator=(const FileWriter &) = delete;
+
+    // False once any step has failed.
+    bool write(const char *data, qint64 size);
+    // Puts the file written so far in place of `path`.
+    FileResult commit();
+    const FileResult &result() const { return m_result; }
+
+private:
+    void giveUp();
+
+    FileResult m_result;
+    QByteArray m_target, m_folder, m_temp;
+    int m_fd = -1;
+    int m_lock = -1;
+    bool m_committed = false;
+};
+
 // Adds `bytes` to the end of a regular file (made when missing). On a
 // failure the file is cut back to its old length, so it never ends in a
 // part of the new bytes.

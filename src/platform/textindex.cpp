@@ -13,8 +13,11 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <mutex>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -365,6 +368,167 @@ qsizetype scanText(const TextIndex::Span<char> &text, const TextIndex::Span<quin
     return std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin() - 1;
 }
 
+
+// The runs of rowids a table's records are read in: `count` runs of `span`
+// rowids from `low` up to `high`.
+struct Runs
+{
+    qint64 low = 0, high = -1;
+    quint64 span = 1, count = 0;
+    qint64 first(quint64 s) const { return qint64(quint64(low) + s * span); }
+    qint64 last(quint64 s) const
+    {
+        const qint64 f = first(s);
+        return quint64(high) - quint64(f) < span - 1 ? high : qint64(quint64(f) + span - 1);
+    }
+};
+
+// The runs a table's rowids span; nullopt when the table cannot be read.
+std::optional<Runs> runsOf(sqlite3 *db, const QString &table, qint64 segmentSpan)
+{
+    Runs r;
+    const QByteArray sql = QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(quoteIdentifier(table)).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) {
+        r.low = sqlite3_column_int64(stmt, 0);
+        r.high = sqlite3_column_int64(stmt, 1);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_ROW)
+        return std::nullopt;
+    r.span = quint64(std::max<qint64>(segmentSpan, 1));
+    if (r.high >= r.low) {
+        const quint64 range = quint64(r.high) - quint64(r.low);
+        r.count = range / r.span + 1;
+        if (r.count > kMaxSegments) {
+            r.span = range / kMaxSegments + 1;
+            r.count = range / r.span + 1;
+        }
+    }
+    return r;
+}
+
+// The statement that reads the fields of a run of records.
+QByteArray runQuery(const QString &table, const QStringList &fields)
+{
+    QStringList columns;
+    for (const QString &f : fields)
+        columns << quoteIdentifier(f);
+    return QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid")
+        .arg(columns.join(QLatin1Char(',')), quoteIdentifier(table))
+        .toUtf8();
+}
+
+// Runs `work(w)` for each w below `workers`: the first here, the others on
+// the pool; a share that no pool thread has taken yet is run here too when
+// its turn to be waited for comes.
+void onThreads(size_t workers, const std::function<void(size_t)> &work)
+{
+    std::vector<QFuture<void>> others;
+    for (size_t w = 1; w < workers; ++w)
+        others.push_back(QtConcurrent::run([&work, w] { work(w); }));
+    work(0);
+    for (QFuture<void> &f : others)
+        f.waitForFinished();
+}
+
+// Reads the records of the rowids from `first` to `last` through `stmt`
+// (runQuery) into one new segment per column, folded, and learns about each
+// column into `facts`; false when the database fails or `stopped` says so.
+template<typename Stopped>
+bool readRun(sqlite3_stmt *stmt, qint64 first, qint64 last, std::vector<ColumnFacts> &facts, const char16_t *bmp,
+             const Stopped &stopped, std::vector<std::shared_ptr<TextIndex::Values>> &out)
+{
+    using Values = TextIndex::Values;
+    const size_t columnCount = facts.size();
+    sqlite3_bind_int64(stmt, 1, first);
+    sqlite3_bind_int64(stmt, 2, last);
+    out.assign(columnCount, nullptr);
+    for (size_t c = 0; c < columnCount; ++c) {
+        out[c] = std::make_shared<Values>();
+        out[c]->base = first;
+        out[c]->textStore += kSeparator;
+    }
+    std::vector<char> intoAscii(columnCount, 0);
+    int rc;
+    quint32 rows = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if ((++rows & 1023) == 0 && stopped())
+            break;
+        const quint64 offset = quint64(sqlite3_column_int64(stmt, 0)) - quint64(first);
+        for (size_t c = 0; c < columnCount; ++c) {
+            const int i = int(c) + 1;
+            const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+            if (!value) {
+                if (sqlite3_column_type(stmt, i) == SQLITE_NULL)
+                    continue;
+                value = ""; // an empty blob
+            }
+            const int size = sqlite3_column_bytes(stmt, i);
+            Values &seg = *out[c];
+            ColumnFacts &f = facts[c];
+            if (size > 0 && std::memchr(value, kSeparator, size))
+                f.usable = false;
+            // A folded letter takes at most one byte more than it did.
+            if (offset > std::numeric_limits<quint32>::max()
+                || quint64(seg.textStore.size()) + 2 * quint64(size) + 1 > std::numeric_limits<quint32>::max()) {
+                f.usable = false;
+                continue;
+            }
+            seg.rowStore.push_back(quint32(offset));
+            seg.startStore.push_back(quint32(seg.textStore.size()));
+            const auto *bytes = reinterpret_cast<const uchar *>(value);
+            bool ascii = true;
+            for (int k = 0; k < size && ascii; ++k)
+                ascii = bytes[k] < 0x80;
+            qsizetype units = size;
+            if (ascii) {
+                const size_t at = seg.textStore.size();
+                seg.textStore.resize(at + size_t(size));
+                char *text = seg.textStore.data() + at;
+                for (int k = 0; k < size; ++k)
+                    text[k] = kBytes.fold[bytes[k]];
+            } else {
+                const Folding folding = foldValue(seg.textStore, bytes, size_t(size), false, bmp);
+                units = folding.units;
+                f.validUtf8 = f.validUtf8 && folding.valid;
+                intoAscii[c] = intoAscii[c] || folding.intoAscii;
+            }
+            seg.textStore += kSeparator;
+            f.longest = std::max(f.longest, units);
+        }
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE || stopped())
+        return false;
+    for (size_t c = 0; c < columnCount; ++c) {
+        Values *seg = out[c].get();
+        // Where a letter folds into ASCII, the text as Qt folds it too (for
+        // the finds of texts beyond ASCII).
+        if (intoAscii[c]) {
+            seg->foldedStore += kSeparator;
+            const auto *t = reinterpret_cast<const uchar *>(seg->textStore.data());
+            const size_t n = seg->startStore.size();
+            for (size_t v = 0; v < n; ++v) {
+                const size_t begin = seg->startStore[v];
+                const size_t end = (v + 1 < n ? seg->startStore[v + 1] : seg->textStore.size()) - 1;
+                seg->foldedStartStore.push_back(quint32(seg->foldedStore.size()));
+                foldValue(seg->foldedStore, t + begin, end - begin, true, bmp);
+                seg->foldedStore += kSeparator;
+            }
+            seg->foldedStore.shrink_to_fit();
+        }
+        seg->textStore.shrink_to_fit();
+        seg->rowStore.shrink_to_fit();
+        seg->startStore.shrink_to_fit();
+        seg->seal();
+    }
+    return true;
+}
+
 } // namespace
 
 void TextIndex::Values::seal()
@@ -459,160 +623,32 @@ std::shared_ptr<const TextIndex> TextIndex::build(const std::vector<sqlite3 *> &
             return nullptr;
     const size_t columnCount = size_t(fields.size());
 
-    // The rowids the table spans, cut into runs.
-    qint64 low = 0, high = -1;
-    {
-        const QByteArray sql =
-            QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(quoteIdentifier(table)).toUtf8();
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(handles[0], sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-            return nullptr;
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) {
-            low = sqlite3_column_int64(stmt, 0);
-            high = sqlite3_column_int64(stmt, 1);
-        }
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_ROW)
-            return nullptr;
-    }
-    quint64 span = quint64(std::max<qint64>(segmentSpan, 1));
-    quint64 segments = 0;
-    if (high >= low) {
-        const quint64 range = quint64(high) - quint64(low);
-        segments = range / span + 1;
-        if (segments > kMaxSegments) {
-            span = range / kMaxSegments + 1;
-            segments = range / span + 1;
-        }
-    }
+    const std::optional<Runs> runs = runsOf(handles[0], table, segmentSpan);
+    if (!runs)
+        return nullptr;
+    const quint64 segments = runs->count;
     // values[column][segment]
     std::vector<std::vector<std::shared_ptr<Values>>> values(columnCount, std::vector<std::shared_ptr<Values>>(segments));
-
-    QStringList columns;
-    for (const QString &f : fields)
-        columns << quoteIdentifier(f);
-    const QByteArray sql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ?1 AND ?2 ORDER BY rowid")
-                               .arg(columns.join(QLatin1Char(',')), quoteIdentifier(table))
-                               .toUtf8();
+    const QByteArray sql = runQuery(table, fields);
 
     const size_t workers = size_t(std::min<quint64>(handles.size(), std::max<quint64>(segments, 1)));
     std::vector<std::vector<ColumnFacts>> facts(workers, std::vector<ColumnFacts>(columnCount));
     std::vector<char> ok(workers, 0);
     std::atomic<quint64> next{0};
     auto stopped = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
-    // The first share runs here, the others on the pool; a share that no
-    // pool thread has taken yet is run here too when its turn to be waited
-    // for comes.
-    auto onThreads = [workers](const std::function<void(size_t)> &work) {
-        std::vector<QFuture<void>> others;
-        for (size_t w = 1; w < workers; ++w)
-            others.push_back(QtConcurrent::run([&work, w] { work(w); }));
-        work(0);
-        for (QFuture<void> &f : others)
-            f.waitForFinished();
-    };
 
     // First the text: each thread reads whole runs of records.
     const char16_t *bmp = bmpFolds();
-    onThreads([&](size_t w) {
+    onThreads(workers, [&](size_t w) {
         sqlite3_stmt *stmt = nullptr;
         if (sqlite3_prepare_v2(handles[w], sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
             return;
-        std::vector<ColumnFacts> &mine = facts[w];
         bool good = true;
+        std::vector<std::shared_ptr<Values>> run;
         for (quint64 s; good && (s = next.fetch_add(1)) < segments;) {
-            if (stopped()) {
-                good = false;
-                break;
-            }
-            const qint64 first = qint64(quint64(low) + s * span);
-            const qint64 last = quint64(high) - quint64(first) < span - 1 ? high : qint64(quint64(first) + span - 1);
-            sqlite3_bind_int64(stmt, 1, first);
-            sqlite3_bind_int64(stmt, 2, last);
-            std::vector<Values *> segs(columnCount);
-            for (size_t c = 0; c < columnCount; ++c) {
-                values[c][s] = std::make_shared<Values>();
-                segs[c] = values[c][s].get();
-                segs[c]->base = first;
-                segs[c]->textStore += kSeparator;
-            }
-            std::vector<char> intoAscii(columnCount, 0);
-            int rc;
-            quint32 rows = 0;
-            while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-                if ((++rows & 1023) == 0 && stopped())
-                    break;
-                const quint64 offset = quint64(sqlite3_column_int64(stmt, 0)) - quint64(first);
-                for (size_t c = 0; c < columnCount; ++c) {
-                    const int i = int(c) + 1;
-                    const auto *value = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-                    if (!value) {
-                        if (sqlite3_column_type(stmt, i) == SQLITE_NULL)
-                            continue;
-                        value = ""; // an empty blob
-                    }
-                    const int size = sqlite3_column_bytes(stmt, i);
-                    Values &seg = *segs[c];
-                    ColumnFacts &f = mine[c];
-                    if (size > 0 && std::memchr(value, kSeparator, size))
-                        f.usable = false;
-                    // A folded letter takes at most one byte more than it did.
-                    if (offset > std::numeric_limits<quint32>::max()
-                        || quint64(seg.textStore.size()) + 2 * quint64(size) + 1 > std::numeric_limits<quint32>::max()) {
-                        f.usable = false;
-                        continue;
-                    }
-                    seg.rowStore.push_back(quint32(offset));
-                    seg.startStore.push_back(quint32(seg.textStore.size()));
-                    const auto *bytes = reinterpret_cast<const uchar *>(value);
-                    bool ascii = true;
-                    for (int k = 0; k < size && ascii; ++k)
-                        ascii = bytes[k] < 0x80;
-                    qsizetype units = size;
-                    if (ascii) {
-                        const size_t at = seg.textStore.size();
-                        seg.textStore.resize(at + size_t(size));
-                        char *out = seg.textStore.data() + at;
-                        for (int k = 0; k < size; ++k)
-                            out[k] = kBytes.fold[bytes[k]];
-                    } else {
-                        const Folding folding = foldValue(seg.textStore, bytes, size_t(size), false, bmp);
-                        units = folding.units;
-                        f.validUtf8 = f.validUtf8 && folding.valid;
-                        intoAscii[c] = intoAscii[c] || folding.intoAscii;
-                    }
-                    seg.textStore += kSeparator;
-                    f.longest = std::max(f.longest, units);
-                }
-            }
-            sqlite3_reset(stmt);
-            if (rc != SQLITE_DONE || stopped()) {
-                good = false;
-                break;
-            }
-            for (size_t c = 0; c < columnCount; ++c) {
-                Values *seg = segs[c];
-                // Where a letter folds into ASCII, the text as Qt folds it
-                // too (for the finds of texts beyond ASCII).
-                if (intoAscii[c]) {
-                    seg->foldedStore += kSeparator;
-                    const auto *t = reinterpret_cast<const uchar *>(seg->textStore.data());
-                    const size_t n = seg->startStore.size();
-                    for (size_t v = 0; v < n; ++v) {
-                        const size_t begin = seg->startStore[v];
-                        const size_t end = (v + 1 < n ? seg->startStore[v + 1] : seg->textStore.size()) - 1;
-                        seg->foldedStartStore.push_back(quint32(seg->foldedStore.size()));
-                        foldValue(seg->foldedStore, t + begin, end - begin, true, bmp);
-                        seg->foldedStore += kSeparator;
-                    }
-                    seg->foldedStore.shrink_to_fit();
-                }
-                seg->textStore.shrink_to_fit();
-                seg->rowStore.shrink_to_fit();
-                seg->startStore.shrink_to_fit();
-                seg->seal();
-            }
+            good = !stopped() && readRun(stmt, runs->first(s), runs->last(s), facts[w], bmp, stopped, run);
+            for (size_t c = 0; good && c < columnCount; ++c)
+                values[c][s] = std::move(run[c]);
         }
         sqlite3_finalize(stmt);
         ok[w] = good;
@@ -653,7 +689,7 @@ std::shared_ptr<const TextIndex> TextIndex::build(const std::vector<sqlite3 *> &
     auto full = std::make_shared<TextIndex>(*index);
     full->m_lists = true;
     next = 0;
-    onThreads([&](size_t) {
+    onThreads(workers, [&](size_t) {
         Scratch scratch;
         for (quint64 i; (i = next.fetch_add(1)) < work.size();) {
             if (stopped())
@@ -687,54 +723,61 @@ void TextIndex::Column::mapKeys()
 
 namespace {
 
-// The index as a file: a fixed head, the key, the body, and a check sum of
-// key and body. Numbers and arrays as this machine holds them in memory
-// (the head names the byte order and sizes, so another machine's file is
-// refused); every array starts at a multiple of eight bytes from the
-// file's start, so that the finds read it where the file is mapped.
-constexpr char kMagic[8] = {'Q', 'o', 'r', 'T', 'x', 'I', '2', char(sizeof(void *))};
+// The index as a file: a fixed head, the body, and a check sum of the body.
+// The body holds the key, the table and its fields' names, then the
+// segments a run of rowids at a time (each run with a segment, or none, of
+// every field), then what was learnt of each field. So a file can be
+// written while the records are read, a few runs at a time. Numbers and
+// arrays as this machine holds them in memory (the head names the byte
+// order and sizes, so another machine's file is refused); every array
+// starts at a multiple of eight bytes from the file's start, so that the
+// finds read it where the file is mapped.
+constexpr char kMagic[8] = {'Q', 'o', 'r', 'T', 'x', 'I', '3', char(sizeof(void *))};
 constexpr quint32 kByteOrder = 0x01020304;
 constexpr size_t kHead = 16; // magic, byte order, four bytes unused
 constexpr size_t kAlign = 8;
 
-// A fast 64-bit sum that any changed byte changes.
-quint64 checkSum(const char *data, size_t size)
+// A fast 64-bit sum of a body (a multiple of eight bytes long) that any
+// changed byte changes, taken a piece at a time as the body is written.
+class CheckSum
 {
-    quint64 h = 0x9E3779B97F4A7C15ull ^ size;
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 w;
-        std::memcpy(&w, data + i, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 29;
+public:
+    // The next `size` bytes, a multiple of eight.
+    void add(const char *data, size_t size)
+    {
+        for (size_t i = 0; i + 8 <= size; i += 8) {
+            quint64 w;
+            std::memcpy(&w, data + i, 8);
+            m_h = (m_h ^ w) * 0xFF51AFD7ED558CCDull;
+            m_h ^= m_h >> 29;
+        }
+        m_size += size;
     }
-    for (; i < size; ++i)
-        h = (h ^ uchar(data[i])) * 0xC4CEB9FE1A85EC53ull;
-    return h ^ (h >> 32);
-}
+    quint64 value() const
+    {
+        const quint64 h = (m_h ^ m_size) * 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 32);
+    }
 
-// The same sum of a mapped file's body, a piece at a time, each piece let
-// go of after it is read: the pages come back from the file cache when a
-// find needs them, and the whole file is never resident at once for this.
+private:
+    quint64 m_h = 0x9E3779B97F4A7C15ull;
+    quint64 m_size = 0;
+};
+
+// The sum of a mapped file's body, a piece at a time, each piece let go of
+// after it is read: the pages come back from the file cache when a find
+// needs them, and the whole file is never resident at once for this.
 quint64 checkSumMapped(const char *data, size_t size, const char *mapStart)
 {
     constexpr size_t kPiece = size_t(1) << 20; // a multiple of eight
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     const uintptr_t page = pageSize > 0 ? uintptr_t(pageSize) : 0;
     uintptr_t released = uintptr_t(mapStart); // pages below this are let go of
-    quint64 h = 0x9E3779B97F4A7C15ull ^ size;
-    size_t i = 0;
-    while (i < size) {
-        const size_t end = std::min(size, i + kPiece);
-        for (; i + 8 <= end; i += 8) {
-            quint64 w;
-            std::memcpy(&w, data + i, 8);
-            h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-            h ^= h >> 29;
-        }
-        if (end == size)
-            for (; i < size; ++i)
-                h = (h ^ uchar(data[i])) * 0xC4CEB9FE1A85EC53ull;
+    CheckSum sum;
+    for (size_t i = 0; i < size;) {
+        const size_t piece = std::min(size - i, kPiece);
+        sum.add(data + i, piece);
+        i += piece;
         if (page) {
             const uintptr_t upTo = uintptr_t(mapStart) + (uintptr_t(data + i) - uintptr_t(mapStart)) / page * page;
             if (upTo > released) {
@@ -743,29 +786,39 @@ quint64 checkSumMapped(const char *data, size_t size, const char *mapStart)
             }
         }
     }
-    return h ^ (h >> 32);
+    return sum.value();
 }
 
+// Writes the head, then the body a piece at a time as it is made (summing
+// it on the way), then the sum.
 class Writer
 {
 public:
-    QByteArray out; // the body; it starts at kHead in the file
+    explicit Writer(FileWriter &file) : m_file(file)
+    {
+        char head[kHead] = {};
+        std::memcpy(head, kMagic, sizeof kMagic);
+        std::memcpy(head + sizeof kMagic, &kByteOrder, 4);
+        m_file.write(head, qint64(kHead));
+    }
     template<typename T>
     void number(T v)
     {
-        out.append(reinterpret_cast<const char *>(&v), sizeof v);
+        m_out.append(reinterpret_cast<const char *>(&v), sizeof v);
     }
     void align()
     {
-        while ((kHead + size_t(out.size())) % kAlign != 0)
-            out.append('\0');
+        while ((kHead + m_written + size_t(m_out.size())) % kAlign != 0)
+            m_out.append('\0');
     }
     void bytes(const char *data, size_t size)
     {
         align();
         number(quint64(size));
-        out.append(data, qsizetype(size));
+        m_out.append(data, qsizetype(size));
         align();
+        if (m_out.size() >= kPiece)
+            pass();
     }
     template<typename T>
     void array(const TextIndex::Span<T> &v)
@@ -777,7 +830,79 @@ public:
         const QByteArray u = s.toUtf8();
         bytes(u.constData(), size_t(u.size()));
     }
+    // One field's segment of a run, or none.
+    void segment(const TextIndex::Values *v, const TextIndex::Lists *l)
+    {
+        number(quint8(v != nullptr));
+        if (!v)
+            return;
+        align();
+        number(v->base);
+        array(v->rows);
+        array(v->starts);
+        array(v->text);
+        array(v->foldedStarts);
+        array(v->folded);
+        number(quint8(l != nullptr));
+        if (l) {
+            array(l->keys);
+            array(l->lists);
+            array(l->postings);
+        }
+    }
+    bool failed() const { return !m_file.result().ok(); }
+    // The rest of the body and its sum; false when the file could not be written.
+    bool finish()
+    {
+        align();
+        pass();
+        const quint64 sum = m_sum.value();
+        return m_file.write(reinterpret_cast<const char *>(&sum), 8);
+    }
+
+private:
+    static constexpr qsizetype kPiece = qsizetype(1) << 20;
+    // Writes what is made so far (it ends aligned, after each array).
+    void pass()
+    {
+        if (m_out.isEmpty())
+            return;
+        m_sum.add(m_out.constData(), size_t(m_out.size()));
+        m_file.write(m_out.constData(), m_out.size());
+        m_written += size_t(m_out.size());
+        m_out.clear();
+    }
+    FileWriter &m_file;
+    QByteArray m_out;
+    size_t m_written = 0; // bytes of the body written
+    CheckSum m_sum;
 };
+
+// The start of a body: what the index was read from and its fields.
+void writeStart(Writer &w, const QByteArray &key, const QString &table, int segmentCount, bool lists,
+                const QStringList &fields)
+{
+    w.bytes(key.constData(), size_t(key.size()));
+    w.text(table);
+    w.number(qint32(segmentCount));
+    w.number(quint8(lists));
+    w.align();
+    w.number(quint64(fields.size()));
+    for (const QString &f : fields)
+        w.text(f);
+}
+
+// A run marker: another run follows, or (false) the runs end.
+void writeRunMark(Writer &w, bool another) { w.number(quint8(another)); }
+
+// What was learnt of a field, after all its runs.
+void writeFacts(Writer &w, bool usable, bool validUtf8, qsizetype longest)
+{
+    w.number(quint8(usable));
+    w.number(quint8(validUtf8));
+    w.align();
+    w.number(qint64(longest));
+}
 
 // Reads the body in place: arrays are spans into it.
 class Reader
@@ -905,54 +1030,178 @@ struct Mapping
     }
 };
 
+QString notWritten(const QString &file, const FileResult &result)
+{
+    return QStringLiteral("the index file %1 could not be written: %2").arg(file, result.reason());
+}
+
 } // namespace
 
 bool TextIndex::save(const QString &file, const QByteArray &key) const
 {
-    Writer w;
-    w.bytes(key.constData(), size_t(key.size()));
-    w.text(m_table);
-    w.number(qint32(m_segmentCount));
-    w.number(quint8(m_lists));
-    w.align();
-    w.number(quint64(m_columns.size()));
-    for (const Column &col : m_columns) {
-        w.text(col.name);
-        w.number(quint8(col.usable));
-        w.number(quint8(col.validUtf8));
-        w.align();
-        w.number(qint64(col.longest));
-        w.number(quint64(col.segments.size()));
-        for (const Segment &seg : col.segments) {
-            const Values &v = *seg.values;
-            w.align();
-            w.number(v.base);
-            w.array(v.rows);
-            w.array(v.starts);
-            w.array(v.text);
-            w.array(v.foldedStarts);
-            w.array(v.folded);
-            w.number(quint8(seg.lists != nullptr));
-            if (seg.lists) {
-                w.array(seg.lists->keys);
-                w.array(seg.lists->lists);
-                w.array(seg.lists->postings);
+    FileWriter out(file);
+    Writer w(out);
+    QStringList names;
+    for (const Column &col : m_columns)
+        names << col.name;
+    writeStart(w, key, m_table, m_segmentCount, m_lists, names);
+    // The runs in rowid order: a field has no segment for a run where it
+    // has no value.
+    std::vector<size_t> at(m_columns.size(), 0);
+    for (;;) {
+        qint64 base = std::numeric_limits<qint64>::max();
+        bool any = false;
+        for (size_t c = 0; c < m_columns.size(); ++c)
+            if (at[c] < m_columns[c].segments.size()) {
+                base = std::min(base, m_columns[c].segments[at[c]].values->base);
+                any = true;
+            }
+        if (!any)
+            break;
+        writeRunMark(w, true);
+        for (size_t c = 0; c < m_columns.size(); ++c) {
+            const std::vector<Segment> &segs = m_columns[c].segments;
+            if (at[c] < segs.size() && segs[at[c]].values->base == base) {
+                w.segment(segs[at[c]].values.get(), segs[at[c]].lists.get());
+                ++at[c];
+            } else {
+                w.segment(nullptr, nullptr);
             }
         }
+        if (w.failed())
+            break;
     }
-    w.align();
-    const quint64 sum = checkSum(w.out.constData(), size_t(w.out.size()));
-    QByteArray all;
-    all.reserve(qsizetype(kHead) + w.out.size() + 8);
-    all.append(kMagic, sizeof kMagic);
-    all.append(reinterpret_cast<const char *>(&kByteOrder), 4);
-    all.append(qsizetype(kHead - sizeof kMagic - 4), '\0');
-    all.append(w.out);
-    all.append(reinterpret_cast<const char *>(&sum), 8);
-    const FileResult written = writeFileWhole(file, all);
+    writeRunMark(w, false);
+    for (const Column &col : m_columns)
+        writeFacts(w, col.usable, col.validUtf8, col.longest);
+    const FileResult written = w.finish() ? out.commit() : out.result();
     if (!written.ok())
-        qCWarning(lcPlatform) << "the word index could not be kept in" << file << ":" << written.reason();
+        qCWarning(lcPlatform).noquote() << notWritten(file, written);
     return written.ok();
+}
+
+QString TextIndex::buildIntoFile(const std::vector<sqlite3 *> &handles, const QString &table, const QStringList &fields,
+                                 const QString &file, const QByteArray &key, const std::function<bool()> &keep,
+                                 qint64 segmentSpan)
+{
+    const QString unreadable = QStringLiteral("the table %1 cannot be read").arg(table);
+    if (handles.empty() || fields.isEmpty() || std::find(handles.begin(), handles.end(), nullptr) != handles.end())
+        return unreadable;
+    const size_t columnCount = size_t(fields.size());
+    const std::optional<Runs> runs = runsOf(handles[0], table, segmentSpan);
+    if (!runs)
+        return unreadable;
+    FileWriter out(file);
+    if (!out.result().ok())
+        return notWritten(file, out.result());
+    Writer w(out);
+    writeStart(w, key, table, int(runs->count), true, fields);
+
+    // Each thread reads a run of records and makes its lists; the runs are
+    // written in order by whichever thread holds the next one, and a thread
+    // waits before it reads a run far ahead of the last written, so that
+    // only a few runs are in memory at once.
+    const QByteArray sql = runQuery(table, fields);
+    const size_t workers = size_t(std::min<quint64>(handles.size(), std::max<quint64>(runs->count, 1)));
+    const quint64 ahead = quint64(workers) + 1;
+    struct Run
+    {
+        std::vector<std::shared_ptr<Values>> values; // null: no segment of that field
+        std::vector<std::shared_ptr<const Lists>> lists;
+    };
+    std::vector<std::vector<ColumnFacts>> facts(workers, std::vector<ColumnFacts>(columnCount));
+    std::unique_ptr<std::atomic<bool>[]> unusable(new std::atomic<bool>[columnCount]);
+    for (size_t c = 0; c < columnCount; ++c)
+        unusable[c] = false;
+    std::mutex mutex;
+    std::condition_variable progressed;
+    std::map<quint64, Run> ready;
+    quint64 written = 0;
+    bool writing = false;
+    bool failed = false;
+    std::atomic<quint64> next{0};
+    const char16_t *bmp = bmpFolds();
+    auto never = [] { return false; };
+    onThreads(workers, [&](size_t wk) {
+        sqlite3_stmt *stmt = nullptr;
+        bool good = sqlite3_prepare_v2(handles[wk], sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK;
+        Scratch scratch;
+        std::vector<ColumnFacts> &mine = facts[wk];
+        for (quint64 s; good && (s = next.fetch_add(1)) < runs->count;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                progressed.wait(lock, [&] { return failed || s < written + ahead; });
+                if (failed)
+                    break;
+            }
+            Run run;
+            if (!readRun(stmt, runs->first(s), runs->last(s), mine, bmp, never, run.values)) {
+                good = false;
+                break;
+            }
+            run.lists.resize(columnCount);
+            for (size_t c = 0; c < columnCount; ++c) {
+                // A field that cannot be used keeps no more segments.
+                if (!mine[c].usable)
+                    unusable[c] = true;
+                if (unusable[c] || run.values[c]->starts.empty())
+                    run.values[c] = nullptr;
+                else
+                    run.lists[c] = buildLists(*run.values[c], scratch);
+            }
+            std::unique_lock<std::mutex> lock(mutex);
+            ready.emplace(s, std::move(run));
+            if (writing)
+                continue;
+            writing = true;
+            for (auto it = ready.find(written); !failed && it != ready.end(); it = ready.find(written)) {
+                Run mineNow = std::move(it->second);
+                ready.erase(it);
+                lock.unlock();
+                bool any = false;
+                for (const auto &v : mineNow.values)
+                    any = any || v;
+                if (any) {
+                    writeRunMark(w, true);
+                    for (size_t c = 0; c < columnCount; ++c)
+                        w.segment(mineNow.values[c].get(), mineNow.lists[c].get());
+                }
+                const bool bad = w.failed();
+                mineNow = Run();
+                lock.lock();
+                failed = failed || bad;
+                ++written;
+                progressed.notify_all();
+            }
+            writing = false;
+        }
+        sqlite3_finalize(stmt);
+        if (!good) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            failed = true;
+            progressed.notify_all();
+        }
+    });
+    if (w.failed())
+        return notWritten(file, out.result());
+    if (failed || written != runs->count)
+        return unreadable;
+    writeRunMark(w, false);
+    for (size_t c = 0; c < columnCount; ++c) {
+        ColumnFacts merged;
+        for (const auto &f : facts) {
+            merged.usable = merged.usable && f[c].usable;
+            merged.validUtf8 = merged.validUtf8 && f[c].validUtf8;
+            merged.longest = std::max(merged.longest, f[c].longest);
+        }
+        writeFacts(w, merged.usable, merged.validUtf8, merged.longest);
+    }
+    if (!w.finish())
+        return notWritten(file, out.result());
+    if (keep && !keep())
+        return QStringLiteral("not kept");
+    const FileResult committed = out.commit();
+    return committed.ok() ? QString() : notWritten(file, committed);
 }
 
 std::shared_ptr<const TextIndex> TextIndex::load(const QString &file, const QByteArray &key, qint64 limit)
@@ -991,16 +1240,14 @@ std::shared_ptr<const TextIndex> TextIndex::load(const QString &file, const QByt
     if (!r.ok() || columns > 4096)
         return nullptr;
     index->m_columns.resize(size_t(columns));
-    for (Column &col : index->m_columns) {
+    for (Column &col : index->m_columns)
         col.name = r.text();
-        col.usable = r.number<quint8>() != 0;
-        col.validUtf8 = r.number<quint8>() != 0;
-        r.align();
-        col.longest = qsizetype(r.number<qint64>());
-        const quint64 segments = r.number<quint64>();
-        if (!r.ok() || segments > kMaxSegments)
+    for (quint64 runs = 0; r.number<quint8>() != 0; ++runs) {
+        if (!r.ok() || runs >= kMaxSegments)
             return nullptr;
-        for (quint64 i = 0; i < segments; ++i) {
+        for (Column &col : index->m_columns) {
+            if (r.number<quint8>() == 0)
+                continue;
             auto values = std::make_shared<Values>();
             r.align();
             values->base = r.number<qint64>();
@@ -1016,13 +1263,24 @@ std::shared_ptr<const TextIndex> TextIndex::load(const QString &file, const QByt
                 lists->lists = r.array<quint32>();
                 lists->postings = r.array<uchar>();
             }
-            if (!r.ok() || !wellFormed(*values, lists.get()) || (index->m_lists && !lists))
+            if (!r.ok() || !wellFormed(*values, lists.get()))
                 return nullptr;
             col.segments.push_back({values, lists});
         }
+    }
+    for (Column &col : index->m_columns) {
+        col.usable = r.number<quint8>() != 0;
+        col.validUtf8 = r.number<quint8>() != 0;
+        r.align();
+        col.longest = qsizetype(r.number<qint64>());
         for (size_t i = 1; i < col.segments.size(); ++i)
             if (col.segments[i].values->base <= col.segments[i - 1].rowid(col.segments[i - 1].values->rows.size() - 1))
                 return nullptr;
+        // A field the finds use has the lists of every segment where the index has lists.
+        if (col.usable && index->m_lists)
+            for (const Segment &seg : col.segments)
+                if (!seg.lists)
+                    return nullptr;
     }
     r.align();
     if (!r.ok() || !r.atEnd())

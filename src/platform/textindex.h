@@ -68,6 +68,16 @@ public:
     // Writes the whole index to a file, atomically, under a key that says
     // what it was read from; false when it cannot be written.
     bool save(const QString &file, const QByteArray &key) const;
+    // Reads the fields of every record of a table as build does and writes
+    // the index to a file under a key as save does, a few runs of records
+    // at a time, so that the whole index is never in memory at once. The
+    // new file takes the place of the old one (atomically) only when all of
+    // it is written and `keep`, asked then, says yes; on any failure the old
+    // file stays as it was. An empty text when the file was written; else
+    // why not, in a few words (for the log).
+    static QString buildIntoFile(const std::vector<sqlite3 *> &handles, const QString &table, const QStringList &fields,
+                                 const QString &file, const QByteArray &key, const std::function<bool()> &keep = {},
+                                 qint64 segmentSpan = kSegmentSpan);
     // The index a file holds under this key; null when the file is missing,
     // no regular file, larger than `limit` bytes, holds another key, or is
     // damaged in any way.

@@ -104,31 +104,64 @@ private slots:
     }
 
     // Whatever step fails, the old file stays as it was, the reason is the
-    // system's, and the temporary file is gone.
+    // system's, and the temporary file is gone: for a file written whole
+    // and for one written in pieces (FileWriter). A file written in pieces
+    // and never committed leaves the old one too.
     void failedStepKeepsTheOldFile_data()
     {
-        QTest::addColumn<int>("step");
-        QTest::newRow("create") << int(WriteStep::Create);
-        QTest::newRow("write") << int(WriteStep::Write);
-        QTest::newRow("flush to disk") << int(WriteStep::Sync);
-        QTest::newRow("close") << int(WriteStep::Close);
-        QTest::newRow("rename") << int(WriteStep::Rename);
+        QTest::addColumn<int>("step"); // -1: no step fails, the writer ends without commit
+        QTest::addColumn<bool>("pieces");
+        for (const bool pieces : {false, true}) {
+            const char *how = pieces ? "in pieces" : "whole";
+            QTest::addRow("%s: create", how) << int(WriteStep::Create) << pieces;
+            QTest::addRow("%s: write", how) << int(WriteStep::Write) << pieces;
+            QTest::addRow("%s: flush to disk", how) << int(WriteStep::Sync) << pieces;
+            QTest::addRow("%s: close", how) << int(WriteStep::Close) << pieces;
+            QTest::addRow("%s: rename", how) << int(WriteStep::Rename) << pieces;
+        }
+        QTest::newRow("in pieces: never committed") << -1 << true;
     }
     void failedStepKeepsTheOldFile()
     {
         QFETCH(int, step);
+        QFETCH(bool, pieces);
         QTemporaryDir dir;
         const QString file = dir.filePath("inst.ini");
         QVERIFY(writePlain(file, "the old content"));
-        platform::failNextWriteForTesting(WriteStep(step), ENOSPC);
-        const FileResult r = platform::writeFileWhole(file, "new");
+        if (step >= 0)
+            platform::failNextWriteForTesting(WriteStep(step), ENOSPC);
+        FileResult r;
+        if (!pieces) {
+            r = platform::writeFileWhole(file, "new");
+        } else {
+            platform::FileWriter writer(file);
+            writer.write("ne", 2);
+            writer.write("w", 1);
+            if (step < 0) {
+                QVERIFY(writer.result().ok());
+                QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+            } else {
+                r = writer.commit();
+            }
+        }
+        if (step < 0) {
+            QCOMPARE(readPlain(file), QByteArray("the old content"));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList("inst.ini"));
+            return;
+        }
         QCOMPARE(r.problem, FileResult::Problem::Failed);
         QCOMPARE(r.error, ENOSPC);
         QCOMPARE(r.reason(), QStringLiteral("No space left on device"));
         QCOMPARE(readPlain(file), QByteArray("the old content"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList("inst.ini"));
         // The failure was for one write only.
-        QVERIFY(platform::writeFileWhole(file, "new").ok());
+        if (pieces) {
+            platform::FileWriter writer(file);
+            QVERIFY(writer.write("new", 3));
+            QVERIFY(writer.commit().ok());
+        } else {
+            QVERIFY(platform::writeFileWhole(file, "new").ok());
+        }
         QCOMPARE(readPlain(file), QByteArray("new"));
     }
 

@@ -3,7 +3,9 @@
 // texts A-Z folded only, for any other text every letter as Qt folds it,
 // also where the two rules differ (ß, İ/ı, the Kelvin sign, the long s,
 // final sigma, full-width letters, letters beyond the basic plane).
+#include "fulldisk.h"
 #include "platform/dataview.h"
+#include "platform/files.h"
 #include "platform/textindex.h"
 
 #include <QTemporaryDir>
@@ -140,6 +142,12 @@ std::optional<QList<qint64>> fromIndex(const platform::TextIndex &index, const p
     }
 }
 
+QByteArray readAll(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QString listed(const QList<qint64> &rows)
 {
     QStringList out;
@@ -214,13 +222,21 @@ private slots:
             QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_file).constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         const QStringList fields{QStringLiteral("word"), QStringLiteral("raw")};
         const auto built = platform::TextIndex::build(handles, QStringLiteral("Tabell1"), fields, nullptr, 4);
+        const QString streamedFile = m_dir.filePath(QStringLiteral("fold-%1-%2-streamed.index").arg(field).arg(kind));
+        const QString streamedError =
+            platform::TextIndex::buildIntoFile(handles, QStringLiteral("Tabell1"), fields, streamedFile, "key", {}, 4);
         for (sqlite3 *h : handles)
             sqlite3_close(h);
         QVERIFY(built && built->hasLists());
+        QVERIFY2(streamedError.isEmpty(), qPrintable(streamedError));
         const QString keptFile = m_dir.filePath(QStringLiteral("fold-%1-%2.index").arg(field).arg(kind));
         QVERIFY(built->save(keptFile, "key"));
         const auto kept = platform::TextIndex::load(keptFile, "key", qint64(1) << 24);
         QVERIFY(kept);
+        // Written while the records are read, the file holds the same index.
+        const auto streamed = platform::TextIndex::load(streamedFile, "key", qint64(1) << 24);
+        QVERIFY(streamed && streamed->hasLists());
+        QCOMPARE(readAll(streamedFile), readAll(keptFile));
 
         platform::DataView view;
         QVERIFY(view.open(m_file));
@@ -232,7 +248,7 @@ private slots:
             const QList<qint64> expected = scan(view, c);
             QVERIFY2(!view.findFailed(), qPrintable(text));
             const bool ascii = std::all_of(text.begin(), text.end(), [](QChar ch) { return ch.unicode() < 0x80; });
-            for (const auto &index : {built, kept}) {
+            for (const auto &index : {built, kept, streamed}) {
                 const std::optional<QList<qint64>> got = fromIndex(*index, c);
                 // Only a text the index must leave to the database goes there.
                 const bool mustAnswer = ascii || (field == QLatin1String("word") && !hasReplacementOrLoneSurrogate(text));
@@ -246,6 +262,124 @@ private slots:
             }
         }
         QVERIFY(answered > 100);
+    }
+
+    // A field whose values the finds cannot use (one holds a NUL) leaves
+    // the index of the other fields usable, also when kept in a file: the
+    // file loads, and its finds are those of the index it was made of.
+    void aFieldTheFindsCannotUseIsKeptToo_data()
+    {
+        QTest::addColumn<bool>("streamed"); // written while read, else saved after
+        QTest::newRow("saved") << false;
+        QTest::newRow("written while read") << true;
+    }
+    void aFieldTheFindsCannotUseIsKeptToo()
+    {
+        QFETCH(bool, streamed);
+        const QString db = m_dir.filePath(QStringLiteral("nul-%1.db").arg(streamed));
+        sqlite3 *h = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(db).constData(), &h), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(h, "CREATE TABLE Tabell1 (word TEXT, note TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(h, "INSERT INTO Tabell1 VALUES (?1, ?2)", -1, &st, nullptr), SQLITE_OK);
+        for (int i = 0; i < 12; ++i) {
+            const QByteArray word = (i % 3 == 0 ? "water " : "fire ") + QByteArray::number(i);
+            // The sixth note holds a NUL: the runs before it were read as usable.
+            const QByteArray note = i == 5 ? QByteArray("a\0b", 3) : "note " + QByteArray::number(i);
+            sqlite3_bind_text(st, 1, word.constData(), int(word.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, note.constData(), int(note.size()), SQLITE_TRANSIENT);
+            QCOMPARE(sqlite3_step(st), SQLITE_DONE);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        const QStringList fields{QStringLiteral("note"), QStringLiteral("word")};
+        const auto built = platform::TextIndex::build(h, QStringLiteral("Tabell1"), fields);
+        const QString file = m_dir.filePath(QStringLiteral("nul-%1.index").arg(streamed));
+        if (streamed)
+            QCOMPARE(platform::TextIndex::buildIntoFile({h}, QStringLiteral("Tabell1"), fields, file, "key", {}, 2),
+                     QString());
+        sqlite3_close(h);
+        QVERIFY(built && built->covers(QStringLiteral("word")) && !built->covers(QStringLiteral("note")));
+        if (!streamed)
+            QVERIFY(built->save(file, "key"));
+        const auto kept = platform::TextIndex::load(file, "key", qint64(1) << 24);
+        QVERIFY(kept);
+        QVERIFY(kept->covers(QStringLiteral("word")));
+        QVERIFY(!kept->covers(QStringLiteral("note")));
+        for (const QString &text : {QStringLiteral("water"), QStringLiteral("fire 1"), QStringLiteral("e 1")}) {
+            const platform::Criterion c = platform::Criterion::contains(QStringLiteral("word"), text);
+            QCOMPARE(fromIndex(*kept, c), fromIndex(*built, c));
+        }
+        QCOMPARE(*fromIndex(*kept, platform::Criterion::contains(QStringLiteral("word"), QStringLiteral("water"))),
+                 (QList<qint64>{1, 4, 7, 10}));
+        QVERIFY(!fromIndex(*kept, platform::Criterion::contains(QStringLiteral("note"), QStringLiteral("note"))));
+    }
+
+    // A new index that cannot be written whole (a full disk, a failed
+    // step, a database that changed while it was read) leaves the kept
+    // file exactly as it was, still loading under its key, and nothing
+    // beside it.
+    void aFailedWriteLeavesTheOldIndex_data()
+    {
+        QTest::addColumn<bool>("streamed"); // written while read, else saved after
+        QTest::addColumn<QString>("cause");
+        for (const bool streamed : {false, true}) {
+            const char *how = streamed ? "written while read" : "saved";
+            QTest::addRow("%s: write fails", how) << streamed << QStringLiteral("write");
+            QTest::addRow("%s: flush to disk fails", how) << streamed << QStringLiteral("sync");
+            QTest::addRow("%s: rename fails", how) << streamed << QStringLiteral("rename");
+            QTest::addRow("%s: full disk", how) << streamed << QStringLiteral("full");
+        }
+        QTest::newRow("written while read: database changed meanwhile") << true << QStringLiteral("changed");
+    }
+    void aFailedWriteLeavesTheOldIndex()
+    {
+        QFETCH(bool, streamed);
+        QFETCH(QString, cause);
+        FullDisk disk;
+        QTemporaryDir plain;
+        if (cause == QLatin1String("full") && !disk.mounted())
+            QSKIP("no file system of its own can be mounted here");
+        const QString folder = cause == QLatin1String("full") ? disk.path() : plain.path();
+        const QString file = folder + QStringLiteral("/fold.index");
+        sqlite3 *h = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_file).constData(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        const QStringList oldFields{QStringLiteral("word")}, fields{QStringLiteral("word"), QStringLiteral("raw")};
+        QCOMPARE(platform::TextIndex::buildIntoFile({h}, QStringLiteral("Tabell1"), oldFields, file, "old key", {}, 4),
+                 QString());
+        const QByteArray old = readAll(file);
+        QVERIFY(!old.isEmpty());
+
+        if (cause == QLatin1String("full"))
+            QVERIFY(disk.fill());
+        else if (cause == QLatin1String("write"))
+            platform::failNextWriteForTesting(platform::WriteStep::Write, ENOSPC);
+        else if (cause == QLatin1String("sync"))
+            platform::failNextWriteForTesting(platform::WriteStep::Sync, EIO);
+        else if (cause == QLatin1String("rename"))
+            platform::failNextWriteForTesting(platform::WriteStep::Rename, EACCES);
+        bool ok;
+        QString error;
+        if (streamed) {
+            error = platform::TextIndex::buildIntoFile({h}, QStringLiteral("Tabell1"), fields, file, "new key",
+                                                       [&] { return cause != QLatin1String("changed"); }, 4);
+            ok = error.isEmpty();
+        } else {
+            const auto built = platform::TextIndex::build({h}, QStringLiteral("Tabell1"), fields, nullptr, 4);
+            QVERIFY(built);
+            ok = built->save(file, "new key");
+        }
+        sqlite3_close(h);
+        if (cause == QLatin1String("full"))
+            disk.unfill();
+        QVERIFY(!ok);
+        if (cause == QLatin1String("full") || cause == QLatin1String("write"))
+            QVERIFY2(!streamed || error.contains(QLatin1String("No space left on device")), qPrintable(error));
+        QCOMPARE(readAll(file), old);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList(QStringLiteral("fold.index")));
+        QVERIFY(platform::TextIndex::load(file, "old key", qint64(1) << 24));
+        QVERIFY(!platform::TextIndex::load(file, "new key", qint64(1) << 24));
     }
 };
 
