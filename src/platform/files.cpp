@@ -311,6 +311,35 @@ int createTemporary(const QByteArray &folder, const QString &name, QByteArray &t
     return injected(WriteStep::Create) ? -1 : ::mkostemp(temp.data(), O_CLOEXEC);
 }
 
+// Gives the new file the permissions of the file it replaces (and, where
+// allowed, its owner), or those of a new file; false with errno set.
+bool keepModeAndOwner(int fd, bool exists, const struct stat &st, const QByteArray &target)
+{
+    if (::fchmod(fd, exists ? (st.st_mode & 07777) : newFileMode()) != 0)
+        return false;
+    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0)
+        qCDebug(lcPlatform) << "the owner of" << QFile::decodeName(target) << "could not be kept";
+    return true;
+}
+
+// Flushes the new file to disk, closes it and puts it in place of `target`,
+// then flushes its folder. The descriptor is closed either way; false with
+// errno set (the new file is still there for the caller to remove).
+bool completeTemporary(int fd, const QByteArray &temp, const QByteArray &target, const QByteArray &folder,
+                       bool createNew)
+{
+    if (!syncFile(fd)) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return false;
+    }
+    if (!closeFile(fd) || !putInPlace(temp, target, createNew))
+        return false;
+    syncFolder(folder);
+    return true;
+}
+
 // Writes an existing file in place: the old bytes are read first and put
 // back when a later step fails.
 FileResult writeInPlace(const QByteArray &target, const QByteArray &bytes)
@@ -629,20 +658,10 @@ FileResult writeFileWhole(const QString &path, const QByteArray &bytes, WriteMod
         ::unlink(temp.constData());
         return failed(e);
     };
-    if (!writeAll(fd, bytes.constData(), bytes.size()))
+    if (!writeAll(fd, bytes.constData(), bytes.size()) || !keepModeAndOwner(fd, exists, st, target))
         return giveUp(true);
-    // A replaced file keeps its permissions (and, where allowed, its owner).
-    if (::fchmod(fd, exists ? (st.st_mode & 07777) : newFileMode()) != 0)
-        return giveUp(true);
-    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0)
-        qCDebug(lcPlatform) << "the owner of" << targetName << "could not be kept";
-    if (!syncFile(fd))
-        return giveUp(true);
-    if (!closeFile(fd))
+    if (!completeTemporary(fd, temp, target, folder, mode == WriteMode::CreateNew))
         return giveUp(false);
-    if (!putInPlace(temp, target, mode == WriteMode::CreateNew))
-        return giveUp(false);
-    syncFolder(folder);
     return FileResult();
 }
 
@@ -731,13 +750,8 @@ FileWriter::FileWriter(const QString &path)
     }
     // Held until the new file is in place, or gone.
     m_lock = lockTemporary(m_fd);
-    // A replaced file keeps its permissions (and, where allowed, its owner).
-    if (::fchmod(m_fd, exists ? (st.st_mode & 07777) : newFileMode()) != 0) {
+    if (!keepModeAndOwner(m_fd, exists, st, m_target))
         giveUp();
-        return;
-    }
-    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(m_fd, st.st_uid, st.st_gid) != 0)
-        qCDebug(lcPlatform) << "the owner of" << QFile::decodeName(m_target) << "could not be kept";
 }
 
 FileWriter::~FileWriter()
@@ -774,17 +788,11 @@ FileResult FileWriter::commit()
 {
     if (!m_result.ok() || m_committed)
         return m_result;
-    if (!syncFile(m_fd)) {
-        giveUp();
-        return m_result;
-    }
-    const int fd = std::exchange(m_fd, -1);
-    if (!closeFile(fd) || !putInPlace(m_temp, m_target, false)) {
+    if (!completeTemporary(std::exchange(m_fd, -1), m_temp, m_target, m_folder, false)) {
         giveUp();
         return m_result;
     }
     m_committed = true;
-    syncFolder(m_folder);
     return m_result;
 }
 
