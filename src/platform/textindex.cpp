@@ -337,6 +337,18 @@ struct ColumnFacts
     qsizetype longest = 0;
 };
 
+// What every reading thread learnt of one field, together.
+ColumnFacts mergedFacts(const std::vector<std::vector<ColumnFacts>> &facts, size_t column)
+{
+    ColumnFacts merged;
+    for (const auto &f : facts) {
+        merged.usable = merged.usable && f[column].usable;
+        merged.validUtf8 = merged.validUtf8 && f[column].validUtf8;
+        merged.longest = std::max(merged.longest, f[column].longest);
+    }
+    return merged;
+}
+
 qsizetype bytesOf(const TextIndex::Values &v)
 {
     return qsizetype(sizeof(v) + (v.rows.size() + v.starts.size() + v.foldedStarts.size()) * 4 + v.text.size()
@@ -666,11 +678,10 @@ std::shared_ptr<const TextIndex> TextIndex::build(const std::vector<sqlite3 *> &
     for (size_t c = 0; c < columnCount; ++c) {
         Column &col = index->m_columns[c];
         col.name = fields[int(c)];
-        for (const auto &f : facts) {
-            col.usable = col.usable && f[c].usable;
-            col.validUtf8 = col.validUtf8 && f[c].validUtf8;
-            col.longest = std::max(col.longest, f[c].longest);
-        }
+        const ColumnFacts merged = mergedFacts(facts, c);
+        col.usable = merged.usable;
+        col.validUtf8 = merged.validUtf8;
+        col.longest = merged.longest;
         // Runs without values need not be looked at.
         for (const auto &v : values[c])
             if (!v->starts.empty())
@@ -1188,12 +1199,7 @@ QString TextIndex::buildIntoFile(const std::vector<sqlite3 *> &handles, const QS
         return unreadable;
     writeRunMark(w, false);
     for (size_t c = 0; c < columnCount; ++c) {
-        ColumnFacts merged;
-        for (const auto &f : facts) {
-            merged.usable = merged.usable && f[c].usable;
-            merged.validUtf8 = merged.validUtf8 && f[c].validUtf8;
-            merged.longest = std::max(merged.longest, f[c].longest);
-        }
+        const ColumnFacts merged = mergedFacts(facts, c);
         writeFacts(w, merged.usable, merged.validUtf8, merged.longest);
     }
     if (!w.finish())
