@@ -66,12 +66,15 @@ public:
         // Each read asks through a window of its own: what an owner still
         // sends for a read given up goes to a window that nobody reads.
         Read read{limits, QDeadlineTimer(limits.deadlineMs), xcb_window_t(r.owner), createWindow()};
-        const auto fail = [&r](Answer a, qint64 size) {
+        // A read that ends without the content holds nothing.
+        const auto fail = [&](Answer a, qint64 size) {
             r.unanswered = a == Answer::None;
             r.interrupted = a == Answer::Interrupted;
             r.tooLarge = a == Answer::TooLarge ? std::max<qint64>(size, 1) : 0;
             r.formats.fill({});
             r.data.fill({});
+            giveUp(read.window);
+            return r;
         };
 
         // What the owner offers; an owner that does not know TARGETS is
@@ -89,9 +92,7 @@ public:
                 offered << *reinterpret_cast<const xcb_atom_t *>(targets.constData() + i);
             break;
         default:
-            fail(a, size);
-            giveUp(read.window);
-            return r;
+            return fail(a, size);
         }
         for (qsizetype g = 0; g < groups.size(); ++g) {
             for (const QByteArray &format : groups[g]) {
@@ -103,9 +104,7 @@ public:
                 if (a == Answer::Refused)
                     continue;
                 if (a != Answer::Data) {
-                    fail(a, size);
-                    giveUp(read.window);
-                    return r;
+                    return fail(a, size);
                 }
                 if (!data.isEmpty()) {
                     r.formats[g] = format;
