@@ -10,7 +10,12 @@
 // picture in turn (the least a program that prints through Qt can hold):
 //   print-peak-40, print-peak-400: program X MB, alternative Y MB, ratio Z
 //
-// Usage: bench_printing <program folder> [peak]
+// Also eight icon files on one page whose directory entry says 16 x 16 but
+// whose image is a PNG of 5600 x 5600 (one colour, about 100 kB a file):
+// the window's load of them and their print to a PDF, each with its time,
+// the longest time the window did not answer and the peak resident memory.
+//
+// Usage: bench_printing <program folder> [peak | icons]
 #include "printing/capturewindow.h"
 #include "printing/printbild.h"
 #include "shell/globals.h"
@@ -19,6 +24,8 @@
 #include "platform/programfolder.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QtEndian>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
@@ -63,6 +70,31 @@ bool resetPeak()
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
+// An icon file whose entry says 16 x 16, holding a PNG of `side` x `side`
+// pixels of one colour.
+QByteArray iconHoldingHugePng(int side)
+{
+    QImage picture(side, side, QImage::Format_RGB32);
+    picture.fill(QColor(30, 120, 200));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    QByteArray ico(6 + 16, '\0');
+    auto *d = reinterpret_cast<uchar *>(ico.data());
+    qToLittleEndian<quint16>(1, d + 2); // an icon
+    qToLittleEndian<quint16>(1, d + 4); // of one image
+    d[6] = 16;
+    d[7] = 16;
+    qToLittleEndian<quint16>(1, d + 10);
+    qToLittleEndian<quint16>(32, d + 12);
+    qToLittleEndian<quint32>(quint32(png.size()), d + 14);
+    qToLittleEndian<quint32>(6 + 16, d + 18);
+    return ico + png;
+}
+
 int pdfPages(const QString &file)
 {
     QFile f(file);
@@ -91,11 +123,74 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // "peak" as the second argument: only the peak memory of printing.
+    // "peak" as the second argument: only the peak memory of printing;
+    // "icons": only the page of eight icons.
     const bool peakOnly = argc > 2 && qstrcmp(argv[2], "peak") == 0;
+    const bool iconsOnly = argc > 2 && qstrcmp(argv[2], "icons") == 0;
     QElapsedTimer t;
     printing::PrintBild *w = nullptr;
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+
+    // Eight icons whose entry says 16 x 16, each holding a PNG of 5600 x 5600.
+    const auto iconPage = [&] {
+        QDir(CaptureWindow::captureFolder()).removeRecursively();
+        QDir().mkpath(CaptureWindow::captureFolder());
+        const QByteArray icon = iconHoldingHugePng(5600);
+        for (int i = 0; i < 8; ++i) {
+            QFile f(CaptureWindow::captureFile(i).replace(QStringLiteral(".bmp"), QStringLiteral(".ico")));
+            if (!f.open(QIODevice::WriteOnly) || f.write(icon) != icon.size())
+                return false;
+        }
+        // Gaps between passes of the event loop.
+        QElapsedTimer sinceLastPass;
+        qint64 longest = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(0);
+        QObject::connect(&heartbeat, &QTimer::timeout, [&] { longest = std::max(longest, sinceLastPass.restart()); });
+        const auto start = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            resetPeak();
+            sinceLastPass.start();
+            longest = 0;
+            heartbeat.start();
+            t.start();
+        };
+        start();
+        const double base = memoryMB("VmRSS:");
+        w = printing::PrintBild::showWindow();
+        if (!w)
+            return false;
+        while (w->rebuilding())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        heartbeat.stop();
+        std::printf("  8 icons (entry 16 x 16, PNG of 5600 x 5600, %lld kB each), the window's load: %.2f s, "
+                    "answered at least every %lld ms, peak %.0f MB (%.0f MB before)\n",
+                    qint64(icon.size() / 1024), t.nsecsElapsed() / 1e9, qint64(longest), memoryMB("VmHWM:"), base);
+        printing::PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            return true;
+        };
+        QFile::remove(pdf);
+        start();
+        const double before = memoryMB("VmRSS:");
+        w->cmdPrint_Click();
+        while (w->printing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        heartbeat.stop();
+        std::printf("  8 icons printed to PDF: %.2f s, %d pages, answered at least every %lld ms, peak %.0f MB "
+                    "(%.0f MB before)\n",
+                    t.nsecsElapsed() / 1e9, QFileInfo::exists(pdf) ? pdfPages(pdf) : 0, qint64(longest),
+                    memoryMB("VmHWM:"), before);
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir(CaptureWindow::captureFolder()).removeRecursively();
+        return true;
+    };
+    if (iconsOnly)
+        return iconPage() ? 0 : 1;
+
     if (!peakOnly) {
         // One capture, as the print command makes it: the window is loaded anew
         // each time, since a capture unloads it.
@@ -231,6 +326,9 @@ int main(int argc, char **argv)
         }
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        if (!iconPage())
+            return 1;
     }
 
     // Pictures of 1500 x 1500, as a user's scans or large captures: 40, then

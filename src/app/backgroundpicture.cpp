@@ -57,11 +57,14 @@ BackgroundPicture::Change BackgroundPicture::change(const QString &chosenFile) c
                                                  "namnet och välj den igen.\n\n%1"))
                            .arg(path)};
     // Only a regular file of a picture's size is read: a named pipe would
-    // block, a device never end.
+    // block, a device never end. Nor is an icon decoded whose image is larger
+    // than an icon can be (a few kilobytes can hold thousands of pixels a side).
     QImage picture;
-    const platform::FileResult read = readPicture(path, &picture);
+    platform::PictureHeader header;
+    const platform::FileResult read = readPicture(path, &picture, &header);
     if (!read.ok() || picture.isNull()) {
-        const QString why = read.ok() ? QString() : QStringLiteral(" (%1)").arg(read.reason(m_language));
+        const QString reason = !read.ok() ? read.reason(m_language) : header.reason(m_language);
+        const QString why = reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
         return {false, (english ? QStringLiteral("\"%1\" is not a picture that can be shown%2. The background is "
                                                  "unchanged.")
                                 : QStringLiteral("\"%1\" är ingen bild som kan visas%2. Bakgrunden är oförändrad."))

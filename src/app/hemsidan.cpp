@@ -6,6 +6,7 @@
 
 #include "shell/globals.h"
 #include "platform/files.h"
+#include "platform/pictureheader.h"
 #include "platform/programfolder.h"
 #include "platform/twips.h"
 
@@ -112,7 +113,12 @@ private:
                 .arg(s.height())
                 .arg(kPicturePixelLimit);
         };
-        const QSize size = reader.size();
+        // An icon's size is its image's own: its directory's 16 x 16 may
+        // hold a PNG of thousands of pixels a side.
+        const platform::PictureHeader header = platform::readPictureHeader(reader);
+        if (header.refused())
+            return refused(header.reason());
+        const QSize size = header.size;
         if (size.isValid() && tooLarge(size))
             return refused(sizeReason(size));
         const QImage image = reader.read();

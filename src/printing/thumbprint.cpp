@@ -1,6 +1,7 @@
 #include "printing/thumbprint.h"
 
 #include "printing/logging.h"
+#include "platform/pictureheader.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -26,7 +27,12 @@ QImage loadPictureForCell(const QString &path, double cellCm, double dotsPerInch
         return dots.expandedTo(QSize(1, 1)).boundedTo(s);
     };
     QImageReader reader(path);
-    QSize size = reader.size();
+    const platform::PictureHeader header = platform::readPictureHeader(reader);
+    if (header.refused()) {
+        qCWarning(lcPrinting).noquote() << "picture not read:" << path << "-" << header.reason();
+        return QImage();
+    }
+    QSize size = header.size;
     if (size.isValid() && inCell(size) != size)
         reader.setScaledSize(inCell(size));
     QImage image = reader.read();
@@ -47,9 +53,13 @@ QSize pictureSizeInFile(const QString &path)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return QSize();
     QImageReader reader(path);
-    const QSize size = reader.size();
-    if (size.isValid())
-        return size;
+    const platform::PictureHeader header = platform::readPictureHeader(reader);
+    if (header.refused()) {
+        qCWarning(lcPrinting).noquote() << "picture not printed:" << path << "-" << header.reason();
+        return QSize();
+    }
+    if (header.size.isValid())
+        return header.size;
     // A format whose header does not tell the size: the picture is read to
     // learn it, and let go at once.
     return reader.read().size();

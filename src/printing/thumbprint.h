@@ -49,12 +49,15 @@ struct PrintChoice
 // than the cell at `dotsPerInch` is scaled down (JPEG files already while
 // they are decoded), a smaller one is left as it is. `natural` receives the
 // size of the picture in the file, which decides its place in the cell.
-// A null image when the file is missing, no regular file or no picture.
+// A null image when the file is missing, no regular file or no picture, or
+// when the picture is refused unread (an icon larger than an icon can be,
+// see platform/pictureheader.h; logged).
 QImage loadPictureForCell(const QString &path, double cellCm, double dotsPerInch, QSize *natural);
 
 // The size of the picture in a file as its header tells it, without
 // decoding the picture. Empty when the file is missing, no regular file or
-// no picture; invalid (-1 x -1) for a picture whose header does not tell.
+// no picture, or when the picture is refused unread (logged); invalid
+// (-1 x -1) for a picture whose header does not tell.
 QSize pictureSizeInFile(const QString &path);
 
 // The page layout and the running count of one print of thumbnails: two

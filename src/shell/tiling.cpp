@@ -2,10 +2,12 @@
 
 #include "shell/logging.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPaintEvent>
@@ -70,15 +72,29 @@ QLabel *tileHolder(QWidget *window)
     return surface->findChild<QLabel *>(QString::fromLatin1(kHolderName), Qt::FindDirectChildrenOnly);
 }
 
-platform::FileResult readPicture(const QString &path, QImage *picture)
+platform::FileResult readPicture(const QString &path, QImage *picture, platform::PictureHeader *header)
 {
     *picture = QImage();
-    const platform::FileContents file = platform::readRegularFile(path, kPictureFileLimit);
-    if (file.result.ok()) {
-        *picture = QImage::fromData(file.bytes);
-        // The file's name tells the format where its bytes do not (a TGA).
-        if (picture->isNull())
-            *picture = QImage::fromData(file.bytes, QFileInfo(path).suffix().toLatin1().constData());
+    if (header)
+        *header = platform::PictureHeader();
+    platform::FileContents file = platform::readRegularFile(path, kPictureFileLimit);
+    if (!file.result.ok())
+        return file.result;
+    // The file's name tells the format where its bytes do not (a TGA).
+    const QByteArray suffix = QFileInfo(path).suffix().toLatin1();
+    for (const QByteArray &format : {QByteArray(), suffix}) {
+        QBuffer buffer(&file.bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, format);
+        const platform::PictureHeader read = platform::readPictureHeader(reader);
+        if (read.refused()) {
+            if (header)
+                *header = read;
+            break;
+        }
+        *picture = reader.read();
+        if (!picture->isNull() || suffix.isEmpty())
+            break;
     }
     return file.result;
 }
@@ -108,7 +124,8 @@ bool TileBackground(QWidget *window, const QString &picturePath)
     // Only a regular file is opened: a FIFO or a device would block the
     // loader (and the window with it) for ever.
     QImage image;
-    const platform::FileResult read = path.isEmpty() ? platform::FileResult() : readPicture(path, &image);
+    platform::PictureHeader header;
+    const platform::FileResult read = path.isEmpty() ? platform::FileResult() : readPicture(path, &image, &header);
     const bool loaded = !path.isEmpty() && read.ok() && !image.isNull();
     const QPixmap picture = loaded ? QPixmap::fromImage(image) : QPixmap();
     if (loaded) {
@@ -122,7 +139,9 @@ bool TileBackground(QWidget *window, const QString &picturePath)
         holder->setProperty("refusedPath", path);
         qCWarning(shell::lcShell).noquote()
             << "the background picture" << QDir::toNativeSeparators(path) << "is not shown:"
-            << (read.ok() ? QStringLiteral("it holds no picture that can be shown") : read.reason());
+            << (!read.ok()         ? read.reason()
+                : header.refused() ? header.reason()
+                                   : QStringLiteral("it holds no picture that can be shown"));
     }
     surface->update();
     return loaded;

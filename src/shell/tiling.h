@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/files.h"
+#include "platform/pictureheader.h"
 
 #include <QImage>
 #include <QSize>
@@ -14,8 +15,11 @@ constexpr qint64 kPictureFileLimit = 64 * 1024 * 1024;
 // Reads a picture from a regular file of at most kPictureFileLimit bytes
 // (never waiting on a named pipe or reading a device). The result says why
 // a file was refused; a file that was read but holds no picture the
-// program can show gives an ok result and a null image.
-platform::FileResult readPicture(const QString &path, QImage *picture);
+// program can show gives an ok result and a null image. A picture that its
+// headers show too large to decode (an icon larger than an icon can be, see
+// platform/pictureheader.h) is not decoded either: `header`, when given,
+// tells so and why.
+platform::FileResult readPicture(const QString &path, QImage *picture, platform::PictureHeader *header = nullptr);
 
 // Background tiling shared by every window that has a patterned background.
 //
@@ -28,7 +32,7 @@ platform::FileResult readPicture(const QString &path, QImage *picture);
 // tiled-brush fill per paint, and it follows every later resize by itself.
 //
 // A picture that cannot be loaded (missing, unreadable, not a picture, not
-// a regular file, larger than kPictureFileLimit) leaves
+// a regular file, larger than kPictureFileLimit, refused by its headers) leaves
 // the tile the window had, which is drawn on; a window that never had a tile
 // draws nothing. Why it was refused is logged, once for a window and path. Trailing blanks of the path (the settings field is
 // blank-padded) are ignored. Returns true when the new picture was loaded.

@@ -909,6 +909,11 @@ bool Thumbnail::AddThumb(const QString &name, const LoadedPicture &picture)
     if (drawn) {
         m_loadWmfBox = QSize(twipsToPixels(std::max(0, m_thumbXSize)), twipsToPixels(std::max(0, m_thumbYSize)));
         m_renderImage = renderThumbnail(picture, GetExtension(name), box, m_renderBackground, m_loadWmfBox);
+    } else if (picture.refused) {
+        // A picture refused unread (too large once decoded) gets the
+        // placeholder too; why is said once, here at its load.
+        qCWarning(lcThumbnail).noquote() << "picture not read, shown as the placeholder:" << picturePath(name) << "-"
+                                         << picture.error;
     } else {
         // A file that cannot be read as a picture gets the placeholder.
         qCDebug(lcThumbnail) << "not a readable picture:" << name << picture.error;

@@ -1,6 +1,7 @@
 #include "thumbrender.h"
 
 #include "pellib.h"
+#include "platform/pictureheader.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -42,7 +43,16 @@ LoadedPicture loadPicture(const QString &path, QSize box)
     }
     QImageReader reader(path);
     reader.setAutoTransform(false);
-    QSize size = reader.size();
+    // The size its headers tell, an icon's from its own image: an icon file
+    // whose entry says 16 x 16 can hold a PNG of thousands of pixels a side,
+    // which the reader can only decode whole. Such a file is not read.
+    const platform::PictureHeader header = platform::readPictureHeader(reader);
+    if (header.refused()) {
+        r.error = header.reason();
+        r.refused = true;
+        return r;
+    }
+    QSize size = header.size;
     // Icons and metafiles are shown at their own size, never scaled first.
     const QString kind = GetExtension(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
     if (!box.isEmpty() && size.isValid() && kind != QLatin1String("ico") && kind != QLatin1String("wmf")) {

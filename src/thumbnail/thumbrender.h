@@ -21,12 +21,14 @@ struct LoadedPicture
     int widthHimetric = 0;
     int heightHimetric = 0;
     QString error; // why it could not be read
+    bool refused = false; // not read, being beyond what may be decoded (`error` says why)
 };
 
 // With `box` (the render box in pixels), a picture at least twice as large
 // as its place in the box (fitted as renderThumbnail fits it) is read at
 // that place's size: a JPEG then decodes only what it needs. Its size
-// numbers stay those of the picture in the file.
+// numbers stay those of the picture in the file. An icon whose image is
+// larger than an icon can be is refused unread (see platform/pictureheader.h).
 LoadedPicture loadPicture(const QString &path, QSize box = QSize());
 
 // Draws `picture` into a box of `boxPixels` on `background`, fitted by its

@@ -12,6 +12,7 @@
 #include "databasefile.h"
 #include "fifowatch.h"
 #include "fixtures.h"
+#include "iconfixture.h"
 #include "fulldisk.h"
 #include "logcapture.h"
 #include "platform/dataview.h"
@@ -239,6 +240,53 @@ private slots:
         QCOMPARE(gBackgroundPath, before);
         QVERIFY(ReadSettingsRecord());
         QVERIFY(gSettings.text(backgroundPicture) != huge);
+    }
+
+    // An icon whose entry says 16 x 16 but whose image is a PNG of
+    // 5600 x 5600 is no background, and is never decoded: "Change
+    // background" refuses it with its reason, in the window's language, and
+    // saves nothing; a window's tiling keeps the tile it had and logs why.
+    void oversizedIconIsNoBackground_data()
+    {
+        QTest::addColumn<UiLanguage>("language");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("English") << English
+                                 << "(it is an icon whose picture is 5600 x 5600 pixels; an icon is at most 256 x 256)";
+        QTest::newRow("Swedish") << Swedish
+                                 << "(det är en ikon med en bild på 5600 x 5600 bildpunkter; en ikon är högst 256 x 256)";
+    }
+    void oversizedIconIsNoBackground()
+    {
+        QFETCH(UiLanguage, language);
+        QFETCH(QString, reason);
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        const QString huge = folder.file(QStringLiteral("huge.ico"));
+        QVERIFY(folder.write(QStringLiteral("huge.ico"), iconfixture::hugeIcon()));
+        QImage picture;
+        platform::PictureHeader header;
+        QVERIFY(readPicture(huge, &picture, &header).ok());
+        QVERIFY2(picture.isNull(), qPrintable(QStringLiteral("decoded at %1 x %2").arg(picture.width()).arg(picture.height())));
+        QVERIFY(header.refused());
+
+        std::unique_ptr<MainWindow> w(new MainWindow(language));
+        w->Form_Load();
+        const QString before = gBackgroundPath;
+        QVERIFY(!w->changeBackground(huge));
+        QCOMPARE(w->messages().size(), 1);
+        QVERIFY2(w->messages().first().contains(reason), qPrintable(w->messages().first()));
+        QCOMPARE(gBackgroundPath, before);
+        QVERIFY(ReadSettingsRecord());
+        QVERIFY(gSettings.text(backgroundPicture) != huge);
+
+        QVERIFY(markedTile(10, 8).save(folder.file(QStringLiteral("tile.png"))));
+        QWidget window;
+        QVERIFY(TileBackground(&window, folder.file(QStringLiteral("tile.png"))));
+        LogCapture log;
+        QVERIFY(!TileBackground(&window, huge));
+        QCOMPARE(tileHolder(&window)->size(), QSize(10, 8));
+        const QString logged = log.warnings(QStringLiteral("qorlexikon.shell")).join(QLatin1Char('\n'));
+        QVERIFY2(logged.contains(QStringLiteral("it is an icon whose picture is 5600 x 5600 pixels")), qPrintable(logged));
     }
 
     // A marker that is a named pipe is no marker: nothing waits on it.
@@ -664,6 +712,10 @@ private slots:
         // A small file that decodes to a huge picture (made below: one
         // colour compresses to almost nothing) is refused by its size.
         QTest::newRow("picture of huge size") << "huge.png" << "it is 5600 x 5600 pixels";
+        // An icon's entry says 16 x 16; its image, a PNG, is 5600 x 5600:
+        // refused by the image's own size, before it is decoded.
+        QTest::newRow("icon holding a huge picture")
+            << "huge.ico" << "it is an icon whose picture is 5600 x 5600 pixels";
     }
     void helpPagePicturesAreReadOnlyFromFiles()
     {
@@ -683,6 +735,8 @@ private slots:
             QVERIFY(huge.save(folder.file(picture)));
             QVERIFY(QFileInfo(folder.file(picture)).size() < 200 * 1024);
         }
+        if (picture == QLatin1String("huge.ico"))
+            QVERIFY(folder.write(picture, iconfixture::hugeIcon()));
         const bool sheet = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("style sheet"));
         QVERIFY(folder.write(QStringLiteral("pictures.html"),
                              QStringLiteral("<html><head><title>Pictures</title>%1</head><body><p>Before</p>"
@@ -715,6 +769,56 @@ private slots:
             QCOMPARE(refused.value<QPixmap>().size(), QSize(16, 16));
         }
         QVERIFY(log.warnings(QStringLiteral("qorlexikon.app")).join(QLatin1Char('\n')).contains(reason));
+        b->close();
+        QTRY_VERIFY(b.isNull());
+    }
+
+    // A help page's picture is decoded only when it has at most 2048 x 2048
+    // pixels: the count of its pixels, not its sides, is held to the limit,
+    // which its header tells before anything is decoded. One beyond it shows
+    // as missing, its size logged.
+    void helpPagePictureSizeLimit_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("2048 x 2048") << QSize(2048, 2048) << true;
+        QTest::newRow("2049 x 2048") << QSize(2049, 2048) << false;
+        QTest::newRow("2048 x 2049") << QSize(2048, 2049) << false;
+        QTest::newRow("4096 x 1024, as many pixels") << QSize(4096, 1024) << true;
+        QTest::newRow("1024 x 4097") << QSize(1024, 4097) << false;
+        QTest::newRow("icon of 256 x 256") << QSize(256, 256) << true;
+    }
+    void helpPagePictureSizeLimit()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, shown);
+        const bool icon = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("icon"));
+        TestProgramFolder folder;
+        const QString name = icon ? QStringLiteral("picture.ico") : QStringLiteral("picture.png");
+        if (icon)
+            QVERIFY(folder.write(name, iconfixture::iconHoldingPng(QSize(16, 16), iconfixture::plainPicture(size))));
+        else
+            QVERIFY(iconfixture::plainPicture(size).save(folder.file(name)));
+        QVERIFY(folder.write(QStringLiteral("page.html"), QStringLiteral("<html><head><title>Picture</title></head>"
+                                                                         "<body><img src=\"%1\"></body></html>")
+                                                              .arg(name)
+                                                              .toUtf8()));
+        LogCapture log;
+        QPointer<Hemsidan> b = Hemsidan::showWindow(QString());
+        b->navigate(folder.file(QStringLiteral("page.html")));
+        b->brwWebBrowser->document()->documentLayout()->documentSize();
+        const QVariant picture = b->brwWebBrowser->document()->resource(
+            QTextDocument::ImageResource, QUrl::fromLocalFile(folder.file(name)));
+        QCOMPARE(picture.userType(), QMetaType::QPixmap);
+        QCOMPARE(picture.value<QPixmap>().size(), shown ? size : QSize(16, 16));
+        const QString logged = log.warnings(QStringLiteral("qorlexikon.app")).join(QLatin1Char('\n'));
+        if (shown)
+            QVERIFY2(logged.isEmpty(), qPrintable(logged));
+        else
+            QVERIFY2(logged.contains(QStringLiteral("it is %1 x %2 pixels, more than the 4194304 pixels")
+                                         .arg(size.width())
+                                         .arg(size.height())),
+                     qPrintable(logged));
         b->close();
         QTRY_VERIFY(b.isNull());
     }

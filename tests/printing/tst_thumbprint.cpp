@@ -3,6 +3,8 @@
 #include "printing/printersurface.h"
 #include "printing/thumbprint.h"
 #include "testfolder.h"
+#include "iconfixture.h"
+#include "logcapture.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -310,6 +312,42 @@ private slots:
         const double other = 8.35 / (tall ? size.height() : size.width()) * (tall ? size.width() : size.height());
         QCOMPARE(r.log, QStringList{tall ? draw(1.5 + (8.35 - other) / 2, 0.3, other, 8.35)
                                          : draw(1.5, 0.3 + (8.35 - other) / 2, 8.35, other)});
+    }
+
+    // An icon file whose entry says 16 x 16 but whose image is a PNG of
+    // 5600 x 5600 is not decoded, neither to place it nor to print it: it
+    // takes no cell, as a file that holds no picture, and why is logged; the
+    // pictures around it print. An icon whose entry is only wrong takes the
+    // cell of its image's own size.
+    void oversizedIconTakesNoCell()
+    {
+        TestProgramFolder folder;
+        const QString plain = folder.file(QStringLiteral("a.png"));
+        const QString huge = folder.file(QStringLiteral("huge.ico"));
+        const QString wide = folder.file(QStringLiteral("wide.ico"));
+        QVERIFY(picture(40, 30).save(plain));
+        QVERIFY(folder.write(QStringLiteral("huge.ico"), iconfixture::hugeIcon()));
+        QVERIFY(folder.write(QStringLiteral("wide.ico"),
+                             iconfixture::iconHoldingPng(QSize(16, 16), iconfixture::plainPicture(QSize(64, 32)))));
+        QCOMPARE(printing::pictureSizeInFile(huge), QSize());
+        QSize natural(1, 1);
+        const QImage read = printing::loadPictureForCell(huge, 8.35, 300, &natural);
+        QVERIFY2(read.isNull(), qPrintable(QStringLiteral("decoded at %1 x %2").arg(read.width()).arg(read.height())));
+        QCOMPARE(natural, QSize());
+        QCOMPARE(printing::pictureSizeInFile(wide), QSize(64, 32));
+
+        LogCapture log;
+        PictureSurface s;
+        ThumbPrintJob job;
+        job.SetupThumbPrint(s);
+        QVERIFY(job.PrintThumbFile(s, plain));
+        QVERIFY(!job.PrintThumbFile(s, huge));
+        QVERIFY(job.PrintThumbFile(s, wide));
+        job.FinishThumbPrint(s);
+        QCOMPARE(job.PrintCount, qint16(2));
+        QCOMPARE(s.sizes, (QList<QSize>{QSize(40, 30), QSize(64, 32)}));
+        const QString logged = log.warnings(QStringLiteral("qorlexikon.printing")).join(QLatin1Char('\n'));
+        QVERIFY2(logged.contains(huge) && logged.contains(QStringLiteral("5600 x 5600")), qPrintable(logged));
     }
 
     // Six pictures through a real printer: one PDF page; nothing drawn opens

@@ -3,6 +3,8 @@
 #include "thumbnail/pellib.h"
 #include "thumbnail/thumbloader.h"
 #include "thumbnail/thumbrender.h"
+#include "iconfixture.h"
+#include "logcapture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -181,6 +183,7 @@ private slots:
     void onlyPagesNearTheShownOneHoldPictures();
     void loadPaintsAtFrameRateNotPerFile();
     void largePictureReadAtItsPlaceInTheBox();
+    void oversizedIconGetsThePlaceholderUnread();
 };
 
 void TestThumbnail::loaderReportsMissingOrDamagedLibrary()
@@ -1041,4 +1044,51 @@ void TestThumbnail::largePictureReadAtItsPlaceInTheBox()
     // Red across the middle, the box's ground above and below it.
     QVERIFY(qRed(thumb.pixel(50, 50)) > 240 && qGreen(thumb.pixel(50, 50)) < 20);
     QCOMPARE(thumb.pixelColor(50, 5), QColor(Qt::white));
+}
+
+// An icon file whose entry says 16 x 16 but whose image is a PNG of
+// 5600 x 5600 is not decoded (a PNG cannot be read smaller than it is): it
+// gets the placeholder, with its reason logged, also under another name; an
+// honest icon beside it is read, at its image's own size.
+void TestThumbnail::oversizedIconGetsThePlaceholderUnread()
+{
+    QTemporaryDir dir;
+    QVERIFY(writeBmp(dir.filePath(QStringLiteral("a.bmp"))));
+    QVERIFY(iconfixture::writeFile(dir.filePath(QStringLiteral("b.ico")), iconfixture::hugeIcon()));
+    QVERIFY(iconfixture::writeFile(dir.filePath(QStringLiteral("c.ico")),
+                                   iconfixture::iconHoldingPng(QSize(16, 16), iconfixture::plainPicture(QSize(32, 32)))));
+    QVERIFY(iconfixture::writeFile(dir.filePath(QStringLiteral("d.bmp")), iconfixture::hugeIcon()));
+
+    for (const QString &name : {QStringLiteral("b.ico"), QStringLiteral("d.bmp")}) {
+        for (const QSize box : {QSize(), QSize(100, 100)}) {
+            const LoadedPicture huge = loadPicture(dir.filePath(name), box);
+            QVERIFY2(huge.image.isNull(), qPrintable(QStringLiteral("%1 decoded at %2 x %3")
+                                                         .arg(name)
+                                                         .arg(huge.image.width())
+                                                         .arg(huge.image.height())));
+            QVERIFY(huge.refused);
+            QCOMPARE(huge.heightHimetric, 0);
+            QVERIFY2(huge.error.contains(QStringLiteral("5600 x 5600")), qPrintable(huge.error));
+        }
+    }
+    const LoadedPicture honest = loadPicture(dir.filePath(QStringLiteral("c.ico")), QSize(100, 100));
+    QCOMPARE(honest.image.size(), QSize(32, 32));
+    QVERIFY(!honest.refused);
+    QCOMPARE(honest.widthHimetric, 847); // 32 pixels at 96 per inch, not the entry's 16
+
+    LogCapture log;
+    MAKE_HOST(h);
+    h.c->putPath(dir.path());
+    h.c->putPictureFilter(QStringLiteral("*.bmp;*.ico"));
+    QCOMPARE(h.showThumb(), short(4));
+    QVERIFY(h.c->lastError().isEmpty());
+    const QImage placeholder = h.button(0)->property("picture").value<QImage>();
+    auto pictureOf = [&](int i) { return h.button(i)->property("picture").value<QImage>(); };
+    QVERIFY(pictureOf(1) != placeholder);
+    QCOMPARE(pictureOf(2), placeholder);
+    QVERIFY(pictureOf(3) != placeholder);
+    QCOMPARE(pictureOf(4), placeholder);
+    const QString logged = log.warnings(QStringLiteral("qorlexikon.thumbnail")).join(QLatin1Char('\n'));
+    QVERIFY2(logged.contains(dir.path() + QStringLiteral("/b.ico")) && logged.contains(QStringLiteral("5600 x 5600")),
+             qPrintable(logged));
 }
