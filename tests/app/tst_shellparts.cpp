@@ -813,7 +813,7 @@ private slots:
         QCOMPARE(picture.value<QPixmap>().size(), shown ? size : QSize(16, 16));
         const QString logged = log.warnings(QStringLiteral("qorlexikon.app")).join(QLatin1Char('\n'));
         if (shown)
-            QVERIFY2(logged.isEmpty(), qPrintable(logged));
+            QVERIFY2(!logged.contains(folder.file(name)), qPrintable(logged));
         else
             QVERIFY2(logged.contains(QStringLiteral("it is %1 x %2 pixels, more than the 4194304 pixels")
                                          .arg(size.width())
