@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QtEndian>
 #include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
@@ -38,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <cstdio>
 #include <ctime>

@@ -1,7 +1,7 @@
 #include "printing/thumbprint.h"
 
-#include "printing/logging.h"
 #include "platform/pictureheader.h"
+#include "printing/logging.h"
 
 #include <QFileInfo>
 #include <QImageReader>

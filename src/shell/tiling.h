@@ -34,8 +34,8 @@ platform::FileResult readPicture(const QString &path, QImage *picture, platform:
 // A picture that cannot be loaded (missing, unreadable, not a picture, not
 // a regular file, larger than kPictureFileLimit, refused by its headers) leaves
 // the tile the window had, which is drawn on; a window that never had a tile
-// draws nothing. Why it was refused is logged, once for a window and path. Trailing blanks of the path (the settings field is
-// blank-padded) are ignored. Returns true when the new picture was loaded.
+// draws nothing. Why it was refused is logged, once for a window and path. Trailing blanks of the path (the settings
+// field is blank-padded) are ignored. Returns true when the new picture was loaded.
 bool TileBackground(QWidget *window, const QString &picturePath);
 
 // The window's tile holder, or nullptr before its first tiling.

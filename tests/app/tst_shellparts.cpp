@@ -252,8 +252,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("English") << English
                                  << "(it is an icon whose picture is 5600 x 5600 pixels; an icon is at most 256 x 256)";
-        QTest::newRow("Swedish") << Swedish
-                                 << "(det är en ikon med en bild på 5600 x 5600 bildpunkter; en ikon är högst 256 x 256)";
+        QTest::newRow("Swedish")
+            << Swedish << "(det är en ikon med en bild på 5600 x 5600 bildpunkter; en ikon är högst 256 x 256)";
     }
     void oversizedIconIsNoBackground()
     {
@@ -266,7 +266,8 @@ private slots:
         QImage picture;
         platform::PictureHeader header;
         QVERIFY(readPicture(huge, &picture, &header).ok());
-        QVERIFY2(picture.isNull(), qPrintable(QStringLiteral("decoded at %1 x %2").arg(picture.width()).arg(picture.height())));
+        QVERIFY2(picture.isNull(),
+                 qPrintable(QStringLiteral("decoded at %1 x %2").arg(picture.width()).arg(picture.height())));
         QVERIFY(header.refused());
 
         std::unique_ptr<MainWindow> w(new MainWindow(language));
@@ -286,7 +287,8 @@ private slots:
         QVERIFY(!TileBackground(&window, huge));
         QCOMPARE(tileHolder(&window)->size(), QSize(10, 8));
         const QString logged = log.warnings(QStringLiteral("qorlexikon.shell")).join(QLatin1Char('\n'));
-        QVERIFY2(logged.contains(QStringLiteral("it is an icon whose picture is 5600 x 5600 pixels")), qPrintable(logged));
+        QVERIFY2(logged.contains(QStringLiteral("it is an icon whose picture is 5600 x 5600 pixels")),
+                 qPrintable(logged));
     }
 
     // A marker that is a named pipe is no marker: nothing waits on it.
@@ -714,8 +716,8 @@ private slots:
         QTest::newRow("picture of huge size") << "huge.png" << "it is 5600 x 5600 pixels";
         // An icon's entry says 16 x 16; its image, a PNG, is 5600 x 5600:
         // refused by the image's own size, before it is decoded.
-        QTest::newRow("icon holding a huge picture")
-            << "huge.ico" << "it is an icon whose picture is 5600 x 5600 pixels";
+        QTest::newRow("icon holding a huge picture") << "huge.ico"
+                                                     << "it is an icon whose picture is 5600 x 5600 pixels";
     }
     void helpPagePicturesAreReadOnlyFromFiles()
     {
@@ -807,8 +809,8 @@ private slots:
         QPointer<Hemsidan> b = Hemsidan::showWindow(QString());
         b->navigate(folder.file(QStringLiteral("page.html")));
         b->brwWebBrowser->document()->documentLayout()->documentSize();
-        const QVariant picture = b->brwWebBrowser->document()->resource(
-            QTextDocument::ImageResource, QUrl::fromLocalFile(folder.file(name)));
+        const QVariant picture = b->brwWebBrowser->document()->resource(QTextDocument::ImageResource,
+                                                                        QUrl::fromLocalFile(folder.file(name)));
         QCOMPARE(picture.userType(), QMetaType::QPixmap);
         QCOMPARE(picture.value<QPixmap>().size(), shown ? size : QSize(16, 16));
         const QString logged = log.warnings(QStringLiteral("qorlexikon.app")).join(QLatin1Char('\n'));

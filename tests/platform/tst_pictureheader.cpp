@@ -2,8 +2,8 @@
 // its image's own, not its directory's claim, and an icon larger than an icon
 // can be is refused. Read from a file by name and from bytes in memory, as
 // the thumbnails, the print and the help pages read them.
-#include "platform/pictureheader.h"
 #include "iconfixture.h"
+#include "platform/pictureheader.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -63,29 +63,29 @@ private slots:
         QTest::newRow("icon as it says") << iconHoldingPng(QSize(16, 16), plainPicture(QSize(16, 16))) << "a.ico"
                                          << QSize(16, 16) << false << true;
         // The entry's claim is wrong: the image's own size is what is read.
-        QTest::newRow("icon larger than it says") << iconHoldingPng(QSize(32, 32), plainPicture(QSize(48, 48)))
-                                                  << "a.ico" << QSize(48, 48) << false << true;
+        QTest::newRow("icon larger than it says")
+            << iconHoldingPng(QSize(32, 32), plainPicture(QSize(48, 48))) << "a.ico" << QSize(48, 48) << false << true;
         QTest::newRow("icon of 256") << iconHoldingPng(QSize(256, 256), plainPicture(QSize(256, 256))) << "a.ico"
                                      << QSize(256, 256) << false << true;
         QTest::newRow("icon one wider than 256") << iconHoldingPng(QSize(16, 16), plainPicture(QSize(257, 256)))
                                                  << "a.ico" << QSize(257, 256) << true << false;
         QTest::newRow("icon one taller than 256") << iconHoldingPng(QSize(16, 16), plainPicture(QSize(256, 257)))
                                                   << "a.ico" << QSize(256, 257) << true << false;
-        QTest::newRow("icon of 16 holding 5600") << iconfixture::hugeIcon() << "a.ico" << QSize(5600, 5600) << true
-                                                 << false;
+        QTest::newRow("icon of 16 holding 5600")
+            << iconfixture::hugeIcon() << "a.ico" << QSize(5600, 5600) << true << false;
         QTest::newRow("icon of 256 holding 5600") << iconHoldingPng(QSize(256, 256), plainPicture(QSize(5600, 5600)))
                                                   << "a.ico" << QSize(5600, 5600) << true << false;
         QTest::newRow("cursor holding 5600") << iconHoldingPng(QSize(16, 16), plainPicture(QSize(5600, 5600)), true)
                                              << "a.cur" << QSize(5600, 5600) << true << false;
         // The content decides, not the name: the reader finds the icon in it.
-        QTest::newRow("icon named as a bitmap") << iconfixture::hugeIcon() << "a.bmp" << QSize(5600, 5600) << true
-                                                << false;
+        QTest::newRow("icon named as a bitmap")
+            << iconfixture::hugeIcon() << "a.bmp" << QSize(5600, 5600) << true << false;
         QTest::newRow("bitmap icon") << bitmapIcon(QSize(24, 24)) << "a.ico" << QSize(24, 24) << false << true;
         // A bitmap's own header counts only where the entry says 256.
-        QTest::newRow("bitmap icon whose header says 5600") << bitmapIcon(QSize(24, 24), QSize(5600, 5600)) << "a.ico"
-                                                           << QSize(24, 24) << false << true;
-        QTest::newRow("bitmap icon of 256") << bitmapIcon(QSize(256, 256)) << "a.ico" << QSize(256, 256) << false
-                                            << true;
+        QTest::newRow("bitmap icon whose header says 5600")
+            << bitmapIcon(QSize(24, 24), QSize(5600, 5600)) << "a.ico" << QSize(24, 24) << false << true;
+        QTest::newRow("bitmap icon of 256")
+            << bitmapIcon(QSize(256, 256)) << "a.ico" << QSize(256, 256) << false << true;
         QTest::newRow("bitmap icon of 256 whose header says 5600")
             << bitmapIcon(QSize(256, 256), QSize(5600, 5600)) << "a.ico" << QSize(5600, 5600) << true << false;
     }

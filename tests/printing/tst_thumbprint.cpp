@@ -1,10 +1,10 @@
 // Printing thumbnails two to a row: the page arithmetic in centimetres, the
 // order of the cells, pictures that fail, and a real PDF.
+#include "iconfixture.h"
+#include "logcapture.h"
 #include "printing/printersurface.h"
 #include "printing/thumbprint.h"
 #include "testfolder.h"
-#include "iconfixture.h"
-#include "logcapture.h"
 
 #include <QPainter>
 #include <QPdfWriter>

@@ -1,10 +1,10 @@
 // The thumbnail control as its host sees it: loaded from the program folder
 // through QPluginLoader, driven through its members and dispatch().
+#include "iconfixture.h"
+#include "logcapture.h"
 #include "thumbnail/pellib.h"
 #include "thumbnail/thumbloader.h"
 #include "thumbnail/thumbrender.h"
-#include "iconfixture.h"
-#include "logcapture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -1055,8 +1055,9 @@ void TestThumbnail::oversizedIconGetsThePlaceholderUnread()
     QTemporaryDir dir;
     QVERIFY(writeBmp(dir.filePath(QStringLiteral("a.bmp"))));
     QVERIFY(iconfixture::writeFile(dir.filePath(QStringLiteral("b.ico")), iconfixture::hugeIcon()));
-    QVERIFY(iconfixture::writeFile(dir.filePath(QStringLiteral("c.ico")),
-                                   iconfixture::iconHoldingPng(QSize(16, 16), iconfixture::plainPicture(QSize(32, 32)))));
+    QVERIFY(
+        iconfixture::writeFile(dir.filePath(QStringLiteral("c.ico")),
+                               iconfixture::iconHoldingPng(QSize(16, 16), iconfixture::plainPicture(QSize(32, 32)))));
     QVERIFY(iconfixture::writeFile(dir.filePath(QStringLiteral("d.bmp")), iconfixture::hugeIcon()));
 
     for (const QString &name : {QStringLiteral("b.ico"), QStringLiteral("d.bmp")}) {
