@@ -14,7 +14,7 @@ namespace {
 // `count` bytes at `at` of a random-access device; empty when they are not all there.
 QByteArray bytesAt(QIODevice &device, qint64 at, qint64 count)
 {
-    if (at < 0 || !device.seek(at))
+    if (at < 0 || at + count > device.size() || !device.seek(at))
         return QByteArray();
     QByteArray bytes = device.read(count);
     return bytes.size() == count ? bytes : QByteArray();

@@ -9,7 +9,9 @@ named seed-*; regression inputs (crash-*, regress-*) are left alone.
 """
 import os
 import random
+import struct
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -21,6 +23,41 @@ def write(target, name, data):
         data = data.encode('utf-8')
     with open(os.path.join(folder, 'seed-' + name), 'wb') as f:
         f.write(data)
+
+
+def png(width, height):
+    """A PNG of one grey, one bit a pixel: a few kilobytes even at 5600 x 5600."""
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+    row = b'\x00' + b'\xff' * ((width + 7) // 8)
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 1, 0, 0, 0, 0))
+            + chunk(b'IDAT', zlib.compress(row * height, 9)) + chunk(b'IEND', b''))
+
+
+def icon(entry, image, kind=1):
+    """An icon (kind 2: a cursor) of one image, whose directory entry says `entry` (256 as 0)."""
+    return (struct.pack('<HHH', 0, kind, 1) + struct.pack('<BBBBHHII', entry[0] & 0xFF, entry[1] & 0xFF, 0, 0, 1, 32,
+                                                             len(image), 6 + 16) + image)
+
+
+def bitmap(width, height, header=None):
+    """A 32-bit bitmap of an icon: its info header (telling `header`, else its own size), pixels and mask."""
+    hw, hh = header or (width, height)
+    info = struct.pack('<IiiHHIIiiII', 40, hw, hh * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    mask_row = ((width + 31) // 32) * 4
+    return info + b'\x80' * (width * height * 4) + b'\x00' * (mask_row * height)
+
+
+def picture_seeds():
+    write('fuzz_pictureheader', 'png', png(16, 16))
+    write('fuzz_pictureheader', 'icon-png', icon((16, 16), png(16, 16)))
+    write('fuzz_pictureheader', 'icon-png-larger-than-it-says', icon((32, 32), png(48, 48)))
+    write('fuzz_pictureheader', 'icon-png-256', icon((256, 256), png(256, 256)))
+    write('fuzz_pictureheader', 'icon-png-5600', icon((16, 16), png(5600, 5600)))
+    write('fuzz_pictureheader', 'cursor-png-300', icon((16, 16), png(300, 300), kind=2))
+    write('fuzz_pictureheader', 'icon-bitmap', icon((24, 24), bitmap(24, 24)))
+    write('fuzz_pictureheader', 'icon-bitmap-says-5600', icon((24, 24), bitmap(24, 24, (5600, 5600))))
+    write('fuzz_pictureheader', 'icon-bitmap-256-says-5600', icon((0, 0), bitmap(1, 1, (5600, 5600))))
 
 
 def clear_seeds():
@@ -105,6 +142,7 @@ def main():
         write('fuzz_radicalbox', 'box%02d' % i, t)
     for i, t in enumerate(['6', ' 13 ', '0006', '0', '000', '99999999999999999999', '6a', '', ' ']):
         write('fuzz_strokebox', 'box%02d' % i, t)
+    picture_seeds()
 
 
 if __name__ == '__main__':

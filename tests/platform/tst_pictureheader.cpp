@@ -3,6 +3,7 @@
 // can be is refused. Read from a file by name and from bytes in memory, as
 // the thumbnails, the print and the help pages read them.
 #include "iconfixture.h"
+#include "logcapture.h"
 #include "platform/pictureheader.h"
 
 #include <QBuffer>
@@ -126,17 +127,31 @@ private slots:
         }
     }
 
-    // Headers that cannot be read refuse nothing; the reader then reads no
-    // picture either.
+    // Headers that cannot be read refuse nothing, and are read without a
+    // complaint (no seek beyond the end); the reader then reads no picture
+    // either.
+    void damagedIconIsNoRefusal_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray huge = iconfixture::hugeIcon();
+        QTest::newRow("PNG cut before its IHDR") << huge.left(6 + 16 + 8 + 4);
+        QTest::newRow("no image after the directory") << huge.left(6 + 16);
+        QByteArray far = huge;
+        qToLittleEndian<quint32>(0xFFFFFFF0u, far.data() + 6 + 12);
+        QTest::newRow("image offset past the end") << far;
+    }
     void damagedIconIsNoRefusal()
     {
-        QByteArray cut = iconfixture::hugeIcon();
-        cut.truncate(6 + 16 + 8 + 4); // the PNG's signature, no IHDR
-        QBuffer buffer(&cut);
+        QFETCH(QByteArray, bytes);
+        QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer);
-        const platform::PictureHeader header = platform::readPictureHeader(reader);
-        QVERIFY(!header.refused());
+        {
+            LogCapture log;
+            const platform::PictureHeader header = platform::readPictureHeader(reader);
+            QVERIFY(!header.refused());
+            QCOMPARE(log.warnings(QStringLiteral("default")), QStringList());
+        }
         QVERIFY(reader.read().isNull());
     }
 };
