@@ -24,7 +24,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -109,7 +108,6 @@ private slots:
     void initTestCase()
     {
         QOR_SKIP_WITHOUT_DESKTOP();
-        QStandardPaths::setTestModeEnabled(true);
         QVERIFY(m_desktop.setUp({QStringLiteral("cedict.b5"), QStringLiteral("libhalvexthumb.so"),
                                  QStringLiteral("2.gif"), QStringLiteral("radtrad.gif"), QStringLiteral("radsimp.gif"),
                                  QStringLiteral("radalt1.gif"), QStringLiteral("radalt2.gif")}));
@@ -117,6 +115,9 @@ private slots:
         // program has it.
         QVERIFY(QFile::remove(m_desktop.folder().file(QStringLiteral("kinesiskBIG5kod.db"))));
         QVERIFY(m_desktop.folder().copyFromBuilt(QStringLiteral("kinesiskBIG5kod.db")));
+        // What the start keeps between runs (the word index) goes into the
+        // test's folder.
+        qputenv("XDG_CACHE_HOME", m_desktop.folder().file(QStringLiteral("cache")).toLocal8Bit());
         // A fresh settings file: auto look-up on, every other field blank.
         gSettings = SettingsRecord();
         gSettings.setFlag(autoLookup, true);
