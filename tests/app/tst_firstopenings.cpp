@@ -13,11 +13,15 @@
 #include "shell/settings.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPrintDialog>
@@ -27,6 +31,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+
+#include <memory>
 
 using enum shell::SettingsField;
 
@@ -281,6 +287,56 @@ private slots:
         QVERIFY2(area.contains(printButton) && area.contains(cancelButton),
                  qPrintable(QStringLiteral("Print at %1, Cancel at %2")
                                 .arg(describe(printButton), describe(cancelButton))));
+    }
+
+    // Each kind of dialog the program opens, over a window that stands in
+    // the screen's lower right corner: inside the available area, frame
+    // included (the dialog's own placement guesses the frame).
+    void dialogsOverAWindowInTheCornerOpenInside_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("message box") << "message";
+        QTest::newRow("file dialog") << "file";
+        QTest::newRow("font dialog") << "font";
+        QTest::newRow("colour dialog") << "colour";
+        QTest::newRow("print dialog") << "print";
+    }
+    void dialogsOverAWindowInTheCornerOpenInside()
+    {
+        QFETCH(QString, kind);
+        if (!m_main)
+            QSKIP("needs the program started");
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("in the corner"));
+        window.resize(552, 285);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(xFrame(window.winId()).height() > window.height());
+        const QRect area = availableArea();
+        const QSize frame = xFrame(window.winId()).size();
+        const QPoint corner(area.right() + 1 - frame.width(), area.bottom() + 1 - frame.height());
+        window.move(corner);
+        QTRY_COMPARE(xFrame(window.winId()).topLeft(), corner);
+
+        QPrinter printer;
+        std::unique_ptr<QDialog> d;
+        if (kind == "message")
+            d = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Qorlexikon"),
+                                              QStringLiteral("A message over a window in the corner."),
+                                              QMessageBox::Ok, &window);
+        else if (kind == "file")
+            d = std::make_unique<QFileDialog>(&window, QStringLiteral("Open file"), m_desktop.folder().path());
+        else if (kind == "font")
+            d = std::make_unique<QFontDialog>(&window);
+        else if (kind == "colour")
+            d = std::make_unique<QColorDialog>(&window);
+        else
+            d = std::make_unique<QPrintDialog>(&printer, &window);
+        d->show();
+        QVERIFY(waitPlaced(d.get()));
+        QVERIFY(holdsFor([&] { return placed(d.get()); }, 300));
+        screenshot(QStringLiteral("corner-%1.png").arg(kind));
+        QVERIFY2(inside(d.get()), qPrintable(framesOf(d.get()) + QStringLiteral(" in ") + describe(area)));
     }
 };
 
