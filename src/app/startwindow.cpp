@@ -232,6 +232,9 @@ StartWindow *StartProgram()
     // the user cancels the question about unsaved text.
     QApplication::setQuitOnLastWindowClosed(true);
     shell::installProgramEndRule(qApp);
+    // Every dialog (a message, the file, font, colour and print dialogs)
+    // stays inside the screen's available area, also when it grows.
+    shell::keepDialogsInside(qApp);
     // Glyphs the program's fonts lack (Hangul, rare characters) come from a system CJK font.
     shell::addFallbackFonts({QStringLiteral("MS Song"), QStringLiteral("Orvel's PinYin Serif")});
     MainWindow::registerCreator();

@@ -73,6 +73,7 @@ StartWindow *Main();
 
 // What the executable does between making the application object (and
 // giving it its version) and running the event loop: the application's
-// names, the fallback fonts, the main window's creator, then Main().
+// names, every dialog kept inside the screen, the fallback fonts, the main
+// window's creator, then Main().
 // Benchmarks start the program through it too.
 StartWindow *StartProgram();

@@ -2,6 +2,8 @@
 
 #include "shell/logging.h"
 
+#include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QWindowStateChangeEvent>
 #include <QGuiApplication>
@@ -70,6 +72,9 @@ GeometryKeeper::GeometryKeeper(QWidget *window) : QObject(window), m_window(wind
     connect(&m_place, &QTimer::timeout, this, &GeometryKeeper::finishPlacing);
     m_frameCheck.setInterval(kSettleMs);
     connect(&m_frameCheck, &QTimer::timeout, this, &GeometryKeeper::checkFrame);
+    m_grow.setSingleShot(true);
+    m_grow.setInterval(kSettleMs);
+    connect(&m_grow, &QTimer::timeout, this, &GeometryKeeper::fitGrown);
     window->installEventFilter(this);
     watchHandle();
 }
@@ -81,6 +86,14 @@ GeometryKeeper *GeometryKeeper::keep(QWidget *window)
     if (GeometryKeeper *k = of(window))
         return k;
     return new GeometryKeeper(window);
+}
+
+GeometryKeeper *GeometryKeeper::keepDialog(QWidget *dialog)
+{
+    GeometryKeeper *k = keep(dialog);
+    if (k)
+        k->m_dialog = true;
+    return k;
 }
 
 GeometryKeeper *GeometryKeeper::of(const QWidget *window)
@@ -253,11 +266,19 @@ void GeometryKeeper::fitBeforeShow()
     m_shownAt = m_window->pos();
 }
 
+void GeometryKeeper::noteFrame()
+{
+    // The frame a window of its kind gets, for the next one before it is
+    // on the screen; a dialog's frame may be of another kind (the window
+    // manager's dialog decoration).
+    if (!m_dialog && !(m_window->windowFlags() & Qt::FramelessWindowHint))
+        seenFrames().insert(int(kindOf(m_window)), margins());
+}
+
 void GeometryKeeper::placeShown()
 {
     m_mapped = true;
-    if (!(m_window->windowFlags() & Qt::FramelessWindowHint))
-        seenFrames().insert(int(kindOf(m_window)), m_handle->frameMargins());
+    noteFrame();
     // The window system can report the window on the screen before it
     // reports where the window manager put it (a busy window manager tells
     // late): the window is placed once the reports have settled.
@@ -277,8 +298,10 @@ void GeometryKeeper::finishPlacing()
     // A window that the program did not place stands where the window
     // manager put it; until the window system has reported that place, the
     // place the window had before it was shown is not the window's: it is
-    // neither kept nor moved from.
-    const bool placed = (m_wanted && m_wanted->left && m_wanted->top) || m_window->testAttribute(Qt::WA_Moved);
+    // neither kept nor moved from. A dialog places itself as it shows (over
+    // its parent), and the window manager keeps that place.
+    const bool placed =
+        m_dialog || (m_wanted && m_wanted->left && m_wanted->top) || m_window->testAttribute(Qt::WA_Moved);
     const bool reported = m_window->pos() != m_shownAt;
     if (!placed && !reported && ++m_placeWaits < kPlaceWaits) {
         m_place.start();
@@ -301,6 +324,7 @@ void GeometryKeeper::finishPlacing()
     if (!known)
         fitted.moveTopLeft(currentFrame().topLeft());
     apply(fitted);
+    m_fittedSize = fitted.size();
     m_settle.start();
     // The window manager may draw the frame (or part of it, such as the
     // title bar) only after it placed the window: while the window stands
@@ -332,11 +356,11 @@ void GeometryKeeper::checkFrame()
     }
     // The window manager drew the frame anew around it, or it grew where
     // it stands: it is fitted in again.
-    if (!(m_window->windowFlags() & Qt::FramelessWindowHint))
-        seenFrames().insert(int(kindOf(m_window)), frame);
+    noteFrame();
     m_placedMargins = frame;
     m_placedFrame = fitInside(now, screenFor(now)->availableGeometry(), minimumFrame());
     apply(m_placedFrame);
+    m_fittedSize = m_placedFrame.size();
 }
 
 void GeometryKeeper::refit()
@@ -347,6 +371,21 @@ void GeometryKeeper::refit()
         return;
     const QRect now = currentFrame();
     apply(fitInside(now, screenFor(now)->availableGeometry(), minimumFrame()));
+}
+
+void GeometryKeeper::fitGrown()
+{
+    if (!m_window->isVisible() || !isNormal() || m_placing || m_returning || !framed())
+        return;
+    // Only a dialog that has grown since it was fitted in is moved: one that
+    // the user moved across the screen's edge, at its size, stays there.
+    const QRect now = currentFrame();
+    const QSize was = std::exchange(m_fittedSize, now.size());
+    if (now.width() <= was.width() && now.height() <= was.height())
+        return;
+    const QRect fitted = fitInside(now, screenFor(now)->availableGeometry(), minimumFrame());
+    apply(fitted);
+    m_fittedSize = fitted.size();
 }
 
 void GeometryKeeper::comeBack()
@@ -388,6 +427,7 @@ bool GeometryKeeper::eventFilter(QObject *watched, QEvent *event)
             m_placing = false;
             m_place.stop();
             m_frameCheck.stop();
+            m_grow.stop();
             break;
         case QEvent::WindowStateChange: {
             const Qt::WindowStates old = static_cast<QWindowStateChangeEvent *>(event)->oldState();
@@ -427,6 +467,10 @@ bool GeometryKeeper::eventFilter(QObject *watched, QEvent *event)
                 m_place.start();
             else if (!m_placing)
                 m_settle.start();
+            // A dialog that grows on the screen is fitted in once its size
+            // has settled (a layout may grow it in steps).
+            if (m_dialog && event->type() == QEvent::Resize && !m_placing && !m_returning && m_window->isVisible())
+                m_grow.start();
             break;
         case QEvent::WinIdChange:
             watchHandle();
@@ -439,6 +483,37 @@ bool GeometryKeeper::eventFilter(QObject *watched, QEvent *event)
         placeShown();
     }
     return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+// Gives every dialog window its keeper before it is first shown (a widget is
+// polished before it shows), or at the latest as it shows.
+class DialogsInside : public QObject
+{
+public:
+    explicit DialogsInside(QObject *parent) : QObject(parent) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("DialogsInside"); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && qobject_cast<QDialog *>(w) && !GeometryKeeper::of(w))
+                GeometryKeeper::keepDialog(w);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void keepDialogsInside(QCoreApplication *app)
+{
+    if (!app || app->findChild<QObject *>(DialogsInside::name(), Qt::FindDirectChildrenOnly))
+        return;
+    app->installEventFilter(new DialogsInside(app));
 }
 
 void bringBack(QWidget *window, bool activate)

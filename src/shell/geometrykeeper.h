@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class QCoreApplication;
 class QScreen;
 class QWidget;
 class QWindow;
@@ -35,12 +36,19 @@ QRect fitInside(const QRect &frame, const QRect &area, const QSize &minimum = QS
 //   an animation, below the screen) are not where the window goes;
 // - brings back a place and size given to restore() exactly as given, frame
 //   included, whatever frame the window manager puts around the window.
+// A dialog's keeper (keepDialog()) takes the place the dialog gives itself
+// (over its parent) as the dialog's, and fits the dialog in again whenever it
+// grows while it is on the screen.
 class GeometryKeeper : public QObject
 {
     Q_OBJECT
 public:
     // The keeper of `window`, installed on the first call.
     static GeometryKeeper *keep(QWidget *window);
+    // The keeper of a dialog, installed on the first call: as keep(), and a
+    // dialog that grows on the screen (a part of it opened) is fitted into
+    // the available area again, moved back inside.
+    static GeometryKeeper *keepDialog(QWidget *dialog);
     // The keeper of `window`, or nullptr.
     static GeometryKeeper *of(const QWidget *window);
 
@@ -81,8 +89,10 @@ private:
     void checkFrame();
     void refit();
     void comeBack();
+    void fitGrown();
     void apply(const QRect &frame);
     void record();
+    void noteFrame();
 
     QWidget *m_window;
     QPointer<QWindow> m_handle;
@@ -91,6 +101,7 @@ private:
     QTimer m_return;
     QTimer m_place;
     QTimer m_frameCheck;
+    QTimer m_grow;
     QRect m_normal;
     struct Wanted
     {
@@ -108,7 +119,15 @@ private:
     QRect m_placedFrame;            // where it was placed, frame included, while the frame is checked
     QMargins m_placedMargins;       // the frame it was placed with
     int m_frameChecks = 0;          // settle periods its frame has been checked since it was placed
+    bool m_dialog = false;          // a dialog: placed by itself, fitted in again when it grows
+    QSize m_fittedSize;             // a dialog's size, frame included, when it was last fitted in
 };
+
+// Every dialog the program shows (its message boxes, Qt's file, font, colour
+// and print dialogs) is kept inside its screen's available area by a dialog's
+// keeper: fitted in once it is on the screen, and again whenever it grows.
+// Installed once on the application.
+void keepDialogsInside(QCoreApplication *app);
 
 // A one-instance window opened again (from a menu, a poll): shown, brought
 // back from minimized to the state it had before, raised and, unless

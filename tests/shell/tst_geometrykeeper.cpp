@@ -3,13 +3,30 @@
 // tests/app show them with one).
 #include "shell/geometrykeeper.h"
 
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFontDialog>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <QWidget>
 
 using shell::GeometryKeeper;
+
+namespace {
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+} // namespace
 
 class TestGeometryKeeper : public QObject
 {
@@ -261,6 +278,135 @@ private slots:
                                                                     .arg(w.frameGeometry().width())
                                                                     .arg(w.frameGeometry().height())));
         QCOMPARE(w.frameGeometry().size(), size.boundedTo(area.size()));
+    }
+
+    // Every dialog gets a keeper before it shows, the program's own windows
+    // none from this rule (they take theirs themselves).
+    void everyDialogIsKept_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("message box") << "message";
+        QTest::newRow("file dialog") << "file";
+        QTest::newRow("font dialog") << "font";
+        QTest::newRow("colour dialog") << "colour";
+        QTest::newRow("plain dialog") << "dialog";
+        QTest::newRow("window, not a dialog") << "window";
+    }
+    void everyDialogIsKept()
+    {
+        QFETCH(QString, kind);
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        shell::keepDialogsInside(qApp);
+        shell::keepDialogsInside(qApp); // once is enough: a second call adds nothing
+        QCOMPARE(qApp->findChildren<QObject *>(QStringLiteral("DialogsInside"), Qt::FindDirectChildrenOnly).size(), 1);
+        QWidget parent;
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        QWidget *w = nullptr;
+        if (kind == "message")
+            w = new QMessageBox(QMessageBox::Information, QStringLiteral("t"), QStringLiteral("text"), QMessageBox::Ok, &parent);
+        else if (kind == "file")
+            w = new QFileDialog(&parent);
+        else if (kind == "font")
+            w = new QFontDialog(&parent);
+        else if (kind == "colour")
+            w = new QColorDialog(&parent);
+        else if (kind == "dialog")
+            w = new QDialog(&parent);
+        else
+            w = new QWidget(&parent, Qt::Window);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<QWidget> guard(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(GeometryKeeper::of(w) != nullptr, kind != "window");
+        w->close();
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    // A dialog opens inside the available area over its parent, and is
+    // fitted in again when it grows (a part of it opened) past the area's
+    // edge: moved back inside at its grown size. One that still fits where
+    // it stands is not moved, nor one moved across the edge at its size.
+    void dialogThatGrowsIsFittedIn_data()
+    {
+        QTest::addColumn<QString>("parentAt");
+        QTest::addColumn<QSize>("part");   // the size of the part opened
+        QTest::addColumn<bool>("later");   // opened a while after the dialog showed
+        QTest::addColumn<bool>("stays");   // left where it stands
+        QTest::newRow("in the lower right corner, grows past the edges at once")
+            << "lower right" << QSize(320, 260) << false << false;
+        QTest::newRow("in the lower right corner, grows past the edges a while later")
+            << "lower right" << QSize(320, 260) << true << false;
+        QTest::newRow("in the lower right corner, grows past the bottom edge")
+            << "lower right" << QSize(10, 200) << false << false;
+        QTest::newRow("in the upper left corner, grows and still fits a while later")
+            << "upper left" << QSize(320, 260) << true << true;
+        QTest::newRow("grows larger than the screen") << "upper left" << QSize(1400, 1000) << false << false;
+        QTest::newRow("moved across the edge, does not grow") << "across the edge" << QSize() << false << true;
+    }
+    void dialogThatGrowsIsFittedIn()
+    {
+        QFETCH(QString, parentAt);
+        QFETCH(QSize, part);
+        QFETCH(bool, later);
+        QFETCH(bool, stays);
+        shell::keepDialogsInside(qApp);
+        QWidget parent;
+        const QRect area = parent.screen()->availableGeometry();
+        parent.resize(300, 200);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        const QSize frame = parent.frameGeometry().size();
+        const QPoint parentPlace = parentAt == "upper left"
+                                       ? area.topLeft()
+                                       : area.bottomRight() - QPoint(frame.width(), frame.height()) + QPoint(1, 1);
+        parent.move(parentPlace);
+        QTRY_COMPARE(parent.frameGeometry().topLeft(), parentPlace);
+
+        QDialog d(&parent);
+        auto *layout = new QVBoxLayout(&d);
+        auto *always = new QLabel(QStringLiteral("always there"));
+        always->setMinimumSize(200, 120);
+        layout->addWidget(always);
+        auto *more = new QWidget;
+        more->setMinimumSize(part.isValid() ? part : QSize(1, 1));
+        more->hide();
+        layout->addWidget(more);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        GeometryKeeper *keeper = GeometryKeeper::of(&d);
+        QVERIFY(keeper);
+        QTRY_VERIFY(!keeper->placing());
+        const QRect shown = d.frameGeometry();
+        QVERIFY2(area.contains(shown), qPrintable(describe(shown)));
+
+        if (parentAt == "across the edge") {
+            const QPoint across(area.right() - shown.width() / 2, shown.top());
+            d.move(across);
+            QTRY_COMPARE(d.frameGeometry().topLeft(), across);
+            QVERIFY2(!QTest::qWaitFor([&] { return d.frameGeometry().topLeft() != across; }, 600),
+                     qPrintable(describe(d.frameGeometry())));
+            return;
+        }
+        // The user reads the dialog before opening its part: past the time
+        // in which a window's frame, drawn late, is still fitted in.
+        if (later)
+            QTest::qWait(3500);
+        more->show();
+        QTRY_VERIFY(d.frameGeometry().height() > shown.height());
+        // Where it grew, moved inside as far as it must, at its grown size
+        // (one larger than the area: its title bar inside).
+        auto fittedIn = [&] {
+            const QRect now = d.frameGeometry();
+            return now == shell::fitInside(QRect(shown.topLeft(), now.size()), area, now.size());
+        };
+        QTRY_VERIFY2(fittedIn(), qPrintable(describe(d.frameGeometry()) + QStringLiteral(" in ") + describe(area)));
+        const QRect grown = d.frameGeometry();
+        QVERIFY2(!QTest::qWaitFor([&] { return d.frameGeometry() != grown; }, 600), qPrintable(describe(d.frameGeometry())));
+        QCOMPARE(grown.topLeft() == shown.topLeft(), stays);
+        if (grown.width() <= area.width() && grown.height() <= area.height())
+            QVERIFY(area.contains(grown));
     }
 
     // A window shown again comes back from minimized to the state it had,
