@@ -5,6 +5,9 @@
 //    and test it);
 //  - the rich-text escape scan on 1 MB holding 100,000 escapes, and on
 //    100 kB beside the copying scan (each match copies the rest of the text);
+//  - the CEDICT search of copies in simplified characters that are searched
+//    in several forms (as they stand, OpenCC's conversion and the other
+//    forms the character database gives), as the window searches them;
 //  - the IME look-up of a two-character word with about 50 later entries;
 //  - the characters of a 2,000-character page of the page translator (the
 //    scan, the cells and the traditional forms, without the window);
@@ -20,6 +23,7 @@
 #include "lookup/lookupdatabases.h"
 #include "lookup/pagetranslator.h"
 #include "lookup/rtfunicode.h"
+#include "lookup/traditionalforms.h"
 #include "platform/ansitext.h"
 #include "platform/programfolder.h"
 
@@ -145,6 +149,26 @@ int main(int argc, char **argv)
                     mine.median < 20000 && theirs.median / mine.median >= 5 ? "met" : "NOT MET");
     }
 
+    // ---- CEDICT search of a copy in its several forms -----------------------------
+    {
+        auto forms = std::make_shared<lookup::TraditionalForms>(lookup::TraditionalForms::systemConfig(), [built] {
+            return lookup::LookupDatabases::readTraditionalForms(built + QStringLiteral("/Qordata.db"));
+        });
+        if (!forms->available()) {
+            std::printf("  OpenCC is not available: %s\n", qPrintable(forms->error()));
+        } else {
+            lookup::CedictSearch search(cedict);
+            search.setTraditionalForms(forms);
+            for (const QString &q : {QStringLiteral("后"), QStringLiteral("台"), QStringLiteral("舞台"),
+                                     QStringLiteral("电视台"), QStringLiteral("干净"), QStringLiteral("台北")}) {
+                const lookup::CedictResult r = search.search(q);
+                const auto f = bench::measure(51, [&] { search.search(q); });
+                bench::print(QStringLiteral("in memory, with its forms: \"%1\" (%2 entries)").arg(q).arg(r.entryCount), f);
+                std::printf("  goal: median under 20 ms: %s\n", f.median < 20000 ? "met" : "NOT MET");
+            }
+        }
+    }
+
     // ---- rich-text escapes ------------------------------------------------------
     {
         const QByteArray big = escapes(100000, 1000000);
@@ -188,6 +212,20 @@ int main(int argc, char **argv)
         const auto f = bench::measure(51, [&] { ime.lookUp(rtf, false, lists); });
         bench::print(QStringLiteral("IME look-up of 生物, %1 later entries").arg(r.continuations), f);
         std::printf("  goal: under 10 ms: %s\n", f.median < 10000 ? "met" : "NOT MET");
+        // Copies in simplified characters, looked up in their several forms.
+        lookup::TraditionalForms forms(lookup::TraditionalForms::systemConfig(), [built] {
+            return lookup::LookupDatabases::readTraditionalForms(built + QStringLiteral("/Qordata.db"));
+        });
+        if (forms.available()) {
+            lookup::ImeLookup withForms(db, &forms);
+            for (const QString &q : {QStringLiteral("后"), QStringLiteral("舞台"), QStringLiteral("电视台")}) {
+                const QByteArray copy = bench::rtfOf(q);
+                const auto rf = withForms.lookUp(copy, false, lists);
+                const auto ff = bench::measure(21, [&] { withForms.lookUp(copy, false, lists); });
+                bench::print(QStringLiteral("IME look-up of %1 with its forms, %2 later entries").arg(q).arg(rf.continuations),
+                             ff);
+            }
+        }
     }
 
     // ---- page translator's characters -------------------------------------------

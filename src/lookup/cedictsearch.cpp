@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -120,44 +121,89 @@ QByteArray CedictSearch::queryBytes(const QString &text, QString *unencodable)
     return bytes.toLower();
 }
 
+namespace {
+
+// Where the next match of any query starts, at or after `from`; -1 when
+// there is none. One query is found by memmem; several in one pass over the
+// data, through a table of the pairs of bytes that start them.
+class NextMatch
+{
+public:
+    explicit NextMatch(const QList<QByteArray> &queries) : m_queries(queries)
+    {
+        for (const QByteArray &q : m_queries)
+            m_empty = m_empty || q.isEmpty();
+        if (m_queries.size() < 2 || m_empty)
+            return;
+        m_starts.assign(65536 / 64, 0);
+        for (const QByteArray &q : m_queries) {
+            const unsigned first = uchar(q[0]) << 8;
+            for (unsigned second = 0; second < 256; ++second)
+                if (q.size() == 1 || second == uchar(q[1]))
+                    m_starts[(first | second) >> 6] |= quint64(1) << ((first | second) & 63);
+        }
+    }
+
+    qsizetype operator()(QByteArrayView data, qsizetype from) const
+    {
+        const char *d = data.data();
+        const qsizetype n = data.size();
+        if (m_empty) // an empty query matches at the start of every line
+            return from < n ? from : -1;
+        if (m_queries.size() == 1) {
+            const QByteArray &q = m_queries.first();
+            const void *hit = ::memmem(d + from, size_t(n - from), q.constData(), size_t(q.size()));
+            return hit ? static_cast<const char *>(hit) - d : -1;
+        }
+        for (qsizetype i = from; i < n; ++i) {
+            const unsigned pair = uchar(d[i]) << 8 | (i + 1 < n ? uchar(d[i + 1]) : 0u);
+            if (!(m_starts[pair >> 6] >> (pair & 63) & 1))
+                continue;
+            for (const QByteArray &q : m_queries)
+                if (q.size() <= n - i && std::memcmp(d + i, q.constData(), size_t(q.size())) == 0)
+                    return i;
+        }
+        return -1;
+    }
+
+private:
+    QList<QByteArray> m_queries;
+    bool m_empty = false;
+    std::vector<quint64> m_starts; // one bit for each pair of bytes that starts a query
+};
+
+} // namespace
+
 QByteArray CedictSearch::gather(QByteArrayView data, QByteArrayView query)
 {
+    return gather(data, QList<QByteArray>{query.toByteArray()});
+}
+
+QByteArray CedictSearch::gather(QByteArrayView data, const QList<QByteArray> &queries)
+{
     // A line never holds a line end, so neither can a query that matches.
-    if (query.contains('\r') || query.contains('\n'))
+    QList<QByteArray> searched;
+    for (const QByteArray &q : queries)
+        if (!q.contains('\r') && !q.contains('\n'))
+            searched << q;
+    if (searched.isEmpty())
         return {};
+    const NextMatch nextMatch(searched);
     const char *d = data.data();
     const qsizetype n = data.size();
-    const qsizetype qlen = query.size();
-    std::vector<QByteArrayView> front, back;
+    // For each query, the lines whose headword it is; then the lines that
+    // hold a query on a character boundary.
+    std::vector<std::vector<QByteArrayView>> front(size_t(searched.size()));
+    std::vector<QByteArrayView> back;
     qsizetype total = 0;
-
-    // Takes a line whose first match is at `matchPos` (0-based), or not.
-    auto consider = [&](QByteArrayView line, qsizetype matchPos) {
-        if (line.size() > qlen && line.startsWith(query) && line[qlen] == ' ') {
-            front.push_back(fn017D(line));
-        } else if (onBoundary(line, matchPos)) {
-            back.push_back(fn017D(line));
-        } else {
-            return;
-        }
-        total += line.size() + kNewLine.size();
-    };
 
     qsizetype pos = 0; // always the start of a line not yet looked at
     while (pos < n && total < kTakeLimit) {
-        if (qlen == 0) {
-            const qsizetype end = platform::lineEnd(data, pos);
-            if (end > pos)
-                consider(QByteArrayView(d + pos, end - pos), 0);
-            pos = platform::nextLineStart(data, end);
-            continue;
-        }
-        const void *hitPtr = ::memmem(d + pos, size_t(n - pos), query.data(), size_t(qlen));
-        if (!hitPtr)
+        const qsizetype hit = nextMatch(data, pos);
+        if (hit < 0)
             break;
-        const qsizetype hit = static_cast<const char *>(hitPtr) - d;
         // The line that holds the hit: it starts after the last line end
-        // before the hit (or at pos), and the hit is its first match.
+        // before the hit (or at pos).
         qsizetype start = pos;
         const void *lf = ::memrchr(d + pos, '\n', size_t(hit - pos));
         const void *cr = ::memrchr(d + pos, '\r', size_t(hit - pos));
@@ -165,17 +211,40 @@ QByteArray CedictSearch::gather(QByteArrayView data, QByteArrayView query)
             start = std::max(start, qsizetype(static_cast<const char *>(lf) - d) + 1);
         if (cr)
             start = std::max(start, qsizetype(static_cast<const char *>(cr) - d) + 1);
-        const qsizetype end = platform::lineEnd(data, hit + qlen);
-        consider(QByteArrayView(d + start, end - start), hit - start);
+        const qsizetype end = platform::lineEnd(data, hit);
         pos = platform::nextLineStart(data, end);
+        const QByteArrayView line = fn017D(QByteArrayView(d + start, end - start));
+        if (line.isEmpty())
+            continue; // only an empty query stops at an empty line, and it matches no character there
+
+        // The headword of the first query it is, else the first occurrence
+        // of each query decides whether the line is taken.
+        qsizetype headwordOf = -1;
+        for (qsizetype i = 0; i < searched.size() && headwordOf < 0; ++i) {
+            const QByteArray &q = searched[i];
+            if (line.size() > q.size() && line.startsWith(q) && line[q.size()] == ' ')
+                headwordOf = i;
+        }
+        if (headwordOf >= 0) {
+            front[size_t(headwordOf)].push_back(line);
+        } else if (std::any_of(searched.cbegin(), searched.cend(), [&](const QByteArray &q) {
+                       const qsizetype at = line.indexOf(q);
+                       return at >= 0 && onBoundary(line, at);
+                   })) {
+            back.push_back(line);
+        } else {
+            continue;
+        }
+        total += line.size() + kNewLine.size();
     }
 
     QByteArray out;
     out.reserve(total);
-    for (auto it = front.rbegin(); it != front.rend(); ++it) {
-        out.append(it->data(), it->size());
-        out.append(kNewLine);
-    }
+    for (const auto &headwords : front)
+        for (auto it = headwords.rbegin(); it != headwords.rend(); ++it) {
+            out.append(it->data(), it->size());
+            out.append(kNewLine);
+        }
     for (QByteArrayView line : back) {
         out.append(line.data(), line.size());
         out.append(kNewLine);
@@ -205,12 +274,40 @@ QByteArray CedictSearch::finalText(const QByteArray &taken)
 
 void CedictSearch::setTraditionalForms(std::shared_ptr<const TraditionalForms> forms) { m_forms = std::move(forms); }
 
+namespace {
+
+bool isLineBreak(QChar ch)
+{
+    return ch == QLatin1Char('\r') || ch == QLatin1Char('\n') || ch.unicode() == 0x85 || ch.unicode() == 0x2028
+           || ch.unicode() == 0x2029;
+}
+
+// A copy of several lines as a caption shows it: each line break (CR LF
+// counted once) as "⏎".
+QString oneLine(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isLineBreak(text[i])) {
+            out += text[i];
+            continue;
+        }
+        out += QChar(0x23CE);
+        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+    }
+    return out;
+}
+
+} // namespace
+
 CedictResult CedictSearch::search(const QString &clipboardText)
 {
     CedictResult r;
     // Blanks and line ends around a copy are no part of the word.
     r.shownQuery = strippedCopy(clipboardText);
-    r.query = queryBytes(r.shownQuery, &r.unencodable);
+    r.query = queryBytes(r.shownQuery);
 
     QString error;
     if (!m_file->refresh(&error)) {
@@ -221,31 +318,39 @@ CedictResult CedictSearch::search(const QString &clipboardText)
         qCWarning(lcLookup) << "cannot read" << m_file->path() << error;
         return r;
     }
-    // The copy as it stands; where that finds nothing, its traditional forms.
-    // A copy longer than every line (each character is one byte or more) or
-    // holding a line end matches nothing in any form: it is not converted.
-    const bool mayConvert = !r.shownQuery.contains(QLatin1Char('\r')) && !r.shownQuery.contains(QLatin1Char('\n'))
-                            && r.shownQuery.size() <= 2 * m_file->longestLine();
-    const CopySearch s = searchCopy(r.shownQuery, mayConvert ? m_forms.get() : nullptr, [&](const QString &text) {
-        r.query = queryBytes(text);
-        r.taken = gather(m_file->bytes(), r.query);
-        return !r.taken.isEmpty();
-    });
-    if (s.searched != r.shownQuery)
-        r.searchedText = s.searched;
-    r.unencodable = s.unencodable;
-    r.conversionError = s.conversionError;
-    if (!s.found) {
-        r.taken.clear();
-        r.query = queryBytes(s.searched);
+    // Nothing copied (or blanks only): no search, which would list the start
+    // of the file.
+    if (r.shownQuery.isEmpty()) {
+        r.boxText = QStringLiteral("------ Nothing to look up: copy a word, and its CEDICT entries are shown here");
+        r.caption = QStringLiteral(" SEARCH COMPLETED:  nothing to look up");
+        return r;
     }
+    // Every entry is one line: a copy of several lines matches none, in any form.
+    if (std::any_of(r.shownQuery.cbegin(), r.shownQuery.cend(), isLineBreak)) {
+        const QString named = QStringLiteral("{ ") + boundedHead(oneLine(r.shownQuery)) + QStringLiteral(" }");
+        r.boxText = QStringLiteral("------ No matching entries in CEDICT for  ") + named
+                    + QStringLiteral("\r\n------ A copy of several lines is no entry: copy one word or one line");
+        r.caption = QStringLiteral(" SEARCH COMPLETED:  a copy of several lines is no entry  ") + named;
+        return r;
+    }
+    // The copy as it stands and its traditional forms. A copy longer than
+    // every line (each character is one byte or more) matches nothing in any
+    // form: it is not converted.
+    const bool mayConvert = r.shownQuery.size() <= 2 * m_file->longestLine();
+    const CopyForms forms = copyForms(r.shownQuery, mayConvert ? m_forms.get() : nullptr);
+    r.forms = forms.forms;
+    r.unencodable = forms.unencodable;
+    r.conversionError = forms.conversionError;
+    QList<QByteArray> queries;
+    for (const QString &form : forms.forms)
+        if (const QByteArray q = queryBytes(form); !queries.contains(q))
+            queries << q;
+    r.query = queries.value(0);
+    r.taken = gather(m_file->bytes(), queries);
 
-    // Captions and messages show the copied text's head (and the head of the
-    // text searched instead); the search uses all of it.
-    QString named = QStringLiteral("{ ") + boundedHead(r.searchedText.isEmpty() ? r.shownQuery : r.searchedText)
-                    + QStringLiteral(" }");
-    if (!r.searchedText.isEmpty())
-        named += QStringLiteral(" (") + boundedHead(r.shownQuery) + QStringLiteral(")");
+    // Captions and messages name the heads of the forms searched (and of the
+    // copy, where it was not searched itself); the search uses all of them.
+    const QString named = forms.caption();
     QString noMatch = QStringLiteral("------ No matching entries in CEDICT for  ") + named;
     if (!r.conversionError.isEmpty())
         noMatch += QStringLiteral("\r\n------ Simplified characters are searched as copied: ") + r.conversionError;

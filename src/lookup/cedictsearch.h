@@ -51,11 +51,11 @@ struct CedictResult
     QString caption;      // the window caption
     int entryCount = 0;   // n: line feeds in the final text
     bool fileFailed = false;   // the dictionary file could not be read
-    QString unencodable;       // characters of the searched text that Big5 cannot hold
-    // The traditional form searched instead of the copy, where the copy as it
-    // stands found nothing; empty when the copy itself was searched.
-    QString searchedText;
-    // Why a copy that found nothing was searched as copied only (no OpenCC).
+    QString unencodable;       // characters of the copy's forms that Big5 cannot hold: none was searched
+    // The forms searched, in the order their headwords are shown: the copy
+    // as it stands (where Big5 holds it), its conversion, its other forms.
+    QStringList forms;
+    // Why a copy was searched as copied only (no OpenCC).
     QString conversionError;
 };
 
@@ -76,9 +76,8 @@ public:
 
     CedictResult search(const QString &clipboardText);
     CedictFile &file() { return *m_file; }
-    // Where the copy as it stands finds nothing, its traditional forms are
-    // searched (the first that finds anything). Without them, a copy that
-    // Big5 cannot hold matches nothing.
+    // Besides the copy as it stands, its traditional forms are searched.
+    // Without them, a copy that Big5 cannot hold matches nothing.
     void setTraditionalForms(std::shared_ptr<const TraditionalForms> forms);
 
     // The formatting step every taken line passes through; in the reading
@@ -92,6 +91,12 @@ public:
     // takes, in result order (headword lines first, the last found first),
     // each followed by CR LF. Lines end at CR LF, LF or CR.
     static QByteArray gather(QByteArrayView data, QByteArrayView query);
+    // The same for several queries (the forms of one copy): first the lines
+    // whose headword is one of them, in the order of the queries (for each,
+    // the last found first), then the other lines that hold any of them, in
+    // file order; each line once. One scan of the file, whose take limit
+    // counts the lines in file order.
+    static QByteArray gather(QByteArrayView data, const QList<QByteArray> &queries);
     // The query as searched: Big5 bytes, lower-cased when every byte is
     // ASCII. Characters Big5 cannot hold are collected in `unencodable`;
     // the query is then empty, and no search is made with it.

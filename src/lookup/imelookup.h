@@ -12,7 +12,10 @@ class TraditionalForms;
 // The look-up of the IME search window `Soka2` without the window: the
 // characters taken out of copied rich text, shown in simplified form unless
 // `trad` is ticked, the word they spell with its pinyin and glosses, and one
-// line for every later entry of the word database that contains it.
+// line for every later entry of the word database that contains it. The
+// copied characters are looked up in every form (as they stand, their
+// conversion, their other forms): first the entries of each form that is a
+// word, in that order, then the longer entries that hold any form, each once.
 class ImeLookup
 {
 public:
@@ -24,16 +27,14 @@ public:
         QString joinedCodes;  // the look-up key: the copied characters' CharCodes
         int continuations = 0;
         QString copiedText;   // the copied characters
-        // The traditional form looked up instead of the copied characters,
-        // where they as they stand are no word; empty when the copy itself
-        // was looked up.
-        QString searchedText;
-        QString conversionError; // why a copy that is no word was looked up as copied only
+        // How the caption names the forms, where more than the copy as it
+        // stands was looked up (else empty).
+        QString namedForms;
+        QString conversionError; // why the copy was looked up as copied only
     };
 
-    // Where the copied characters as they stand are no word, `forms` (when
-    // given) gives the traditional forms to look up instead: the first that
-    // is a word.
+    // `forms` (when given) gives the traditional forms of the copied
+    // characters, looked up besides the characters as they stand.
     explicit ImeLookup(LookupDatabases &databases, const TraditionalForms *forms = nullptr)
         : m_db(databases), m_forms(forms)
     {
@@ -47,7 +48,7 @@ public:
     static QString charText(int code);
 
 private:
-    void chooseKey(Result &r);
+    QString written(const QString &codes, bool traditional);
 
     LookupDatabases &m_db;
     const TraditionalForms *m_forms;

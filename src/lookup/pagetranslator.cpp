@@ -57,16 +57,18 @@ HoverTexts PageTranslator::hover(int index)
             if (!f.isEmpty())
                 t.text4 += f + QLatin1String(kItemSeparator);
     }
-    // The word that starts here, as the page writes it (traditional text
-    // keeps its own words: 台北, not 檯北), else in its traditional forms,
-    // else through the forms the character database records. At the last
-    // character the word is that character alone.
+    // The word that starts here: the entry of the first of its forms that is
+    // a word, as the page writes it first (traditional text keeps its own
+    // words: 台北, not 檯北), then its traditional forms, else through the
+    // forms the character database records. At the last character the word
+    // is that character alone.
     const QString written = ImeLookup::charText(m_lists.code(index)) + ImeLookup::charText(m_lists.code(index + 1));
     std::optional<WordRecord> word;
-    searchCopy(written, m_forms, [&](const QString &text) {
-        word = m_db.wordExact(charcode::CharCodeString(text));
-        return word.has_value() || m_db.failed();
-    });
+    for (const QString &form : copyForms(written, m_forms).forms) {
+        word = m_db.wordExact(charcode::CharCodeString(form));
+        if (word || m_db.failed())
+            break;
+    }
     if (!word && !m_db.failed()) {
         auto part = [&](int i) { return m_lists.formCode(i).isEmpty() ? m_lists.hexCode(i) : m_lists.formCode(i); };
         word = m_db.wordExact(part(index) + part(index + 1));

@@ -44,9 +44,10 @@ struct HoverTexts
 
 // A page of the page translator `Kina` without the window: the characters
 // taken from copied rich text with their recorded traditional forms, the cell
-// of each, and the texts a hover shows. A word is looked up as the page
-// writes it first; where that is no word, in its traditional forms (`forms`,
-// when given), and last through the recorded forms.
+// of each, and the texts a hover shows. A hover shows one entry for a word:
+// the entry of the first of its forms that is a word, the form as the page
+// writes it first, then its traditional forms (`forms`, when given); last,
+// through the recorded forms.
 class PageTranslator
 {
 public:

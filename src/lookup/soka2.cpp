@@ -1,6 +1,5 @@
 #include "lookup/soka2.h"
 
-#include "lookup/boundedhead.h"
 #include "lookup/logging.h"
 #include "lookup/lookupui.h"
 #include "lookup/systemclipboard.h"
@@ -166,12 +165,8 @@ void Soka2::lookUp(const ClipboardContent &content)
     HandledCopy::instance().mark(content); // looked up once; the clipboard keeps it
     ImeLookup ime(*m_db, m_forms.get());
     const ImeLookup::Result r = ime.lookUp(content.rtf, trad->isChecked(), codes);
-    // The caption names a traditional form looked up instead of the copy.
-    if (r.searchedText.isEmpty())
-        setWindowTitle(kTitle);
-    else
-        setWindowTitle(kTitle + QStringLiteral("  { ") + boundedHead(r.searchedText) + QStringLiteral(" } (")
-                       + boundedHead(r.copiedText) + QStringLiteral(")"));
+    // The caption names the forms looked up besides the copy as it stands.
+    setWindowTitle(r.namedForms.isEmpty() ? kTitle : kTitle + QStringLiteral("  ") + r.namedForms);
     joinedCodes = r.joinedCodes;
     codeIndex = codes.count();
     if (!r.ok) {

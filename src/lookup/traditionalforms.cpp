@@ -1,6 +1,7 @@
 #include "lookup/traditionalforms.h"
 
 #include "lookup/big5text.h"
+#include "lookup/boundedhead.h"
 #include "lookup/logging.h"
 
 #include <QFileInfo>
@@ -186,50 +187,48 @@ QStringList TraditionalForms::candidates(const QString &copied, int limit) const
     return out;
 }
 
-CopySearch searchCopy(const QString &copied, const TraditionalForms *forms,
-                      const std::function<bool(const QString &)> &finds)
+CopyForms copyForms(const QString &copied, const TraditionalForms *forms)
 {
-    CopySearch s;
-    QStringList tried;
-    auto attempt = [&](const QString &text) {
-        if (tried.contains(text) || !big5HoldsAll(text))
-            return false;
-        tried << text;
-        if (!finds(text))
-            return false;
-        s.searched = text;
-        s.found = true;
-        return true;
+    CopyForms f;
+    f.copied = copied;
+    auto add = [&f](const QString &text) {
+        if (!f.forms.contains(text) && big5HoldsAll(text))
+            f.forms << text;
     };
-    // The copy as it stands: traditional text, and simplified text whose
-    // characters are traditional ones too (后, 里, 么), is found as copied.
-    if (attempt(copied))
-        return s;
+    // The copy as it stands: traditional text (台北) keeps its own words
+    // first, and a simplified copy whose characters are traditional ones too
+    // (后, 里, 么) is found as copied as well as converted.
+    add(copied);
     QString conversion;
     if (forms && !copied.isEmpty()) {
         if (!forms->available()) {
             // Only a copy with characters beyond ASCII could have had another form.
             for (QChar ch : copied)
                 if (ch.unicode() > 0x7F) {
-                    s.conversionError = forms->error();
+                    f.conversionError = forms->error();
                     break;
                 }
         } else {
             const QStringList candidates = forms->candidates(copied);
             conversion = candidates.value(0);
             for (const QString &candidate : candidates)
-                if (attempt(candidate))
-                    return s;
+                add(candidate);
         }
     }
-    // Nothing found: the copy is named where it was searched, else the first
-    // form that was, else the conversion with what Big5 cannot hold.
-    if (!tried.isEmpty())
-        s.searched = tried.first();
-    else
-        s.searched = conversion.isEmpty() ? copied : conversion;
-    s.unencodable = tried.isEmpty() ? charactersBig5CannotHold(s.searched) : QString();
-    return s;
+    if (f.forms.isEmpty()) {
+        f.named = conversion.isEmpty() ? copied : conversion;
+        f.unencodable = charactersBig5CannotHold(f.named);
+    }
+    return f;
+}
+
+QString CopyForms::caption() const
+{
+    const QString searched = forms.isEmpty() ? named : forms.join(QStringLiteral(" / "));
+    QString out = QStringLiteral("{ ") + boundedHead(searched) + QStringLiteral(" }");
+    if (forms.value(0) != copied && searched != copied)
+        out += QStringLiteral(" (") + boundedHead(copied) + QStringLiteral(")");
+    return out;
 }
 
 } // namespace lookup

@@ -15,8 +15,8 @@ namespace lookup {
 // word database): OpenCC's phrase-aware "s2tw" conversion, which gives the
 // forms that Big5 and CC-CEDICT's headwords use (為, 裡面, 麵包, where "s2t"
 // gives 爲, 裏面, 麪包), and, for a character with more than one traditional
-// form (干: 乾, 幹 and 干 itself), the other forms, to be tried when the
-// conversion finds nothing.
+// form (干: 乾, 幹 and 干 itself), the other forms, searched after the
+// conversion.
 class TraditionalForms
 {
 public:
@@ -64,29 +64,34 @@ private:
     mutable std::optional<Alternatives> m_alternatives;
 };
 
-// How a copied text was searched. Every look-up of a copy (the CEDICT window,
-// the IME window, the page translator's words) follows one rule: the copy as
-// it stands first, where Big5 holds it; where that finds nothing, OpenCC's
+// The forms in which a copied text is searched. Every look-up of a copy (the
+// CEDICT window, the IME window, the page translator's words) searches every
+// form, in this order: the copy as it stands, where Big5 holds it; OpenCC's
 // conversion of the whole copy; then the conversion with the other
-// traditional forms put in.
-struct CopySearch
+// traditional forms put in, fewest changes first. Each form once; only forms
+// that Big5 holds whole.
+struct CopyForms
 {
-    // The text whose search stands: the one that found something; where
-    // nothing did, the copy when Big5 holds it, else the first form searched,
-    // else the conversion (named for the characters Big5 cannot hold).
-    QString searched;
-    bool found = false;
-    // Characters of `searched` that Big5 cannot hold: it was not searched.
+    QString copied;
+    QStringList forms;
+    // Where no form could be searched: the text named instead (the
+    // conversion, else the copy) and its characters that Big5 cannot hold.
+    QString named;
     QString unencodable;
-    // Why no traditional form was searched for a copy that found nothing
-    // (OpenCC missing or failing).
+    // Why no traditional form was searched for a copy that might have had
+    // one (OpenCC missing or failing).
     QString conversionError;
+
+    // Whether a form besides the copy as it stands was searched, or another
+    // text named in its place.
+    bool beyondTheCopy() const { return forms.isEmpty() ? named != copied : forms != QStringList{copied}; }
+    // How a caption names what was searched: "{ 后 / 後 }"; a copy that was
+    // not searched itself follows in brackets: "{ 學習 } (学习)". Both are
+    // cut to their heads.
+    QString caption() const;
 };
 
-// Searches `copied` by the rule above: `finds` searches one text, which Big5
-// holds whole, and says whether it found anything; each text is searched
-// once. Without `forms` only the copy itself is searched.
-CopySearch searchCopy(const QString &copied, const TraditionalForms *forms,
-                      const std::function<bool(const QString &)> &finds);
+// The forms of `copied`; without `forms` only the copy itself.
+CopyForms copyForms(const QString &copied, const TraditionalForms *forms);
 
 } // namespace lookup

@@ -92,13 +92,14 @@ private slots:
             autoseekon->trigger();
         QVERIFY(autoseekon->isChecked());
 
-        // 什么: 么 is a Big5 character, so the copy as it stands finds
-        // nothing; its traditional form 什麼 does.
+        // 什么: 么 is a Big5 character, so the copy as it stands is searched
+        // and finds no headword; its traditional form 什麼 does, and the
+        // caption names both.
         QVERIFY(xclipCopy(u"什么"_qs.toUtf8()));
         QTRY_VERIFY_WITH_TIMEOUT(lookup::Soka::existing()
                                      && lookup::Soka::existing()->text1->toPlainText().startsWith(u"什麼 [shen2 me5]"_qs),
                                  15000);
-        QVERIFY2(lookup::Soka::existing()->windowTitle().endsWith(u"{ 什麼 } (什么)"_qs),
+        QVERIFY2(lookup::Soka::existing()->windowTitle().contains(u"matching entries for  { 什么 / 什麼"_qs),
                  qPrintable(lookup::Soka::existing()->windowTitle()));
         QVERIFY(waitPlaced(lookup::Soka::existing()));
         screenshot(QStringLiteral("lookup-shenme-%1.png").arg(w->objectName()));

@@ -57,6 +57,7 @@ inline bool makeWords(const QString &file)
                   word(u"文"_qs, "wen2", {"language"}),
                   // 后 is a traditional character of its own; 以后 is written 以後.
                   word(u"后"_qs, "hou4", {"queen"}),
+                  word(u"後"_qs, "hou4", {"behind"}),
                   word(u"以後"_qs, "yi3 hou4", {"afterwards"}),
                   // Traditional text: 台北 is a word as written; the
                   // character database records other forms of 台 and 了.
@@ -64,6 +65,13 @@ inline bool makeWords(const QString &file)
                   word(u"台北"_qs, "Tai2 bei3", {"Taipei"}),
                   word(u"了"_qs, "le5", {"completed action marker"}),
                   word(u"瞭"_qs, "liao3", {"(of eyes) bright"}),
+                  // 舞台 is written 舞臺 as a word, 台 in a longer one; 电视台
+                  // has two words, one a variant of the other.
+                  word(u"政治舞台"_qs, "zheng4 zhi4 wu3 tai2", {"political arena"}),
+                  word(u"舞臺"_qs, "wu3 tai2", {"stage"}),
+                  word(u"舞臺劇"_qs, "wu3 tai2 ju4", {"stage play"}),
+                  word(u"電視臺"_qs, "dian4 shi4 tai2", {"variant of 電視台"}),
+                  word(u"電視台"_qs, "dian4 shi4 tai2", {"television station"}),
               });
 }
 
@@ -78,6 +86,9 @@ inline bool makeCharacters(const QString &file)
                                            character(u'习', "xi2", {"practise"}, QString(), u"習"_qs),
                                            character(u'系', "xi4", {"system"}),
                                            character(u'台', "tai2", {"platform"}, QString(), u"檯"_qs),
+                                           character(u'臺', "tai2", {"tower"}, u"台"_qs),
+                                           character(u'后', "hou4", {"queen"}, QString(), u"後"_qs),
+                                           character(u'後', "hou4", {"behind"}, u"后"_qs),
                                            character(u'了', "le5", {"to finish"}, QString(), u"瞭"_qs),
                                        });
 }

@@ -1,9 +1,14 @@
 #include "lookup/cedictsearch.h"
+#include "lookup/big5text.h"
+#include "lookup/lookupdatabases.h"
 #include "lookup/traditionalforms.h"
 #include "platform/ansitext.h"
 #include "testfolder.h"
+#include "data/builtdata.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QFile>
@@ -34,6 +39,16 @@ QByteArray fileOf(const QStringList &lines, const QByteArray &end = "\r\n")
     return out;
 }
 
+// The lines of a search's result, as the box shows them.
+QStringList linesOf(const QByteArray &taken)
+{
+    QStringDecoder dec(platform::big5CodecName());
+    QStringList lines = QString(dec.decode(taken)).split(u"\r\n"_qs);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 } // namespace
 
 class TestCedictSearch : public QObject
@@ -42,6 +57,8 @@ class TestCedictSearch : public QObject
 private slots:
     void gather_data();
     void gather();
+    void gatherOfSeveralForms_data();
+    void gatherOfSeveralForms();
     void trailByteIsNoMatch();
     void headwordLinesFirstLastFoundFirst();
     void lineEnds_data();
@@ -57,11 +74,18 @@ private slots:
     void simplifiedCopyIsSearchedInItsTraditionalForm();
     void copyIsStrippedAtBothEnds_data();
     void copyIsStrippedAtBothEnds();
-    void otherTraditionalFormIsTriedWhenTheConversionFindsNothing();
+    void otherTraditionalFormsAreSearched();
     void conversionComesBeforeOtherForms();
     void simplifiedCopyIsFoundInTheBuiltDictionary_data();
     void simplifiedCopyIsFoundInTheBuiltDictionary();
     void frequentWordsAreFoundFromSimplifiedCopies();
+    void copyIsShownInEveryForm_data();
+    void copyIsShownInEveryForm();
+    void everydayEntriesOfFrequentCopiesComeFirst();
+    void copyOfSeveralLinesIsNoEntry_data();
+    void copyOfSeveralLinesIsNoEntry();
+    void emptyCopyIsNothingToLookUp_data();
+    void emptyCopyIsNothingToLookUp();
     void missingOpenccIsSaidAndTheCopySearchedAsCopied();
     void longCopyIsShownByItsHead_data();
     void longCopyIsShownByItsHead();
@@ -103,6 +127,60 @@ void TestCedictSearch::gather()
     QFETCH(QByteArray, query);
     QFETCH(QStringList, taken);
     QCOMPARE(CedictSearch::gather(fileOf(lines), query), fileOf(taken));
+}
+
+// Several forms in one scan: the headword lines of each form, in the order
+// of the forms (each form's last found first), then the lines holding any
+// form on a character boundary, in file order; each line once.
+void TestCedictSearch::gatherOfSeveralForms_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QList<QByteArray>>("forms");
+    QTest::addColumn<QList<int>>("taken"); // lines, in the order taken
+    auto q = [](const QString &s) { return CedictSearch::queryBytes(s); };
+    const QStringList dict{u"水平 [shui3 ping2] /level/"_qs, u"河 [he2] /river/"_qs, u"水 [shui3] /water/"_qs,
+                           u"河水 [he2 shui3] /river water/"_qs, u"水 [shui3] /a river/"_qs, u"平 [ping2] /flat/"_qs};
+    QTest::newRow("headwords of each form first, then file order")
+        << dict << QList<QByteArray>{q(u"河"_qs), q(u"水"_qs)} << QList<int>{1, 4, 2, 0, 3};
+    QTest::newRow("the other order of the forms")
+        << dict << QList<QByteArray>{q(u"水"_qs), q(u"河"_qs)} << QList<int>{4, 2, 1, 0, 3};
+    QTest::newRow("a form found nowhere")
+        << dict << QList<QByteArray>{q(u"山"_qs), q(u"平"_qs)} << QList<int>{5, 0};
+    QTest::newRow("the same form twice counts once")
+        << dict << QList<QByteArray>{q(u"平"_qs), q(u"平"_qs)} << QList<int>{5, 0};
+    QTest::newRow("English and Chinese") << dict << QList<QByteArray>{q("river"), q(u"平"_qs)} << QList<int>{5, 0, 1, 3, 4};
+    // "E5 A4" stands across 文中 only: that form does not take the line,
+    // whose glosses hold the other form.
+    QTest::newRow("each form's first occurrence decides")
+        << QStringList{u"文中 [x] /y 中/"_qs, u"中文 [z] /w/"_qs} << QList<QByteArray>{QByteArray("\xE5\xA4"), q(u"中"_qs)}
+        << QList<int>{0, 1};
+    QTest::newRow("a form across two characters only")
+        << QStringList{u"文中 [x] /y/"_qs, u"水 [shui3] /water/"_qs}
+        << QList<QByteArray>{QByteArray("\xE5\xA4"), q(u"水"_qs)} << QList<int>{1};
+    QTest::newRow("a form of one byte among longer ones")
+        << QStringList{u"x [x] /ex/"_qs, u"水 [shui3] /water/"_qs} << QList<QByteArray>{q(u"水"_qs), QByteArray("x")}
+        << QList<int>{1, 0};
+}
+
+void TestCedictSearch::gatherOfSeveralForms()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QList<QByteArray>, forms);
+    QFETCH(QList<int>, taken);
+    QStringList expected;
+    for (int i : taken)
+        expected << lines[i];
+    QCOMPARE(CedictSearch::gather(fileOf(lines), forms), fileOf(expected));
+    // The take limit counts the lines of every form in file order: 30 lines
+    // of 1,000 bytes, holding one form or the other, then a headword line of
+    // the second form, which comes too late.
+    QStringList many;
+    for (int i = 0; i < 30; ++i)
+        many << QStringLiteral("w%1 [x] /%2").arg(i, 2, 10, QLatin1Char('0')).arg(i % 2 ? "odd" : "even").leftJustified(998, QLatin1Char('.'));
+    many << "odd [x] /headword/";
+    const QByteArray both = CedictSearch::gather(fileOf(many), QList<QByteArray>{"even", "odd"});
+    QCOMPARE(both.size(), 29000);
+    QVERIFY(!both.contains("headword"));
 }
 
 void TestCedictSearch::trailByteIsNoMatch()
@@ -337,7 +415,7 @@ void TestCedictSearch::copyIsStrippedAtBothEnds()
         QCOMPARE(r.entryCount, 1);
 }
 
-void TestCedictSearch::otherTraditionalFormIsTriedWhenTheConversionFindsNothing()
+void TestCedictSearch::otherTraditionalFormsAreSearched()
 {
     // 干净: OpenCC gives one traditional form of 干; the dictionary holds the
     // word with the other one.
@@ -353,19 +431,22 @@ void TestCedictSearch::otherTraditionalFormIsTriedWhenTheConversionFindsNothing(
     CedictSearch search;
     search.setTraditionalForms(forms);
     const CedictResult r = search.search(u"干净"_qs);
-    QCOMPARE(r.searchedText, other);
+    QCOMPARE(r.forms, (QStringList{converted, other, u"干淨"_qs}));
     QCOMPARE(r.taken, fileOf({other + u" [gan1 jing4] /clean/"_qs}));
-    QCOMPARE(r.caption, u"  SEARCH COMPLETED:  One matching entry for  { "_qs + other + u" } (干净)"_qs);
-    // Nothing found in any form: the conversion is named.
-    QCOMPARE(search.search(u"干净了"_qs).boxText,
-             u"------ No matching entries in CEDICT for  { "_qs + *forms->convert(u"干净了"_qs) + u" } (干净了)"_qs);
+    QCOMPARE(r.caption, u"  SEARCH COMPLETED:  One matching entry for  { "_qs + converted + u" / "_qs + other
+                            + u" / 干淨 } (干净)"_qs);
+    // Nothing found in any form: the forms are named.
+    const QString more = *forms->convert(u"干净了"_qs);
+    QVERIFY(search.search(u"干净了"_qs)
+                .boxText.startsWith(u"------ No matching entries in CEDICT for  { "_qs + more + u" / "_qs));
 }
 
 void TestCedictSearch::conversionComesBeforeOtherForms()
 {
-    // The dictionary holds 干净 in both traditional forms, the other one
-    // first, and the character database names the other form first too:
-    // OpenCC's conversion 乾淨 is what the copy finds.
+    // The dictionary holds 干净 in three traditional forms, the conversion's
+    // last, and the character database names the other form first: the
+    // lines of OpenCC's conversion 乾淨 come first, then those of the other
+    // forms in the order of the forms.
     auto forms = std::make_shared<lookup::TraditionalForms>(lookup::TraditionalForms::systemConfig(), [] {
         return lookup::TraditionalForms::Alternatives{{U'干', {U'幹', U'乾'}}, {U'净', {U'凈', U'淨'}}};
     });
@@ -377,9 +458,12 @@ void TestCedictSearch::conversionComesBeforeOtherForms()
     CedictSearch search;
     search.setTraditionalForms(forms);
     const CedictResult r = search.search(u"干净"_qs);
-    QCOMPARE(r.searchedText, u"乾淨"_qs);
-    QCOMPARE(r.taken, fileOf({u"乾淨 [gan1 jing4] /clean/"_qs}));
-    QCOMPARE(r.caption, u"  SEARCH COMPLETED:  One matching entry for  { 乾淨 } (干净)"_qs);
+    QCOMPARE(r.forms.value(0), u"乾淨"_qs);
+    QCOMPARE(r.taken, fileOf({u"乾淨 [gan1 jing4] /clean/"_qs, u"幹淨 [gan4 jing4] /other form/"_qs,
+                              u"干淨 [gan1 jing4] /as copied/"_qs}));
+    QVERIFY2(r.caption.startsWith(u" SEARCH COMPLETED: 3 matching entries for  { 乾淨 / 幹淨 / 干淨 / "_qs),
+             qPrintable(r.caption));
+    QVERIFY(r.caption.endsWith(u" } (干净)"_qs));
 }
 
 void TestCedictSearch::simplifiedCopyIsFoundInTheBuiltDictionary_data()
@@ -418,12 +502,25 @@ void TestCedictSearch::simplifiedCopyIsFoundInTheBuiltDictionary()
     CedictSearch search;
     search.setTraditionalForms(forms);
     const CedictResult r = search.search(copied);
-    QCOMPARE(r.searchedText, headword);
+    // The copy as it stands is searched where Big5 holds it, and its
+    // conversion; the word's line is among the headword lines, which come
+    // before every longer entry.
+    QCOMPARE(r.forms.value(0) == copied, lookup::big5HoldsAll(copied));
     const QString word = headword.isEmpty() ? copied : headword;
-    QVERIFY2(r.taken.startsWith(big5(word + u" ["_qs)) || r.taken.contains("\n" + big5(word + u" ["_qs)),
-             qPrintable(r.boxText.left(300)));
-    const QString named = headword.isEmpty() ? u"{ "_qs + copied + u" }"_qs
-                                             : u"{ "_qs + headword + u" } ("_qs + copied + u")"_qs;
+    QVERIFY2(r.forms.contains(word), qPrintable(r.forms.join(u' ')));
+    bool longer = false, shown = false;
+    for (const QString &line : linesOf(r.taken)) {
+        const bool headwordLine = r.forms.contains(line.section(QLatin1Char(' '), 0, 0));
+        if (!headwordLine)
+            longer = true;
+        else
+            QVERIFY2(!longer, qPrintable(line));
+        shown = shown || (headwordLine && line.startsWith(word + u" ["_qs));
+    }
+    QVERIFY2(shown, qPrintable(r.boxText.left(300)));
+    QString named = u"{ "_qs + r.forms.join(u" / "_qs) + u" }"_qs;
+    if (r.forms.value(0) != copied)
+        named += u" ("_qs + copied + u")"_qs;
     QVERIFY2(r.caption.endsWith(named), qPrintable(r.caption));
 }
 
@@ -461,7 +558,7 @@ void TestCedictSearch::frequentWordsAreFoundFromSimplifiedCopies()
         if (r.taken.isEmpty())
             missed << copied;
         else if (!r.taken.startsWith(big5(w + u" ["_qs)) && !r.taken.contains("\n" + big5(w + u" ["_qs)))
-            elsewhere << copied + u" → "_qs + (r.searchedText.isEmpty() ? copied : r.searchedText);
+            elsewhere << copied + u" → "_qs + r.forms.join(u'/');
     }
     QVERIFY2(missed.isEmpty(), qPrintable(u"%1 missed: "_qs.arg(missed.size()) + missed.join(u' ')));
     // A simplified copy that is a traditional character too (后 "queen")
@@ -469,6 +566,182 @@ void TestCedictSearch::frequentWordsAreFoundFromSimplifiedCopies()
     // many find other lines than the word's own is shown.
     qInfo().noquote() << elsewhere.size() << "of the 1,000 find other lines than the word's own:"
                       << elsewhere.join(u", "_qs);
+}
+
+// A small dictionary in learner order: a copy is searched as it stands, in
+// its conversion and in the other forms of its characters; the lines whose
+// headword is one of the forms come first (in the order of the forms), then
+// the longer entries that hold any of them, each line once.
+const QStringList kForms{
+    u"后 [Hou4] /surname Hou/"_qs,                                 // 0
+    u"後 [hou4] /back/behind/after/"_qs,                           // 1
+    u"后 [hou4] /empress/queen/"_qs,                               // 2
+    u"皇后 [huang2 hou4] /empress/"_qs,                            // 3
+    u"以後 [yi3 hou4] /after/later/"_qs,                           // 4
+    u"政治舞台 [zheng4 zhi4 wu3 tai2] /political arena/"_qs,       // 5
+    u"舞臺劇 [wu3 tai2 ju4] /stage play/"_qs,                      // 6
+    u"鏡框舞台 [jing4 kuang4 wu3 tai2] /proscenium stage/"_qs,     // 7
+    u"舞臺 [wu3 tai2] /stage/arena/"_qs,                           // 8
+    u"電視臺 [dian4 shi4 tai2] /variant of 電視台[dian4 shi4 tai2]/"_qs, // 9
+    u"電視台 [dian4 shi4 tai2] /television station/"_qs,           // 10
+    u"臺北 [Tai2 bei3] /Taipei/"_qs,                               // 11
+    u"台北 [Tai2 bei3] /Taipei, capital of Taiwan/"_qs,            // 12
+    u"水 [shui3] /water/"_qs,                                      // 13
+};
+
+void TestCedictSearch::copyIsShownInEveryForm_data()
+{
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QList<int>>("shown"); // lines of kForms, in the order shown
+    QTest::addColumn<QString>("caption");
+    const QString entries = u" SEARCH COMPLETED: %1 matching entries for  "_qs;
+    // The copy's own lines (the last in the file first), then 後, then the
+    // longer entries holding either form in file order.
+    QTest::newRow("后, both headwords before 皇后")
+        << u"后"_qs << QList<int>{2, 0, 1, 3, 4} << entries.arg(5) + u"{ 后 / 後 }"_qs;
+    // Only longer entries hold the copy as it stands: the conversion's own
+    // line comes first all the same.
+    QTest::newRow("舞台, 舞臺's line first")
+        << u"舞台"_qs << QList<int>{8, 5, 6, 7} << entries.arg(4) + u"{ 舞台 / 舞臺 / 舞檯 / 舞颱 }"_qs;
+    // The variant line names 電視台 too: it is shown once.
+    QTest::newRow("电视台, the variant and the station")
+        << u"电视台"_qs << QList<int>{9, 10} << entries.arg(2) + u"{ 電視臺 / 電視檯 / 電視颱 / 電視台 } (电视台)"_qs;
+    QTest::newRow("台北, its own lines first")
+        << u"台北"_qs << QList<int>{12, 11} << entries.arg(2) + u"{ 台北 / 臺北 / 檯北 / 颱北 }"_qs;
+    QTest::newRow("a word without other forms")
+        << u"水"_qs << QList<int>{13} << u"  SEARCH COMPLETED:  One matching entry for  { 水 }"_qs;
+}
+
+void TestCedictSearch::copyIsShownInEveryForm()
+{
+    QFETCH(QString, copied);
+    QFETCH(QList<int>, shown);
+    QFETCH(QString, caption);
+    // The forms the character data gives for 后 and 台 (besides OpenCC's).
+    auto forms = std::make_shared<lookup::TraditionalForms>(lookup::TraditionalForms::systemConfig(), [] {
+        return lookup::TraditionalForms::Alternatives{{U'后', {U'後'}}, {U'台', {U'臺', U'檯', U'颱'}}};
+    });
+    if (!forms->available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms->error()));
+    TestProgramFolder folder;
+    QVERIFY(folder.write("cedict.b5", fileOf(kForms)));
+    CedictSearch search;
+    search.setTraditionalForms(forms);
+    const CedictResult r = search.search(copied);
+    QStringList expected;
+    for (int i : shown)
+        expected << kForms[i];
+    QCOMPARE(linesOf(r.taken), expected);
+    QCOMPARE(r.entryCount, shown.size());
+    QCOMPARE(r.caption, caption);
+}
+
+// On the generated dictionary: the 500 most frequent single characters and
+// the 1,000 most frequent words of jieba's list, copied as the list writes
+// them (simplified), show the line whose headword is their OpenCC form
+// among the first lines, where the dictionary has such a line.
+void TestCedictSearch::everydayEntriesOfFrequentCopiesComeFirst()
+{
+    constexpr int kFirstLines = 5;
+    const QString characters = builtdata::programFile(u"Qordata.db"_qs);
+    auto forms = std::make_shared<lookup::TraditionalForms>(lookup::TraditionalForms::systemConfig(), [characters] {
+        return lookup::LookupDatabases::readTraditionalForms(characters);
+    });
+    if (!forms->available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms->error()));
+    QFile list(qEnvironmentVariable("QOR_TEST_JIEBA_DICT"));
+    QVERIFY2(list.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(list.fileName()));
+    struct Counted
+    {
+        QString word;
+        qint64 count;
+    };
+    QList<Counted> single, words;
+    while (!list.atEnd()) {
+        const QStringList f = QString::fromUtf8(list.readLine()).trimmed().split(QLatin1Char(' '));
+        if (f.size() < 2 || f[0].isEmpty() || f[0][0].unicode() < 0x3400)
+            continue;
+        (f[0].size() == 1 ? single : words) << Counted{f[0], f[1].toLongLong()};
+    }
+    const auto byCount = [](const Counted &a, const Counted &b) { return a.count > b.count; };
+    std::stable_sort(single.begin(), single.end(), byCount);
+    std::stable_sort(words.begin(), words.end(), byCount);
+    QVERIFY(single.size() >= 500 && words.size() >= 1000);
+    single.resize(500);
+    words.resize(1000);
+
+    TestProgramFolder folder;
+    QVERIFY(folder.copyFromBuilt("cedict.b5"));
+    QSet<QString> headwords;
+    for (const QString &line : linesOf(folder.read("cedict.b5")))
+        headwords.insert(line.section(QLatin1Char(' '), 0, 0));
+    CedictSearch search;
+    search.setTraditionalForms(forms);
+    QStringList missed;
+    int checked = 0;
+    for (const Counted &c : single + words) {
+        const QString form = *forms->convert(c.word);
+        if (!headwords.contains(form))
+            continue;
+        ++checked;
+        const QStringList first = linesOf(search.search(c.word).taken).mid(0, kFirstLines);
+        const bool shown = std::any_of(first.begin(), first.end(),
+                                       [&](const QString &l) { return l.startsWith(form + u" ["_qs); });
+        if (!shown)
+            missed << c.word + u" ("_qs + form + u")"_qs;
+    }
+    QVERIFY2(checked > 1200, qPrintable(QString::number(checked)));
+    QVERIFY2(missed.isEmpty(),
+             qPrintable(u"%1 of %2 do not show their entry among the first %3 lines: "_qs.arg(missed.size())
+                            .arg(checked)
+                            .arg(kFirstLines)
+                        + missed.join(u' ')));
+}
+
+void TestCedictSearch::copyOfSeveralLinesIsNoEntry_data()
+{
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("shown");
+    // Two lines, and two paragraphs as a word processor copies them.
+    QTest::newRow("simplified, two lines") << u"学习\n中文"_qs << u"学习⏎中文"_qs;
+    QTest::newRow("traditional, two paragraphs") << u"學習\r\n\r\n中文\r\n"_qs << u"學習⏎⏎中文"_qs;
+    QTest::newRow("paragraph separator") << u"學習\u2029中文"_qs << u"學習⏎中文"_qs;
+}
+
+void TestCedictSearch::copyOfSeveralLinesIsNoEntry()
+{
+    QFETCH(QString, copied);
+    QFETCH(QString, shown);
+    TestProgramFolder folder;
+    QVERIFY(folder.write("cedict.b5", fileOf({u"學習 [xue2 xi2] /to learn/"_qs, u"中文 [zhong1 wen2] /Chinese/"_qs})));
+    CedictSearch search;
+    search.setTraditionalForms(std::make_shared<lookup::TraditionalForms>());
+    const CedictResult r = search.search(copied);
+    QVERIFY(r.taken.isEmpty());
+    QCOMPARE(r.entryCount, 0);
+    QCOMPARE(r.caption, u" SEARCH COMPLETED:  a copy of several lines is no entry  { "_qs + shown + u" }"_qs);
+    QCOMPARE(r.boxText, u"------ No matching entries in CEDICT for  { "_qs + shown
+                            + u" }\r\n------ A copy of several lines is no entry: copy one word or one line"_qs);
+}
+
+void TestCedictSearch::emptyCopyIsNothingToLookUp_data()
+{
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("blanks and line ends") << u" \r\n\t\u3000"_qs;
+}
+
+void TestCedictSearch::emptyCopyIsNothingToLookUp()
+{
+    QFETCH(QString, copied);
+    TestProgramFolder folder;
+    QVERIFY(folder.write("cedict.b5", fileOf({u"# CC-CEDICT"_qs, u"水 [shui3] /water/"_qs})));
+    CedictSearch search;
+    const CedictResult r = search.search(copied);
+    QVERIFY(r.taken.isEmpty());
+    QCOMPARE(r.entryCount, 0);
+    QCOMPARE(r.caption, u" SEARCH COMPLETED:  nothing to look up"_qs);
+    QCOMPARE(r.boxText, u"------ Nothing to look up: copy a word, and its CEDICT entries are shown here"_qs);
 }
 
 void TestCedictSearch::missingOpenccIsSaidAndTheCopySearchedAsCopied()

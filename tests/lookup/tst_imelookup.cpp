@@ -22,6 +22,8 @@ private slots:
     void keyIsTheCopiedCodes();
     void simplifiedCopyIsLookedUpInItsTraditionalForm_data();
     void simplifiedCopyIsLookedUpInItsTraditionalForm();
+    void copyIsShownInEveryForm_data();
+    void copyIsShownInEveryForm();
     void missingOpenccIsSaid();
     void longCopyIsShownWhole();
     void inMemoryCodesAndQueryAgree();
@@ -106,19 +108,20 @@ void TestImeLookup::simplifiedCopyIsLookedUpInItsTraditionalForm_data()
     QTest::addColumn<QString>("copied");
     QTest::addColumn<bool>("traditional");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("searched");
-    QTest::newRow("simplified") << u"学习"_qs << false << u"学习, xue2 xi2, to learn, to study\r\n"_qs << u"學習"_qs;
+    QTest::addColumn<QString>("named"); // in the caption; empty where only the copy was looked up
+    QTest::addColumn<QString>("key");
+    QTest::newRow("simplified") << u"学习"_qs << false << u"学习, xue2 xi2, to learn, to study\r\n"_qs
+                                << u"{ 學習 } (学习)"_qs << u"學習"_qs;
     QTest::newRow("simplified, traditional ticked")
-        << u"学习"_qs << true << u"学习, xue2 xi2, to learn, to study\r\n"_qs << u"學習"_qs;
+        << u"学习"_qs << true << u"学习, xue2 xi2, to learn, to study\r\n"_qs << u"{ 學習 } (学习)"_qs << u"學習"_qs;
     QTest::newRow("one simplified character")
-        << u"學习"_qs << false << u"学习, xue2 xi2, to learn, to study\r\n"_qs << u"學習"_qs;
+        << u"學习"_qs << false << u"学习, xue2 xi2, to learn, to study\r\n"_qs << u"{ 學習 } (學习)"_qs << u"學習"_qs;
     QTest::newRow("traditional, as copied")
-        << u"學習"_qs << false << u"学习, xue2 xi2, to learn, to study\r\n"_qs << QString();
-    QTest::newRow("converted, no entry") << u"们"_qs << false << u"们\r\n"_qs << u"們"_qs;
+        << u"學習"_qs << false << u"学习, xue2 xi2, to learn, to study\r\n"_qs << QString() << u"學習"_qs;
+    QTest::newRow("converted, no entry") << u"们"_qs << false << u"们\r\n"_qs << u"{ 們 } (们)"_qs << u"們"_qs;
     // 后 is a Big5 character: 以后 as copied is no word, its conversion is.
     QTest::newRow("simplified, Big5 holds it")
-        << u"以后"_qs << false << u"以后, yi3 hou4, afterwards\r\n"_qs << u"以後"_qs;
-    QTest::newRow("a word as copied") << u"后"_qs << false << u"后, hou4, queen\r\n"_qs << QString();
+        << u"以后"_qs << false << u"以后, yi3 hou4, afterwards\r\n"_qs << u"{ 以后 / 以後 }"_qs << u"以後"_qs;
 }
 
 void TestImeLookup::simplifiedCopyIsLookedUpInItsTraditionalForm()
@@ -126,7 +129,8 @@ void TestImeLookup::simplifiedCopyIsLookedUpInItsTraditionalForm()
     QFETCH(QString, copied);
     QFETCH(bool, traditional);
     QFETCH(QString, text);
-    QFETCH(QString, searched);
+    QFETCH(QString, named);
+    QFETCH(QString, key);
     const QString characters = m_folder.file("Qordata.db");
     lookup::TraditionalForms forms(lookup::TraditionalForms::systemConfig(),
                                    [characters] { return LookupDatabases::readTraditionalForms(characters); });
@@ -139,8 +143,66 @@ void TestImeLookup::simplifiedCopyIsLookedUpInItsTraditionalForm()
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.text, text);
     QCOMPARE(r.copiedText, copied);
-    QCOMPARE(r.searchedText, searched);
-    QCOMPARE(r.joinedCodes, lookupfixture::codes(searched.isEmpty() ? copied : searched));
+    QCOMPARE(r.namedForms, named);
+    QCOMPARE(r.joinedCodes, lookupfixture::codes(key));
+}
+
+// A copy is looked up in every form: the entry of each form that is a word
+// first, in the order of the forms (as copied, converted, the others), then
+// the entries that hold any form, each once.
+void TestImeLookup::copyIsShownInEveryForm_data()
+{
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<bool>("traditional");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("named");
+    // 后 is a word as copied and as converted; 以後 holds 後.
+    QTest::newRow("后, both words before 以後")
+        << u"后"_qs << false
+        << u"后, hou4, queen\r\n"
+           u"后, hou4, behind\r\n"
+           u"以后, yi3 hou4, afterwards\r\n"_qs
+        << u"{ 后 / 後 }"_qs;
+    QTest::newRow("后, traditional ticked")
+        << u"后"_qs << true
+        << u"后, hou4, queen\r\n"
+           u"後, hou4, behind\r\n"
+           u"以後, yi3 hou4, afterwards\r\n"_qs
+        << u"{ 后 / 後 }"_qs;
+    // 舞台 as copied is no word, but a longer one holds it.
+    QTest::newRow("舞台, 舞臺 first")
+        << u"舞台"_qs << true
+        << u"舞台, wu3 tai2, stage\r\n"
+           u"政治舞台, zheng4 zhi4 wu3 tai2, political arena\r\n"
+           u"舞臺劇, wu3 tai2 ju4, stage play\r\n"_qs
+        << u"{ 舞台 / 舞臺 / 舞檯 }"_qs;
+    QTest::newRow("电视台, the variant and the station")
+        << u"电视台"_qs << true
+        << u"电视台, dian4 shi4 tai2, variant of 電視台\r\n"
+           u"電視台, dian4 shi4 tai2, television station\r\n"_qs
+        << u"{ 電視臺 / 電視檯 / 電視台 } (电视台)"_qs;
+    QTest::newRow("台北, as copied") << u"台北"_qs << false << u"台北, Tai2 bei3, Taipei\r\n"_qs
+                                     << u"{ 台北 / 臺北 / 檯北 }"_qs;
+}
+
+void TestImeLookup::copyIsShownInEveryForm()
+{
+    QFETCH(QString, copied);
+    QFETCH(bool, traditional);
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    const QString characters = m_folder.file("Qordata.db");
+    lookup::TraditionalForms forms(lookup::TraditionalForms::systemConfig(),
+                                   [characters] { return LookupDatabases::readTraditionalForms(characters); });
+    if (!forms.available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms.error()));
+    LookupDatabases db;
+    ImeLookup ime(db, &forms);
+    CodeLists lists;
+    const auto r = ime.lookUp(rtfOf(copied), traditional, lists);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.text, text);
+    QCOMPARE(r.namedForms, named);
 }
 
 void TestImeLookup::missingOpenccIsSaid()
@@ -151,7 +213,7 @@ void TestImeLookup::missingOpenccIsSaid()
     CodeLists lists;
     const auto r = ime.lookUp(rtfOf(u"学习"_qs), false, lists);
     QVERIFY(r.ok);
-    QVERIFY(r.searchedText.isEmpty());
+    QVERIFY(r.namedForms.isEmpty());
     QCOMPARE(r.joinedCodes, lookupfixture::codes(u"学习"_qs));
     QVERIFY(r.text.startsWith(u"学习\r\n------ Simplified characters are looked up as copied: "_qs));
     QVERIFY(r.text.contains(m_folder.file("opencc/s2t.json")));

@@ -96,6 +96,7 @@ private slots:
     void sameContentCopiedAgainIsLookedUpAgain_data();
     void sameContentCopiedAgainIsLookedUpAgain();
     void pollSeesTextWhileSokaIsOpen();
+    void sokaSaysWhatItCannotLookUp();
     void closingSokaConsultsOnlyTheCurrentLanguage_data();
     void closingSokaConsultsOnlyTheCurrentLanguage();
     void soka2ArmsThePollOnlyWhenTicked_data();
@@ -313,6 +314,26 @@ void TestLookupWindows::pollSeesTextWhileSokaIsOpen()
     clock.advance(50);
     QVERIFY(soka->text1->toPlainText().startsWith(u"河"_qs));
     QCOMPARE(clipboardText(), u"river"_qs);
+}
+
+// Opened from the menu with nothing on the clipboard, the window says there
+// is nothing to look up (it lists no part of the file); a copy of several
+// lines is said to be no entry.
+void TestLookupWindows::sokaSaysWhatItCannotLookUp()
+{
+    FakeMainWindow *main = english();
+    showSoka();
+    Soka *w = Soka::existing();
+    QCOMPARE(w->windowTitle(), u" SEARCH COMPLETED:  nothing to look up"_qs);
+    QCOMPARE(w->resultText(), u"------ Nothing to look up: copy a word, and its CEDICT entries are shown here"_qs);
+    FakeClock clock;
+    addTimers(clock, main);
+    copy({}, u"学习\n中文"_qs);
+    clock.advance(50);
+    QCOMPARE(w->windowTitle(), u" SEARCH COMPLETED:  a copy of several lines is no entry  { 学习⏎中文 }"_qs);
+    QVERIFY2(w->resultText().endsWith(u"\r\n------ A copy of several lines is no entry: copy one word or one line"_qs),
+             qPrintable(w->resultText()));
+    QCOMPARE(clipboardText(), u"学习\n中文"_qs);
 }
 
 void TestLookupWindows::closingSokaConsultsOnlyTheCurrentLanguage_data()

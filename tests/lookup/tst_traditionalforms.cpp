@@ -39,8 +39,8 @@ private slots:
     void big5Holds_data();
     void big5Holds();
     void formsFromTheCharacterDatabase();
-    void copyIsSearchedAsItStandsFirst_data();
-    void copyIsSearchedAsItStandsFirst();
+    void copyIsSearchedInEveryForm_data();
+    void copyIsSearchedInEveryForm();
     void copyWithoutFormsIsSearchedAsItStands();
 };
 
@@ -174,89 +174,72 @@ void TestTraditionalForms::formsFromTheCharacterDatabase()
     QVERIFY(error.contains("none.db"));
 }
 
-void TestTraditionalForms::copyIsSearchedAsItStandsFirst_data()
+void TestTraditionalForms::copyIsSearchedInEveryForm_data()
 {
-    // What the search finds, as the texts it finds something for.
     QTest::addColumn<QString>("copied");
-    QTest::addColumn<QStringList>("finding");
-    QTest::addColumn<QStringList>("tried");
-    QTest::addColumn<QString>("searched");
-    QTest::addColumn<bool>("found");
+    QTest::addColumn<QStringList>("forms"); // in the order they are searched
+    QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("unencodable");
     // 么 and 后 are Big5 characters: the copy is searched as it stands, and
-    // where that finds nothing, its conversion.
+    // in its conversion.
     QTest::newRow("simplified, Big5 holds it")
-        << u"什么"_qs << QStringList{u"什麼"_qs} << QStringList{u"什么"_qs, u"什麼"_qs} << u"什麼"_qs << true << QString();
-    QTest::newRow("as it stands finds")
-        << u"后"_qs << QStringList{u"后"_qs, u"後"_qs} << QStringList{u"后"_qs} << u"后"_qs << true << QString();
-    QTest::newRow("traditional text stays itself")
-        << u"台北"_qs << QStringList{u"台北"_qs, u"臺北"_qs} << QStringList{u"台北"_qs} << u"台北"_qs << true << QString();
-    // A copy Big5 cannot hold goes to the conversion at once.
-    QTest::newRow("Big5 cannot hold the copy")
-        << u"学习"_qs << QStringList{u"學習"_qs} << QStringList{u"學習"_qs} << u"學習"_qs << true << QString();
-    // The conversion before the other forms: both are in the data.
+        << u"什么"_qs << QStringList{u"什么"_qs, u"什麼"_qs} << u"{ 什么 / 什麼 }"_qs << QString();
+    QTest::newRow("a word as it stands and converted")
+        << u"后"_qs << QStringList{u"后"_qs, u"後"_qs} << u"{ 后 / 後 }"_qs << QString();
+    QTest::newRow("simplified, Big5 holds part of it")
+        << u"以后"_qs << QStringList{u"以后"_qs, u"以後"_qs} << u"{ 以后 / 以後 }"_qs << QString();
+    // A copy Big5 cannot hold: its conversion and the other forms only.
+    QTest::newRow("Big5 cannot hold the copy") << u"学习"_qs << QStringList{u"學習"_qs} << u"{ 學習 } (学习)"_qs << QString();
+    // The conversion before the other forms, though the character database
+    // names the other form first; 干 itself is one of them.
     QTest::newRow("conversion before other forms")
-        << u"干净"_qs << QStringList{u"乾淨"_qs, u"幹淨"_qs} << QStringList{u"乾淨"_qs} << u"乾淨"_qs << true << QString();
-    QTest::newRow("other form when the conversion finds nothing")
-        << u"干净"_qs << QStringList{u"幹淨"_qs} << QStringList{u"乾淨"_qs, u"幹淨"_qs} << u"幹淨"_qs << true
-        << QString();
-    // Nothing found: the copy is named where it was searched, else the first
-    // form searched, else the conversion with what Big5 cannot hold.
-    QTest::newRow("nothing, copy searched")
-        << u"以后"_qs << QStringList() << QStringList{u"以后"_qs, u"以後"_qs} << u"以后"_qs << false << QString();
-    QTest::newRow("nothing, conversion searched")
-        << u"们车"_qs << QStringList() << QStringList{u"們車"_qs} << u"們車"_qs << false << QString();
-    QTest::newRow("nothing Big5 holds") << u"车한"_qs << QStringList() << QStringList() << u"車한"_qs << false
-                                        << u"한"_qs;
-    QTest::newRow("English") << u"water"_qs << QStringList() << QStringList{u"water"_qs} << u"water"_qs << false
-                             << QString();
+        << u"干净"_qs << QStringList{u"乾淨"_qs, u"幹淨"_qs, u"干淨"_qs} << u"{ 乾淨 / 幹淨 / 干淨 } (干净)"_qs << QString();
+    // Nothing Big5 holds: the conversion is named with what Big5 cannot hold.
+    QTest::newRow("nothing Big5 holds") << u"车한"_qs << QStringList() << u"{ 車한 } (车한)"_qs << u"한"_qs;
+    QTest::newRow("English") << u"water"_qs << QStringList{u"water"_qs} << u"{ water }"_qs << QString();
 }
 
-void TestTraditionalForms::copyIsSearchedAsItStandsFirst()
+void TestTraditionalForms::copyIsSearchedInEveryForm()
 {
     QFETCH(QString, copied);
-    QFETCH(QStringList, finding);
-    QFETCH(QStringList, tried);
-    QFETCH(QString, searched);
-    QFETCH(bool, found);
+    QFETCH(QStringList, forms);
+    QFETCH(QString, caption);
     QFETCH(QString, unencodable);
     // 干 has two other forms here, the wrong one first: the conversion's 乾
     // must still come before both.
-    TraditionalForms forms(TraditionalForms::systemConfig(), [] {
+    TraditionalForms traditional(TraditionalForms::systemConfig(), [] {
         return TraditionalForms::Alternatives{{U'干', {U'幹', U'乾'}}};
     });
-    QStringList asked;
-    const lookup::CopySearch s = lookup::searchCopy(copied, &forms, [&](const QString &text) {
-        asked << text;
-        return finding.contains(text);
-    });
-    QCOMPARE(asked, tried);
-    QCOMPARE(s.searched, searched);
-    QCOMPARE(s.found, found);
-    QCOMPARE(s.unencodable, unencodable);
-    QVERIFY(s.conversionError.isEmpty());
+    const lookup::CopyForms f = lookup::copyForms(copied, &traditional);
+    QCOMPARE(f.forms, forms);
+    QCOMPARE(f.caption(), caption);
+    QCOMPARE(f.unencodable, unencodable);
+    QCOMPARE(f.beyondTheCopy(), caption != u"{ "_qs + copied + u" }"_qs);
+    QVERIFY(f.conversionError.isEmpty());
 }
 
 void TestTraditionalForms::copyWithoutFormsIsSearchedAsItStands()
 {
-    QStringList asked;
-    auto finds = [&](const QString &text) {
-        asked << text;
-        return false;
-    };
-    lookup::CopySearch s = lookup::searchCopy(u"什么"_qs, nullptr, finds);
-    QCOMPARE(asked, QStringList{u"什么"_qs});
-    QCOMPARE(s.searched, u"什么"_qs);
-    QVERIFY(!s.found);
+    lookup::CopyForms f = lookup::copyForms(u"什么"_qs, nullptr);
+    QCOMPARE(f.forms, QStringList{u"什么"_qs});
+    QVERIFY(!f.beyondTheCopy());
+    QCOMPARE(f.caption(), u"{ 什么 }"_qs);
     // OpenCC missing: said for a copy that might have had another form.
     TraditionalForms missing(u"/nonexistent/opencc/s2tw.json"_qs);
-    asked.clear();
-    s = lookup::searchCopy(u"学习"_qs, &missing, finds);
-    QVERIFY(asked.isEmpty());
-    QCOMPARE(s.unencodable, u"学习"_qs);
-    QVERIFY(s.conversionError.contains(u"/nonexistent/opencc/s2tw.json"_qs));
-    s = lookup::searchCopy(u"water"_qs, &missing, finds);
-    QVERIFY(s.conversionError.isEmpty());
+    f = lookup::copyForms(u"学习"_qs, &missing);
+    QVERIFY(f.forms.isEmpty());
+    QVERIFY(!f.beyondTheCopy());
+    QCOMPARE(f.unencodable, u"学习"_qs);
+    QVERIFY(f.conversionError.contains(u"/nonexistent/opencc/s2tw.json"_qs));
+    f = lookup::copyForms(u"water"_qs, &missing);
+    QCOMPARE(f.forms, QStringList{u"water"_qs});
+    QVERIFY(f.conversionError.isEmpty());
+    // A long copy is named by the heads of its forms.
+    const QString many = QString(300, u'后');
+    TraditionalForms forms;
+    f = lookup::copyForms(many, &forms);
+    QCOMPARE(f.forms.value(0), many);
+    QVERIFY2(f.caption().size() < 120, qPrintable(f.caption()));
 }
 
 QTEST_GUILESS_MAIN(TestTraditionalForms)
