@@ -727,9 +727,12 @@ int main(int argc, char **argv)
             for (int i = -1; i < runs && ok; ++i)
                 for (int which = 0; which < 2 && ok; ++which) {
                     // 0: the first start after the update; 1: an ordinary start.
-                    ok = which == 0 ? linkFiles({before}, {live}) && linkFiles(rebuiltFiles(options.outputFile), rebuiltFiles(pending))
-                                    : linkFiles({options.outputFile, platform::DataView::keptTextIndexFile(options.outputFile)},
-                                                {live, platform::DataView::keptTextIndexFile(live)});
+                    ok =
+                        which == 0
+                            ? linkFiles({before}, {live})
+                                  && linkFiles(rebuiltFiles(options.outputFile), rebuiltFiles(pending))
+                            : linkFiles({options.outputFile, platform::DataView::keptTextIndexFile(options.outputFile)},
+                                        {live, platform::DataView::keptTextIndexFile(live)});
                     const Start st = ok ? startOnce(watch, program, env) : Start{};
                     ok = st.ok && !QFileInfo::exists(pending);
                     if (i >= 0)
@@ -739,7 +742,8 @@ int main(int argc, char **argv)
                 std::printf("A start after the update of %dx the CEDICT failed\n", times);
                 break;
             }
-            std::printf("From exec to the window painted, %dx the CEDICT, %d runs interleaved, medians:\n", times, runs);
+            std::printf("From exec to the window painted, %dx the CEDICT, %d runs interleaved, medians:\n", times,
+                        runs);
             std::printf("  %-50s %8.1f ms\n", "the first start after the update", median(painted[0]));
             std::printf("  %-50s %8.1f ms\n", "an ordinary start", median(painted[1]));
             bench::summary(times == 1 ? "startup-after-update" : "startup-after-update-10x", median(painted[0]),

@@ -300,11 +300,12 @@ QByteArray completeMark(const platform::FileStamp &stamp)
 void markWrittenWhole(const QString &database)
 {
     const QByteArray mark = completeMark(platform::stampOf(database));
-    const platform::FileResult written = mark.isEmpty() ? platform::FileResult{}
-                                                        : platform::writeFileWhole(completeMarkFile(database), mark);
+    const platform::FileResult written =
+        mark.isEmpty() ? platform::FileResult{} : platform::writeFileWhole(completeMarkFile(database), mark);
     if (mark.isEmpty() || !written.ok())
         qCWarning(dictionary::lcDictionary).noquote()
-            << "no mark that" << database << "was written whole:" << (mark.isEmpty() ? QStringLiteral("no stamp") : written.reason());
+            << "no mark that" << database
+            << "was written whole:" << (mark.isEmpty() ? QStringLiteral("no stamp") : written.reason());
 }
 
 // Whether the mark beside the database says that it is, unchanged, the file

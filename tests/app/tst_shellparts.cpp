@@ -527,7 +527,8 @@ private slots:
         QVERIFY(r.entries > 100000);
         const QString pending = folder.file(worddb::kRebuiltFile);
         const QString pendingIndex = platform::DataView::keptTextIndexFile(pending);
-        QVERIFY2(QFileInfo(pendingIndex).size() > 16 * 1024 * 1024, qPrintable(QString::number(QFileInfo(pendingIndex).size())));
+        QVERIFY2(QFileInfo(pendingIndex).size() > 16 * 1024 * 1024,
+                 qPrintable(QString::number(QFileInfo(pendingIndex).size())));
         bool everyPage = true;
         QCOMPARE(dictupdate::checkRebuiltDatabase(pending, &everyPage), QString());
         QVERIFY(!everyPage);
@@ -540,7 +541,8 @@ private slots:
         QVERIFY(QFileInfo(platform::DataView::keptTextIndexFile(folder.file(worddb::kLiveFile))).isFile());
         QVERIFY(ui(w).Data2->waitForTextIndex());
         QVERIFY(ui(w).Data2->textIndexFromFile());
-        QVERIFY(ui(w).Data2->findFirst(platform::Criterion::contains(QStringLiteral("translation1"), QStringLiteral("water"))));
+        QVERIFY(ui(w).Data2->findFirst(
+            platform::Criterion::contains(QStringLiteral("translation1"), QStringLiteral("water"))));
         QVERIFY(!ui(w).Data2->findFirst(platform::Criterion::equals(QStringLiteral("pinyin"), QStringLiteral("old"))));
     }
 
@@ -563,12 +565,14 @@ private slots:
         TestProgramFolder folder;
         QVERIFY(makeProgramDatabases(folder, QStringLiteral("live")));
         QVERIFY(QFile::remove(folder.file(worddb::kBig5File)));
-        QVERIFY(fixtures::makeBig5Table(folder.file(worddb::kBig5File), {{"A4A4", QChar(0x4E2D)}, {"A4E5", QChar(0x6587)}}));
+        QVERIFY(fixtures::makeBig5Table(folder.file(worddb::kBig5File),
+                                        {{"A4A4", QChar(0x4E2D)}, {"A4E5", QChar(0x6587)}}));
         QVERIFY(QDir().mkpath(folder.file(QStringLiteral("empty"))));
         QVERIFY(worddb::createEmpty(folder.file(worddb::kTemplateFile)));
         QByteArray cedict;
         for (int i = 0; i < 4000; ++i)
-            cedict += QByteArray::fromHex("A4A4A4E5") + " [zhong1 wen2] /Chinese/entry " + QByteArray::number(i) + "/\r\n";
+            cedict +=
+                QByteArray::fromHex("A4A4A4E5") + " [zhong1 wen2] /Chinese/entry " + QByteArray::number(i) + "/\r\n";
         QVERIFY(folder.write(QStringLiteral("cedict.b5"), cedict));
         QVERIFY(dictupdate::run(dictupdate::programFolderOptions(folder.file(QStringLiteral("cedict.b5")))).ok());
         const QString pending = folder.file(worddb::kRebuiltFile);
@@ -584,7 +588,8 @@ private slots:
             QCOMPARE(f.write(QByteArray(8192, 'Z')), 8192);
         }
         if (damage == "sql")
-            QVERIFY(fixtures::exec(pending, QStringLiteral("UPDATE Tabell1 SET pinyin = 'zhong4 wen2' WHERE translation2 = 'entry 7'")));
+            QVERIFY(fixtures::exec(
+                pending, QStringLiteral("UPDATE Tabell1 SET pinyin = 'zhong4 wen2' WHERE translation2 = 'entry 7'")));
         const QByteArray live = folder.read(worddb::kLiveFile);
         const QByteArray changed = folder.read(worddb::kRebuiltFile);
 
@@ -597,12 +602,14 @@ private slots:
             QCOMPARE(folder.read(firstrun::setAsideName()), changed);
             QCOMPARE(w->messages().size(), 1);
             QVERIFY2(w->messages().first().contains(firstrun::setAsideName()), qPrintable(w->messages().first()));
-            QVERIFY(ui(w).Data2->findFirst(platform::Criterion::equals(QStringLiteral("pinyin"), QStringLiteral("live"))));
+            QVERIFY(
+                ui(w).Data2->findFirst(platform::Criterion::equals(QStringLiteral("pinyin"), QStringLiteral("live"))));
         } else {
             QVERIFY(w->messages().isEmpty());
             QCOMPARE(folder.read(worddb::kLiveFile), changed);
             QVERIFY(!QFile::exists(folder.file(firstrun::setAsideName())));
-            QVERIFY(ui(w).Data2->findFirst(platform::Criterion::equals(QStringLiteral("pinyin"), QStringLiteral("zhong4 wen2"))));
+            QVERIFY(ui(w).Data2->findFirst(
+                platform::Criterion::equals(QStringLiteral("pinyin"), QStringLiteral("zhong4 wen2"))));
             QCOMPARE(ui(w).Data2->text(QStringLiteral("translation2")), QStringLiteral("entry 7"));
         }
     }

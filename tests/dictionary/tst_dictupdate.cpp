@@ -113,8 +113,9 @@ private slots:
                  QFile::permissions(folder.file(worddb::kTemplateFile)) | QFile::ReadOwner | QFile::WriteOwner);
         // The live database is left alone, and no temporary file stays behind.
         QCOMPARE(folder.read(worddb::kLiveFile), QByteArray("the live database"));
-        QCOMPARE(folderFiles(folder), (QStringList{"BIG5.db", "cedict.b5", "kinesiskBIG5kod.db", "kinesiskBIG5kod1.complete",
-                                                   "kinesiskBIG5kod1.db", "kinesiskBIG5kod1.index"}));
+        QCOMPARE(folderFiles(folder),
+                 (QStringList{"BIG5.db", "cedict.b5", "kinesiskBIG5kod.db", "kinesiskBIG5kod1.complete",
+                              "kinesiskBIG5kod1.db", "kinesiskBIG5kod1.index"}));
     }
 
     // The update keeps the word index of the new database beside it, so the
@@ -171,7 +172,7 @@ private slots:
     void theUpdatesMarkSparesTheLookAtEveryPage_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::addColumn<bool>("everyPage"); // for a file that may go in place: whether every page was looked at
+        QTest::addColumn<bool>("everyPage");  // for a file that may go in place: whether every page was looked at
         QTest::addColumn<QString>("problem"); // a word of the reason; empty when it may go in place
         QTest::newRow("as the update left it") << QString() << false << QString();
         QTest::newRow("no mark") << "no mark" << true << QString();

@@ -4,10 +4,10 @@
 
 #include <QtTest>
 
-#include <functional>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -549,7 +549,8 @@ private slots:
             if (when == QLatin1String("last"))
                 QCOMPARE(anotherProgramLooks(), 0);
             if (when == QLatin1String("rename"))
-                platform::atNextWriteStepForTesting(WriteStep::Rename, [&] { removedAtRename = anotherProgramLooks(); });
+                platform::atNextWriteStepForTesting(WriteStep::Rename,
+                                                    [&] { removedAtRename = anotherProgramLooks(); });
             const FileResult committed = writer.commit();
             QVERIFY2(committed.ok(), qPrintable(committed.reason()));
         }

@@ -339,7 +339,10 @@ private slots:
         for (int i = 0; i < kRows; ++i) {
             const QByteArray word = "shui" + QByteArray::number(i % 5) + " word" + QByteArray::number(i);
             const QByteArray gloss = (i % 1000 == 0 ? "water melon " : "something to drink, number ")
-                                     + QByteArray::number(i * 7919 % 100003) + (i % 3 ? " Stra\xC3\x9F" "e" : "");
+                                     + QByteArray::number(i * 7919 % 100003)
+                                     + (i % 3 ? " Stra\xC3\x9F"
+                                                "e"
+                                              : "");
             sqlite3_bind_text(st, 1, word.constData(), int(word.size()), SQLITE_TRANSIENT);
             sqlite3_bind_text(st, 2, gloss.constData(), int(gloss.size()), SQLITE_TRANSIENT);
             QCOMPARE(sqlite3_step(st), SQLITE_DONE);
@@ -352,7 +355,8 @@ private slots:
         QVERIFY(built && built->hasLists());
         const QString file = m_dir.filePath(QStringLiteral("large-%1.index").arg(streamed));
         if (streamed)
-            QCOMPARE(platform::TextIndex::buildIntoFile({h}, QStringLiteral("Tabell1"), fields, file, "key"), QString());
+            QCOMPARE(platform::TextIndex::buildIntoFile({h}, QStringLiteral("Tabell1"), fields, file, "key"),
+                     QString());
         else
             QVERIFY(built->save(file, "key"));
         sqlite3_close(h);
