@@ -9,6 +9,12 @@
 //    window reached its final content (as it stands two seconds later),
 //    sampled every half millisecond from the moment the window manager took
 //    the window; the same for both programs.
+//  - startup-after-update (and -10x): the first start after a dictionary
+//    update, from exec to the English main window painted as above: the
+//    rebuilt word database the program's own update made (of cedict.b5, and
+//    of a CEDICT ten times its size), with the index and the mark it keeps
+//    beside it, waits to be put in place. The alternative is an ordinary
+//    start of the same program folder with that rebuilt dictionary in use.
 //  - startup-memory: the peak resident memory (VmHWM) of each, two seconds
 //    after its window was painted (the program's word index is whole by
 //    then); the resident memory at that time is printed beside it.
@@ -19,19 +25,21 @@
 //    start before (every start but the first after the word database
 //    changed), once with none kept.
 //
-// Prints "startup:", "startup-memory:", "first-search:" and
-// "first-search-cold:" summary lines (for the first searches the slowest of
+// Prints "startup:", "startup-memory:", "startup-after-update:",
+// "startup-after-update-10x:", "first-search:" and "first-search-cold:"
+// summary lines (for the first searches the slowest of
 // the found and not-found words, each timed from Enter to the result
 // painted: the median with the index kept, the worst of five without).
 // Without Xvfb the startup figures are skipped and the first searches run
 // offscreen.
 //
-// Usage: bench_startup <program folder> [--startup-only]
+// Usage: bench_startup <program folder> [--startup-only]   (the starts without the searches)
 //        bench_startup --search <private program folder> <word>   (one child run)
 #include "app/mainwindow.h"
 #include "app/startwindow.h"
 #include "benchutil.h"
 #include "mainwindowcontrols.h"
+#include "dictionary/dictionaryupdate.h"
 #include "dictionary/worddatabase.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
@@ -544,6 +552,50 @@ bool linkOrCopy(const QString &from, const QString &to)
     return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 || QFile::copy(from, to);
 }
 
+// A CEDICT file `times` times the size of `cedict`: its entries once as
+// they are, then again with one more character before each headword
+// (another one for each copy), as a larger dictionary would hold them.
+bool writeLargerCedict(const QString &cedict, const QString &to, int times)
+{
+    QFile in(cedict);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    QList<QByteArray> entries;
+    for (const QByteArray &line : in.readAll().split('\n')) {
+        const QByteArray entry = line.endsWith('\r') ? line.chopped(1) : line;
+        if (!entry.isEmpty() && !entry.startsWith('#'))
+            entries << entry;
+    }
+    for (int copy = 0; copy < times; ++copy) {
+        const QByteArray before = copy == 0 ? QByteArray() : QByteArray("\xA4") + char(0x40 + copy);
+        QByteArray chunk;
+        for (const QByteArray &entry : entries)
+            chunk += before + entry + "\r\n";
+        if (out.write(chunk) != chunk.size())
+            return false;
+    }
+    return out.flush();
+}
+
+// The files the update leaves beside a rebuilt word database.
+QStringList rebuiltFiles(const QString &database)
+{
+    return {database, platform::DataView::keptTextIndexFile(database), dictupdate::completeMarkFile(database)};
+}
+
+// Links each file of `from` to the same place in `to`, first removing what
+// is there: a link is the very file, as its writer left it.
+bool linkFiles(const QStringList &from, const QStringList &to)
+{
+    bool ok = true;
+    for (qsizetype i = 0; i < from.size(); ++i) {
+        QFile::remove(to[i]);
+        ok = ok && ::link(QFile::encodeName(from[i]).constData(), QFile::encodeName(to[i]).constData()) == 0;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -595,7 +647,8 @@ int main(int argc, char **argv)
 
     // ---- exec to the window painted ------------------------------------------------
     MapWatch watch;
-    if (onScreen && watch.connect(screen.display())) {
+    const bool watching = onScreen && watch.connect(screen.display());
+    if (watching) {
         const std::vector<std::string> program{(folder + QStringLiteral("/Qorlexikon")).toStdString()};
         const std::vector<std::string> plain{bare};
         std::vector<double> painted[2], resident[2], peak[2];
@@ -633,6 +686,75 @@ int main(int argc, char **argv)
         }
     } else {
         std::printf("\nNo X screen (Xvfb is missing): no start-up figures\n");
+    }
+
+    // ---- the first start after an update ---------------------------------------------
+    // Before each such start the update's files are linked in as it left them
+    // (the live database as it was before the update); before each ordinary
+    // start the rebuilt database is the live one, with its kept index.
+    if (watching) {
+        const QString live = folder + QLatin1Char('/') + worddb::kLiveFile;
+        const QString pending = folder + QLatin1Char('/') + worddb::kRebuiltFile;
+        const QString updates = dir.filePath(QStringLiteral("updates"));
+        QDir().mkpath(updates);
+        const QString before = updates + QStringLiteral("/live-before.db");
+        const std::vector<std::string> program{(folder + QStringLiteral("/Qorlexikon")).toStdString()};
+        bool ok = linkOrCopy(live, before);
+        for (const int times : {1, 10}) {
+            const QString made = updates + QStringLiteral("/%1x/").arg(times);
+            QDir().mkpath(made);
+            QString cedict = built + QStringLiteral("/cedict.b5");
+            if (times > 1) {
+                cedict = made + QStringLiteral("cedict.b5");
+                ok = ok && writeLargerCedict(built + QStringLiteral("/cedict.b5"), cedict, times);
+            }
+            dictupdate::Options options;
+            options.cedictFile = cedict;
+            options.templateFile = folder + QLatin1Char('/') + worddb::kTemplateFile;
+            options.big5File = folder + QLatin1Char('/') + worddb::kBig5File;
+            options.outputFile = made + worddb::kRebuiltFile;
+            QElapsedTimer updateTime;
+            updateTime.start();
+            const dictupdate::Result r = ok ? dictupdate::run(options) : dictupdate::Result{};
+            ok = ok && r.ok();
+            if (!ok) {
+                std::printf("\nThe update of %dx the CEDICT failed: %s\n", times, qPrintable(r.message));
+                break;
+            }
+            std::printf("\nThe update of %dx the CEDICT (%d words, %.1f MB): %.0f ms\n", times, r.entries,
+                        double(QFileInfo(options.outputFile).size()) / 1048576.0, double(updateTime.elapsed()));
+            std::vector<double> painted[2];
+            for (int i = -1; i < runs && ok; ++i)
+                for (int which = 0; which < 2 && ok; ++which) {
+                    // 0: the first start after the update; 1: an ordinary start.
+                    ok =
+                        which == 0
+                            ? linkFiles({before}, {live})
+                                  && linkFiles(rebuiltFiles(options.outputFile), rebuiltFiles(pending))
+                            : linkFiles({options.outputFile, platform::DataView::keptTextIndexFile(options.outputFile)},
+                                        {live, platform::DataView::keptTextIndexFile(live)});
+                    const Start st = ok ? startOnce(watch, program, env) : Start{};
+                    ok = st.ok && !QFileInfo::exists(pending);
+                    if (i >= 0)
+                        painted[which].push_back(st.paintedMs);
+                }
+            if (!ok) {
+                std::printf("A start after the update of %dx the CEDICT failed\n", times);
+                break;
+            }
+            std::printf("From exec to the window painted, %dx the CEDICT, %d runs interleaved, medians:\n", times,
+                        runs);
+            std::printf("  %-50s %8.1f ms\n", "the first start after the update", median(painted[0]));
+            std::printf("  %-50s %8.1f ms\n", "an ordinary start", median(painted[1]));
+            bench::summary(times == 1 ? "startup-after-update" : "startup-after-update-10x", median(painted[0]),
+                           median(painted[1]), "ms");
+        }
+        // The program folder as it was, for the searches below.
+        for (const QString &f : rebuiltFiles(pending))
+            QFile::remove(f);
+        QFile::remove(platform::DataView::keptTextIndexFile(live));
+        if (!linkFiles({before}, {live}))
+            return 1;
     }
 
     if (argc > 2 && qstrcmp(argv[2], "--startup-only") == 0)

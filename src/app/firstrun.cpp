@@ -84,7 +84,10 @@ PendingSwap installPendingWordDatabase(QString *problem)
     if (!QFileInfo(pending).isFile())
         return PendingSwap::None;
     // A damaged file must never replace a good dictionary. It is kept under
-    // another name, once, so that it is not tried again at every start.
+    // another name, once, so that it is not tried again at every start. The
+    // update's mark that it wrote the file whole goes with the file: it
+    // tells of the file at this name only.
+    const QString mark = dictupdate::completeMarkFile(pending);
     const QString reason = dictupdate::checkRebuiltDatabase(pending);
     if (!reason.isEmpty()) {
         if (problem)
@@ -94,6 +97,7 @@ PendingSwap installPendingWordDatabase(QString *problem)
             qCWarning(lcApp).noquote() << "the damaged rebuilt word database could not be set aside:" << aside.reason();
             return PendingSwap::Failed;
         }
+        QFile::remove(mark);
         return PendingSwap::SetAside;
     }
     if (const platform::FileResult installed = platform::replaceFile(pending, live); !installed.ok()) {
@@ -102,6 +106,7 @@ PendingSwap installPendingWordDatabase(QString *problem)
         qCWarning(lcApp).noquote() << "the rebuilt word database could not replace the live one:" << installed.reason();
         return PendingSwap::Failed;
     }
+    QFile::remove(mark);
     // The word index the update kept beside the rebuilt database goes with
     // it; without it the start reads the index from the database.
     const QString pendingIndex = platform::DataView::keptTextIndexFile(pending);

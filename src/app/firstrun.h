@@ -20,7 +20,9 @@ enum class PendingSwap {
 // Puts a rebuilt word database in place: "kinesiskBIG5kod1.db" is renamed
 // over "kinesiskBIG5kod.db" in one step, so the live file is always either
 // the old or the new database, never a half-copied one. Only a file that
-// passes the word database's check goes in place; a damaged one is renamed
+// passes the word database's check goes in place (a short one for the file
+// the update wrote whole and marked, a look at every page for any other,
+// dictupdate::checkRebuiltDatabase); a damaged one is renamed
 // once to setAsideName() (SetAside, with the reason in `problem`), so it is
 // neither used nor tried again. A replace that fails (Failed, the reason in
 // `problem` and the log) leaves both files as they were. Stale temporary

@@ -147,6 +147,7 @@ void MainWindow::Form_Load()
     QString pendingProblem;
     const firstrun::PendingSwap swap = firstrun::installPendingWordDatabase(&pendingProblem);
     m_report->notePendingDictionary(swap, pendingProblem);
+    startupStep("load: pending word database");
 
     // The next "Exact spelling" starts a new search.
     exactSearchStarted = 0;

@@ -7,6 +7,7 @@
 #include "dictionary/logging.h"
 #include "platform/dataview.h"
 #include "platform/files.h"
+#include "platform/filestamp.h"
 #include "platform/lines.h"
 #include "platform/programfolder.h"
 #include "platform/sqlconnection.h"
@@ -281,6 +282,43 @@ FillOutcome fill(const QString &dbFile, QFile &file, const big5::Table &table, c
     return outcome;
 }
 
+// The first line of a mark of a database written whole; the second is the
+// database's stamp.
+constexpr char kCompleteMarkHead[] = "Qorlexikon word database written whole";
+// A mark is two short lines.
+constexpr qint64 kCompleteMarkLimit = 4096;
+
+QByteArray completeMark(const platform::FileStamp &stamp)
+{
+    const QByteArray line = stamp.text();
+    return line.isEmpty() ? QByteArray() : QByteArray(kCompleteMarkHead) + '\n' + line + '\n';
+}
+
+// Records that the database was just written whole and put in place. A mark
+// that cannot be written costs the next start only time (it checks every
+// page instead): the update stands.
+void markWrittenWhole(const QString &database)
+{
+    const QByteArray mark = completeMark(platform::stampOf(database));
+    const platform::FileResult written =
+        mark.isEmpty() ? platform::FileResult{} : platform::writeFileWhole(completeMarkFile(database), mark);
+    if (mark.isEmpty() || !written.ok())
+        qCWarning(dictionary::lcDictionary).noquote()
+            << "no mark that" << database
+            << "was written whole:" << (mark.isEmpty() ? QStringLiteral("no stamp") : written.reason());
+}
+
+// Whether the mark beside the database says that it is, unchanged, the file
+// the update wrote whole.
+bool markedWrittenWhole(const QString &database)
+{
+    const QByteArray expected = completeMark(platform::stampOf(database));
+    if (expected.isEmpty())
+        return false;
+    const platform::FileContents mark = platform::readRegularFile(completeMarkFile(database), kCompleteMarkLimit);
+    return mark.result.ok() && mark.bytes == expected;
+}
+
 } // namespace
 
 Options programFolderOptions(const QString &cedictFile)
@@ -293,8 +331,16 @@ Options programFolderOptions(const QString &cedictFile)
     return o;
 }
 
-QString checkRebuiltDatabase(const QString &file)
+QString completeMarkFile(const QString &database)
 {
+    const QFileInfo info(database);
+    return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".complete");
+}
+
+QString checkRebuiltDatabase(const QString &file, bool *checkedEveryPage)
+{
+    if (checkedEveryPage)
+        *checkedEveryPage = false;
     if (!QFileInfo(file).isFile())
         return QStringLiteral("it is not a file");
     {
@@ -309,12 +355,17 @@ QString checkRebuiltDatabase(const QString &file)
         return QStringLiteral("it cannot be opened (%1)").arg(connection.error());
     const QSqlDatabase db = connection.database();
     QString problem;
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
-        problem = QStringLiteral("it is damaged (%1)").arg(q.lastError().databaseText());
-    else if (q.value(0).toString() != QLatin1String("ok"))
-        problem = QStringLiteral("it is damaged (%1)").arg(q.value(0).toString());
-    q.finish();
+    // The update's own file, unchanged since it was written whole, needs no
+    // look at every page; any other file does.
+    if (!markedWrittenWhole(file)) {
+        if (checkedEveryPage)
+            *checkedEveryPage = true;
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next())
+            problem = QStringLiteral("it is damaged (%1)").arg(q.lastError().databaseText());
+        else if (q.value(0).toString() != QLatin1String("ok"))
+            problem = QStringLiteral("it is damaged (%1)").arg(q.value(0).toString());
+    }
     QString tableName;
     if (problem.isEmpty()) {
         for (const QString &t : db.tables())
@@ -398,6 +449,7 @@ Result run(const Options &options, const Progress &progress, const std::atomic<b
             filled = fillFailed(Result::Status::WriteFailed, replaced.reason());
     }
     if (filled.ok()) {
+        markWrittenWhole(options.outputFile);
         // The word index of the new database is kept beside it, so that no
         // start has to read it from the database. Without it a start reads
         // it, as it would anyway: the update stands.

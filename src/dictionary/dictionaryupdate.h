@@ -10,9 +10,11 @@
 // The template is copied to a temporary file next to the output (named and
 // locked as the file layer's own, platform::TemporaryFile), filled in
 // one transaction (an empty first record, then one record per entry in file
-// order), synced and renamed over the output, and the word index of the new
-// database is then kept beside it (platform::DataView::keptTextIndexFile),
-// so that no start has to read it. Whatever goes wrong, the output is either
+// order), synced and renamed over the output; then a mark beside it records
+// that this very file was written whole (completeMarkFile), and the word
+// index of the new database is kept beside it too
+// (platform::DataView::keptTextIndexFile), so that no start has to check
+// every page of it or read its index. Whatever goes wrong, the output is either
 // the complete new database or what it was before; the
 // live word database is never written here (the main window swaps a
 // rebuilt file in when it opens). A file without entries, or whose entries
@@ -48,11 +50,20 @@ struct Result
 // on the thread that runs the update.
 using Progress = std::function<void(qint64 done, qint64 total)>;
 
+// The file beside a database in which the update records that it wrote
+// that very database whole ("kinesiskBIG5kod1.db" has "kinesiskBIG5kod1.complete"):
+// the database's stamp (platform::FileStamp) as the update left it.
+QString completeMarkFile(const QString &database);
+
 // Checks a rebuilt word database before it may replace the live one: it must
-// pass SQLite's integrity check and hold the word table with every word field
-// and at least its first record. Empty when it may go in place, else the
-// reason for the user.
-QString checkRebuiltDatabase(const QString &file);
+// be a database that holds the word table with every word field and at
+// least its first record, and be whole: either it is still the very file
+// the update wrote whole and marked (completeMarkFile, its stamp unchanged),
+// or, for any other file, it passes SQLite's integrity check of every page.
+// So the check of the update's own file takes the same short time whatever
+// the size of the dictionary. Empty when it may go in place, else the reason
+// for the user; `checkedEveryPage` tells whether the integrity check ran.
+QString checkRebuiltDatabase(const QString &file, bool *checkedEveryPage = nullptr);
 
 // Runs the update on the calling thread (it opens its own connections, so
 // any thread will do). Setting `cancel` stops it soon, leaving the output

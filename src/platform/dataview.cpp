@@ -1,5 +1,6 @@
 #include "platform/dataview.h"
 
+#include "platform/filestamp.h"
 #include "platform/logging.h"
 #include "platform/sqlconnection.h"
 #include "platform/textindex.h"
@@ -20,7 +21,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -80,55 +80,6 @@ QString escapeLike(const QString &literal)
 QByteArray literalBytes(const QString &literal)
 {
     return QByteArray(reinterpret_cast<const char *>(literal.utf16()), literal.size() * qsizetype(sizeof(char16_t)));
-}
-
-} // namespace
-
-// What a file was when it was looked at: its device and inode (another file
-// renamed over the path has others), and its size, time and SQLite change
-// counter (a database changed in place differs in one of them).
-struct FileStamp
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    qint64 modified = 0; // nanoseconds
-    quint32 changeCounter = 0;
-    bool journalled = false; // a write-ahead log was there: the counter does not count its writes
-    bool valid = false;
-    bool sameFile(const FileStamp &o) const { return valid && o.valid && device == o.device && inode == o.inode; }
-    bool unchanged(const FileStamp &o) const
-    {
-        return sameFile(o) && !journalled && !o.journalled && size == o.size && modified == o.modified
-               && changeCounter == o.changeCounter;
-    }
-};
-
-namespace {
-
-FileStamp stampOf(const QString &file)
-{
-    FileStamp s;
-    const QByteArray path = QFile::encodeName(file);
-    struct stat st;
-    // Only a regular file is looked into: opening a FIFO would block.
-    if (::stat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return s;
-    s.device = st.st_dev;
-    s.inode = st.st_ino;
-    s.size = st.st_size;
-    s.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    // The file change counter of the database header (bytes 24 to 27).
-    QFile f(file);
-    if (f.open(QIODevice::ReadOnly) && f.seek(24)) {
-        const QByteArray b = f.read(4);
-        if (b.size() == 4)
-            s.changeCounter = (quint32(uchar(b[0])) << 24) | (quint32(uchar(b[1])) << 16) | (quint32(uchar(b[2])) << 8)
-                              | quint32(uchar(b[3]));
-    }
-    s.journalled = QFileInfo::exists(file + QStringLiteral("-wal"));
-    s.valid = true;
-    return s;
 }
 
 // The folder that keeps text indexes between runs (empty: none).

@@ -559,6 +559,111 @@ private slots:
         QCOMPARE(folder.read(firstrun::setAsideName()), damaged);
     }
 
+    // The first start after an update of the whole dictionary: the update's
+    // own file goes in place after a check that needs no look at every page
+    // (it marked the file it wrote whole), and the window's word view reads
+    // the word index the update kept beside it, at its real size, from that
+    // file rather than from the database.
+    void updatedDictionaryGoesInPlaceWithItsIndexAtItsRealSize()
+    {
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder, QStringLiteral("old")));
+        QVERIFY(QFile::remove(folder.file(worddb::kBig5File)));
+        for (const QString &name : {worddb::kBig5File, worddb::kTemplateFile, QStringLiteral("cedict.b5")})
+            QVERIFY2(folder.copyFromBuilt(name), qPrintable(name));
+        const dictupdate::Result r =
+            dictupdate::run(dictupdate::programFolderOptions(folder.file(QStringLiteral("cedict.b5"))));
+        QVERIFY2(r.ok(), qPrintable(r.message));
+        QVERIFY(r.entries > 100000);
+        const QString pending = folder.file(worddb::kRebuiltFile);
+        const QString pendingIndex = platform::DataView::keptTextIndexFile(pending);
+        QVERIFY2(QFileInfo(pendingIndex).size() > 16 * 1024 * 1024,
+                 qPrintable(QString::number(QFileInfo(pendingIndex).size())));
+        bool everyPage = true;
+        QCOMPARE(dictupdate::checkRebuiltDatabase(pending, &everyPage), QString());
+        QVERIFY(!everyPage);
+
+        std::unique_ptr<MainWindow> w(new MainWindow(English));
+        w->Form_Load();
+        QVERIFY(w->messages().isEmpty());
+        for (const QString &gone : {pending, pendingIndex, dictupdate::completeMarkFile(pending)})
+            QVERIFY2(!QFile::exists(gone), qPrintable(gone));
+        QVERIFY(QFileInfo(platform::DataView::keptTextIndexFile(folder.file(worddb::kLiveFile))).isFile());
+        QVERIFY(ui(w).Data2->waitForTextIndex());
+        QVERIFY(ui(w).Data2->textIndexFromFile());
+        QVERIFY(ui(w).Data2->findFirst(
+            platform::Criterion::contains(QStringLiteral("translation1"), QStringLiteral("water"))));
+        QVERIFY(!ui(w).Data2->findFirst(platform::Criterion::equals(QStringLiteral("pinyin"), QStringLiteral("old"))));
+    }
+
+    // The update's own file damaged after it was written (the mark of the
+    // update no longer fits it) is looked at page by page: a damaged one is
+    // set aside and the live database stays; one changed but sound goes in
+    // place. The mark goes with the file either way.
+    void updatedDictionaryDamagedSinceIsSetAside_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("cut short") << "cut" << true;
+        QTest::newRow("pages overwritten") << "overwritten" << true;
+        QTest::newRow("changed in place, sound") << "sql" << false;
+    }
+    void updatedDictionaryDamagedSinceIsSetAside()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, setAside);
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder, QStringLiteral("live")));
+        QVERIFY(QFile::remove(folder.file(worddb::kBig5File)));
+        QVERIFY(fixtures::makeBig5Table(folder.file(worddb::kBig5File),
+                                        {{"A4A4", QChar(0x4E2D)}, {"A4E5", QChar(0x6587)}}));
+        QVERIFY(QDir().mkpath(folder.file(QStringLiteral("empty"))));
+        QVERIFY(worddb::createEmpty(folder.file(worddb::kTemplateFile)));
+        QByteArray cedict;
+        for (int i = 0; i < 4000; ++i)
+            cedict +=
+                QByteArray::fromHex("A4A4A4E5") + " [zhong1 wen2] /Chinese/entry " + QByteArray::number(i) + "/\r\n";
+        QVERIFY(folder.write(QStringLiteral("cedict.b5"), cedict));
+        QVERIFY(dictupdate::run(dictupdate::programFolderOptions(folder.file(QStringLiteral("cedict.b5")))).ok());
+        const QString pending = folder.file(worddb::kRebuiltFile);
+        const QString mark = dictupdate::completeMarkFile(pending);
+        QVERIFY(QFile::exists(mark));
+        const qint64 size = QFileInfo(pending).size();
+        if (damage == "cut")
+            QVERIFY(QFile::resize(pending, size / 2));
+        if (damage == "overwritten") {
+            QFile f(pending);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(size / 2 / 4096 * 4096));
+            QCOMPARE(f.write(QByteArray(8192, 'Z')), 8192);
+        }
+        if (damage == "sql")
+            QVERIFY(fixtures::exec(
+                pending, QStringLiteral("UPDATE Tabell1 SET pinyin = 'zhong4 wen2' WHERE translation2 = 'entry 7'")));
+        const QByteArray live = folder.read(worddb::kLiveFile);
+        const QByteArray changed = folder.read(worddb::kRebuiltFile);
+
+        std::unique_ptr<MainWindow> w(new MainWindow(English));
+        w->Form_Load();
+        QVERIFY(!QFile::exists(pending));
+        QVERIFY(!QFile::exists(mark));
+        if (setAside) {
+            QCOMPARE(folder.read(worddb::kLiveFile), live);
+            QCOMPARE(folder.read(firstrun::setAsideName()), changed);
+            QCOMPARE(w->messages().size(), 1);
+            QVERIFY2(w->messages().first().contains(firstrun::setAsideName()), qPrintable(w->messages().first()));
+            QVERIFY(
+                ui(w).Data2->findFirst(platform::Criterion::equals(QStringLiteral("pinyin"), QStringLiteral("live"))));
+        } else {
+            QVERIFY(w->messages().isEmpty());
+            QCOMPARE(folder.read(worddb::kLiveFile), changed);
+            QVERIFY(!QFile::exists(folder.file(firstrun::setAsideName())));
+            QVERIFY(ui(w).Data2->findFirst(
+                platform::Criterion::equals(QStringLiteral("pinyin"), QStringLiteral("zhong4 wen2"))));
+            QCOMPARE(ui(w).Data2->text(QStringLiteral("translation2")), QStringLiteral("entry 7"));
+        }
+    }
+
     // The start removes the temporary files that a killed update left, by
     // the one rule of the file layer: the file of an update that still runs
     // in another program stays (locked while it is filled, and young before

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -112,8 +113,9 @@ private slots:
                  QFile::permissions(folder.file(worddb::kTemplateFile)) | QFile::ReadOwner | QFile::WriteOwner);
         // The live database is left alone, and no temporary file stays behind.
         QCOMPARE(folder.read(worddb::kLiveFile), QByteArray("the live database"));
-        QCOMPARE(folderFiles(folder), (QStringList{"BIG5.db", "cedict.b5", "kinesiskBIG5kod.db", "kinesiskBIG5kod1.db",
-                                                   "kinesiskBIG5kod1.index"}));
+        QCOMPARE(folderFiles(folder),
+                 (QStringList{"BIG5.db", "cedict.b5", "kinesiskBIG5kod.db", "kinesiskBIG5kod1.complete",
+                              "kinesiskBIG5kod1.db", "kinesiskBIG5kod1.index"}));
     }
 
     // The update keeps the word index of the new database beside it, so the
@@ -160,6 +162,83 @@ private slots:
         QVERIFY(view.findFirst(platform::Criterion::equals("pinyin", how == "stale" ? "shui4" : "shui3")));
         QCOMPARE(view.text("pinyin"), how == "stale" ? QStringLiteral("shui4") : QStringLiteral("shui3"));
         QVERIFY(!view.findFirst(platform::Criterion::equals("pinyin", how == "stale" ? "shui3" : "shui4")));
+    }
+
+    // The update marks the file it wrote whole, so that the check before it
+    // goes in place need not look at every page: a check of that very file,
+    // unchanged, is as short for a large dictionary as for a small one. Any
+    // other file, and the file changed since in any way, is checked page by
+    // page, and one that is damaged is refused.
+    void theUpdatesMarkSparesTheLookAtEveryPage_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("everyPage");  // for a file that may go in place: whether every page was looked at
+        QTest::addColumn<QString>("problem"); // a word of the reason; empty when it may go in place
+        QTest::newRow("as the update left it") << QString() << false << QString();
+        QTest::newRow("no mark") << "no mark" << true << QString();
+        QTest::newRow("mark damaged") << "bad mark" << true << QString();
+        QTest::newRow("mark of the file before") << "older mark" << true << QString();
+        QTest::newRow("changed in place since") << "sql" << true << QString();
+        QTest::newRow("a copy renamed over it") << "copy" << true << QString();
+        QTest::newRow("cut short since") << "cut" << true << "malformed";
+        QTest::newRow("pages overwritten since") << "overwritten" << true << "damaged";
+    }
+    void theUpdatesMarkSparesTheLookAtEveryPage()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, everyPage);
+        QFETCH(QString, problem);
+        TestProgramFolder folder;
+        setUp(folder);
+        // Large enough that a cut or overwritten page leaves the first one whole.
+        QByteArray file;
+        for (int i = 0; i < 4000; ++i)
+            file += hex("A4A4A4E5") + " [zhong1 wen2] /Chinese/entry " + QByteArray::number(i) + "/\r\n";
+        QVERIFY(folder.write("cedict.b5", file));
+        const QString database = folder.file(worddb::kRebuiltFile);
+        const QString mark = dictupdate::completeMarkFile(database);
+        QCOMPARE(mark, folder.file("kinesiskBIG5kod1.complete"));
+        QVERIFY(dictupdate::run(dictupdate::programFolderOptions(folder.file("cedict.b5"))).ok());
+        QVERIFY(QFileInfo(mark).isFile());
+        const qint64 size = QFileInfo(database).size();
+        QVERIFY(size > 64 * 1024);
+        if (change == "no mark")
+            QVERIFY(QFile::remove(mark));
+        if (change == "bad mark")
+            QVERIFY(folder.write("kinesiskBIG5kod1.complete", "Qorlexikon word database written whole\n1 2 3 4 5\n"));
+        if (change == "older mark") {
+            const QByteArray older = folder.read("kinesiskBIG5kod1.complete");
+            QVERIFY(dictupdate::run(dictupdate::programFolderOptions(folder.file("cedict.b5"))).ok());
+            QVERIFY(folder.read("kinesiskBIG5kod1.complete") != older);
+            QVERIFY(folder.write("kinesiskBIG5kod1.complete", older));
+        }
+        if (change == "sql")
+            QVERIFY(fixtures::exec(database, [](QSqlQuery &q) {
+                return q.exec("UPDATE Tabell1 SET pinyin = 'zhong4 wen2' WHERE translation2 = 'entry 7'");
+            }));
+        if (change == "copy") {
+            QVERIFY(QFile::copy(database, folder.file("copy.db")));
+            QCOMPARE(std::rename(QFile::encodeName(folder.file("copy.db")).constData(),
+                                 QFile::encodeName(database).constData()),
+                     0);
+        }
+        if (change == "cut")
+            QVERIFY(QFile::resize(database, size / 2));
+        if (change == "overwritten") {
+            QFile f(database);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(size / 2 / 4096 * 4096));
+            QCOMPARE(f.write(QByteArray(8192, 'Z')), 8192);
+        }
+        bool checkedEveryPage = !everyPage;
+        const QString reason = dictupdate::checkRebuiltDatabase(database, &checkedEveryPage);
+        if (problem.isEmpty()) {
+            QCOMPARE(reason, QString());
+            QCOMPARE(checkedEveryPage, everyPage);
+        } else {
+            // Refused, whether at the opening or by the look at every page.
+            QVERIFY2(reason.contains(problem), qPrintable(reason));
+        }
     }
 
     void aSecondRunStartsFromTheTemplate()

@@ -69,8 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray previous("the word database before the update");
     FUZZ_CHECK(writeFile(f.options.cedictFile, file));
     FUZZ_CHECK(writeFile(f.options.outputFile, previous));
-    // The word index an earlier input's database kept beside it goes too.
+    // The word index an earlier input's database kept beside it goes too,
+    // and the mark that it was written whole.
     QFile::remove(f.dir.filePath(QStringLiteral("words.index")));
+    QFile::remove(f.dir.filePath(QStringLiteral("words.complete")));
 
     // What the lines hold, read one by one.
     QList<fixtures::Record> expected{fixtures::record({}, {}, {}, {})};
@@ -105,10 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!r.message.isEmpty());
     }
     // No temporary file is left behind; a new database has its word index
-    // kept beside it.
+    // kept beside it, and the mark that it was written whole.
     QStringList files{QStringLiteral("BIG5.db"), QStringLiteral("cedict.b5"), QStringLiteral("words.db")};
     if (r.ok())
-        files << QStringLiteral("words.index");
+        files = QStringList{QStringLiteral("BIG5.db"), QStringLiteral("cedict.b5"), QStringLiteral("words.complete"),
+                            QStringLiteral("words.db"), QStringLiteral("words.index")};
     FUZZ_CHECK(QDir(f.dir.path()).entryList(QDir::Files, QDir::Name) == files);
     return 0;
 }

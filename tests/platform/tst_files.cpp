@@ -4,9 +4,10 @@
 
 #include <QtTest>
 
-#include <functional>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -499,6 +500,65 @@ private slots:
         QCOMPARE(seen.size(), 1);
         QVERIFY(removedMeanwhile.isEmpty());
         QCOMPARE(readPlain(file), QByteArray("content"));
+    }
+
+    // A write in pieces locks its new file from the first piece until the
+    // file is in place: another program that looks for stale files at any
+    // moment of it (the new file an hour old by then) leaves it alone, and
+    // the whole content arrives.
+    void writeInPiecesIsNeverTakenForStale_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("after the first piece") << QStringLiteral("first");
+        QTest::newRow("after the last piece") << QStringLiteral("last");
+        QTest::newRow("as it is put in place") << QStringLiteral("rename");
+    }
+    void writeInPiecesIsNeverTakenForStale()
+    {
+        QFETCH(QString, when);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("words.index");
+        QVERIFY(writePlain(file, "the old index"));
+        // The new file made an hour old, then another process looks for
+        // stale files in the folder: how many it removed, or -1.
+        auto anotherProgramLooks = [&]() -> int {
+            const QStringList names = QDir(dir.path()).entryList({".words.index.qor-*"}, QDir::Files | QDir::Hidden);
+            if (names.size() != 1)
+                return -1;
+            const time_t hourAgo = ::time(nullptr) - 3600;
+            const timespec times[2] = {{hourAgo, 0}, {hourAgo, 0}};
+            if (::utimensat(AT_FDCWD, QFile::encodeName(dir.filePath(names.first())).constData(), times, 0) != 0)
+                return -1;
+            const pid_t child = ::fork();
+            if (child == 0)
+                ::_exit(int(platform::removeStaleTemporaryFiles(dir.path()).size()));
+            int status = 0;
+            if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+                return -1;
+            return WEXITSTATUS(status);
+        };
+        const QByteArray first(256 * 1024, 'a'), last(256 * 1024, 'b');
+        int removedAtRename = -2;
+        {
+            platform::FileWriter writer(file);
+            QVERIFY(writer.result().ok());
+            QVERIFY(writer.write(first.constData(), first.size()));
+            if (when == QLatin1String("first"))
+                QCOMPARE(anotherProgramLooks(), 0);
+            QVERIFY(writer.write(last.constData(), last.size()));
+            if (when == QLatin1String("last"))
+                QCOMPARE(anotherProgramLooks(), 0);
+            if (when == QLatin1String("rename"))
+                platform::atNextWriteStepForTesting(WriteStep::Rename,
+                                                    [&] { removedAtRename = anotherProgramLooks(); });
+            const FileResult committed = writer.commit();
+            QVERIFY2(committed.ok(), qPrintable(committed.reason()));
+        }
+        if (when == QLatin1String("rename"))
+            QCOMPARE(removedAtRename, 0);
+        QCOMPARE(readPlain(file), first + last);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList("words.index"));
     }
 
     // On a real full file system: a small replace and an append fail with

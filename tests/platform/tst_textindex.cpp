@@ -315,6 +315,70 @@ private slots:
         QVERIFY(!fromIndex(*kept, platform::Criterion::contains(QStringLiteral("note"), QStringLiteral("note"))));
     }
 
+    // An index of several megabytes (as a whole dictionary's is) is written
+    // and summed in pieces, and read back and summed in pieces of another
+    // size: it loads from its file, saved after it was read or written while
+    // it was read, and answers as the index it was made of.
+    void aLargeIndexLoadsFromItsFile_data()
+    {
+        QTest::addColumn<bool>("streamed"); // written while read, else saved after
+        QTest::newRow("saved") << false;
+        QTest::newRow("written while read") << true;
+    }
+    void aLargeIndexLoadsFromItsFile()
+    {
+        QFETCH(bool, streamed);
+        const QString db = m_dir.filePath(QStringLiteral("large-%1.db").arg(streamed));
+        sqlite3 *h = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(db).constData(), &h), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(h, "CREATE TABLE Tabell1 (word TEXT, gloss TEXT); BEGIN", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(h, "INSERT INTO Tabell1 VALUES (?1, ?2)", -1, &st, nullptr), SQLITE_OK);
+        constexpr int kRows = 60000;
+        for (int i = 0; i < kRows; ++i) {
+            const QByteArray word = "shui" + QByteArray::number(i % 5) + " word" + QByteArray::number(i);
+            const QByteArray gloss = (i % 1000 == 0 ? "water melon " : "something to drink, number ")
+                                     + QByteArray::number(i * 7919 % 100003)
+                                     + (i % 3 ? " Stra\xC3\x9F"
+                                                "e"
+                                              : "");
+            sqlite3_bind_text(st, 1, word.constData(), int(word.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, gloss.constData(), int(gloss.size()), SQLITE_TRANSIENT);
+            QCOMPARE(sqlite3_step(st), SQLITE_DONE);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        QCOMPARE(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        const QStringList fields{QStringLiteral("word"), QStringLiteral("gloss")};
+        const auto built = platform::TextIndex::build(h, QStringLiteral("Tabell1"), fields);
+        QVERIFY(built && built->hasLists());
+        const QString file = m_dir.filePath(QStringLiteral("large-%1.index").arg(streamed));
+        if (streamed)
+            QCOMPARE(platform::TextIndex::buildIntoFile({h}, QStringLiteral("Tabell1"), fields, file, "key"),
+                     QString());
+        else
+            QVERIFY(built->save(file, "key"));
+        sqlite3_close(h);
+        QVERIFY2(QFileInfo(file).size() > 4 * 1024 * 1024, qPrintable(QString::number(QFileInfo(file).size())));
+        const auto kept = platform::TextIndex::load(file, "key", qint64(1) << 30);
+        QVERIFY(kept);
+        QVERIFY(kept->hasLists());
+        QVERIFY(!platform::TextIndex::load(file, "another key", qint64(1) << 30));
+        const QList<platform::Criterion> finds{
+            platform::Criterion::contains(QStringLiteral("gloss"), QStringLiteral("water")),
+            platform::Criterion::contains(QStringLiteral("gloss"), QStringLiteral("STRAßE")),
+            platform::Criterion::equals(QStringLiteral("word"), QStringLiteral("shui4 word59999")),
+            platform::Criterion::startsWith(QStringLiteral("word"), QStringLiteral("SHUI2 WORD4")),
+        };
+        for (const platform::Criterion &c : finds) {
+            const std::optional<QList<qint64>> fromBuilt = fromIndex(*built, c);
+            QVERIFY(fromBuilt && !fromBuilt->isEmpty());
+            QCOMPARE(fromIndex(*kept, c), fromBuilt);
+        }
+        QCOMPARE(fromIndex(*kept, finds.first())->size(), kRows / 1000);
+    }
+
     // A new index that cannot be written whole (a full disk, a failed
     // step, a database that changed while it was read) leaves the kept
     // file exactly as it was, still loading under its key, and nothing
