@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <thread>
 #include <cstdio>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -347,7 +349,7 @@ private slots:
         m_asked.clear();
         m_answer = false;
         PrintBild::choosePrinter = [](QWidget *, QPrinter &) { return false; };
-        for (const QString &name : QDir(m_program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        for (const QString &name : QDir(m_program.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             if (name == QLatin1String("libhalvexthumb.so"))
                 continue;
             QFileInfo(file(name)).isDir() ? QDir(file(name)).removeRecursively() : QFile::remove(file(name));
@@ -945,7 +947,8 @@ private slots:
     // The picture box follows the print: each picture it shows comes later in
     // the print than the one before, and when the job ends it holds the newest
     // picture read, the last one of the chosen pages. Thirteen pictures in as
-    // many colours, six to an A4 page.
+    // many colours, six to an A4 page. The print goes into a named pipe: it
+    // waits there after its first picture until the box has shown that one.
     void pictureBoxFollowsThePrint_data()
     {
         QTest::addColumn<QString>("pages");
@@ -973,6 +976,7 @@ private slots:
             inPrintOrder << colours[QFileInfo(picFile(w, i)).baseName().toInt()];
         colours = inPrintOrder;
         const QString pdf = file(QStringLiteral("out.pdf"));
+        QVERIFY(::mkfifo(QFile::encodeName(pdf).constData(), 0600) == 0);
         PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
             printToA4Pdf(printer, pdf);
             printer.setPrintRange(pages.isEmpty() ? QPrinter::AllPages : QPrinter::PageRange);
@@ -1001,9 +1005,25 @@ private slots:
         follow.colours = &colours;
         follow.key = w->Picture1->pixmap().cacheKey();
         qApp->installEventFilter(&follow);
+        QByteArray bytes;
+        std::thread reader;
+        // Lets the print go on to its end, and waits for it (also when a check fails).
+        const auto readToTheEnd = [&] {
+            if (!reader.joinable())
+                reader = std::thread([&bytes, pdf] { bytes = readPipe(pdf, 60000); });
+            const bool ended = QTest::qWaitFor([w] { return !w->printing(); }, 60000);
+            reader.join();
+            qApp->removeEventFilter(&follow);
+            return ended;
+        };
+        auto atTheEnd = qScopeGuard([&] { readToTheEnd(); });
         w->cmdPrint->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->printing(), 60000);
-        qApp->removeEventFilter(&follow);
+        QTRY_VERIFY2_WITH_TIMEOUT(!follow.shown.isEmpty(), "the box showed no picture while the print waited", 30000);
+        QCOMPARE(follow.shown.first(), first);
+        // The print goes on now, to its end.
+        atTheEnd.dismiss();
+        QVERIFY(readToTheEnd());
+        QCOMPARE(pdfPages(bytes), pages.isEmpty() ? 3 : 1);
         QVERIFY(m_messages.isEmpty());
         const QByteArray seen = QTest::toString(follow.shown);
         QVERIFY2(!follow.shown.isEmpty(), "the box showed no picture while the pictures were printed");
