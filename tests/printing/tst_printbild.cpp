@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QFutureWatcher>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QPushButton>
@@ -215,6 +216,8 @@ int printChild(int argc, char **argv)
         if (!started && w && !w->rebuilding()) {
             started = true;
             w->cmdPrint->click();
+            if (auto *job = w->findChild<QFutureWatcherBase *>())
+                QObject::connect(job, &QFutureWatcherBase::finished, [] { tell("print ended"); });
             tell(w->printing() ? "printing" : "not printing");
         }
         if (started && !hidden && (!w || !w->isVisible())) {
@@ -1106,7 +1109,10 @@ private slots:
         QVERIFY2(ended, ("the program did not end after the print: " + lines.join('|')).constData());
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
-        QVERIFY2(lines.endsWith("ended") && lines.contains("quitting"), lines.join('|').constData());
+        // The program ran on until the print had ended, and ended then.
+        QVERIFY2(lines.endsWith("ended") && lines.contains("print ended")
+                     && lines.indexOf("print ended") < lines.indexOf("quitting"),
+                 lines.join('|').constData());
         QVERIFY(std::none_of(lines.cbegin(), lines.cend(), [](const QByteArray &l) { return l.startsWith("message:"); }));
     }
 };
