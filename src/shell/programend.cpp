@@ -221,8 +221,6 @@ WorkBeforeTheEnd::~WorkBeforeTheEnd()
     });
 }
 
-bool workBeforeTheEndRuns() { return gWorkRunning > 0; }
-
 // ---- ending on a signal or the session's end ---------------------------------------
 
 namespace {

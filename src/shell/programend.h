@@ -85,9 +85,6 @@ private:
     QPointer<QWidget> m_window;
 };
 
-// True while any such work runs.
-bool workBeforeTheEndRuns();
-
 // A window that counts for the end: a visible top-level window of its own.
 bool keepsTheProgramRunning(const QWidget *window);
 
