@@ -8,6 +8,7 @@
 #include "shell/defaultinstance.h"
 #include "shell/geometrykeeper.h"
 #include "shell/globals.h"
+#include "shell/programend.h"
 #include "shell/tiling.h"
 
 #include "platform/programfolder.h"
@@ -381,7 +382,8 @@ void PrintBild::paintEvent(QPaintEvent *)
 void PrintBild::closeEvent(QCloseEvent *event)
 {
     // A print in progress goes on to its end: the window hides now and
-    // closes then, unless it was opened again meanwhile.
+    // closes then, unless it was opened again meanwhile. The program's end
+    // counts it as closed and waits for the print.
     if (printing()) {
         event->ignore();
         hide();
@@ -499,6 +501,8 @@ void PrintBild::cmdPrint_Click()
 
     setPrintingControlsEnabled(false);
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    // The program's end, asked for meanwhile, waits for the print.
+    m_endWaits = std::make_unique<shell::WorkBeforeTheEnd>(this);
     // The pictures are read and drawn on another thread; the window goes on
     // answering and shows each picture as it is printed. The window stays
     // while the job runs (a close only hides it), so the job, its printer and
@@ -571,6 +575,8 @@ void PrintBild::printEnded(bool listRead, bool failed)
     // Closed while it printed, and not opened again since.
     if (isHidden())
         close();
+    // An end that waited for the print goes through now.
+    m_endWaits.reset();
 }
 
 } // namespace printing

@@ -14,6 +14,9 @@
 
 template <typename T>
 class QFutureWatcher;
+namespace shell {
+class WorkBeforeTheEnd;
+} // namespace shell
 class FolderList;
 class QLabel;
 class QLineEdit;
@@ -146,6 +149,8 @@ private:
     bool m_loaded = false;
     bool m_displayed = false;
     QFutureWatcher<void> *m_print = nullptr; // the print job while it runs
+    // Held while the print job runs: the program's end waits for it.
+    std::unique_ptr<shell::WorkBeforeTheEnd> m_endWaits;
 };
 
 } // namespace printing

@@ -16,9 +16,11 @@
 #include <QSessionManager>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <csignal>
+#include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -36,6 +38,28 @@ bool gEnding = false;
 bool gEndRequested = false;
 int gClosesAsking = 0;
 
+// The windows whose work the end waits for, one entry for each piece of work.
+QList<QPointer<QWidget>> &windowsAtWork()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+int gWorkRunning = 0;
+// The program ends once the work has ended: its windows are closed.
+bool gEndAfterWork = false;
+
+// A window whose close only hid it until its work ends: for the end, closed.
+bool hidUntilItsWorkEnds(const QWidget *w)
+{
+    return w && !w->isVisible() && windowsAtWork().contains(w);
+}
+
+bool anyWindowKeepsTheProgramRunning()
+{
+    const QWidgetList all = QApplication::topLevelWidgets();
+    return std::any_of(all.cbegin(), all.cend(), [](const QWidget *w) { return keepsTheProgramRunning(w); });
+}
+
 // Sees a window's close before the window does.
 class ProgramEndRule : public QObject
 {
@@ -45,6 +69,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Quit && watched == qApp && gWorkRunning > 0) {
+            // The program's quit (by its last window's close, say) comes
+            // once the work in progress has ended.
+            qCInfo(lcShell) << "the program ends once the work in progress has ended";
+            gEndAfterWork = true;
+            return true;
+        }
         if (event->type() != QEvent::Close || !watched->isWidgetType() || gEnding || gEndRequested)
             return false;
         auto *closing = static_cast<QWidget *>(watched);
@@ -54,8 +85,13 @@ protected:
         for (const QWidget *other : all)
             if (other != closing && keepsTheProgramRunning(other))
                 return false; // not the last one: the program goes on anyway
-        if (closeHiddenWindowsForTheEnd(closing))
+        if (closeHiddenWindowsForTheEnd(closing)) {
+            // Work still running keeps the program until it has ended (the
+            // last window may be the one whose work it is, hidden by its close).
+            if (gWorkRunning > 0)
+                gEndAfterWork = true;
             return false;
+        }
         event->ignore();
         return true;
     }
@@ -135,20 +171,54 @@ bool endProgram()
         for (QWidget *w : QApplication::topLevelWidgets())
             if (keepsTheProgramRunning(w) && !order.contains(w))
                 order << w;
+        // A window at work goes last: it only hides until its work is done.
+        std::stable_partition(order.begin(), order.end(),
+                              [](const QPointer<QWidget> &w) { return !windowsAtWork().contains(w); });
         for (const QPointer<QWidget> &w : std::as_const(order)) {
             // A window may have closed another one meanwhile.
             if (!w || !keepsTheProgramRunning(w))
                 continue;
-            if (!w->close()) {
+            if (!w->close() && !hidUntilItsWorkEnds(w)) {
                 ended = false;
                 break;
             }
         }
     }
     gEndRequested = false;
-    if (ended)
-        QCoreApplication::quit();
+    if (ended) {
+        if (gWorkRunning > 0) {
+            qCInfo(lcShell) << "every window closed: the program ends once the work in progress has ended";
+            gEndAfterWork = true;
+        } else {
+            QCoreApplication::quit();
+        }
+    }
     return ended;
+}
+
+WorkBeforeTheEnd::WorkBeforeTheEnd(QWidget *window) : m_window(window)
+{
+    if (gWorkRunning++ == 0)
+        gEndAfterWork = false; // an end asked before is over: the program ran on
+    windowsAtWork().append(m_window);
+}
+
+WorkBeforeTheEnd::~WorkBeforeTheEnd()
+{
+    QList<QPointer<QWidget>> &windows = windowsAtWork();
+    windows.removeOne(m_window);
+    windows.removeAll(QPointer<QWidget>());
+    if (--gWorkRunning > 0 || !gEndAfterWork || !qApp)
+        return;
+    // Once the window that did the work has gone its way.
+    QTimer::singleShot(0, qApp, [] {
+        if (gWorkRunning > 0 || !std::exchange(gEndAfterWork, false))
+            return;
+        if (anyWindowKeepsTheProgramRunning())
+            return; // a window came back meanwhile: the program goes on with it
+        qCInfo(lcShell) << "the work in progress has ended: the program ends";
+        QCoreApplication::quit();
+    });
 }
 
 // ---- ending on a signal or the session's end ---------------------------------------

@@ -1,17 +1,19 @@
 #pragma once
 #include "platform/uilanguage.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class QApplication;
-class QWidget;
 
 // The program's end. It ends when its last visible window closes; hidden
 // windows do not keep it running, but a hidden window that has a closing
 // step (settings to save, typed text to ask about) is closed first, before
 // the last window's close goes through. Should one of them refuse (the
 // user's Cancel to the question about unsaved text), the last window stays
-// open and the program runs on.
+// open and the program runs on. Work that the end waits for (a print) keeps
+// the program, without windows, until it has ended (WorkBeforeTheEnd).
 namespace shell {
 
 // Watches every window's close for the rule above. Called once at start;
@@ -37,8 +39,10 @@ bool programIsEnding();
 // closing step and question first: the hidden windows with a closing step,
 // then the visible ones (those with a closing step first, the latest first),
 // each as if the user closed it. True when everything closed and the program
-// ends; false when a window refused (the user's Cancel to the question about
-// unsaved text): the program then runs on with the windows not yet closed.
+// ends, at once or when the work it waits for has ended (a window at work,
+// closed last, only hides until then); false when a window refused (the
+// user's Cancel to the question about unsaved text): the program then runs
+// on with the windows not yet closed.
 bool endProgram();
 
 // Makes SIGTERM, SIGHUP and SIGINT (a shutdown, `kill`, a closed terminal,
@@ -60,6 +64,25 @@ public:
     ~CloseIsAsking();
     CloseIsAsking(const CloseIsAsking &) = delete;
     CloseIsAsking &operator=(const CloseIsAsking &) = delete;
+};
+
+// Held while a window's work runs that the program's end waits for (a print
+// drawing its pages on another thread): the window's close then only hides
+// it, and the window closes itself once the work has ended. For the end such
+// a close counts as done. An end that comes meanwhile, by a request or by the
+// close of the last visible window, closes every window as usual and lets
+// the program run on, without windows, until the last such work has ended;
+// then it ends (a second signal meanwhile still ends it at once).
+class WorkBeforeTheEnd
+{
+public:
+    explicit WorkBeforeTheEnd(QWidget *window);
+    ~WorkBeforeTheEnd();
+    WorkBeforeTheEnd(const WorkBeforeTheEnd &) = delete;
+    WorkBeforeTheEnd &operator=(const WorkBeforeTheEnd &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
 };
 
 // A window that counts for the end: a visible top-level window of its own.

@@ -9,10 +9,12 @@
 #include "editors/kinaeditor.h"
 #include "editors/pinyineditor.h"
 #include "shell/programend.h"
+#include "shell/qttexts.h"
 #include "unsavedtextscene.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -371,6 +373,144 @@ private slots:
         QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.yesNo(alwaysOnTop), std::optional<bool>(false));
         QVERIFY(gSettings.int16(simplifiedChars).has_value());
+    }
+
+    // The user closes the word processor, answers its question with Save, and
+    // the file dialog of the Save is open when the signal comes: the dialog
+    // stays, the program neither ends nor answers for the user, and the end
+    // waits for the dialog as it waits for the question. The file chosen, the
+    // text is saved and the end that waited lets the program end; the Save
+    // cancelled, the end asks about the program's end, and Discard lets it
+    // end. In either language, with Qt's own texts in it.
+    void signalWaitsForTheSaveDialog_data()
+    {
+        QTest::addColumn<UiLanguage>("language");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("fileChosen");
+        QTest::newRow("English, SIGTERM, file chosen") << English << int(SIGTERM) << true;
+        QTest::newRow("Swedish, SIGHUP, file chosen") << Swedish << int(SIGHUP) << true;
+        QTest::newRow("English, SIGINT, Save cancelled") << English << int(SIGINT) << false;
+        QTest::newRow("Swedish, SIGTERM, Save cancelled") << Swedish << int(SIGTERM) << false;
+    }
+    void signalWaitsForTheSaveDialog()
+    {
+        if (!inChild())
+            return runInChild();
+        QFETCH(UiLanguage, language);
+        QFETCH(int, signal);
+        QFETCH(bool, fileChosen);
+        TestProgramFolder folder;
+        QVERIFY(makeProgramDatabases(folder));
+        shell::chooseUiLanguage(language);
+        setUpTheProgramEnd();
+        bool quitting = false;
+        const QMetaObject::Connection onQuit =
+            connect(qApp, &QCoreApplication::aboutToQuit, this, [&quitting] { quitting = true; });
+        const QString saveAs = folder.file(QStringLiteral("typed.txt"));
+        const QString tag = QString::fromUtf8(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0);
+
+        QPointer<MainWindow> main = new MainWindow(language);
+        main->Form_Load();
+        main->move(100, 120);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main.data()));
+        main->teed_Click();
+        QPointer<Kinaeditor> editor = Kinaeditor::existing();
+        QVERIFY(editor);
+        QVERIFY(QTest::qWaitForWindowExposed(editor.data()));
+        QVERIFY(waitPlaced(editor));
+        click(editor->TextBox2);
+        QTRY_VERIFY(editor->TextBox2->hasFocus());
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("ni hao ")});
+        QTRY_COMPARE(editor->documentText().size(), 2);
+        const QString text = editor->documentText();
+
+        const auto fileDialog = []() -> QFileDialog * {
+            auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            return d && d->isVisible() && d->windowHandle() && d->windowHandle()->isExposed() ? d : nullptr;
+        };
+        QPointer<QMessageBox> asked;
+        QPointer<QFileDialog> dialog;
+        QElapsedTimer since;
+        struct Seen
+        {
+            bool question = false, dialogStays = false, stillRunning = false, editorOpen = false, mainOpen = false,
+                 textKept = false, endQuestion = false;
+        } seen;
+        QList<Step> steps;
+        steps << Step{[] { return true; }, [&] { closeThroughTheWindowManager(editor); }};
+        steps << Step{[&] { return unsavedQuestionInSight() != nullptr; },
+                      [&] {
+                          asked = unsavedQuestion();
+                          seen.question = asked->text() == shell::unsavedQuestion(language, false).text;
+                          pressWithPointer(asked, "save");
+                      }};
+        steps << Step{[&] { return fileDialog() != nullptr; },
+                      [&] {
+                          dialog = fileDialog();
+                          screenshot(tag + QStringLiteral("-save-dialog.png"));
+                          ::kill(::getpid(), signal);
+                          since.start();
+                      }};
+        // Long enough for the request to have been handled: it is taken up
+        // within one pass of the event loop.
+        steps << Step{[&] { return since.elapsed() > 1500; },
+                      [&] {
+                          seen.dialogStays = dialog && fileDialog() == dialog.data();
+                          seen.stillRunning = !quitting;
+                          seen.editorOpen = editor && editor->isVisible();
+                          seen.mainOpen = main && main->isVisible();
+                          seen.textKept = editor && editor->documentText() == text;
+                          screenshot(tag + QStringLiteral("-signal-in-save-dialog.png"));
+                          if (fileChosen) {
+                              // The name typed into the dialog, as a user does.
+                              xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+                              xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), saveAs});
+                              xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                          } else {
+                              xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+                          }
+                      }};
+        if (!fileChosen) {
+            // The end that waited: its own question, after the Save was cancelled.
+            steps << Step{[&] {
+                              QMessageBox *box = unsavedQuestionInSight();
+                              return box && box != asked.data();
+                          },
+                          [&] {
+                              QMessageBox *box = unsavedQuestion();
+                              seen.endQuestion = box->text() == shell::unsavedQuestion(language, true).text
+                                                 && editor && editor->documentText() == text && !quitting;
+                              screenshot(tag + QStringLiteral("-end-question.png"));
+                              pressWithPointer(box, "discard");
+                          }};
+        }
+        const int ended = runScript(steps);
+        disconnect(onQuit);
+        QVERIFY(seen.question);
+        QVERIFY(seen.dialogStays);
+        QVERIFY(seen.stillRunning);
+        QVERIFY(seen.editorOpen);
+        QVERIFY(seen.mainOpen);
+        QVERIFY(seen.textKept);
+        if (!fileChosen)
+            QVERIFY(seen.endQuestion);
+        QCOMPARE(ended, 0);
+        QVERIFY(quitting);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(editor.isNull());
+        QVERIFY(main.isNull());
+        QFile saved(saveAs);
+        QCOMPARE(saved.exists(), fileChosen);
+        if (fileChosen) {
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QCOMPARE(QString::fromUtf8(saved.readAll()), text);
+        }
+        // Both windows' closing steps ran: their fields are saved.
+        gSettings = SettingsRecord();
+        QVERIFY(ReadSettingsRecord());
+        QVERIFY(!gSettings.text(editorBackColor).isEmpty());
+        QCOMPARE(gSettings.yesNo(alwaysOnTop), std::optional<bool>(false));
     }
 
     // A second signal while the first waits for the open question ends the

@@ -5,6 +5,7 @@
 #include "printing/folderlist.h"
 #include "printing/printbild.h"
 #include "shell/globals.h"
+#include "shell/programend.h"
 #include "thumbnail/thumbcontrol.h"
 
 #include "platform/programfolder.h"
@@ -15,13 +16,25 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QFutureWatcher>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <thread>
+#include <cstdio>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using printing::PrintBild;
@@ -128,6 +141,123 @@ void doubleClick(QWidget *target, QPoint pos)
     QTest::mouseRelease(target, Qt::LeftButton, {}, pos, 1);
 }
 
+// ---- a program that is asked to end while it prints --------------------------------
+
+void tell(const QByteArray &line)
+{
+    std::fputs((line + '\n').constData(), stdout);
+    std::fflush(stdout);
+}
+
+// The first colour a picture shows, as the window's picture box holds it.
+QRgb firstPixel(const QPixmap &picture)
+{
+    return picture.isNull() ? 0 : picture.toImage().pixel(0, 0);
+}
+
+// Another window of the program, as the main window stands beside the print
+// window.
+class OtherWindow : public QWidget
+{
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        tell("other window closed");
+        event->accept();
+    }
+};
+
+// The program that prints ("--print-child FOLDER PDF"): its end as the
+// program sets it up, another window, and the print window printing every
+// capture of the folder into PDF, a named pipe that the test reads only once
+// the program has been asked to end, so the print runs on until then. It
+// tells what happens on its output and closes a window on "close print" or
+// "close other" in its input.
+int printChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    platform::setProgramFolder(QString::fromLocal8Bit(argv[2]));
+    const QString pdf = QString::fromLocal8Bit(argv[3]);
+    QApplication::setQuitOnLastWindowClosed(true);
+    shell::installProgramEndRule(&app);
+    shell::endProgramOnRequest(&app);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { tell("quitting"); });
+    PrintBild::showMessage = [](QWidget *, const QString &text) { tell("message: " + text.toUtf8()); };
+    PrintBild::choosePrinter = [pdf](QWidget *, QPrinter &printer) {
+        printToA4Pdf(printer, pdf);
+        return true;
+    };
+
+    auto *other = new OtherWindow;
+    other->setAttribute(Qt::WA_DeleteOnClose);
+    other->show();
+    QPointer<PrintBild> w = PrintBild::showWindow();
+    if (!w) {
+        tell("no print window");
+        return 2;
+    }
+    QPointer<QWidget> otherWindow = other;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        for (const QByteArray &said : QByteArray(buffer, n > 0 ? int(n) : 0).split('\n')) {
+            if (said == "close print" && w)
+                w->close();
+            else if (said == "close other" && otherWindow)
+                otherWindow->close();
+        }
+    });
+    // The print starts once the rebuild has loaded the pictures; the window
+    // hidden by a close while it prints is told.
+    bool started = false, hidden = false;
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, &app, [&] {
+        if (!started && w && !w->rebuilding()) {
+            started = true;
+            w->cmdPrint->click();
+            if (auto *job = w->findChild<QFutureWatcherBase *>())
+                QObject::connect(job, &QFutureWatcherBase::finished, [] { tell("print ended"); });
+            tell(w->printing() ? "printing" : "not printing");
+        }
+        if (started && !hidden && (!w || !w->isVisible())) {
+            hidden = true;
+            tell(w && w->printing() ? "print window hidden while printing" : "print window gone");
+        }
+    });
+    steps.start(20);
+    QTimer::singleShot(120000, &app, [] { QCoreApplication::exit(3); }); // a watchdog, never a measure
+    const int code = QApplication::exec();
+    tell("ended");
+    return code;
+}
+
+// Reads a named pipe to its end: whatever a writer sends until it closes it.
+// Empty when nothing came within the deadline.
+QByteArray readPipe(const QString &fifo, int deadlineMs)
+{
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    QByteArray bytes;
+    QElapsedTimer since;
+    since.start();
+    while (since.elapsed() < deadlineMs) {
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, 100);
+        char buffer[65536];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            bytes.append(buffer, n);
+        else if (n == 0 && !bytes.isEmpty())
+            break; // the writer has closed it: the end
+        else if (n == 0)
+            QThread::msleep(20); // no writer yet
+    }
+    ::close(fd);
+    return bytes;
+}
+
 } // namespace
 
 class TestPrintBild : public QObject
@@ -222,7 +352,7 @@ private slots:
         m_asked.clear();
         m_answer = false;
         PrintBild::choosePrinter = [](QWidget *, QPrinter &) { return false; };
-        for (const QString &name : QDir(m_program.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        for (const QString &name : QDir(m_program.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
             if (name == QLatin1String("libhalvexthumb.so"))
                 continue;
             QFileInfo(file(name)).isDir() ? QDir(file(name)).removeRecursively() : QFile::remove(file(name));
@@ -816,7 +946,185 @@ private slots:
         QVERIFY(m_messages[0].contains(QStringLiteral("out.pdf")));
         QVERIFY(w->cmdPrint->isEnabled());
     }
+
+    // The picture box follows the print: each picture it shows comes later in
+    // the print than the one before, and when the job ends it holds the newest
+    // picture read, the last one of the chosen pages. Thirteen pictures in as
+    // many colours, six to an A4 page. The print goes into a named pipe: it
+    // waits there after its first picture until the box has shown that one.
+    void pictureBoxFollowsThePrint_data()
+    {
+        QTest::addColumn<QString>("pages");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("all pages") << "" << 0 << 12;
+        QTest::newRow("page 1") << "1" << 0 << 5;
+        QTest::newRow("page 2") << "2" << 6 << 11;
+    }
+    void pictureBoxFollowsThePrint()
+    {
+        QFETCH(QString, pages);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QList<QRgb> colours;
+        for (int i = 0; i < 13; ++i) {
+            colours << QColor::fromHsv(i * 27, 255, 220).rgb();
+            QVERIFY(writePicture(capture(i), 385, 214, QColor(colours.last())));
+        }
+        PrintBild *w = settled(PrintBild::showWindow());
+        QCOMPARE(maxIndex(w), 13);
+        // The colours in the order of the list, which the print follows.
+        QList<QRgb> inPrintOrder;
+        for (int i = 1; i <= 13; ++i)
+            inPrintOrder << colours[QFileInfo(picFile(w, i)).baseName().toInt()];
+        colours = inPrintOrder;
+        const QString pdf = file(QStringLiteral("out.pdf"));
+        QVERIFY(::mkfifo(QFile::encodeName(pdf).constData(), 0600) == 0);
+        PrintBild::choosePrinter = [&](QWidget *, QPrinter &printer) {
+            printToA4Pdf(printer, pdf);
+            printer.setPrintRange(pages.isEmpty() ? QPrinter::AllPages : QPrinter::PageRange);
+            printer.setPageRanges(QPageRanges::fromString(pages));
+            return true;
+        };
+        // Each picture the box takes while the job runs, seen before the next
+        // event of the window thread is handled (the job's end among them).
+        struct Follow : QObject
+        {
+            PrintBild *w = nullptr;
+            const QList<QRgb> *colours = nullptr;
+            qint64 key = 0;
+            QList<int> shown; // places of the pictures in the print, in the order shown
+            bool eventFilter(QObject *, QEvent *) override
+            {
+                const QPixmap picture = w->Picture1->pixmap();
+                if (!w->printing() || picture.cacheKey() == key)
+                    return false;
+                key = picture.cacheKey();
+                shown << int(colours->indexOf(firstPixel(picture)));
+                return false;
+            }
+        } follow;
+        follow.w = w;
+        follow.colours = &colours;
+        follow.key = w->Picture1->pixmap().cacheKey();
+        qApp->installEventFilter(&follow);
+        QByteArray bytes;
+        std::thread reader;
+        // Lets the print go on to its end, and waits for it (also when a check fails).
+        const auto readToTheEnd = [&] {
+            if (!reader.joinable())
+                reader = std::thread([&bytes, pdf] { bytes = readPipe(pdf, 60000); });
+            const bool ended = QTest::qWaitFor([w] { return !w->printing(); }, 60000);
+            reader.join();
+            qApp->removeEventFilter(&follow);
+            return ended;
+        };
+        auto atTheEnd = qScopeGuard([&] { readToTheEnd(); });
+        w->cmdPrint->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(!follow.shown.isEmpty(), "the box showed no picture while the print waited", 30000);
+        QCOMPARE(follow.shown.first(), first);
+        // The print goes on now, to its end.
+        atTheEnd.dismiss();
+        QVERIFY(readToTheEnd());
+        QCOMPARE(pdfPages(bytes), pages.isEmpty() ? 3 : 1);
+        QVERIFY(m_messages.isEmpty());
+        const QByteArray seen = QTest::toString(follow.shown);
+        QVERIFY2(!follow.shown.isEmpty(), "the box showed no picture while the pictures were printed");
+        QVERIFY2(std::adjacent_find(follow.shown.cbegin(), follow.shown.cend(), std::greater_equal<int>())
+                     == follow.shown.cend(),
+                 seen.constData());
+        QVERIFY2(follow.shown.first() >= first, seen.constData());
+        QCOMPARE(follow.shown.last(), last);
+        QCOMPARE(firstPixel(w->Picture1->pixmap()), colours[last]);
+    }
+
+    // Asked to end while it prints (SIGTERM from a shutdown or `kill`,
+    // SIGHUP, SIGINT), or its windows closed by hand meanwhile: every window
+    // closes at once, the print runs to its end, and the program then ends
+    // by itself, with status 0 and the whole PDF. The print writes into a
+    // named pipe that is read only once the print window has gone from
+    // sight, so the print is still running when the end comes.
+    void endsOnceThePrintIsDone_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QByteArrayList>("closes");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << QByteArrayList();
+        QTest::newRow("SIGHUP") << int(SIGHUP) << QByteArrayList();
+        QTest::newRow("SIGINT") << int(SIGINT) << QByteArrayList();
+        QTest::newRow("closed by hand, the print window first")
+            << 0 << QByteArrayList{"close print", "close other"};
+        QTest::newRow("closed by hand, the print window last")
+            << 0 << QByteArrayList{"close other", "close print"};
+    }
+    void endsOnceThePrintIsDone()
+    {
+        QFETCH(int, signal);
+        QFETCH(QByteArrayList, closes);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(QFile::copy(builtProgramFolder() + QStringLiteral("/libhalvexthumb.so"),
+                            folder.filePath(QStringLiteral("libhalvexthumb.so"))));
+        const int pictures = 40;
+        for (int i = 0; i < pictures; ++i)
+            QVERIFY(writePicture(folder.filePath(QStringLiteral("temp/%1.bmp").arg(i)), 600, 400));
+        const QString pdf = folder.filePath(QStringLiteral("out.pdf"));
+        QVERIFY(::mkfifo(QFile::encodeName(pdf).constData(), 0600) == 0);
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--print-child"), folder.path(), pdf});
+        QVERIFY(child.waitForStarted());
+        QList<QByteArray> lines;
+        const auto waitFor = [&](const QByteArray &start) {
+            for (QElapsedTimer since; !since.isValid() || since.elapsed() < 60000;) {
+                if (!since.isValid())
+                    since.start();
+                while (child.canReadLine()) {
+                    lines << child.readLine().trimmed();
+                    if (lines.last().startsWith(start))
+                        return true;
+                }
+                if (child.state() == QProcess::NotRunning)
+                    return false;
+                child.waitForReadyRead(1000);
+            }
+            return false;
+        };
+        QVERIFY2(waitFor("printing"), lines.join('|').constData());
+        if (signal)
+            ::kill(pid_t(child.processId()), signal);
+        for (const QByteArray &close : std::as_const(closes))
+            child.write(close + '\n');
+        for (const QByteArray &seen : {QByteArray("print window hidden while printing"), QByteArray("other window closed")})
+            QVERIFY2(lines.contains(seen) || waitFor(seen), lines.join('|').constData());
+        QVERIFY(!lines.contains("quitting"));
+
+        // The print goes on now, to its end.
+        const QByteArray bytes = readPipe(pdf, 60000);
+        QVERIFY2(bytes.startsWith("%PDF") && bytes.trimmed().endsWith("%%EOF"), "the PDF is not whole");
+        QCOMPARE(pdfPages(bytes), (pictures + 5) / 6);
+        const bool ended = child.waitForFinished(60000);
+        while (child.canReadLine())
+            lines << child.readLine().trimmed();
+        QVERIFY2(ended, ("the program did not end after the print: " + lines.join('|')).constData());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        // The program ran on until the print had ended, and ended then.
+        QVERIFY2(lines.endsWith("ended") && lines.contains("print ended")
+                     && lines.indexOf("print ended") < lines.indexOf("quitting"),
+                 lines.join('|').constData());
+        QVERIFY(std::none_of(lines.cbegin(), lines.cend(), [](const QByteArray &l) { return l.startsWith("message:"); }));
+    }
 };
 
-QTEST_MAIN(TestPrintBild)
+int main(int argc, char **argv)
+{
+    if (argc > 3 && qstrcmp(argv[1], "--print-child") == 0)
+        return printChild(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestPrintBild test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_printbild.moc"

@@ -4,6 +4,7 @@
 // with a closing step that asks about unsaved text and saves a field of its
 // own; it tells on its output what happens and takes its answers to the
 // question from its input.
+#include "shell/closingstep.h"
 #include "shell/programend.h"
 #include "shell/settings.h"
 #include "platform/programfolder.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -46,26 +48,47 @@ protected:
     }
 };
 
-// The hidden word processor's part: unsaved text, a question, its field.
+// The hidden word processor's part: unsaved text, a question, the file
+// dialog of its Save, its field; its close goes through its closing step, as
+// the editors' do.
 class HiddenEditor : public QWidget
 {
 protected:
     void closeEvent(QCloseEvent *event) override
     {
-        tell("question: " + shell::unsavedQuestion(UiLanguage::English, shell::programIsEnding()).text.toUtf8());
-        const shell::UnsavedAnswer answer = shell::askAboutUnsavedText(this, QStringLiteral("Editor"), UiLanguage::English);
-        if (answer == shell::UnsavedAnswer::Cancel) {
+        m_step.close(
+            event,
+            [] {
+                gSettings.set(editorScript, QStringLiteral("1"));
+                if (!WriteSettingsRecord({editorScript}))
+                    tell("editor's settings not saved");
+                tell("editor closed");
+            },
+            [this] { return mayClose(); });
+        if (!event->isAccepted()) {
             // Told once the request is over: a signal before that is a second one.
             QTimer::singleShot(0, qApp, [] { tell("cancelled"); });
-            event->ignore();
-            return;
         }
-        gSettings.set(editorScript, QStringLiteral("1"));
-        if (!WriteSettingsRecord({editorScript}))
-            tell("editor's settings not saved");
-        tell("editor closed");
-        event->accept();
     }
+
+private:
+    bool mayClose()
+    {
+        tell("question: " + shell::unsavedQuestion(UiLanguage::English, shell::programIsEnding()).text.toUtf8());
+        const shell::UnsavedAnswer answer = shell::askAboutUnsavedText(this, QStringLiteral("Editor"), UiLanguage::English);
+        if (answer != shell::UnsavedAnswer::Save)
+            return answer == shell::UnsavedAnswer::Discard;
+        // Save: the file dialog, modal; its Cancel keeps the window.
+        QDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("saveDialog"));
+        QTimer::singleShot(0, &dialog, [] { tell("save dialog open"); });
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        tell("saved");
+        return true;
+    }
+
+    shell::ClosingStep m_step;
 };
 
 int childMain(int argc, char **argv)
@@ -105,6 +128,22 @@ int childMain(int argc, char **argv)
         if (answer == "windows") {
             tell(QByteArray("windows: main ") + (main.isVisible() ? "open" : "closed") + ", editor "
                  + (editor.isVisible() ? "open" : "hidden"));
+            return;
+        }
+        if (answer == "accept" || answer == "reject") {
+            // The file dialog of the Save: its file chosen, or its Cancel.
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != QLatin1String("saveDialog")) {
+                tell("no save dialog");
+                return;
+            }
+            QTimer::singleShot(0, dialog, answer == "accept" ? &QDialog::accept : &QDialog::reject);
+            return;
+        }
+        if (answer == "dialog") {
+            const QWidget *modal = QApplication::activeModalWidget();
+            tell(QByteArray("save dialog: ")
+                 + (modal && modal->objectName() == QLatin1String("saveDialog") && modal->isVisible() ? "open" : "gone"));
             return;
         }
         // The answer may come before the box is up: it is pressed when it is.
@@ -222,23 +261,33 @@ private slots:
 
     // A second signal while the first one's question is open ends the
     // program at once, by that signal, and nothing is saved.
+    // So does a second signal while the file dialog of the Save that the
+    // end's question was answered with is open.
     void secondSignalEndsAtOnce_data()
     {
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("second");
-        QTest::newRow("SIGTERM twice") << int(SIGTERM) << int(SIGTERM);
-        QTest::newRow("SIGHUP, then SIGTERM") << int(SIGHUP) << int(SIGTERM);
-        QTest::newRow("SIGINT twice") << int(SIGINT) << int(SIGINT);
+        QTest::addColumn<bool>("inSaveDialog");
+        QTest::newRow("SIGTERM twice") << int(SIGTERM) << int(SIGTERM) << false;
+        QTest::newRow("SIGHUP, then SIGTERM") << int(SIGHUP) << int(SIGTERM) << false;
+        QTest::newRow("SIGINT twice") << int(SIGINT) << int(SIGINT) << false;
+        QTest::newRow("SIGTERM twice, the second in the Save dialog") << int(SIGTERM) << int(SIGTERM) << true;
+        QTest::newRow("SIGHUP, then SIGINT in the Save dialog") << int(SIGHUP) << int(SIGINT) << true;
     }
     void secondSignalEndsAtOnce()
     {
         QFETCH(int, first);
         QFETCH(int, second);
+        QFETCH(bool, inSaveDialog);
         TestProgramFolder folder;
         Child child;
         QVERIFY(child.start(folder.path(), QStringLiteral("main")));
         child.signal(first);
         QVERIFY(!child.waitFor("question").isEmpty());
+        if (inSaveDialog) {
+            child.process.write("save\n");
+            QCOMPARE(child.waitFor("save dialog open"), QByteArray("save dialog open"));
+        }
         child.signal(second);
         QVERIFY(child.process.waitForFinished(30000));
         QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
@@ -302,6 +351,85 @@ private slots:
         QCOMPARE(child.process.exitCode(), 0);
         QVERIFY2(child.lines.contains("editor closed"), child.lines.join('|').constData());
         QVERIFY(child.lines.contains("main window closed"));
+        gSettings = SettingsRecord();
+        QVERIFY(ReadSettingsRecord());
+        QCOMPARE(gSettings.text(editorScript), QStringLiteral("1"));
+        QCOMPARE(gSettings.text(fontName), QStringLiteral("Main"));
+    }
+
+    // The user closes the editor, answers its question with Save, and the
+    // file dialog of the Save is open when the signal comes: the request
+    // waits for the dialog as it waits for the question. The file saved, the
+    // editor closes and the end that waited goes through; the Save cancelled,
+    // the editor stays and the end asks about the program's end, and Discard
+    // lets it end. A second signal while the dialog is open ends the program
+    // at once, nothing saved.
+    void signalWaitsForTheSaveDialog_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QByteArray>("then");
+        QTest::newRow("SIGTERM, the file saved") << int(SIGTERM) << QByteArray("accept");
+        QTest::newRow("SIGHUP, the file saved") << int(SIGHUP) << QByteArray("accept");
+        QTest::newRow("SIGINT, the Save cancelled") << int(SIGINT) << QByteArray("reject");
+        QTest::newRow("SIGTERM, the Save cancelled") << int(SIGTERM) << QByteArray("reject");
+        QTest::newRow("SIGTERM twice") << int(SIGTERM) << QByteArray("signal");
+        QTest::newRow("SIGINT twice") << int(SIGINT) << QByteArray("signal");
+    }
+    void signalWaitsForTheSaveDialog()
+    {
+        QFETCH(int, signal);
+        QFETCH(QByteArray, then);
+        TestProgramFolder folder;
+        Child child;
+        QVERIFY(child.start(folder.path(), QStringLiteral("both")));
+        child.process.write("close\n");
+        QCOMPARE(child.waitFor("question"),
+                 QByteArray("question: The text has changed since it was last saved or opened. Save it before the "
+                            "window closes?"));
+        child.process.write("save\n");
+        QCOMPARE(child.waitFor("save dialog open"), QByteArray("save dialog open"));
+        child.signal(signal);
+        // The request has been taken up once the child answered twice after it.
+        for (int i = 0; i < 2; ++i) {
+            child.process.write("windows\n");
+            QCOMPARE(child.waitFor("windows"), QByteArray("windows: main open, editor open"));
+        }
+        child.process.write("dialog\n");
+        QCOMPARE(child.waitFor("save dialog:"), QByteArray("save dialog: open"));
+        QCOMPARE(child.process.state(), QProcess::Running);
+        QVERIFY(!child.lines.contains("main window closed"));
+        QVERIFY(!child.lines.contains("editor closed"));
+        QCOMPARE(child.lines.count("question: The text has changed since it was last saved or opened. Save it before "
+                                   "the window closes?"),
+                 1);
+
+        if (then == "signal") {
+            child.signal(signal);
+            QVERIFY(child.process.waitForFinished(30000));
+            QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(child.process.exitCode(), signal);
+            QVERIFY(!child.lines.contains("saved"));
+            QVERIFY(!QFile::exists(folder.file(QStringLiteral("inst.ini"))));
+            return;
+        }
+        child.process.write(then + '\n');
+        if (then == "reject") {
+            // The editor stays; the end that waited asks about the program's end.
+            QCOMPARE(child.waitFor("question"),
+                     QByteArray("question: The text has changed since it was last saved or opened. Save it before the "
+                                "program ends?"));
+            QVERIFY(!child.lines.contains("editor closed"));
+            QVERIFY(!child.lines.contains("main window closed"));
+            child.process.write("discard\n");
+        }
+        QCOMPARE(child.waitFor("ended"), QByteArray("ended"));
+        QVERIFY(child.process.waitForFinished(30000));
+        QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.process.exitCode(), 0);
+        QCOMPARE(child.lines.contains("saved"), then == "accept");
+        QVERIFY2(child.lines.contains("editor closed") && child.lines.contains("main window closed"),
+                 child.lines.join('|').constData());
+        QVERIFY(child.lines.indexOf("editor closed") < child.lines.indexOf("main window closed"));
         gSettings = SettingsRecord();
         QVERIFY(ReadSettingsRecord());
         QCOMPARE(gSettings.text(editorScript), QStringLiteral("1"));
