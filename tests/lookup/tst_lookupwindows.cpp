@@ -1,4 +1,5 @@
 #include "fakemainwindow.h"
+#include "lookup/cedictsearch.h"
 #include "lookup/clipboardcycle.h"
 #include "lookup/kina.h"
 #include "lookup/lookupui.h"
@@ -9,6 +10,7 @@
 #include "lookupfixtures.h"
 #include "platform/ansitext.h"
 #include "platform/files.h"
+#include "platform/programfolder.h"
 #include "platform/twips.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
@@ -96,6 +98,7 @@ private slots:
     void sameContentCopiedAgainIsLookedUpAgain_data();
     void sameContentCopiedAgainIsLookedUpAgain();
     void pollSeesTextWhileSokaIsOpen();
+    void sokaReadsTheDictionaryOnlyWhenItChanged();
     void closingSokaConsultsOnlyTheCurrentLanguage_data();
     void closingSokaConsultsOnlyTheCurrentLanguage();
     void soka2ArmsThePollOnlyWhenTicked_data();
@@ -313,6 +316,34 @@ void TestLookupWindows::pollSeesTextWhileSokaIsOpen()
     clock.advance(50);
     QVERIFY(soka->text1->toPlainText().startsWith(u"河"_qs));
     QCOMPARE(clipboardText(), u"river"_qs);
+}
+
+void TestLookupWindows::sokaReadsTheDictionaryOnlyWhenItChanged()
+{
+    // The CEDICT window is made anew at each opening; the dictionary it
+    // searches is read from disk once, and again only when it changed.
+    const QString path = platform::programFile(QStringLiteral("cedict.b5"));
+    const std::shared_ptr<CedictFile> file = CedictFile::shared(path);
+    const QByteArray before = m_folder.read("cedict.b5");
+    const auto open = [](const QString &text) {
+        copy({}, text);
+        showSoka();
+        const QString shown = Soka::existing()->text1->toPlainText();
+        Soka::existing()->close();
+        deleteClosed();
+        return shown;
+    };
+    QVERIFY(open(u"water"_qs).startsWith(u"水"_qs));
+    const int reads = file->reads();
+    QVERIFY(reads >= 1);
+    QVERIFY(open(u"river"_qs).startsWith(u"河"_qs));
+    QVERIFY(open(u"water"_qs).startsWith(u"水"_qs));
+    QCOMPARE(file->reads(), reads);
+    // Changed on disk: read again at the next opening.
+    QVERIFY(m_folder.write("cedict.b5", before + big5(u"湖 [hu2] /lake/"_qs) + "\r\n"));
+    QVERIFY(open(u"lake"_qs).startsWith(u"湖"_qs));
+    QCOMPARE(file->reads(), reads + 1);
+    QVERIFY(m_folder.write("cedict.b5", before));
 }
 
 void TestLookupWindows::closingSokaConsultsOnlyTheCurrentLanguage_data()
