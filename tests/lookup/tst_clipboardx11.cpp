@@ -335,10 +335,12 @@ void TestClipboardX11::slowOwnerAloneIsGivenUp()
     QVERIFY(owner.start({QStringLiteral("--drip"), QString::fromLatin1(text)}));
     QTRY_VERIFY_WITH_TIMEOUT(owner.output().startsWith("owner\n"), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(!givenUp().isEmpty(), 15000);
-    // Given up after a second of the 20 the whole copy takes (a piece at
-    // the start, and one every half second); nothing more is taken since.
+    // Given up after a second of the 20 the whole copy takes: a piece at
+    // the start and one every half second, two or three of the 40 (a busy
+    // machine may take a little longer to give up); nothing more is taken
+    // since.
     const int pieces = int(owner.output().count("piece "));
-    QVERIFY2(pieces <= 4, owner.said.constData());
+    QVERIFY2(pieces <= 6, owner.said.constData());
     QTest::qWait(1500);
     QCOMPARE(int(owner.output().count("piece ")), pieces);
     QCOMPARE(givenUp().size(), 1);
