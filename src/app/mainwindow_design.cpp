@@ -6,6 +6,7 @@
 #include "app/logging.h"
 
 #include "characters/pinyinfont.h"
+#include "lookup/lookupwindows.h"
 #include "platform/dataview.h"
 #include "platform/programfolder.h"
 #include "shell/textfit.h"
@@ -501,6 +502,7 @@ void MainWindow::connectHandlers()
 
     // Timers of the shell.
     connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2_Timer);
+    lookup::followClipboard(Timer2, [this] { Timer2_Timer(); });
     connect(Timer3, &QTimer::timeout, this, &MainWindow::Timer3_Timer);
 
     // Menus.

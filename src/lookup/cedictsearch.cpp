@@ -11,6 +11,7 @@
 #include "platform/programfolder.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -22,6 +23,15 @@ namespace lookup {
 // ---- the file in memory ------------------------------------------------------
 
 CedictFile::CedictFile(const QString &path) : m_path(path) {}
+
+std::shared_ptr<CedictFile> CedictFile::shared(const QString &path)
+{
+    static QHash<QString, std::shared_ptr<CedictFile>> files;
+    std::shared_ptr<CedictFile> &file = files[path];
+    if (!file)
+        file = std::make_shared<CedictFile>(path);
+    return file;
+}
 
 bool CedictFile::refresh(QString *error)
 {
@@ -83,7 +93,7 @@ QString decodeBig5(QByteArrayView bytes)
 } // namespace
 
 CedictSearch::CedictSearch(const QString &path)
-    : m_file(std::make_unique<CedictFile>(path.isEmpty() ? platform::programFile(QStringLiteral("cedict.b5")) : path))
+    : m_file(CedictFile::shared(path.isEmpty() ? platform::programFile(QStringLiteral("cedict.b5")) : path))
 {
 }
 

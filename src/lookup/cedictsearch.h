@@ -18,6 +18,10 @@ public:
     static constexpr qint64 kFileLimit = 256 * 1024 * 1024;
 
     explicit CedictFile(const QString &path);
+    // The one file of `path` that every search of it shares, held for the
+    // program's life: a window made anew at each opening does not read the
+    // dictionary again. For the windows' thread only.
+    static std::shared_ptr<CedictFile> shared(const QString &path);
     QString path() const { return m_path; }
     // Makes the bytes current; false (with a reason) when the file cannot be
     // read. A file that could not be read is tried again on the next call.
@@ -70,7 +74,8 @@ public:
     static inline const QByteArray kNewLine = QByteArrayLiteral("\r\n");
     static inline const QByteArray kCompleted = QByteArrayLiteral("****** Search completed ******");
 
-    // Searches the given file; by default "cedict.b5" of the program folder.
+    // Searches the given file (the one shared: CedictFile::shared); by
+    // default "cedict.b5" of the program folder.
     explicit CedictSearch(const QString &path = QString());
     ~CedictSearch();
 
@@ -106,7 +111,7 @@ public:
     static QByteArray finalText(const QByteArray &taken);
 
 private:
-    std::unique_ptr<CedictFile> m_file;
+    std::shared_ptr<CedictFile> m_file;
     std::shared_ptr<const TraditionalForms> m_forms;
 };
 

@@ -52,7 +52,8 @@ public:
     virtual ClipboardContent read() = 0;
     // The present copy where it has been read already; otherwise its read
     // starts (once for every watch) and nothing is returned yet: the watch
-    // looks again at its next tick. Where a read never waits, read().
+    // looks again when the read has ended, or at its next tick. Where a read
+    // never waits, read().
     virtual std::optional<ClipboardContent> readSoon() { return read(); }
 };
 
@@ -126,7 +127,7 @@ private:
 // clipboard only when it has changed since then, and never reads a copy
 // that was looked up already. A copy whose owner did not answer, or that is
 // too large, is not asked for again: the next change is. A copy whose read
-// has not ended yet is looked at again at the next tick.
+// has not ended yet is looked at again when it has, or at the next tick.
 class ClipboardWatchState
 {
 public:

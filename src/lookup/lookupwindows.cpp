@@ -80,6 +80,8 @@ void pollTick(shell::MainWindowInterface *mainWindow)
     }
 }
 
+void followClipboard(QTimer *poll, std::function<void()> tick) { SystemClipboard::instance().follow(poll, std::move(tick)); }
+
 void watchClipboardFromStart() { HandledCopy::instance().mark(SystemClipboard::instance().changeCount()); }
 
 void autoLookupTicked(shell::MainWindowInterface *mainWindow)

@@ -3,7 +3,10 @@
 // main windows' menu items and poll tick, and the word processor's part in
 // the hand-over of the clipboard.
 
+#include <functional>
+
 class QString;
+class QTimer;
 class QWidget;
 
 namespace shell {
@@ -24,6 +27,10 @@ QWidget *showKina();
 
 // One tick of a main window's clipboard poll `Timer2` (its `Timer2_Timer`).
 void pollTick(shell::MainWindowInterface *mainWindow);
+// While the poll `Timer2` runs, its `tick` runs also as soon as the
+// clipboard changes and as soon as another program's copy has been read: a
+// copy does not wait for the next tick, which stays as the fallback.
+void followClipboard(QTimer *poll, std::function<void()> tick);
 
 // The program starts: the copy on the clipboard now counts as seen (a word
 // of the last run, an address, a password), each copy made after it is

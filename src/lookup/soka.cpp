@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <QHash>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -44,6 +45,21 @@ const QColor kDesignBackground(255, 255, 192);
 constexpr int kDesignClientWidth = 11400; // twips
 constexpr int kDesignClientHeight = 4575;
 
+// The traditional forms of copied simplified text, with the other forms the
+// character database names, held once for the program's life as the
+// dictionary is: the window is made anew at each opening.
+std::shared_ptr<const TraditionalForms> traditionalForms()
+{
+    static QHash<QString, std::shared_ptr<const TraditionalForms>> held;
+    const QString characters = platform::programFile(QStringLiteral("Qordata.db"));
+    std::shared_ptr<const TraditionalForms> &forms = held[characters];
+    if (!forms)
+        forms = std::make_shared<TraditionalForms>(TraditionalForms::systemConfig(), [characters] {
+            return LookupDatabases::readTraditionalForms(characters);
+        });
+    return forms;
+}
+
 } // namespace
 
 Soka *Soka::instance()
@@ -57,9 +73,7 @@ Soka::Soka(QWidget *parent) : QMainWindow(parent)
 {
     // A copy in simplified characters is searched in its traditional forms,
     // which the character database completes.
-    m_search.setTraditionalForms(std::make_shared<TraditionalForms>(TraditionalForms::systemConfig(), [] {
-        return LookupDatabases::readTraditionalForms(platform::programFile(QStringLiteral("Qordata.db")));
-    }));
+    m_search.setTraditionalForms(traditionalForms());
     setObjectName(QStringLiteral("soka"));
     setAttribute(Qt::WA_DeleteOnClose);
     // Kept above every window that is not itself kept on top.
@@ -86,6 +100,8 @@ Soka::Soka(QWidget *parent) : QMainWindow(parent)
     sparastudier = named(fileMenu->addAction(QStringLiteral("Save character")), QStringLiteral("sparastudier"));
 
     connect(Timer1, &QTimer::timeout, this, &Soka::Timer1_Timer);
+    // A copy is looked up as soon as it has been read, not at the next tick.
+    SystemClipboard::instance().follow(Timer1, [this] { Timer1_Timer(); });
     connect(lookup1, &QPushButton::clicked, this, &Soka::lookup1_Click);
     connect(bakfarg, &QAction::triggered, this, &Soka::bakfarg_Click);
     connect(txtfarg, &QAction::triggered, this, &Soka::txtfarg_Click);
@@ -227,7 +243,9 @@ QString Soka::resultText() const
 
 void Soka::applyTextColor()
 {
-    if (const auto c = shell::colourFromStored(savedTextColor)) {
+    // A new palette makes the box lay out and paint itself anew: set only
+    // when the colour changes.
+    if (const auto c = shell::colourFromStored(savedTextColor); c && text1->palette().color(QPalette::Text) != *c) {
         QPalette pal = text1->palette();
         pal.setColor(QPalette::Text, *c);
         text1->setPalette(pal);

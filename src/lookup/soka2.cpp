@@ -77,6 +77,8 @@ Soka2::Soka2(QWidget *parent) : QMainWindow(parent), m_db(std::make_unique<Looku
     forecolor = named(s->addAction(QStringLiteral("Foreground color")), QStringLiteral("forecolor"));
 
     connect(Timer1, &QTimer::timeout, this, &Soka2::Timer1_Timer);
+    // A copy is looked up as soon as it has been read, not at the next tick.
+    SystemClipboard::instance().follow(Timer1, [this] { Timer1_Timer(); });
     connect(Command1, &QPushButton::clicked, this, &Soka2::Command1_Click);
     // The check item changes its mark itself; its handler acts on the new mark.
     connect(trad, &QAction::triggered, this, &Soka2::trad_Click);

@@ -17,6 +17,20 @@
 
 namespace lookup {
 
+namespace {
+
+// The bounds of every read of another program's copy.
+platform::NativeClipboardLimits readLimits()
+{
+    platform::NativeClipboardLimits limits;
+    limits.deadlineMs = SystemClipboard::kReadLimitMs;
+    limits.paceBytesPerSecond = SystemClipboard::kReadPace;
+    limits.maxBytes = SystemClipboard::kCopyLimit;
+    return limits;
+}
+
+} // namespace
+
 // One read of another program's copy.
 struct SystemClipboard::Job
 {
@@ -58,8 +72,8 @@ public:
         }
         m_wake.notify_all();
     }
-    // Waits until `job` has ended; its read has a deadline of its own, this
-    // wait one beyond it in case the thread does not come to it.
+    // Waits until `job` has ended; its read has a time limit of its own,
+    // this wait one beyond it in case the thread does not come to it.
     bool wait(const std::shared_ptr<Job> &job, int ms)
     {
         std::unique_lock lock(m_mutex);
@@ -85,9 +99,7 @@ private:
                 job = std::move(m_next);
                 m_current = job;
             }
-            platform::NativeClipboardLimits limits;
-            limits.deadlineMs = kReadLimitMs;
-            limits.maxBytes = kCopyLimit;
+            platform::NativeClipboardLimits limits = readLimits();
             limits.stop = [job] { return job->stop.load(); };
             platform::NativeClipboardRead r = m_native->read(groups, limits);
             {
@@ -129,6 +141,7 @@ SystemClipboard::SystemClipboard()
                 m_expectingOwn = false;
                 HandledCopy::instance().mark(m_changes);
             }
+            emit news();
         });
     // The reading thread ends with the application (a read under way stops).
     qAddPostRoutine(&SystemClipboard::stopReading);
@@ -219,6 +232,7 @@ void SystemClipboard::take(const std::shared_ptr<Job> &job)
         return; // another program took the clipboard: its notice comes, and its copy is read then
     if (!r.done) {
         m_read = readHere(); // no connection of our own: Qt reads it
+        emit news();
         return;
     }
     ClipboardContent content;
@@ -231,8 +245,10 @@ void SystemClipboard::take(const std::shared_ptr<Job> &job)
     const QByteArray text = r.data.value(1);
     content.text = textFormat == "STRING" ? QString::fromLatin1(text) : QString::fromUtf8(text);
     if (content.unanswered)
-        qCWarning(lcLookup) << "the clipboard's owner did not send the copy within" << kReadLimitMs
-                            << "ms; this copy is not asked for again";
+        qCWarning(lcLookup).noquote()
+            << QStringLiteral("the clipboard's owner did not send the copy in time (%1 ms, more only while a large "
+                              "copy keeps coming); this copy is not asked for again")
+                   .arg(kReadLimitMs);
     if (content.tooLarge) {
         platform::FileResult tooLarge;
         tooLarge.problem = platform::FileResult::Problem::TooLarge;
@@ -242,6 +258,7 @@ void SystemClipboard::take(const std::shared_ptr<Job> &job)
     }
     qCDebug(lcLookup) << "clipboard read: rich text" << content.rtf.size() << "text" << content.text.size();
     m_read = content;
+    emit news();
 }
 
 ClipboardContent SystemClipboard::read()
@@ -250,7 +267,7 @@ ClipboardContent SystemClipboard::read()
         return *ready;
     // Another program's copy, being read: waited for here, as the user asked.
     const std::shared_ptr<Job> job = m_job;
-    const bool ended = m_reader->wait(job, kReadLimitMs + 2000);
+    const bool ended = m_reader->wait(job, int(readLimits().longestMs()) + 2000);
     if (ended)
         take(job);
     if (m_read && m_read->change == m_changes)
@@ -267,6 +284,17 @@ quint64 SystemClipboard::owner()
     if (!c || c->ownsClipboard())
         return 0;
     return platform::NativeClipboard::current().owner();
+}
+
+void SystemClipboard::follow(QTimer *watch, std::function<void()> look)
+{
+    connect(
+        this, &SystemClipboard::news, watch,
+        [watch, look = std::move(look)] {
+            if (watch->isActive())
+                look();
+        },
+        Qt::QueuedConnection);
 }
 
 void SystemClipboard::setText(const QString &text, bool handled)

@@ -3,8 +3,11 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
+
+class QTimer;
 
 namespace lookup {
 
@@ -15,10 +18,12 @@ namespace lookup {
 // On X11 the change is seen also while another program has the focus, and
 // another program's copy is read on a thread of its own (NativeClipboard),
 // once for all the watches: the windows go on working meanwhile. The read
-// has one deadline, ends when another program takes the clipboard, and
-// refuses a copy larger than a text file the program opens. A copy that
-// was not read is not asked for again. The look-up never empties or changes
-// the clipboard.
+// has one second, and more only while a large copy keeps coming at a steady
+// pace; it ends when another program takes the clipboard, and refuses a copy
+// larger than a text file the program opens. A copy that was not read is not
+// asked for again. The watches look at once when the clipboard changes and
+// when a read ends (follow()); their timers stay as the fallback. The
+// look-up never empties or changes the clipboard.
 class SystemClipboard : public QObject, public ClipboardSource
 {
     Q_OBJECT
@@ -26,8 +31,13 @@ public:
     static SystemClipboard &instance();
     ~SystemClipboard() override;
 
-    // How long the read of another program's copy may take, all of it.
+    // How long the read of another program's copy may take, all of it,
+    // unless the copy keeps coming piece by piece at least at kReadPace bytes
+    // a second: then each byte received adds to the read's time (and each
+    // piece comes within kReadLimitMs of the one before), up to
+    // kReadLimitMs + kCopyLimit / kReadPace for the largest copy.
     static constexpr int kReadLimitMs = 1000;
+    static constexpr qint64 kReadPace = qint64(2) * 1024 * 1024;
     // The largest copy read (each format), as the largest text file that the
     // word processor opens.
     static constexpr qint64 kCopyLimit = qint64(16) * 1024 * 1024;
@@ -45,6 +55,16 @@ public:
 
     // The rich-text formats, in the order they are asked for.
     static const QStringList &richTextFormats();
+
+    // While `watch` runs, `look` (the watch's tick) runs also as soon as the
+    // clipboard changes and as soon as a read ends, from the event loop; the
+    // connection ends with `watch`.
+    void follow(QTimer *watch, std::function<void()> look);
+
+signals:
+    // Something for the watches to look at at once: the clipboard changed,
+    // or the read of a copy ended.
+    void news();
 
 private:
     struct Job;

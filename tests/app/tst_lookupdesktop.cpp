@@ -3,13 +3,16 @@
 // main window's "Auto lookup on" is ticked, in the English and the Swedish
 // window. A simplified word whose characters Big5 holds is found in its
 // traditional form; a long rich-text copy shows whole in the IME window; the
-// page translator reads traditional text as it is written.
+// page translator reads traditional text as it is written. The program itself,
+// started as a user starts it with a copy on the clipboard, leaves that copy
+// unread.
 #include "app/mainwindow.h"
 #include "desktopfixture.h"
 #include "lookup/kina.h"
 #include "lookup/soka.h"
 #include "lookup/soka2.h"
 #include "shell/globals.h"
+#include "shell/settings.h"
 #include "xclip.h"
 
 #include <QAction>
@@ -19,8 +22,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace desktop;
 
@@ -45,6 +51,48 @@ QByteArray writerRtf(const QStringList &paragraphs)
     return out + "}";
 }
 
+// The shown windows of a process, with `title` in their titles where one is
+// given (xdotool's search: a pattern, letter case ignored).
+QStringList windowsOf(qint64 pid, const QString &title = QString())
+{
+    QStringList args{QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--pid"), QString::number(pid)};
+    if (!title.isEmpty())
+        args << QStringLiteral("--name") << title;
+    return run(QStringLiteral("xdotool"), args).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// A program folder of its own for the built program (its folder is the one
+// it stands in): the program, its control library and its data, the fonts
+// counted as installed, and settings that open the English main window with
+// "Auto lookup on". False when something is missing.
+bool makeProgramFolder(const QString &folder)
+{
+    const QDir built(qEnvironmentVariable("QOR_TEST_PROGRAM_DIR"));
+    if (!QDir().mkpath(folder + QStringLiteral("/empty")))
+        return false;
+    for (const QString &name : {QStringLiteral("Qorlexikon"), QStringLiteral("libhalvexthumb.so")}) {
+        const QByteArray from = QFile::encodeName(built.filePath(name)), to = QFile::encodeName(folder + QLatin1Char('/') + name);
+        if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(built.filePath(name), folder + QLatin1Char('/') + name))
+            return false;
+    }
+    QStringList data = built.entryList({QStringLiteral("*.db"), QStringLiteral("*.gif"), QStringLiteral("*.ttf")}, QDir::Files);
+    data << QStringLiteral("cedict.b5") << QStringLiteral("empty/kinesiskBIG5kod1.db");
+    for (const QString &name : std::as_const(data))
+        if (!QFile::copy(built.filePath(name), folder + QLatin1Char('/') + name))
+            return false;
+    QFile fonts(folder + QStringLiteral("/font.log"));
+    const QByteArray installed = "\"Ja\"\r\n";
+    if (!fonts.open(QIODevice::WriteOnly) || fonts.write(installed) != installed.size())
+        return false;
+    using enum shell::SettingsField;
+    SettingsRecord settings;
+    settings.set(autoStartEnglish, QStringLiteral("1"));
+    settings.setFlag(autoLookup, true);
+    QFile f(folder + QStringLiteral("/inst.ini"));
+    return f.open(QIODevice::WriteOnly) && f.write(settings.bytes()) == settings.bytes().size();
+}
+
 } // namespace
 
 class TestLookupDesktop : public QObject
@@ -64,6 +112,72 @@ private slots:
         QVERIFY(m_desktop.folder().copyFromBuilt(QStringLiteral("kinesiskBIG5kod.db")));
     }
     void cleanupTestCase() { m_desktop.tearDown(); }
+
+    // The program started as a user starts it, while another program holds
+    // a copy on the clipboard: that copy is not looked up, and its owner is
+    // never even asked for it. The next copy is looked up.
+    void copyAtTheStartIsNotRead()
+    {
+#ifndef QOR_TEST_OWNER
+        QSKIP("built without libxcb: no clipboard owner of the test's own");
+#else
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("program"));
+        QVERIFY(makeProgramFolder(folder));
+        QProcess before;
+        before.start(QStringLiteral(QOR_TEST_OWNER), {QStringLiteral("--plain"), QStringLiteral("water")});
+        QVERIFY(before.waitForStarted(5000));
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += before.readAll()).startsWith("owner\n"), 15000);
+
+        // Its own home: the first run writes nothing of the user's.
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString home = dir.filePath(QStringLiteral("home"));
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        program.setProcessEnvironment(env);
+        program.start(folder + QStringLiteral("/Qorlexikon"), {});
+        QVERIFY(program.waitForStarted(10000));
+        const qint64 pid = program.processId();
+        // The main window shows, "Auto lookup on" ticked: its poll runs. For
+        // a few seconds nothing is looked up, and the owner is never asked.
+        QTRY_VERIFY_WITH_TIMEOUT(!windowsOf(pid).isEmpty(), 60000);
+        QVERIFY(holdsFor(
+            [&] {
+                said += before.readAll();
+                return !said.contains("sent") && windowsOf(pid, QStringLiteral("search")).isEmpty();
+            },
+            3000));
+
+        // A copy made since is looked up: the program watches the clipboard.
+        QProcess after;
+        after.start(QStringLiteral(QOR_TEST_OWNER), {QStringLiteral("--plain"), QStringLiteral("river")});
+        QVERIFY(after.waitForStarted(5000));
+        QString title;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QStringList found = windowsOf(pid, QStringLiteral("search completed"));
+                title = found.isEmpty() ? QString() : run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), found.first()});
+                return title.contains(u"{ river }"_qs);
+            }(),
+            15000);
+        // The first owner has ended (the second took the clipboard), never
+        // asked for its copy.
+        QVERIFY(before.state() == QProcess::NotRunning || before.waitForFinished(10000));
+        said += before.readAll();
+        QVERIFY2(!said.contains("sent"), said.constData());
+
+        program.terminate();
+        if (!program.waitForFinished(30000))
+            program.kill();
+        after.kill();
+        after.waitForFinished(5000);
+#endif
+    }
     void cleanup() { DesktopFixture::closeWindowsLeftOpen(); }
 
     void copiesAreLookedUp_data()

@@ -22,6 +22,8 @@ public:
         Timer2->setInterval(50);
         Text6 = new QLineEdit(this);
         QObject::connect(Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+        // As the main window's poll: a copy read is looked at at once.
+        lookup::followClipboard(Timer2, [this] { Timer2_Timer(); });
     }
     void Timer2_Timer() { lookup::pollTick(this); }
 

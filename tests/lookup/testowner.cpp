@@ -5,8 +5,16 @@
 //                  sends any of them;
 //   --plain TEXT   sends the whole text at once;
 //   --drip TEXT    sends it piece by piece (INCR), one byte every half second;
-//   --huge BYTES   piece by piece (INCR), announcing BYTES bytes of "x" and
-//                  sending them in pieces of 256 KB as fast as it is asked.
+//   --huge BYTES [ANNOUNCED [PAUSE_MS]]
+//                  piece by piece (INCR), BYTES bytes of "x" in pieces of
+//                  256 KB, announcing ANNOUNCED bytes (by default BYTES), each
+//                  piece PAUSE_MS milliseconds after the last was taken (by
+//                  default as fast as it is asked);
+//   --grow TEXT    sends the text, and adds to it ("x", 64 bytes at a time,
+//                  as fast as it can, up to 4 MB or 5 s): before it tells the
+//                  requestor that the answer is there (at 16 KB added), and
+//                  after, until the requestor deletes it; prints "taken" when
+//                  it does, "grown N" when it stopped without (N bytes added).
 //   --late MS TEXT answers every request MS milliseconds late, as a busy
 //                  program does, and ends on an error of the X server (the
 //                  X library's default), printing "error"; prints
@@ -88,15 +96,18 @@ int main(int argc, char **argv)
     // --silent and --offer never send the content; the other modes send it.
     const bool silent = mode == "--silent" || mode == "--offer";
     const bool late = mode == "--late";
-    if (!silent && !late && mode != "--plain" && mode != "--drip" && mode != "--huge")
+    if (!silent && !late && mode != "--plain" && mode != "--drip" && mode != "--huge" && mode != "--grow")
         return 1;
     if ((!silent && argc < 3) || (late && argc < 4))
         return 1;
     const bool drip = mode == "--drip";
     const bool huge = mode == "--huge";
+    const bool grow = mode == "--grow";
     const long long lateMs = late ? std::atoll(argv[2]) : 0;
     const std::string text = silent || huge ? std::string() : argv[late ? 3 : 2];
     const long long total = huge ? std::atoll(argv[2]) : (long long)text.size();
+    const long long announced = huge && argc > 3 ? std::atoll(argv[3]) : total;
+    const long long pauseMs = drip ? 500 : huge && argc > 4 ? std::atoll(argv[4]) : 0;
     const long long pieceSize = drip ? 1 : 256 * 1024;
 
     int screenNumber = 0;
@@ -149,12 +160,35 @@ int main(int argc, char **argv)
         xcb_flush(c);
         t.sent += n;
         t.deleted = false;
-        t.nextAt = nowMs() + (drip ? 500 : 0);
+        t.nextAt = nowMs() + pauseMs;
         if (n == 0) {
             t.on = false;
             return;
         }
         std::printf("piece %d\n", ++t.pieces);
+        std::fflush(stdout);
+    };
+
+    // --grow: the answer being added to.
+    struct Growth
+    {
+        bool on = false;
+        xcb_selection_request_event_t request{};
+        xcb_atom_t property = XCB_NONE;
+        long long until = 0;
+        long long added = 0;
+        bool told = false;
+    } g;
+    const std::string more(64, 'x');
+    const auto stopGrowing = [&](const char *why) {
+        g.on = false;
+        if (!g.told)
+            notify(c, g.request, g.property);
+        g.told = true;
+        if (std::strcmp(why, "grown") == 0)
+            std::printf("grown %lld\n", g.added);
+        else
+            std::printf("%s\n", why);
         std::fflush(stdout);
     };
 
@@ -185,6 +219,18 @@ int main(int argc, char **argv)
     for (;;) {
         if (t.on && t.deleted && nowMs() >= t.nextAt)
             sendPiece();
+        if (g.on && (nowMs() >= g.until || g.added >= 4 * 1024 * 1024)) {
+            stopGrowing("grown");
+        } else if (g.on) {
+            xcb_change_property(c, XCB_PROP_MODE_APPEND, g.request.requestor, g.property, utf8, 8,
+                                uint32_t(more.size()), more.data());
+            g.added += (long long)more.size();
+            if (!g.told && g.added >= 16 * 1024) {
+                notify(c, g.request, g.property);
+                g.told = true;
+            }
+            xcb_flush(c);
+        }
         while (!due.empty() && nowMs() >= due.front().second) {
             if (!answerLate(due.front().first)) {
                 std::printf("error\n");
@@ -200,6 +246,8 @@ int main(int argc, char **argv)
             long long wait = t.on && t.deleted ? std::max(0LL, t.nextAt - nowMs()) : -1;
             if (!due.empty())
                 wait = std::max(0LL, due.front().second - nowMs());
+            if (g.on)
+                continue;
             pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
             ::poll(&p, 1, int(wait));
             continue;
@@ -213,7 +261,11 @@ int main(int argc, char **argv)
             const auto *pn = reinterpret_cast<xcb_property_notify_event_t *>(e);
             if (t.on && pn->window == t.requestor && pn->atom == t.property && pn->state == XCB_PROPERTY_DELETE)
                 t.deleted = true;
+            if (g.on && pn->window == g.request.requestor && pn->atom == g.property && pn->state == XCB_PROPERTY_DELETE)
+                stopGrowing("taken");
         }
+        if (e->response_type == 0 && g.on)
+            stopGrowing("gone"); // the requestor's window went first
         if (type == XCB_SELECTION_REQUEST) {
             const auto req = *reinterpret_cast<xcb_selection_request_event_t *>(e);
             const xcb_atom_t property = req.property == XCB_NONE ? req.target : req.property;
@@ -229,14 +281,22 @@ int main(int argc, char **argv)
             } else if (req.target == utf8) {
                 std::printf("sent UTF8_STRING\n");
                 std::fflush(stdout);
-                if (mode == "--plain") {
+                if (mode == "--plain" || grow) {
                     xcb_change_property(c, XCB_PROP_MODE_REPLACE, req.requestor, property, utf8, 8,
                                         uint32_t(text.size()), text.data());
+                    if (grow) {
+                        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+                        xcb_change_window_attributes(c, req.requestor, XCB_CW_EVENT_MASK, &events);
+                        g = Growth{true, req, property, nowMs() + 5000, 0, false};
+                        xcb_flush(c);
+                        std::free(e);
+                        continue; // told once 16 KB are added
+                    }
                 } else {
                     // Piece by piece: the requestor's window tells when it took each piece.
                     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
                     xcb_change_window_attributes(c, req.requestor, XCB_CW_EVENT_MASK, &events);
-                    const uint32_t least = uint32_t(std::min<long long>(total, 0xffffffffLL));
+                    const uint32_t least = uint32_t(std::min<long long>(announced, 0xffffffffLL));
                     xcb_change_property(c, XCB_PROP_MODE_REPLACE, req.requestor, property, incr, 32, 1, &least);
                     t = Transfer{true, req.requestor, property, utf8, 0, false, 0, 0};
                 }

@@ -5,8 +5,11 @@
 // start is looked up only when the user ticks "Auto lookup on". The copies
 // stay on the clipboard, and each copy is looked up, also of the same word.
 // A program that holds the clipboard and never sends it, or sends it very
-// slowly, freezes no window and is asked once; a copy too large is refused
-// with its reason; the watching windows share one read of each copy.
+// slowly, freezes no window and is asked once, and is given up within the
+// read's second; a large copy that keeps coming is read, one too large is
+// refused with its reason, also where the owner announced less; an answer
+// is taken whole; the watching windows share one read of each copy, and
+// look at it as soon as it has been read, not at their next tick.
 // Skipped where Xvfb or xclip is missing.
 #include "fakemainwindow.h"
 #include "logcapture.h"
@@ -99,6 +102,12 @@ private slots:
     void silentOwnerBlocksNothing_data();
     void silentOwnerBlocksNothing();
     void slowOwnerBlocksNothing();
+    void slowOwnerAloneIsGivenUp();
+    void largeCopyInPieces_data();
+    void largeCopyInPieces();
+    void answerChangedAfterItWasGivenIsTakenWhole();
+    void copyIsLookedUpWithoutWaitingForATick_data();
+    void copyIsLookedUpWithoutWaitingForATick();
     void copyAfterAnUnfinishedReadIsNew();
     void lateOwnerKeepsItsCopy();
     void tooLargeCopyIsRefused();
@@ -307,6 +316,162 @@ void TestClipboardX11::slowOwnerBlocksNothing()
     QVERIFY2(!owner.said.contains("piece " + QByteArray::number(text.size()) + "\n"), owner.said.constData());
     closeWindows(main);
 #endif
+}
+
+void TestClipboardX11::slowOwnerAloneIsGivenUp()
+{
+#ifndef QOR_TEST_OWNER
+    QSKIP("built without libxcb: no owner of the test's own");
+#else
+    // A byte every half second, and no other copy after it: the read is
+    // given up once its second is out, however steadily the bytes come.
+    LogCapture log;
+    FakeMainWindow *main = watchingMainWindow();
+    const auto givenUp = [&log] {
+        return log.warnings(QStringLiteral("qorlexikon.lookup")).filter(u"did not send the copy in time"_qs);
+    };
+    const QByteArray text(40, 'w');
+    TestOwner owner;
+    QVERIFY(owner.start({QStringLiteral("--drip"), QString::fromLatin1(text)}));
+    QTRY_VERIFY_WITH_TIMEOUT(owner.output().startsWith("owner\n"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!givenUp().isEmpty(), 15000);
+    // Given up after a second of the 20 the whole copy takes: a piece at
+    // the start and one every half second, two or three of the 40 (a busy
+    // machine may take a little longer to give up); nothing more is taken
+    // since.
+    const int pieces = int(owner.output().count("piece "));
+    QVERIFY2(pieces <= 6, owner.said.constData());
+    QTest::qWait(1500);
+    QCOMPARE(int(owner.output().count("piece ")), pieces);
+    QCOMPARE(givenUp().size(), 1);
+    QVERIFY(!Soka::existing());
+    QCOMPARE(owner.count("sent UTF8_STRING"), 1);
+    // The next copy is looked up.
+    QVERIFY(copy("water"));
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
+    QVERIFY(owner.ended());
+    closeWindows(main);
+#endif
+}
+
+void TestClipboardX11::largeCopyInPieces_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<qint64>("announced");
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<bool>("read");
+    const qint64 mb = 1024 * 1024;
+    // 48 pieces of 256 KB, each 30 ms after the last was taken: well over
+    // the read's second, at a steady pace.
+    QTest::newRow("12 MB, steadily, over a second") << 12 * mb << 12 * mb << 30 << true;
+    // The size announced is only the least the owner sends.
+    QTest::newRow("12 MB, announced as 5 bytes") << 12 * mb << qint64(5) << 0 << true;
+    QTest::newRow("200 MB, announced as 5 bytes") << 200 * mb << qint64(5) << 0 << false;
+}
+
+void TestClipboardX11::largeCopyInPieces()
+{
+#ifndef QOR_TEST_OWNER
+    QSKIP("built without libxcb: no owner of the test's own");
+#else
+    QFETCH(qint64, bytes);
+    QFETCH(qint64, announced);
+    QFETCH(int, pauseMs);
+    QFETCH(bool, read);
+    LogCapture log;
+    FakeMainWindow *main = watchingMainWindow();
+    // What the read logs where it does not end with the copy.
+    const auto warnings = [&log] {
+        const QStringList all = log.warnings(QStringLiteral("qorlexikon.lookup"));
+        return all.filter(u"the copy is not looked up"_qs) + all.filter(u"did not send the copy"_qs);
+    };
+
+    TestOwner owner;
+    QVERIFY(owner.start({QStringLiteral("--huge"), QString::number(bytes), QString::number(announced),
+                         QString::number(pauseMs)}));
+    QTRY_VERIFY_WITH_TIMEOUT(owner.output().startsWith("owner\n"), 15000);
+    if (read) {
+        // All of it read, and looked up (it is in no dictionary).
+        QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() || !warnings().isEmpty(), 60000);
+        QVERIFY2(warnings().isEmpty(), qPrintable(warnings().join('\n')));
+        QVERIFY2(Soka::existing()->text1->toPlainText().contains(u"No matching entries in CEDICT for  { xxxxxxxxxx"_qs),
+                 qPrintable(Soka::existing()->text1->toPlainText().left(200)));
+        QTRY_COMPARE(int(owner.output().count("piece ")), int(bytes / (256 * 1024)));
+    } else {
+        // Refused at the piece that passes the 16 MB: nothing taken after it.
+        QTRY_VERIFY_WITH_TIMEOUT(!warnings().isEmpty(), 60000);
+        QCOMPARE(warnings().size(), 1);
+        QVERIFY2(warnings().first().startsWith(u"the copy is not looked up: it is "_qs)
+                     && warnings().first().endsWith(u"more than the 16 MB allowed"_qs),
+                 qPrintable(warnings().first()));
+        QTest::qWait(500);
+        const int pieces = int(owner.output().count("piece "));
+        QVERIFY2(pieces <= int(SystemClipboard::kCopyLimit / (256 * 1024)) + 2, owner.said.constData());
+        QVERIFY(!Soka::existing());
+    }
+    QCOMPARE(owner.count("sent UTF8_STRING"), 1);
+    // The next copy is looked up.
+    QVERIFY(copy("water"));
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
+    QVERIFY(owner.ended());
+    closeWindows(main);
+#endif
+}
+
+void TestClipboardX11::answerChangedAfterItWasGivenIsTakenWhole()
+{
+#ifndef QOR_TEST_OWNER
+    QSKIP("built without libxcb: no owner of the test's own");
+#else
+    // The owner answers "water" and goes on adding to its answer while it is
+    // being read: the read takes the answer as it stands at one moment, all
+    // of it, never a part (the owner sees it taken), and looks it up.
+    FakeMainWindow *main = watchingMainWindow();
+    TestOwner owner;
+    QVERIFY(owner.start({QStringLiteral("--grow"), QStringLiteral("water")}));
+    QTRY_VERIFY_WITH_TIMEOUT(owner.output().contains("taken\n") || owner.output().contains("grown")
+                                 || owner.output().contains("gone\n"),
+                             15000);
+    QVERIFY2(owner.said.contains("taken\n"), owner.said.constData());
+    // With what was added by then: no entry, and the box names the copy.
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains(u"{ waterxxxx"_qs),
+                             15000);
+    QVERIFY(copy("river"));
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing()->windowTitle().contains(u"{ river }"_qs), 15000);
+    QVERIFY(owner.ended());
+    closeWindows(main);
+#endif
+}
+
+void TestClipboardX11::copyIsLookedUpWithoutWaitingForATick_data()
+{
+    QTest::addColumn<bool>("sokaOpen");
+    QTest::newRow("the poll opens soka") << false;
+    QTest::newRow("soka left open") << true;
+}
+
+void TestClipboardX11::copyIsLookedUpWithoutWaitingForATick()
+{
+    // The watches' timers tick once an hour here: a copy is looked up only
+    // because the end of its read reaches the windows at once.
+    QFETCH(bool, sokaOpen);
+    FakeMainWindow *main = watchingMainWindow();
+    if (sokaOpen) {
+        main->Timer2->stop();
+        showSoka(false);
+        Soka::existing()->text1->setPlainText(QStringLiteral("untouched"));
+        Soka::existing()->Timer1->start(3600 * 1000);
+    } else {
+        main->Timer2->start(3600 * 1000);
+    }
+    QVERIFY(copy("river"));
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/river/"), 15000);
+    QVERIFY(!main->Timer2->isActive());
+    if (sokaOpen) {
+        QVERIFY(copy("water"));
+        QTRY_VERIFY_WITH_TIMEOUT(Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
+    }
+    closeWindows(main);
 }
 
 void TestClipboardX11::copyAfterAnUnfinishedReadIsNew()

@@ -1,4 +1,5 @@
 #include "fakemainwindow.h"
+#include "lookup/cedictsearch.h"
 #include "lookup/clipboardcycle.h"
 #include "lookup/kina.h"
 #include "lookup/lookupui.h"
@@ -9,6 +10,7 @@
 #include "lookupfixtures.h"
 #include "platform/ansitext.h"
 #include "platform/files.h"
+#include "platform/programfolder.h"
 #include "platform/twips.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
@@ -97,6 +99,7 @@ private slots:
     void sameContentCopiedAgainIsLookedUpAgain();
     void pollSeesTextWhileSokaIsOpen();
     void sokaSaysWhatItCannotLookUp();
+    void sokaReadsTheDictionaryOnlyWhenItChanged();
     void closingSokaConsultsOnlyTheCurrentLanguage_data();
     void closingSokaConsultsOnlyTheCurrentLanguage();
     void soka2ArmsThePollOnlyWhenTicked_data();
@@ -334,6 +337,34 @@ void TestLookupWindows::sokaSaysWhatItCannotLookUp()
     QVERIFY2(w->resultText().endsWith(u"\r\n------ A copy of several lines is no entry: copy one word or one line"_qs),
              qPrintable(w->resultText()));
     QCOMPARE(clipboardText(), u"学习\n中文"_qs);
+}
+
+void TestLookupWindows::sokaReadsTheDictionaryOnlyWhenItChanged()
+{
+    // The CEDICT window is made anew at each opening; the dictionary it
+    // searches is read from disk once, and again only when it changed.
+    const QString path = platform::programFile(QStringLiteral("cedict.b5"));
+    const std::shared_ptr<CedictFile> file = CedictFile::shared(path);
+    const QByteArray before = m_folder.read("cedict.b5");
+    const auto open = [](const QString &text) {
+        copy({}, text);
+        showSoka();
+        const QString shown = Soka::existing()->text1->toPlainText();
+        Soka::existing()->close();
+        deleteClosed();
+        return shown;
+    };
+    QVERIFY(open(u"water"_qs).startsWith(u"水"_qs));
+    const int reads = file->reads();
+    QVERIFY(reads >= 1);
+    QVERIFY(open(u"river"_qs).startsWith(u"河"_qs));
+    QVERIFY(open(u"water"_qs).startsWith(u"水"_qs));
+    QCOMPARE(file->reads(), reads);
+    // Changed on disk: read again at the next opening.
+    QVERIFY(m_folder.write("cedict.b5", before + big5(u"湖 [hu2] /lake/"_qs) + "\r\n"));
+    QVERIFY(open(u"lake"_qs).startsWith(u"湖"_qs));
+    QCOMPARE(file->reads(), reads + 1);
+    QVERIFY(m_folder.write("cedict.b5", before));
 }
 
 void TestLookupWindows::closingSokaConsultsOnlyTheCurrentLanguage_data()

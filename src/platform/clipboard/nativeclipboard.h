@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -13,8 +14,8 @@ struct NativeClipboardRead
 {
     // Read here; false: this windowing system leaves the read to QClipboard.
     bool done = false;
-    // The owner did not send everything asked for before the read's
-    // deadline (it gave no answer, or sent its content too slowly); the read
+    // The owner did not send everything asked for in the read's time (it
+    // gave no answer, stalled, or sent its content too slowly); the read
     // stopped there and holds nothing.
     bool unanswered = false;
     // Another program took the clipboard during the read, or the caller
@@ -32,15 +33,25 @@ struct NativeClipboardRead
     QList<QByteArray> data;
 };
 
-// The bounds of one read: all of it ends by `deadlineMs` after it starts
-// (every answer and every piece of a content sent piece by piece), no
-// format's data is larger than `maxBytes`, and `stop` (asked now and then
-// while the read waits) ends it at once when it returns true.
+// The bounds of one read. A read has `deadlineMs`: every answer of the owner
+// comes within it. A content sent piece by piece (INCR) that keeps coming
+// earns more time as it comes: each byte received adds 1 / `paceBytesPerSecond`
+// of a second to the read's time, and each piece comes within `deadlineMs` of
+// the one before. An owner that stalls, or sends slower than that pace, is
+// given up when its time is out; a transfer that keeps the pace goes on, and
+// even the largest content allowed ends by longestMs(). No format's data is
+// larger than `maxBytes`, and `stop` (asked now and then while the read
+// waits) ends the read at once when it returns true.
 struct NativeClipboardLimits
 {
     int deadlineMs = 1000;
+    qint64 paceBytesPerSecond = 2 * 1024 * 1024;
     qint64 maxBytes = 16 * 1024 * 1024;
     std::function<bool()> stop;
+
+    // The longest any read can take: its deadline and the time the largest
+    // content allowed earns.
+    qint64 longestMs() const { return deadlineMs + maxBytes * 1000 / std::max<qint64>(1, paceBytesPerSecond); }
 };
 
 // What the clipboard look-up needs of the windowing system beyond QClipboard.

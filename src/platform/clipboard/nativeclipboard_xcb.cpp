@@ -1,9 +1,10 @@
 // The clipboard on X11, read through a connection of its own, so that the
-// read has one deadline of ours (Qt's own reads wait five seconds for every
+// read has one time limit of ours (Qt's own reads wait five seconds for every
 // answer) and can run on a thread other than the windows'.
 #include "platform/clipboard/nativeclipboards.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QtGlobal>
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -65,7 +67,7 @@ public:
             return r; // nobody holds anything
         // Each read asks through a window of its own: what an owner still
         // sends for a read given up goes to a window that nobody reads.
-        Read read{limits, QDeadlineTimer(limits.deadlineMs), xcb_window_t(r.owner), createWindow()};
+        Read read(limits, xcb_window_t(r.owner), createWindow());
         // A read that ends without the content holds nothing.
         const auto fail = [&](Answer a, qint64 size) {
             r.unanswered = a == Answer::None;
@@ -129,13 +131,37 @@ public:
 private:
     enum class Answer { None, Refused, Data, Interrupted, TooLarge };
 
-    // One read: its bounds, the owner it asks and the window it asks through.
+    // One read: its bounds, the owner it asks, the window it asks through,
+    // and the time it has.
     struct Read
     {
+        Read(const NativeClipboardLimits &l, xcb_window_t o, xcb_window_t w) : limits(l), owner(o), window(w)
+        {
+            clock.start();
+        }
+        // What is left of the read's time (ms): its deadline, and what the
+        // bytes received so far have earned; and each answer or piece within
+        // the deadline of the one before.
+        qint64 left() const
+        {
+            const qint64 now = clock.elapsed();
+            const qint64 pace = std::max<qint64>(1, limits.paceBytesPerSecond);
+            const qint64 earned = limits.deadlineMs + std::min(received, limits.maxBytes) * 1000 / pace;
+            return std::min(earned - now, lastAt + limits.deadlineMs - now);
+        }
+        // An answer or a piece of `bytes` came.
+        void took(qint64 bytes)
+        {
+            received += bytes;
+            lastAt = clock.elapsed();
+        }
+
         const NativeClipboardLimits &limits;
-        QDeadlineTimer deadline;
         xcb_window_t owner;
         xcb_window_t window;
+        QElapsedTimer clock;
+        qint64 received = 0;
+        qint64 lastAt = 0;
     };
 
     bool open()
@@ -234,11 +260,12 @@ private:
             std::free(e);
     }
 
-    // The next event that `wanted` takes, before the read's deadline; null
-    // with the reason when none came.
+    // The next event that `wanted` takes, within the read's time; null with
+    // the reason when none came.
     template <class Wanted>
     Reply<xcb_generic_event_t> waitFor(Read &read, Answer &why, Wanted wanted)
     {
+        QDeadlineTimer look(kLookMs); // when to ask again who holds the clipboard
         for (;;) {
             while (xcb_generic_event_t *e = xcb_poll_for_event(m_conn)) {
                 Reply<xcb_generic_event_t> event(e);
@@ -248,15 +275,30 @@ private:
             why = Answer::None;
             if (xcb_connection_has_error(m_conn))
                 return nullptr;
-            if ((read.limits.stop && read.limits.stop()) || owner() != read.owner) {
+            if (read.limits.stop && read.limits.stop()) {
                 why = Answer::Interrupted;
                 return nullptr;
             }
-            const qint64 left = read.deadline.remainingTime();
+            if (look.hasExpired()) {
+                if (owner() != read.owner) {
+                    why = Answer::Interrupted;
+                    return nullptr;
+                }
+                look.setRemainingTime(kLookMs);
+            }
+            const qint64 left = read.left();
             if (left <= 0)
                 return nullptr;
+            // Events that came in with the answer just asked for are queued
+            // already: taken at once, poll() sees only what is still to come.
+            if (xcb_generic_event_t *e = xcb_poll_for_queued_event(m_conn)) {
+                Reply<xcb_generic_event_t> event(e);
+                if (wanted(event.get()))
+                    return event;
+                continue;
+            }
             pollfd p{xcb_get_file_descriptor(m_conn), POLLIN, 0};
-            ::poll(&p, 1, int(std::min<qint64>(left, kLookMs)));
+            ::poll(&p, 1, int(std::clamp<qint64>(std::min(left, look.remainingTime()), 0, kLookMs)));
         }
     }
 
@@ -284,19 +326,16 @@ private:
             return Answer::Refused;
         const qint64 limit = read.limits.maxBytes;
         xcb_atom_t type = XCB_NONE;
-        switch (const Answer a = takeProperty(read.window, out, type, limit, size)) {
-        case Answer::Data:
-            break;
-        default:
+        if (const Answer a = takeProperty(read, out, type, limit, size); a != Answer::Data)
             return a;
-        }
         if (type != m_incr)
             return Answer::Data;
-        // Piece by piece: the owner told the least size it will send; each
-        // new value of the property is the next piece, an empty one the end;
-        // taking a piece asks for the next.
-        // (A content too large is refused before the owner starts sending:
-        // the property stays until the read's window is gone.)
+        // Piece by piece: the owner told the least size it will send (it may
+        // send more); each new value of the property is the next piece, an
+        // empty one the end; taking a piece asks for the next. A content
+        // announced larger than the limit is refused before the owner starts
+        // sending (the property stays until the read's window is gone); one
+        // that grows past it is refused at the piece that passes it.
         if (out.size() >= 4) {
             quint32 least = 0;
             std::memcpy(&least, out.constData(), sizeof least);
@@ -320,7 +359,7 @@ private:
                 return why;
             }
             QByteArray piece;
-            if (const Answer a = takeProperty(read.window, piece, type, limit - out.size(), size); a != Answer::Data) {
+            if (const Answer a = takeProperty(read, piece, type, limit - out.size(), size); a != Answer::Data) {
                 if (a == Answer::TooLarge)
                     size += out.size();
                 out.clear();
@@ -332,37 +371,47 @@ private:
         }
     }
 
-    // Reads and deletes the property the owner wrote (not yet where it
-    // announces a content sent piece by piece), at most `limit` bytes of it
-    // (TooLarge with its `size` beyond that).
-    Answer takeProperty(xcb_window_t window, QByteArray &out, xcb_atom_t &type, qint64 limit, qint64 &size)
+    // Reads the property the owner wrote and deletes it (not yet where it
+    // announces a content sent piece by piece: the caller deletes that once
+    // it has seen the size), at most `room` bytes of it (TooLarge with its
+    // `size` beyond that). What is taken is the whole property as it stands
+    // at that moment, never a part of it, also where the owner changed it
+    // after it was measured.
+    Answer takeProperty(Read &read, QByteArray &out, xcb_atom_t &type, qint64 room, qint64 &size)
     {
-        // Its size first, without taking it.
+        const xcb_window_t window = read.window;
+        // Its size first, without taking it: a property too large is never
+        // sent.
         Reply<xcb_get_property_reply_t> head(xcb_get_property_reply(
             m_conn, xcb_get_property(m_conn, 0, window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr));
         if (!head)
             return Answer::Refused;
         type = head->type;
-        const qint64 bytes = head->bytes_after;
-        if (type != m_incr && bytes > limit) {
+        const auto tooLarge = [&](qint64 bytes) {
             size = bytes;
             xcb_delete_property(m_conn, window, m_property);
             xcb_flush(m_conn);
             return Answer::TooLarge;
-        }
-        // Deleting the property asks an owner that sends piece by piece for
-        // its first piece: that waits until the caller has seen the size.
+        };
+        if (type != m_incr && qint64(head->bytes_after) > room)
+            return tooLarge(head->bytes_after);
+        // Asked for with room for more than that size: the reply tells
+        // whether the property has grown past what the read allows, and the
+        // server deletes it only where all of it was sent. Deleting the
+        // property asks an owner that sends piece by piece for its first
+        // piece: that waits until the caller has seen the size.
         const bool take = type != m_incr;
+        const auto units = uint32_t(std::min<qint64>(room / 4 + 1, std::numeric_limits<uint32_t>::max() / 4));
         Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            m_conn,
-            xcb_get_property(m_conn, take, window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0,
-                             uint32_t((bytes + 3) / 4)),
-            nullptr));
+            m_conn, xcb_get_property(m_conn, take, window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, units), nullptr));
         if (!reply)
             return Answer::Refused;
         type = reply->type;
         const int length = xcb_get_property_value_length(reply.get());
+        if (qint64(length) + qint64(reply->bytes_after) > room)
+            return tooLarge(qint64(length) + qint64(reply->bytes_after));
         out = QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())), length);
+        read.took(length);
         return Answer::Data;
     }
 
