@@ -53,7 +53,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(CharacterDatabase::file()), qPrintable(view.lastError()));
         return 1;
     }
-    std::printf("Qordata.db: %d records\n", view.recordCount());
+    std::printf("Qordata.db: %lld records\n", static_cast<long long>(view.recordCount().value_or(-1)));
     CharacterDatabase db(&view);
     auto &store = RadicalPictureStore::instance();
 

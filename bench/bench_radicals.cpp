@@ -56,7 +56,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no Qordata.db in %s\n", qPrintable(built));
         return 1;
     }
-    std::printf("Qordata.db: %d records, %d cores\n", view.recordCount(), QThread::idealThreadCount());
+    std::printf("Qordata.db: %lld records, %d cores\n", static_cast<long long>(view.recordCount().value_or(-1)),
+                QThread::idealThreadCount());
     printPlan(view, QStringLiteral("kinesisktradikal LIKE ? ESCAPE '\\'"), QStringLiteral("85.%"));
     printPlan(view, QStringLiteral("summa = ?"), 8);
 

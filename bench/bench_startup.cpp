@@ -238,11 +238,6 @@ bool searchOnce(const std::vector<std::string> &args, const std::vector<std::str
     return true;
 }
 
-bool linkOrCopy(const QString &from, const QString &to)
-{
-    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 || QFile::copy(from, to);
-}
-
 // A CEDICT file `times` times the size of `cedict`: its entries once as
 // they are, then again with one more character before each headword
 // (another one for each copy), as a larger dictionary would hold them.
