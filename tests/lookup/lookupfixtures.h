@@ -4,8 +4,12 @@
 #include "characters/qordatafixture.h"
 #include "dictionary/charcode.h"
 #include "dictionary/dictfixtures.h"
+#include "lookup/lookupdatabases.h"
+#include "lookup/traditionalforms.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace lookupfixture {
 
@@ -41,6 +45,15 @@ inline QByteArray rtfOf(const QString &text)
         out += "\\u" + QByteArray::number(n) + " ?";
     }
     return out + "}";
+}
+
+// OpenCC's traditional forms (the system's "s2tw"), completed by the other
+// forms that the character database `characters` records.
+inline std::unique_ptr<lookup::TraditionalForms> formsRecordedIn(const QString &characters)
+{
+    return std::make_unique<lookup::TraditionalForms>(lookup::TraditionalForms::systemConfig(), [characters] {
+        return lookup::LookupDatabases::readTraditionalForms(characters);
+    });
 }
 
 inline bool makeWords(const QString &file)

@@ -1,10 +1,11 @@
-#include "lookup/cedictsearch.h"
+#include "data/builtdata.h"
 #include "lookup/big5text.h"
+#include "lookup/cedictsearch.h"
 #include "lookup/lookupdatabases.h"
 #include "lookup/traditionalforms.h"
+#include "lookupfixtures.h"
 #include "platform/ansitext.h"
 #include "testfolder.h"
-#include "data/builtdata.h"
 
 #include <QDir>
 #include <QHash>
@@ -644,9 +645,7 @@ void TestCedictSearch::everydayEntriesOfFrequentCopiesComeFirst()
 {
     constexpr int kFirstLines = 5;
     const QString characters = builtdata::programFile(u"Qordata.db"_qs);
-    auto forms = std::make_shared<lookup::TraditionalForms>(lookup::TraditionalForms::systemConfig(), [characters] {
-        return lookup::LookupDatabases::readTraditionalForms(characters);
-    });
+    const std::shared_ptr<lookup::TraditionalForms> forms = lookupfixture::formsRecordedIn(characters);
     if (!forms->available())
         QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms->error()));
     QFile list(qEnvironmentVariable("QOR_TEST_JIEBA_DICT"));

@@ -31,8 +31,20 @@ private slots:
     void missingDatabaseIsOneFailure();
 
 private:
+    // The IME window's look-up of `copied` (as rich text), in its forms.
+    static ImeLookup::Result lookUpCopy(const lookup::TraditionalForms &forms, const QString &copied, bool traditional);
+
     TestProgramFolder m_folder;
 };
+
+ImeLookup::Result TestImeLookup::lookUpCopy(const lookup::TraditionalForms &forms, const QString &copied,
+                                            bool traditional)
+{
+    LookupDatabases db;
+    ImeLookup ime(db, &forms);
+    CodeLists lists;
+    return ime.lookUp(rtfOf(copied), traditional, lists);
+}
 
 void TestImeLookup::initTestCase()
 {
@@ -131,15 +143,10 @@ void TestImeLookup::simplifiedCopyIsLookedUpInItsTraditionalForm()
     QFETCH(QString, text);
     QFETCH(QString, named);
     QFETCH(QString, key);
-    const QString characters = m_folder.file("Qordata.db");
-    lookup::TraditionalForms forms(lookup::TraditionalForms::systemConfig(),
-                                   [characters] { return LookupDatabases::readTraditionalForms(characters); });
-    if (!forms.available())
-        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms.error()));
-    LookupDatabases db;
-    ImeLookup ime(db, &forms);
-    CodeLists lists;
-    const auto r = ime.lookUp(rtfOf(copied), traditional, lists);
+    const auto forms = lookupfixture::formsRecordedIn(m_folder.file("Qordata.db"));
+    if (!forms->available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms->error()));
+    const ImeLookup::Result r = lookUpCopy(*forms, copied, traditional);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.text, text);
     QCOMPARE(r.copiedText, copied);
@@ -191,15 +198,10 @@ void TestImeLookup::copyIsShownInEveryForm()
     QFETCH(bool, traditional);
     QFETCH(QString, text);
     QFETCH(QString, named);
-    const QString characters = m_folder.file("Qordata.db");
-    lookup::TraditionalForms forms(lookup::TraditionalForms::systemConfig(),
-                                   [characters] { return LookupDatabases::readTraditionalForms(characters); });
-    if (!forms.available())
-        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms.error()));
-    LookupDatabases db;
-    ImeLookup ime(db, &forms);
-    CodeLists lists;
-    const auto r = ime.lookUp(rtfOf(copied), traditional, lists);
+    const auto forms = lookupfixture::formsRecordedIn(m_folder.file("Qordata.db"));
+    if (!forms->available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms->error()));
+    const ImeLookup::Result r = lookUpCopy(*forms, copied, traditional);
     QVERIFY2(r.ok, qPrintable(r.error));
     QCOMPARE(r.text, text);
     QCOMPARE(r.namedForms, named);

@@ -147,13 +147,11 @@ void TestPageTranslator::wordsAsWrittenFirst()
     QFETCH(QString, word);
     QFETCH(QString, reading);
     QFETCH(bool, needsOpencc);
-    const QString characters = m_folder.file("Qordata.db");
-    lookup::TraditionalForms forms(lookup::TraditionalForms::systemConfig(),
-                                   [characters] { return LookupDatabases::readTraditionalForms(characters); });
-    if (needsOpencc && !forms.available())
-        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms.error()));
+    const auto forms = lookupfixture::formsRecordedIn(m_folder.file("Qordata.db"));
+    if (needsOpencc && !forms->available())
+        QSKIP(qPrintable(u"OpenCC is not available here: "_qs + forms->error()));
     LookupDatabases db;
-    PageTranslator translator(db, &forms);
+    PageTranslator translator(db, forms.get());
     translator.makePage(rtfOf(page), nullptr);
     const HoverTexts t = translator.hover(index);
     QCOMPARE(t.textBox2, word);
