@@ -24,6 +24,7 @@
 //        bench_copylookup --own TEXT   (one copy: holds the clipboard until another program takes it)
 #include "benchutil.h"
 #include "shell/settings.h"
+#include "xclipboardowner.h"
 #include "xdesktop.h"
 
 #include <QCoreApplication>
@@ -43,18 +44,12 @@
 #include <unistd.h>
 
 using namespace bench;
+using xowner::intern;
+using xowner::notify;
 
 namespace {
 
 // ---- one copy: the owner of the clipboard ----------------------------------------
-
-xcb_atom_t intern(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(r);
-    return a;
-}
 
 // Takes the clipboard with `text`, prints "owner <ms, steady clock>" once it
 // holds it, and answers TARGETS and the text formats at once, until another
@@ -64,34 +59,12 @@ int ownClipboard(const char *text)
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c))
         return 2;
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_window_t w = xcb_generate_id(c);
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      screen->root_visual, XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t clipboard = intern(c, "CLIPBOARD");
     const xcb_atom_t targets = intern(c, "TARGETS");
     const xcb_atom_t utf8 = intern(c, "UTF8_STRING");
     const xcb_atom_t plainUtf8 = intern(c, "text/plain;charset=utf-8");
     const xcb_atom_t plain = intern(c, "text/plain");
     const xcb_atom_t offered[] = {targets, utf8, plainUtf8, XCB_ATOM_STRING, plain};
-    // The server's time, from a property change of our own.
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
-    xcb_flush(c);
-    xcb_timestamp_t time = XCB_CURRENT_TIME;
-    while (xcb_generic_event_t *e = xcb_wait_for_event(c)) {
-        const bool property = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
-        if (property)
-            time = reinterpret_cast<xcb_property_notify_event_t *>(e)->time;
-        std::free(e);
-        if (property)
-            break;
-    }
-    xcb_set_selection_owner(c, w, clipboard, time);
-    xcb_get_selection_owner_reply_t *o = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
-    const bool owns = o && o->owner == w;
-    std::free(o);
-    if (!owns)
+    if (xowner::takeClipboard(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data) == XCB_NONE)
         return 3;
     std::printf("owner %.3f\n", nowMs());
     std::fflush(stdout);
@@ -112,14 +85,7 @@ int ownClipboard(const char *text)
                 xcb_change_property(c, XCB_PROP_MODE_REPLACE, req.requestor, property, req.target, 8, length, text);
             else
                 property = XCB_NONE;
-            xcb_selection_notify_event_t n{};
-            n.response_type = XCB_SELECTION_NOTIFY;
-            n.time = req.time;
-            n.requestor = req.requestor;
-            n.selection = req.selection;
-            n.target = req.target;
-            n.property = property;
-            xcb_send_event(c, 0, req.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&n));
+            notify(c, req, property);
             xcb_flush(c);
         }
         std::free(e);
@@ -241,30 +207,24 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QString built = bench::programFolderArgument(argc, argv);
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("program"));
-    const QString home = dir.filePath(QStringLiteral("home"));
-    QDir().mkpath(folder);
-    QDir().mkpath(home + QStringLiteral("/run"));
-    QFile::setPermissions(home + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    bench::copyProgramData(built, folder);
-    bench::copyInto(built, folder, QStringLiteral("cedict.b5"));
-    for (const QString &n : {QStringLiteral("Qorlexikon"), QStringLiteral("libhalvexthumb.so")})
-        linkOrCopy(built + QLatin1Char('/') + n, folder + QLatin1Char('/') + n);
+    // The English main window at the start, "Auto lookup on", and the CEDICT
+    // window where the viewer's goes, of its size.
+    SettingsRecord settings;
     {
-        // The English main window at the start, "Auto lookup on", and the
-        // CEDICT window where the viewer's goes, of its size.
         using enum shell::SettingsField;
-        SettingsRecord settings;
         settings.set(autoStartEnglish, QStringLiteral("1"));
         settings.setFlag(autoLookup, true);
         settings.setNumber(cedictLeft, kLeft * 15);
         settings.setNumber(cedictTop, kTop * 15);
         settings.setNumber(cedictWidth, kWidth * 15);
         settings.setNumber(cedictHeight, kHeight * 15);
-        QFile f(folder + QStringLiteral("/inst.ini"));
-        if (!f.open(QIODevice::WriteOnly) || f.write(settings.bytes()) != settings.bytes().size())
-            return 1;
     }
+    const UserFolders user = makeUserFolders(dir.path(), built, settings.bytes());
+    if (user.program.isEmpty())
+        return 1;
+    const QString &folder = user.program;
+    const QString &home = user.home;
+    bench::copyInto(built, folder, QStringLiteral("cedict.b5"));
     if (!QFile::exists(folder + QStringLiteral("/cedict.b5")) || !QFile::exists(folder + QStringLiteral("/Qorlexikon"))) {
         std::fprintf(stderr, "no program or cedict.b5 in %s\n", qPrintable(built));
         return 1;

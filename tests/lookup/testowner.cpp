@@ -24,6 +24,8 @@
 // (--silent, --offer); "sent UTF8_STRING" for every request of the text it
 // starts to answer and "piece N" for every piece sent; ends when another
 // program takes the clipboard.
+#include "xclipboardowner.h"
+
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -36,16 +38,10 @@
 #include <string>
 #include <vector>
 
-namespace {
+using xowner::intern;
+using xowner::notify;
 
-xcb_atom_t intern(xcb_connection_t *c, const char *name)
-{
-    xcb_intern_atom_reply_t *r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_NONE);
-    std::free(r);
-    return atom;
-}
+namespace {
 
 std::string nameOf(xcb_connection_t *c, xcb_atom_t atom)
 {
@@ -59,18 +55,6 @@ long long nowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-void notify(xcb_connection_t *c, const xcb_selection_request_event_t &req, xcb_atom_t property)
-{
-    xcb_selection_notify_event_t n{};
-    n.response_type = XCB_SELECTION_NOTIFY;
-    n.time = req.time;
-    n.requestor = req.requestor;
-    n.selection = req.selection;
-    n.target = req.target;
-    n.property = property;
-    xcb_send_event(c, 0, req.requestor, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&n));
 }
 
 // The transfer piece by piece under way (one at a time).
@@ -117,36 +101,13 @@ int main(int argc, char **argv)
     xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber && it.rem; ++i)
         xcb_screen_next(&it);
-    const xcb_window_t w = xcb_generate_id(c);
-    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
-                      it.data->root_visual, XCB_CW_EVENT_MASK, &mask);
-    const xcb_atom_t clipboard = intern(c, "CLIPBOARD");
     const xcb_atom_t targets = intern(c, "TARGETS");
     const xcb_atom_t utf8 = intern(c, "UTF8_STRING");
     const xcb_atom_t incr = intern(c, "INCR");
     std::vector<xcb_atom_t> offered{targets, utf8};
     if (mode == "--offer")
         offered.push_back(intern(c, "text/plain"));
-
-    // A real time stamp: the server's time from a property change of our own.
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
-    xcb_flush(c);
-    xcb_timestamp_t time = XCB_CURRENT_TIME;
-    while (xcb_generic_event_t *e = xcb_wait_for_event(c)) {
-        const bool property = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
-        if (property)
-            time = reinterpret_cast<xcb_property_notify_event_t *>(e)->time;
-        std::free(e);
-        if (property)
-            break;
-    }
-    xcb_set_selection_owner(c, w, clipboard, time);
-    xcb_get_selection_owner_reply_t *o =
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr);
-    const bool owns = o && o->owner == w;
-    std::free(o);
-    if (!owns)
+    if (xowner::takeClipboard(c, it.data) == XCB_NONE)
         return 3;
     std::printf("owner\n");
     std::fflush(stdout);
