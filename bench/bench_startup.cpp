@@ -294,21 +294,13 @@ int main(int argc, char **argv)
     // A private program folder: the data, the program, its control library,
     // and settings that open the English main window at once.
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("program"));
-    const QString home = dir.filePath(QStringLiteral("home"));
-    QDir().mkpath(folder);
-    QDir().mkpath(home + QStringLiteral("/run"));
-    QFile::setPermissions(home + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    bench::copyProgramData(built, folder);
-    for (const QString &n : {QStringLiteral("Qorlexikon"), QStringLiteral("libhalvexthumb.so")})
-        linkOrCopy(built + QLatin1Char('/') + n, folder + QLatin1Char('/') + n);
-    {
-        SettingsRecord settings;
-        settings.set(shell::SettingsField::autoStartEnglish, QStringLiteral("1"));
-        QFile f(folder + QStringLiteral("/inst.ini"));
-        if (!f.open(QIODevice::WriteOnly) || f.write(settings.bytes()) != settings.bytes().size())
-            return 1;
-    }
+    SettingsRecord settings;
+    settings.set(shell::SettingsField::autoStartEnglish, QStringLiteral("1"));
+    const UserFolders user = makeUserFolders(dir.path(), built, settings.bytes());
+    if (user.program.isEmpty())
+        return 1;
+    const QString &folder = user.program;
+    const QString &home = user.home;
     if (!QFile::exists(folder + QLatin1Char('/') + worddb::kLiveFile) || !QFile::exists(folder + QStringLiteral("/Qorlexikon"))) {
         std::fprintf(stderr, "no program or word database in %s\n", qPrintable(built));
         return 1;

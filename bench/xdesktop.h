@@ -1,8 +1,12 @@
 #pragma once
 // A private X desktop for the benchmarks that start programs as a user does:
 // an Xvfb screen, the openbox window manager, a session bus, the children's
-// environment, and a watch on the screen for windows mapped and painted.
+// environment, a watch on the screen for windows mapped and painted, and
+// the program folder and home of a user of its own.
+#include "benchutil.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -406,6 +410,33 @@ private:
 inline bool linkOrCopy(const QString &from, const QString &to)
 {
     return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 || QFile::copy(from, to);
+}
+
+// A user's own program folder and home below `root`, for the program started
+// as a user starts it: the program folder ("program") with the built data
+// (copyProgramData), the program, its control library, and `settings` as its
+// settings file; the home ("home") with a runtime folder of its own. Both
+// empty when the settings file cannot be written.
+struct UserFolders
+{
+    QString program;
+    QString home;
+};
+
+inline UserFolders makeUserFolders(const QString &root, const QString &built, const QByteArray &settings)
+{
+    UserFolders made{root + QStringLiteral("/program"), root + QStringLiteral("/home")};
+    const QString run = made.home + QStringLiteral("/run");
+    QDir().mkpath(made.program);
+    QDir().mkpath(run);
+    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    copyProgramData(built, made.program);
+    for (const QString &n : {QStringLiteral("Qorlexikon"), QStringLiteral("libhalvexthumb.so")})
+        linkOrCopy(built + QLatin1Char('/') + n, made.program + QLatin1Char('/') + n);
+    QFile f(made.program + QStringLiteral("/inst.ini"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(settings) != settings.size())
+        return {};
+    return made;
 }
 
 } // namespace bench
