@@ -104,6 +104,37 @@ void openPinyinEditorWithText(QPointer<MainWindow> &main, QPointer<PinyinEditor>
     text = editor->Text2->toPlainText();
 }
 
+// What a request to end that waits for the user leaves as it was: the
+// program running, the window whose text is asked about and the main window
+// open, the typed text.
+struct LeftAsItWas
+{
+    bool stillRunning = false, editorOpen = false, mainOpen = false, textKept = false;
+
+    static LeftAsItWas seen(bool quitting, const QWidget *editor, const QWidget *main, bool textKept)
+    {
+        return {!quitting, editor && editor->isVisible(), main && main->isVisible(), textKept};
+    }
+    void verify() const
+    {
+        QVERIFY(stillRunning);
+        QVERIFY(editorOpen);
+        QVERIFY(mainOpen);
+        QVERIFY(textKept);
+    }
+};
+
+// After the program's event loop: it ended by its own end (status 0, its
+// end begun), and `windows` are gone once their deletion is carried out.
+void verifyEndedWithWindowsGone(int ended, bool quitting, const QList<QPointer<QWidget>> &windows)
+{
+    QCOMPARE(ended, 0);
+    QVERIFY(quitting);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<QWidget> &w : windows)
+        QVERIFY(w.isNull());
+}
+
 // The environment variable that makes this executable the child of
 // secondSignalEndsAtOnce: its value is the signal.
 constexpr char kChildSignal[] = "QOR_ENDREQUEST_CHILD_SIGNAL";
@@ -236,11 +267,7 @@ private slots:
         QVERIFY(seen.mainOpen);
         QVERIFY(seen.textKept);
         QVERIFY(seen.secondQuestion);
-        QCOMPARE(ended, 0);
-        QVERIFY(quitting);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(editor.isNull());
-        QVERIFY(w.isNull());
+        verifyEndedWithWindowsGone(ended, quitting, {editor.data(), w.data()});
         // Both windows' closing steps ran: their fields are saved.
         gSettings = SettingsRecord();
         QVERIFY(ReadSettingsRecord());
@@ -314,8 +341,8 @@ private slots:
         QElapsedTimer since;
         struct Seen
         {
-            bool firstQuestion = false, stillAsked = false, stillRunning = false, editorOpen = false,
-                 mainOpen = false, textKept = false, endQuestion = false;
+            bool firstQuestion = false, stillAsked = false, endQuestion = false;
+            LeftAsItWas left;
         } seen;
         QList<Step> steps;
         steps << Step{[] { return true; }, [&] { closeThroughTheWindowManager(closed); }};
@@ -331,10 +358,7 @@ private slots:
         steps << Step{[&] { return since.elapsed() > 1500; },
                       [&] {
                           seen.stillAsked = asked && unsavedQuestionInSight() == asked.data();
-                          seen.stillRunning = !quitting;
-                          seen.editorOpen = editor && editor->isVisible();
-                          seen.mainOpen = main && main->isVisible();
-                          seen.textKept = editorText() == text;
+                          seen.left = LeftAsItWas::seen(quitting, editor, main, editorText() == text);
                           screenshot(QStringLiteral("signal-while-asking.png"));
                           if (asked)
                               pressWithPointer(asked, pinyinEditor ? "cancel" : "discard");
@@ -357,17 +381,10 @@ private slots:
         disconnect(onQuit);
         QVERIFY(seen.firstQuestion);
         QVERIFY(seen.stillAsked);
-        QVERIFY(seen.stillRunning);
-        QVERIFY(seen.editorOpen);
-        QVERIFY(seen.mainOpen);
-        QVERIFY(seen.textKept);
+        seen.left.verify();
         if (pinyinEditor)
             QVERIFY(seen.endQuestion);
-        QCOMPARE(ended, 0);
-        QVERIFY(quitting);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(editor.isNull());
-        QVERIFY(main.isNull());
+        verifyEndedWithWindowsGone(ended, quitting, {editor.data(), main.data()});
         // The main window's closing step ran: its fields are saved.
         gSettings = SettingsRecord();
         QVERIFY(ReadSettingsRecord());
@@ -434,8 +451,8 @@ private slots:
         QElapsedTimer since;
         struct Seen
         {
-            bool question = false, dialogStays = false, stillRunning = false, editorOpen = false, mainOpen = false,
-                 textKept = false, endQuestion = false;
+            bool question = false, dialogStays = false, endQuestion = false;
+            LeftAsItWas left;
         } seen;
         QList<Step> steps;
         steps << Step{[] { return true; }, [&] { closeThroughTheWindowManager(editor); }};
@@ -457,10 +474,8 @@ private slots:
         steps << Step{[&] { return since.elapsed() > 1500; },
                       [&] {
                           seen.dialogStays = dialog && fileDialog() == dialog.data();
-                          seen.stillRunning = !quitting;
-                          seen.editorOpen = editor && editor->isVisible();
-                          seen.mainOpen = main && main->isVisible();
-                          seen.textKept = editor && editor->documentText() == text;
+                          seen.left =
+                              LeftAsItWas::seen(quitting, editor, main, editor && editor->documentText() == text);
                           screenshot(tag + QStringLiteral("-signal-in-save-dialog.png"));
                           if (fileChosen) {
                               // The name typed into the dialog, as a user does.
@@ -489,17 +504,10 @@ private slots:
         disconnect(onQuit);
         QVERIFY(seen.question);
         QVERIFY(seen.dialogStays);
-        QVERIFY(seen.stillRunning);
-        QVERIFY(seen.editorOpen);
-        QVERIFY(seen.mainOpen);
-        QVERIFY(seen.textKept);
+        seen.left.verify();
         if (!fileChosen)
             QVERIFY(seen.endQuestion);
-        QCOMPARE(ended, 0);
-        QVERIFY(quitting);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(editor.isNull());
-        QVERIFY(main.isNull());
+        verifyEndedWithWindowsGone(ended, quitting, {editor.data(), main.data()});
         QFile saved(saveAs);
         QCOMPARE(saved.exists(), fileChosen);
         if (fileChosen) {

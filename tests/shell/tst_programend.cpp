@@ -28,6 +28,13 @@ using enum shell::SettingsField;
 
 namespace {
 
+// The question as the child tells it: at the editor's own close, and at the
+// program's end.
+const QByteArray kWindowQuestion("question: The text has changed since it was last saved or opened. Save it before the "
+                                 "window closes?");
+const QByteArray kEndQuestion("question: The text has changed since it was last saved or opened. Save it before the "
+                              "program ends?");
+
 void tell(const QByteArray &line)
 {
     std::fputs((line + '\n').constData(), stdout);
@@ -198,7 +205,42 @@ class TestProgramEnd : public QObject
             }
         }
         void signal(int which) { ::kill(pid_t(process.processId()), which); }
+        // Asks twice which windows are open, and compares the answers with
+        // `shown`: a request to end sent before has been taken up by then
+        // (the signal's notice may come in the same pass as the first).
+        void askWindowsTwice(const QByteArray &shown)
+        {
+            for (int i = 0; i < 2; ++i) {
+                process.write("windows\n");
+                QCOMPARE(waitFor("windows"), shown);
+            }
+        }
+        // It ended at once, by `which`.
+        void verifyEndedBySignal(int which)
+        {
+            QVERIFY(process.waitForFinished(30000));
+            QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(process.exitCode(), which);
+        }
+        // It ended by the program's own end, with status 0.
+        void verifyEndedInOrder()
+        {
+            QCOMPARE(waitFor("ended"), QByteArray("ended"));
+            QVERIFY(process.waitForFinished(30000));
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process.exitCode(), 0);
+        }
     };
+
+    // The fields that the closing steps saved: the editor's always, the main
+    // window's `mainFont` where it closed.
+    static void verifySavedFields(const QString &mainFont)
+    {
+        gSettings = SettingsRecord();
+        QVERIFY(ReadSettingsRecord());
+        QCOMPARE(gSettings.text(editorScript), QStringLiteral("1"));
+        QCOMPARE(gSettings.text(fontName), mainFont);
+    }
 
 private slots:
     // Asked to end by a signal, the program ends as at its last window's
@@ -230,9 +272,7 @@ private slots:
         QVERIFY(child.start(folder.path(), windows));
 
         child.signal(signal);
-        QCOMPARE(child.waitFor("question"),
-                 QByteArray("question: The text has changed since it was last saved or opened. Save it before the "
-                            "program ends?"));
+        QCOMPARE(child.waitFor("question"), kEndQuestion);
         child.process.write("cancel\n");
         QCOMPARE(child.waitFor("cancelled"), QByteArray("cancelled"));
         QCOMPARE(child.process.state(), QProcess::Running);
@@ -243,20 +283,14 @@ private slots:
         child.signal(signal);
         QVERIFY(!child.waitFor("question").isEmpty());
         child.process.write("discard\n");
-        QCOMPARE(child.waitFor("ended"), QByteArray("ended"));
-        QVERIFY(child.process.waitForFinished(30000));
-        QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.process.exitCode(), 0);
+        child.verifyEndedInOrder();
         QVERIFY2(child.lines.contains("editor closed"), child.lines.join('|').constData());
         QCOMPARE(child.lines.contains("main window closed"), withMainWindow);
         // The hidden window's closing step ran first, before the last window went.
         if (withMainWindow)
             QVERIFY(child.lines.indexOf("editor closed") < child.lines.indexOf("main window closed"));
 
-        gSettings = SettingsRecord();
-        QVERIFY(ReadSettingsRecord());
-        QCOMPARE(gSettings.text(editorScript), QStringLiteral("1"));
-        QCOMPARE(gSettings.text(fontName), withMainWindow ? QStringLiteral("Main") : QString());
+        verifySavedFields(withMainWindow ? QStringLiteral("Main") : QString());
     }
 
     // A second signal while the first one's question is open ends the
@@ -289,9 +323,7 @@ private slots:
             QCOMPARE(child.waitFor("save dialog open"), QByteArray("save dialog open"));
         }
         child.signal(second);
-        QVERIFY(child.process.waitForFinished(30000));
-        QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(child.process.exitCode(), second);
+        child.verifyEndedBySignal(second);
         QVERIFY(!child.lines.contains("editor closed"));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("inst.ini"))));
     }
@@ -319,42 +351,27 @@ private slots:
         Child child;
         QVERIFY(child.start(folder.path(), QStringLiteral("both")));
         child.process.write("close\n");
-        QCOMPARE(child.waitFor("question"),
-                 QByteArray("question: The text has changed since it was last saved or opened. Save it before the "
-                            "window closes?"));
+        QCOMPARE(child.waitFor("question"), kWindowQuestion);
         child.signal(signal);
-        // The request has been taken up once the child answered twice after
-        // it (the signal's notice may come in the same pass as the first).
-        for (int i = 0; i < 2; ++i) {
-            child.process.write("windows\n");
-            QCOMPARE(child.waitFor("windows"), QByteArray("windows: main open, editor open"));
-        }
+        child.askWindowsTwice("windows: main open, editor open");
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(child.process.state(), QProcess::Running);
         QVERIFY(!child.lines.contains("main window closed"));
         if (twice) {
             child.signal(signal);
-            QVERIFY(child.process.waitForFinished(30000));
-            QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
-            QCOMPARE(child.process.exitCode(), signal);
+            child.verifyEndedBySignal(signal);
             QVERIFY(!QFile::exists(folder.file(QStringLiteral("inst.ini"))));
             return;
         }
         child.process.write("cancel\n");
-        QCOMPARE(child.waitFor("question"),
-                 QByteArray("question: The text has changed since it was last saved or opened. Save it before the "
-                            "program ends?"));
+        QCOMPARE(child.waitFor("question"), kEndQuestion);
         QVERIFY(!child.lines.contains("main window closed"));
         child.process.write("discard\n");
-        QCOMPARE(child.waitFor("ended"), QByteArray("ended"));
-        QVERIFY(child.process.waitForFinished(30000));
-        QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.process.exitCode(), 0);
+        child.verifyEndedInOrder();
         QVERIFY2(child.lines.contains("editor closed"), child.lines.join('|').constData());
         QVERIFY(child.lines.contains("main window closed"));
-        gSettings = SettingsRecord();
-        QVERIFY(ReadSettingsRecord());
-        QCOMPARE(gSettings.text(editorScript), QStringLiteral("1"));
-        QCOMPARE(gSettings.text(fontName), QStringLiteral("Main"));
+        verifySavedFields(QStringLiteral("Main"));
     }
 
     // The user closes the editor, answers its question with Save, and the
@@ -383,31 +400,23 @@ private slots:
         Child child;
         QVERIFY(child.start(folder.path(), QStringLiteral("both")));
         child.process.write("close\n");
-        QCOMPARE(child.waitFor("question"),
-                 QByteArray("question: The text has changed since it was last saved or opened. Save it before the "
-                            "window closes?"));
+        QCOMPARE(child.waitFor("question"), kWindowQuestion);
         child.process.write("save\n");
         QCOMPARE(child.waitFor("save dialog open"), QByteArray("save dialog open"));
         child.signal(signal);
-        // The request has been taken up once the child answered twice after it.
-        for (int i = 0; i < 2; ++i) {
-            child.process.write("windows\n");
-            QCOMPARE(child.waitFor("windows"), QByteArray("windows: main open, editor open"));
-        }
+        child.askWindowsTwice("windows: main open, editor open");
+        if (QTest::currentTestFailed())
+            return;
         child.process.write("dialog\n");
         QCOMPARE(child.waitFor("save dialog:"), QByteArray("save dialog: open"));
         QCOMPARE(child.process.state(), QProcess::Running);
         QVERIFY(!child.lines.contains("main window closed"));
         QVERIFY(!child.lines.contains("editor closed"));
-        QCOMPARE(child.lines.count("question: The text has changed since it was last saved or opened. Save it before "
-                                   "the window closes?"),
-                 1);
+        QCOMPARE(child.lines.count(kWindowQuestion), 1);
 
         if (then == "signal") {
             child.signal(signal);
-            QVERIFY(child.process.waitForFinished(30000));
-            QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
-            QCOMPARE(child.process.exitCode(), signal);
+            child.verifyEndedBySignal(signal);
             QVERIFY(!child.lines.contains("saved"));
             QVERIFY(!QFile::exists(folder.file(QStringLiteral("inst.ini"))));
             return;
@@ -415,25 +424,17 @@ private slots:
         child.process.write(then + '\n');
         if (then == "reject") {
             // The editor stays; the end that waited asks about the program's end.
-            QCOMPARE(child.waitFor("question"),
-                     QByteArray("question: The text has changed since it was last saved or opened. Save it before the "
-                                "program ends?"));
+            QCOMPARE(child.waitFor("question"), kEndQuestion);
             QVERIFY(!child.lines.contains("editor closed"));
             QVERIFY(!child.lines.contains("main window closed"));
             child.process.write("discard\n");
         }
-        QCOMPARE(child.waitFor("ended"), QByteArray("ended"));
-        QVERIFY(child.process.waitForFinished(30000));
-        QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(child.process.exitCode(), 0);
+        child.verifyEndedInOrder();
         QCOMPARE(child.lines.contains("saved"), then == "accept");
         QVERIFY2(child.lines.contains("editor closed") && child.lines.contains("main window closed"),
                  child.lines.join('|').constData());
         QVERIFY(child.lines.indexOf("editor closed") < child.lines.indexOf("main window closed"));
-        gSettings = SettingsRecord();
-        QVERIFY(ReadSettingsRecord());
-        QCOMPARE(gSettings.text(editorScript), QStringLiteral("1"));
-        QCOMPARE(gSettings.text(fontName), QStringLiteral("Main"));
+        verifySavedFields(QStringLiteral("Main"));
     }
 };
 
