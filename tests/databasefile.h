@@ -1,6 +1,9 @@
 #pragma once
 // Statements run on a database file outside the code under test: to make a
-// fixture, or to change a file behind a view's back.
+// fixture, or to change a file behind a view's back; and damage done to a
+// database file after it was written.
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -35,6 +38,17 @@ inline bool exec(const QString &file, const std::function<bool(QSqlQuery &)> &wo
 inline bool exec(const QString &file, const QString &statement)
 {
     return exec(file, [&](QSqlQuery &q) { return q.exec(statement); });
+}
+
+// Cuts a file to half its size.
+inline bool cutToHalf(const QString &file) { return QFile::resize(file, QFileInfo(file).size() / 2); }
+
+// Overwrites two pages of 4 KB in the middle of a file with "Z": a database
+// large enough keeps its first page whole.
+inline bool overwritePagesInTheMiddle(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadWrite) && f.seek(f.size() / 2 / 4096 * 4096) && f.write(QByteArray(8192, 'Z')) == 8192;
 }
 
 } // namespace fixtures

@@ -66,6 +66,21 @@ bool makeWordDatabase(const QString &file, const QString &pinyin, int rows = 1)
     return makeDatabase(file, worddb::fieldNames(), records);
 }
 
+// "Change background" in a window of `language` refuses `file` and says why
+// (its message holds `reason`); the background stays and nothing is saved.
+void verifyBackgroundRefused(UiLanguage language, const QString &file, const QString &reason)
+{
+    std::unique_ptr<MainWindow> w(new MainWindow(language));
+    w->Form_Load();
+    const QString before = gBackgroundPath;
+    QVERIFY(!w->changeBackground(file));
+    QCOMPARE(w->messages().size(), 1);
+    QVERIFY2(w->messages().first().contains(reason), qPrintable(w->messages().first()));
+    QCOMPARE(gBackgroundPath, before);
+    QVERIFY(ReadSettingsRecord());
+    QVERIFY(gSettings.text(backgroundPicture) != file);
+}
+
 } // namespace
 
 class TestShellParts : public QObject
@@ -231,15 +246,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             QVERIFY(f.write("BM") == 2 && f.resize(64 * 1024 * 1024 + 1));
         }
-        std::unique_ptr<MainWindow> w(new MainWindow(language));
-        w->Form_Load();
-        const QString before = gBackgroundPath;
-        QVERIFY(!w->changeBackground(huge));
-        QCOMPARE(w->messages().size(), 1);
-        QVERIFY2(w->messages().first().contains(reason), qPrintable(w->messages().first()));
-        QCOMPARE(gBackgroundPath, before);
-        QVERIFY(ReadSettingsRecord());
-        QVERIFY(gSettings.text(backgroundPicture) != huge);
+        verifyBackgroundRefused(language, huge, reason);
     }
 
     // An icon whose entry says 16 x 16 but whose image is a PNG of
@@ -270,15 +277,7 @@ private slots:
                  qPrintable(QStringLiteral("decoded at %1 x %2").arg(picture.width()).arg(picture.height())));
         QVERIFY(header.refused());
 
-        std::unique_ptr<MainWindow> w(new MainWindow(language));
-        w->Form_Load();
-        const QString before = gBackgroundPath;
-        QVERIFY(!w->changeBackground(huge));
-        QCOMPARE(w->messages().size(), 1);
-        QVERIFY2(w->messages().first().contains(reason), qPrintable(w->messages().first()));
-        QCOMPARE(gBackgroundPath, before);
-        QVERIFY(ReadSettingsRecord());
-        QVERIFY(gSettings.text(backgroundPicture) != huge);
+        verifyBackgroundRefused(language, huge, reason);
 
         QVERIFY(markedTile(10, 8).save(folder.file(QStringLiteral("tile.png"))));
         QWidget window;
@@ -619,24 +618,15 @@ private slots:
                                         {{"A4A4", QChar(0x4E2D)}, {"A4E5", QChar(0x6587)}}));
         QVERIFY(QDir().mkpath(folder.file(QStringLiteral("empty"))));
         QVERIFY(worddb::createEmpty(folder.file(worddb::kTemplateFile)));
-        QByteArray cedict;
-        for (int i = 0; i < 4000; ++i)
-            cedict +=
-                QByteArray::fromHex("A4A4A4E5") + " [zhong1 wen2] /Chinese/entry " + QByteArray::number(i) + "/\r\n";
-        QVERIFY(folder.write(QStringLiteral("cedict.b5"), cedict));
+        QVERIFY(folder.write(QStringLiteral("cedict.b5"), fixtures::numberedEntries(4000)));
         QVERIFY(dictupdate::run(dictupdate::programFolderOptions(folder.file(QStringLiteral("cedict.b5")))).ok());
         const QString pending = folder.file(worddb::kRebuiltFile);
         const QString mark = dictupdate::completeMarkFile(pending);
         QVERIFY(QFile::exists(mark));
-        const qint64 size = QFileInfo(pending).size();
         if (damage == "cut")
-            QVERIFY(QFile::resize(pending, size / 2));
-        if (damage == "overwritten") {
-            QFile f(pending);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.seek(size / 2 / 4096 * 4096));
-            QCOMPARE(f.write(QByteArray(8192, 'Z')), 8192);
-        }
+            QVERIFY(fixtures::cutToHalf(pending));
+        if (damage == "overwritten")
+            QVERIFY(fixtures::overwritePagesInTheMiddle(pending));
         if (damage == "sql")
             QVERIFY(fixtures::exec(
                 pending, QStringLiteral("UPDATE Tabell1 SET pinyin = 'zhong4 wen2' WHERE translation2 = 'entry 7'")));

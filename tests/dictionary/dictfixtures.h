@@ -15,6 +15,17 @@
 
 namespace fixtures {
 
+// A CEDICT file (Big5, CR LF) of `count` entries of 中文, each with
+// `glosses` and a last gloss of its own, "entry N".
+inline QByteArray numberedEntries(int count, const QByteArray &glosses = "/Chinese/")
+{
+    QByteArray file;
+    for (int i = 0; i < count; ++i)
+        file +=
+            QByteArray::fromHex("A4A4A4E5") + " [zhong1 wen2] " + glosses + "entry " + QByteArray::number(i) + "/\r\n";
+    return file;
+}
+
 // A Big5 table with the given rows (bigfive, character).
 inline bool makeBig5Table(const QString &file, const QList<QPair<QString, QChar>> &rows)
 {

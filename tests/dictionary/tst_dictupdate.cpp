@@ -191,10 +191,7 @@ private slots:
         TestProgramFolder folder;
         setUp(folder);
         // Large enough that a cut or overwritten page leaves the first one whole.
-        QByteArray file;
-        for (int i = 0; i < 4000; ++i)
-            file += hex("A4A4A4E5") + " [zhong1 wen2] /Chinese/entry " + QByteArray::number(i) + "/\r\n";
-        QVERIFY(folder.write("cedict.b5", file));
+        QVERIFY(folder.write("cedict.b5", fixtures::numberedEntries(4000)));
         const QString database = folder.file(worddb::kRebuiltFile);
         const QString mark = dictupdate::completeMarkFile(database);
         QCOMPARE(mark, folder.file("kinesiskBIG5kod1.complete"));
@@ -223,13 +220,9 @@ private slots:
                      0);
         }
         if (change == "cut")
-            QVERIFY(QFile::resize(database, size / 2));
-        if (change == "overwritten") {
-            QFile f(database);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.seek(size / 2 / 4096 * 4096));
-            QCOMPARE(f.write(QByteArray(8192, 'Z')), 8192);
-        }
+            QVERIFY(fixtures::cutToHalf(database));
+        if (change == "overwritten")
+            QVERIFY(fixtures::overwritePagesInTheMiddle(database));
         bool checkedEveryPage = !everyPage;
         const QString reason = dictupdate::checkRebuiltDatabase(database, &checkedEveryPage);
         if (problem.isEmpty()) {
@@ -481,10 +474,7 @@ private slots:
     {
         TestProgramFolder folder;
         setUp(folder);
-        QByteArray big;
-        for (int i = 0; i < 400000; ++i)
-            big += hex("A4A4A4E5") + " [zhong1 wen2] /Chinese/Chinese language/entry " + QByteArray::number(i) + "/\r\n";
-        QVERIFY(folder.write("cedict.b5", big));
+        QVERIFY(folder.write("cedict.b5", fixtures::numberedEntries(400000, "/Chinese/Chinese language/")));
         QVERIFY(folder.write(worddb::kRebuiltFile, "an earlier rebuilt database"));
 
         QProcess child;

@@ -283,6 +283,16 @@ struct TestOwner
     }
 };
 
+// A copy of `word` made after the owner's is looked up (its entry is shown),
+// and the owner, whose copy it replaced, ends.
+void verifyNextCopyIsLookedUp(TestOwner &owner, const char *word)
+{
+    QVERIFY(copy(word));
+    const QString entry = QLatin1Char('/') + QLatin1String(word) + QLatin1Char('/');
+    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains(entry), 15000);
+    QVERIFY(owner.ended());
+}
+
 } // namespace
 #endif
 
@@ -346,10 +356,7 @@ void TestClipboardX11::slowOwnerAloneIsGivenUp()
     QCOMPARE(givenUp().size(), 1);
     QVERIFY(!Soka::existing());
     QCOMPARE(owner.count("sent UTF8_STRING"), 1);
-    // The next copy is looked up.
-    QVERIFY(copy("water"));
-    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
-    QVERIFY(owner.ended());
+    verifyNextCopyIsLookedUp(owner, "water");
     closeWindows(main);
 #endif
 }
@@ -410,10 +417,7 @@ void TestClipboardX11::largeCopyInPieces()
         QVERIFY(!Soka::existing());
     }
     QCOMPARE(owner.count("sent UTF8_STRING"), 1);
-    // The next copy is looked up.
-    QVERIFY(copy("water"));
-    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
-    QVERIFY(owner.ended());
+    verifyNextCopyIsLookedUp(owner, "water");
     closeWindows(main);
 #endif
 }
@@ -542,9 +546,7 @@ void TestClipboardX11::tooLargeCopyIsRefused()
     QVERIFY(main->Timer2->isActive());
     // The next copy is looked up; the large one was asked for once, and
     // nothing of it was sent.
-    QVERIFY(copy("water"));
-    QTRY_VERIFY_WITH_TIMEOUT(Soka::existing() && Soka::existing()->text1->toPlainText().contains("/water/"), 15000);
-    QVERIFY(owner.ended());
+    verifyNextCopyIsLookedUp(owner, "water");
     QCOMPARE(owner.count("sent UTF8_STRING"), 1);
     QVERIFY2(!owner.said.contains("piece"), owner.said.constData());
     QCOMPARE(refusals().size(), 1);

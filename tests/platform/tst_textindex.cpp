@@ -13,6 +13,9 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // The values of the fixture, one record each (rowid = position + 1). The
@@ -87,6 +90,23 @@ bool makeFixture(const QString &file)
     sqlite3_finalize(st);
     ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
+    return ok;
+}
+
+// Adds `count` rows of two text fields to Tabell1, row `i` as `row(i)`
+// makes it; false when one cannot be added.
+bool insertRows(sqlite3 *db, int count, const std::function<std::pair<QByteArray, QByteArray>(int)> &row)
+{
+    sqlite3_stmt *st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "INSERT INTO Tabell1 VALUES (?1, ?2)", -1, &st, nullptr) == SQLITE_OK;
+    for (int i = 0; ok && i < count; ++i) {
+        const auto [first, second] = row(i);
+        sqlite3_bind_text(st, 1, first.constData(), int(first.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, second.constData(), int(second.size()), SQLITE_TRANSIENT);
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
     return ok;
 }
 
@@ -280,18 +300,12 @@ private slots:
         sqlite3 *h = nullptr;
         QCOMPARE(sqlite3_open(QFile::encodeName(db).constData(), &h), SQLITE_OK);
         QCOMPARE(sqlite3_exec(h, "CREATE TABLE Tabell1 (word TEXT, note TEXT)", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_stmt *st = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(h, "INSERT INTO Tabell1 VALUES (?1, ?2)", -1, &st, nullptr), SQLITE_OK);
-        for (int i = 0; i < 12; ++i) {
+        QVERIFY(insertRows(h, 12, [](int i) {
             const QByteArray word = (i % 3 == 0 ? "water " : "fire ") + QByteArray::number(i);
             // The sixth note holds a NUL: the runs before it were read as usable.
             const QByteArray note = i == 5 ? QByteArray("a\0b", 3) : "note " + QByteArray::number(i);
-            sqlite3_bind_text(st, 1, word.constData(), int(word.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, note.constData(), int(note.size()), SQLITE_TRANSIENT);
-            QCOMPARE(sqlite3_step(st), SQLITE_DONE);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
+            return std::pair{word, note};
+        }));
         const QStringList fields{QStringLiteral("note"), QStringLiteral("word")};
         const auto built = platform::TextIndex::build(h, QStringLiteral("Tabell1"), fields);
         const QString file = m_dir.filePath(QStringLiteral("nul-%1.index").arg(streamed));
@@ -333,22 +347,16 @@ private slots:
         QCOMPARE(sqlite3_open(QFile::encodeName(db).constData(), &h), SQLITE_OK);
         QCOMPARE(sqlite3_exec(h, "CREATE TABLE Tabell1 (word TEXT, gloss TEXT); BEGIN", nullptr, nullptr, nullptr),
                  SQLITE_OK);
-        sqlite3_stmt *st = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(h, "INSERT INTO Tabell1 VALUES (?1, ?2)", -1, &st, nullptr), SQLITE_OK);
         constexpr int kRows = 60000;
-        for (int i = 0; i < kRows; ++i) {
+        QVERIFY(insertRows(h, kRows, [](int i) {
             const QByteArray word = "shui" + QByteArray::number(i % 5) + " word" + QByteArray::number(i);
             const QByteArray gloss = (i % 1000 == 0 ? "water melon " : "something to drink, number ")
                                      + QByteArray::number(i * 7919 % 100003)
                                      + (i % 3 ? " Stra\xC3\x9F"
                                                 "e"
                                               : "");
-            sqlite3_bind_text(st, 1, word.constData(), int(word.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 2, gloss.constData(), int(gloss.size()), SQLITE_TRANSIENT);
-            QCOMPARE(sqlite3_step(st), SQLITE_DONE);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
+            return std::pair{word, gloss};
+        }));
         QCOMPARE(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
         const QStringList fields{QStringLiteral("word"), QStringLiteral("gloss")};
         const auto built = platform::TextIndex::build(h, QStringLiteral("Tabell1"), fields);
