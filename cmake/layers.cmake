@@ -36,6 +36,7 @@ function(qor_layer target)
     target_include_directories(${target} PRIVATE ${QOR_HEADER_STAGE}/${target})
   endif()
   set_property(TARGET ${target} PROPERTY QOR_NO_WIDGETS ${L_NO_WIDGETS})
+  qor_precompiled_library_headers(${target})
   set_property(GLOBAL APPEND PROPERTY QOR_LAYER_TARGETS ${target})
   # The sources are read once the whole project is configured, so that
   # target_sources() calls after this one count too. (A deferred call reads

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <cstdio>
 #include <fcntl.h>
@@ -1028,7 +1029,8 @@ private slots:
         QVERIFY(readToTheEnd());
         QCOMPARE(pdfPages(bytes), pages.isEmpty() ? 3 : 1);
         QVERIFY(m_messages.isEmpty());
-        const QByteArray seen = QTest::toString(follow.shown);
+        const std::unique_ptr<char[]> shownText(QTest::toString(follow.shown)); // ours to free
+        const QByteArray seen(shownText.get());
         QVERIFY2(!follow.shown.isEmpty(), "the box showed no picture while the pictures were printed");
         QVERIFY2(std::adjacent_find(follow.shown.cbegin(), follow.shown.cend(), std::greater_equal<int>())
                      == follow.shown.cend(),
