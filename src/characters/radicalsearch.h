@@ -8,7 +8,8 @@
 // radical, by radical and further strokes, and the list of one radical that
 // the radical pickers ask for. Each search gives the text of the main
 // window's list box (one character list line per listed record) and the
-// count of every record its criterion selects.
+// count of every record its criterion selects. A search whose walk failed
+// says so in its message, never that it found 0 characters.
 namespace characters {
 
 // The text without the blanks (spaces) at either end.

@@ -4,7 +4,9 @@
 
 // The tone rewrite of the main window's tone box: numbered pinyin
 // ("zhong1 guo2") becomes the pinyin font's tone-marked codes, the text
-// keeping its length (each consumed tone digit becomes a blank).
+// keeping its length (each consumed tone digit becomes a blank). The main
+// window arms it by putting numbered pinyin into `Text12` and starting
+// `Timer1`, whose tick rewrites the box.
 namespace tonerewrite {
 
 struct ToneRule

@@ -59,8 +59,9 @@ public:
     // "Save file"; false on Cancel or a failed write (which is shown).
     bool saveWithDialog();
     // Before the window closes: true when nothing typed is lost (no unsaved
-    // text, or the user saved it or let it go). The window comes into sight
-    // for the question, also when it was hidden.
+    // text, or the user saved it or let it go). The question offers Save,
+    // Discard and Cancel; the window comes into sight for it, also when it
+    // was hidden (the program's end asks the hidden windows too).
     bool mayClose();
 
 private:

@@ -3,7 +3,8 @@
 
 namespace lookup {
 
-// How much of a copied text a title, a result line or a caption shows.
+// How much of a copied text a title, a result line or a caption shows. (The
+// IME search window's result shows the copied characters themselves whole.)
 constexpr int kShownCharacters = 100;
 
 // The first `characters` characters of `text` followed by "…", or the whole

@@ -35,7 +35,9 @@ public:
     // unless the copy keeps coming piece by piece at least at kReadPace bytes
     // a second: then each byte received adds to the read's time (and each
     // piece comes within kReadLimitMs of the one before), up to
-    // kReadLimitMs + kCopyLimit / kReadPace for the largest copy.
+    // kReadLimitMs + kCopyLimit / kReadPace for the largest copy: half a
+    // second a megabyte, so 16 MB end within 9 s, and a stall or a crawl is
+    // given up when its time is out.
     static constexpr int kReadLimitMs = 1000;
     static constexpr qint64 kReadPace = qint64(2) * 1024 * 1024;
     // The largest copy read (each format), as the largest text file that the

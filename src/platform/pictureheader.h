@@ -42,7 +42,8 @@ struct PictureHeader
 
 // Reads the headers of the picture that `reader` is to read. Call it in
 // place of the reader's size(), before anything else is asked of the
-// reader; the reader reads on as if it had not been called.
+// reader; the reader reads on as if it had not been called. Every place of
+// the program that reads a picture within a size asks here.
 PictureHeader readPictureHeader(QImageReader &reader);
 
 } // namespace platform

@@ -54,6 +54,20 @@ private:
 // dispatch number), with a rebuild button, a folder list to pick another
 // folder, deletion of the selected picture and printing of all of them two
 // to a row. One program-wide instance, modeless and without owner.
+//
+// Every text of the window is Swedish, and its size boxes are read-only.
+// Deleting a picture outside the capture folder "temp" asks first
+// ("Ja"/"Nej"); a delete the file system refuses says why. A rebuild's load
+// goes on after the call that starts it (the control reads each picture on
+// another thread) and keeps the rebuild, print and delete buttons off until
+// it ends; closing the window during a rebuild destroys the control, which
+// ends its load. The print asks through the dialog "Skriv ut tumnaglar",
+// which leaves the system's default printer as it is: Cancel prints nothing,
+// and the dialog's pages and copies are honoured. The pictures are read and
+// printed on another thread (QtConcurrent) while the window answers, with
+// rebuild, print and delete off, and the window shows the newest one; a
+// close only hides the window until the print has ended, and the program's
+// end waits for the print.
 class PrintBild : public QWidget
 {
     Q_OBJECT

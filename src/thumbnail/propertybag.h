@@ -2,7 +2,9 @@
 // The store in which a host keeps the stored properties of one placed
 // control: keys are compared without regard to case, a read names the value
 // to use when the key is missing, and a write names the value that need not
-// be stored.
+// be stored. A host keeps the stored instance of its control ("path",
+// "picturefilter", "font") as its own data; the font is a QFont value, not a
+// font object shared with the host.
 
 #include <QList>
 #include <QPair>

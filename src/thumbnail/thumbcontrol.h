@@ -17,8 +17,11 @@
 // are read on another thread, one after the other, and the control answers
 // input between them; loadEnded tells the end.
 //
-// A member that fails returns an empty value and leaves its error text in
-// lastError(); a member that succeeds leaves lastError() empty.
+// A property is read through the member of its own name (Path()) and
+// written through put and its name (putPath()). A member that fails returns
+// an empty value and leaves its error text in lastError(); a member that
+// succeeds leaves lastError() empty. Through dispatch() the same failure is a
+// DispatchResult with ok == false and the error text.
 
 #include "propertybag.h"
 #include "thumbidentity.h"

@@ -1,7 +1,12 @@
 #pragma once
 // The identity of the thumbnail control and its dispatch contract: the one
 // header that the control library and every host include, so both sides
-// agree on names, identifiers and dispatch numbers.
+// agree on names, identifiers and dispatch numbers. thumbnail.json repeats
+// the identity, for the loader's check of the library it loads.
+//
+// Nothing registers the control: it has no registration entry points, no
+// type library, no toolbox picture and no resources; a host finds it as a
+// file in the program folder.
 
 #include <QString>
 #include <QVariant>

@@ -1,7 +1,9 @@
 #pragma once
 // How a host gets a thumbnail control: the library libhalvexthumb.so is
 // loaded at run time from the program folder, so a missing or damaged
-// library becomes one message, never a stop of the program.
+// library becomes one message, never a stop of the program. The loader
+// (QPluginLoader) checks the plug-in's interface ("PelThumb.Thumbnail/17.0")
+// and the progId in its metadata before it asks the factory for a control.
 
 #include "thumbcontrol.h"
 

@@ -1,8 +1,53 @@
 #pragma once
-// The thumbnail control: the picture files of one folder as a grid of
-// buttons, paged by a scroll bar, with selection, file names and deletion
-// for its host. Every place and size is worked out in twips (floating point)
-// and turned into pixels only when a child widget is placed.
+// The thumbnail control: the picture files of one folder as a grid of buttons,
+// paged by a scroll bar, with selection, file names and deletion for its host.
+// Every place and size is worked out in twips (floating point), rounded half to
+// even where it is rounded, and turned into pixels only when a child widget is
+// placed. The layout follows the container's size also while the control is
+// hidden, since a hidden widget gets its resize event only when shown. A
+// control made too small for its children gives them zero sizes.
+//
+// Folders: a path that names a Windows drive ("C:\", "D:\pics") stands for the
+// file system's root ("/", "/pics"), and Path reads back as written. A
+// thumbnail's file is the folder, "/" and the name ("//a.bmp" at the root).
+// Names match the pattern without regard to case and are sorted the same way;
+// hidden files are left out. A new PictureFilter reads the listing again at
+// once.
+//
+// Pictures: BMP, ICO, GIF and JPEG through Qt's own readers, TIFF through the
+// Qt image-formats plug-ins (Debian qt6-image-formats-plugins). WMF and EMF
+// have no reader: such a file shows the placeholder, as does any file that
+// cannot be read. BackColor, ForeColor, Enabled, Font, BackStyle and
+// BorderStyle are only stored and draw nothing, and there is no image-edit
+// child.
+//
+// Loading: ShowThumb reads each file on another thread (QtConcurrent), makes
+// its thumbnail when it arrives and reads the next one once the input that came
+// meanwhile has been handled, so a stop (a click on the background, a right
+// click on a thumbnail) is seen between two files. The busy cursor (arrow and
+// hourglass) stays for the whole load; it, the progress bar and the loading
+// state are restored at every end. While a load runs, a host call that changes
+// anything is refused with an error; reading, SelectThumb and CurrentThumbIndex
+// are allowed. A control destroyed during a load ends it. During a load the
+// scroll bar, the progress bar and the page follow the newest thumbnail at most
+// every 40 ms and after the last file, and the buttons are painted between two
+// files rather than one by one. A page that cannot be shown during a load (the
+// control was made too small meanwhile) is logged and the load goes on; an
+// unreadable or empty picture gets the placeholder and the load goes on.
+//
+// Failures: FitToCols/FitToRows with 0, a size of 0 or less, or a grid without
+// a cell fail with an error and change nothing. A MaxThumbIndex above the
+// buttons that exist makes page display, file names and deletion fail instead
+// of reaching a missing button; DeleteAllThumbs removes the buttons that do
+// exist. The control asks nothing before it deletes a file: the host decides. A
+// file is deleted by its plain name, never as a pattern, and one the file
+// system refuses to delete is logged at warning level with its reason.
+//
+// Memory: only the buttons of the page on show and of the pages just before and
+// after it hold their drawn picture (see m_held below); 10,000 captures stay
+// under 60 MB. A file removed or damaged since the load shows the placeholder
+// when it is drawn again. bench/bench_thumbnail measures a load of 2000 files
+// (against reading and scaling the same files), paging and resident memory.
 
 #include "thumbcontrol.h"
 #include "thumbrender.h"
