@@ -22,7 +22,8 @@ namespace lookup {
 // the characters of every rich text copied while it is open in the word and
 // character databases, shows them in simplified form (unless "Traditional
 // Chinese characters" is ticked) with the word's pinyin and glosses and the
-// later entries that contain it, then empties the clipboard. After a look-up
+// later entries that contain it; the copy counts as looked up and stays on the
+// clipboard, where the user can still paste it. After a look-up
 // and when it closes, it switches the current main window's poll on when
 // that window's "Auto lookup on" is ticked: the poll follows the box.
 class Soka2 : public QMainWindow
