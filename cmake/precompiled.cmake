@@ -124,6 +124,14 @@ function(_qor_use_precompiled_headers use target)
   endif()
   _qor_pch_holder(${use} ${kind} holder)
   target_precompile_headers(${target} REUSE_FROM ${holder})
+  if(use STREQUAL "tests")
+    # A test's moc output is included by its own source; the unit AUTOMOC adds
+    # beside it is empty, and reading the precompiled header into it would
+    # cost more than all of it.
+    get_target_property(bin ${target} BINARY_DIR)
+    set_source_files_properties(${bin}/${target}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 function(_qor_precompiled_headers use target)
