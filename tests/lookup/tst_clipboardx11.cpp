@@ -348,7 +348,9 @@ void TestClipboardX11::slowOwnerAloneIsGivenUp()
     // Given up after a second of the 20 the whole copy takes: a piece at
     // the start and one every half second, two or three of the 40 (a busy
     // machine may take a little longer to give up); nothing more is taken
-    // since.
+    // since. A piece taken just before the read gave up is sent after its
+    // half second: that one is counted before the watch for more begins.
+    QTest::qWait(700);
     const int pieces = int(owner.output().count("piece "));
     QVERIFY2(pieces <= 6, owner.said.constData());
     QTest::qWait(1500);
