@@ -95,8 +95,10 @@ public:
         if (!m_process.waitForStarted())
             return false;
         xcb_connection_t *c = xcb_connect(display.toLocal8Bit().constData(), nullptr);
-        if (!c || xcb_connection_has_error(c))
+        if (xcb_connection_has_error(c)) { // a failed connection is still freed
+            xcb_disconnect(c);
             return false;
+        }
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         xcb_intern_atom_reply_t *a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 24, "_NET_SUPPORTING_WM_CHECK"), nullptr);
         const xcb_atom_t check = a ? a->atom : xcb_atom_t(XCB_ATOM_NONE);
